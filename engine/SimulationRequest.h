@@ -1,0 +1,28 @@
+#pragma once
+// The parameter block of one run, copied by value by the worker at its start.
+#include <string>
+
+class RunReceiver;
+class MessageSink;
+
+struct SimulationRequest {
+  int sampleCount = 0;         // N, samples in time (power of two for the propagator)
+  int traceCount = 0;          // traces to record, 2 .. stepCount
+  int stepCount = 0;           // steps along the fibre, at least 2
+  double stepsPerTrace = 0.0;  // stepCount / (traceCount - 1)
+  double stepSize = 0.0;       // h = distance / stepCount, metres
+  double timeStep = 0.0;       // dT = 2 * timeScale / N
+  double timeScale = 0.0;      // half width of the time window
+  double peakPower = 0.0;      // P0, watts
+  double chirp = 0.0;          // C
+  double pulseWidth = 0.0;     // T0
+  double alpha = 0.0;          // loss, 1/m
+  double beta2 = 0.0;
+  double beta3 = 0.0;
+  double gamma = 0.0;
+  double ramanTime = 0.0;       // T_R
+  double selfSteepening = 0.0;  // s
+  RunReceiver* window = nullptr;    // where the run posts WM_RUN_PROGRESS / WM_RUN_FINISHED
+  MessageSink* messages = nullptr;  // where the propagator shows its failures (nullptr: DefaultMessageSink)
+  std::string shapeName;            // "Secant", "Gaussian", "Super-Guassian m=3", "From File"
+};

@@ -1,0 +1,96 @@
+#pragma once
+// A GDI-like drawing context over a QImage, with the conventions the plot
+// painters rely on:
+//   - LineTo draws from the current position to the point, end point excluded;
+//   - Rectangle outlines with the pen and fills with the brush, right and
+//     bottom edges excluded (a 1-pixel pen draws on columns left..right-1);
+//   - Polygon outlines and fills, Polyline outlines;
+//   - TextOut places the top-left corner of the first character cell at the
+//     point; a font's escapement (tenths of a degree, counter-clockwise) turns
+//     the text about that point;
+//   - text background opaque (white cells) or transparent;
+//   - no antialiasing: a plot is a pixel picture.
+// A canvas either owns its image (an off-screen bitmap) or draws into one
+// that belongs to a window (its back buffer).
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+enum class PenStyle { solid, dotted };
+struct Pen {
+  PenStyle style = PenStyle::solid;
+  int width = 1;
+  Rgb colour{};
+};
+struct Brush {
+  Rgb colour{255, 255, 255};
+};
+// A font by cell height in pixels, weight (100 thin .. 700 bold) and
+// escapement in tenths of a degree counter-clockwise. The face "Times New
+// Roman" resolves to Liberation Serif.
+struct FontSpec {
+  const char* face = "Times New Roman";
+  int height = 14;
+  int weight = 400;
+  int escapement = 0;
+};
+enum class BackgroundMode { transparent, opaque };
+struct CanvasPoint {
+  int x = 0, y = 0;
+};
+
+// The platform's stand-ins for the system colour and font the painters name.
+Rgb ScrollbarColour();       // the backdrop of the waterfall
+Rgb DialogBackgroundColour();  // what an erase fills a window with
+FontSpec StockSystemFont();  // the default font of a fresh canvas
+
+class Canvas {
+ public:
+  // An off-screen bitmap of width x height pixels, black as a new compatible
+  // bitmap is.
+  Canvas(int width, int height);
+  // Draws into an image owned by someone else (a window's back buffer).
+  explicit Canvas(QImage& target);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  int Width() const;
+  int Height() const;
+  const QImage& Image() const;
+  QImage& Image();
+
+  // Tools. A fresh canvas has a solid black 1-pixel pen, a white brush, the
+  // stock system font, opaque white text background and black text.
+  void SelectPen(const Pen& pen);
+  void SelectBrush(const Brush& brush);
+  void SelectFont(const FontSpec& font);
+  void SetBackgroundMode(BackgroundMode mode);
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Rectangle(int left, int top, int right, int bottom);
+  void Polygon(const CanvasPoint* points, int count);
+  void Polyline(const CanvasPoint* points, int count);
+  void SetPixel(int x, int y, Rgb colour);
+  Rgb GetPixel(int x, int y) const;
+  void TextOut(int x, int y, std::string_view text);
+
+  // Plain copy of a source block to (x, y).
+  void BitBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY);
+  // Scaled copy without smoothing. When the block shrinks, the pixels merged
+  // into one keep the darkest colour of the block, so narrow peaks stay visible.
+  void StretchBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY,
+                  int sourceWidth, int sourceHeight);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Open and save dialogs: title, filters, the preselected filter, the default
+// extension appended to a name typed without one, and whether an existing
+// file is confirmed before it is overwritten. Tests replace the dialog with
+// a FileDialogOverride that answers from a script.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct FileFilter {
+  std::string label;    // "ZOVA Parameter File *.zov"
+  std::string pattern;  // "*.zov"
+};
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string title;
+  std::vector<FileFilter> filters;
+  int selectedFilter = 1;        // 1-based, as the dialog's filter index
+  std::string defaultExtension;  // without dot; its first three characters are appended
+  bool overwritePrompt = false;
+  bool fileMustExist = false;
+  bool pathMustExist = false;
+};
+
+// The chosen path, or nullopt when the user cancelled.
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request);
+
+// Appends ".xyz" (first three characters of the default extension) when the
+// file name part of path has no extension.
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExtension);
+
+// While one exists, RunFileDialog calls its function instead of showing a dialog.
+class FileDialogOverride {
+ public:
+  using Answer = std::function<std::optional<std::string>(const FileDialogRequest&)>;
+  explicit FileDialogOverride(Answer answer);
+  ~FileDialogOverride();
+  FileDialogOverride(const FileDialogOverride&) = delete;
+  FileDialogOverride& operator=(const FileDialogOverride&) = delete;
+  std::optional<std::string> Ask(const FileDialogRequest& request) { return m_answer(request); }
+
+ private:
+  Answer m_answer;
+  FileDialogOverride* m_previous = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Modal message boxes. Texts are kept exactly as the program states them,
+// "\n\r" pairs included; the display shows each such pair as one line break.
+// While a MessageRecorder exists, boxes are recorded instead of shown, so no
+// test ever blocks on one.
+#include <string>
+#include <vector>
+
+#include "engine/MessageSink.h"
+
+class QWidget;
+
+// owner: the window the box is modal to; nullptr for a box without owner.
+void ShowMessageBox(QWidget* owner, const std::string& text, const std::string& caption, MessageIcon icon);
+
+// The text as shown on screen: every "\n\r" pair becomes one "\n".
+std::string DisplayText(const std::string& text);
+
+struct RecordedMessage {
+  std::string text;
+  std::string caption;
+  MessageIcon icon = MessageIcon::information;
+  bool hadOwner = false;
+};
+
+class MessageRecorder {
+ public:
+  MessageRecorder();
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+  const std::vector<RecordedMessage>& Messages() const { return m_messages; }
+  void Clear() { m_messages.clear(); }
+  void Record(RecordedMessage message) { m_messages.push_back(std::move(message)); }
+
+ private:
+  std::vector<RecordedMessage> m_messages;
+  MessageRecorder* m_previous = nullptr;
+};
