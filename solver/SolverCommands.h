@@ -1,0 +1,21 @@
+#pragma once
+// The solver window's file, export, options and help commands. Each works on
+// the window's values through its SolverView, shows its own messages and
+// leaves the window in the state the command defines.
+#include "solver/SolverValues.h"
+
+class ResultsStore;
+class SolverView;
+
+// Start-up: reads "default.zov" from the working folder when it exists, with
+// the messages of a file that cannot be opened or closed. Does not show the
+// values (the start-up does that next).
+void ReadDefaultParameterFile(SolverView& view, SolverValues& values);
+
+void OnOpenParameterFile(SolverView& view, SolverValues& values);       // File > Open Parameter File
+void OnSaveParameters(SolverView& view, SolverValues& values);          // File > Save Parameters
+void OnSaveData(SolverView& view, const ResultsStore& results);         // File > Save Data
+void OnAdvancedOptions(SolverView& view, SolverValues& values);         // Advanced > Advanced Options
+void OnAbout(SolverView& view);                                         // Info > About, and the window's "&About ZOVA..."
+void OnInformationHtml(SolverView& view);                               // Info > Information (HTML)
+void OnInformationPdf(SolverView& view);                                // Info > Information (pdf)
