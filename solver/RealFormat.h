@@ -1,0 +1,27 @@
+#pragma once
+// The two textual forms of a real that the program uses. Both are
+// independent of the process locale (a decimal point, never a comma).
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Six significant digits in general notation, as printf's "%g": 9, -1, 0.5,
+// 1.5708, 1e-05, 2.5e+06. The written form of parameter and export files.
+std::string FormatReal(double v);
+
+// Appends FormatReal(v) to out without building a temporary string.
+void AppendReal(std::string& out, double v);
+
+// What the solver window does to every real before a run: shows it with 15
+// significant digits ("%.15g") and reads that text back. A value whose
+// 15-digit text lies beyond the largest double comes back infinite.
+double RoundTrip15(double v);
+
+// Parses the whole of text as a real of the parameter file's grammar
+// (optional sign, digits, optional point and digits, optional exponent).
+// nullopt when text is anything else or the value overflows a double.
+std::optional<double> ParseReal(std::string_view text);
+
+// Parses the whole of text as an integer (optional sign, decimal digits) that
+// fits an int; nullopt otherwise.
+std::optional<int> ParseInt(std::string_view text);

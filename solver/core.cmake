@@ -1,0 +1,10 @@
+# The widget-free core of the solver window: its values, the checks of a run,
+# the parameter file and the data export. Used by the window and by zova-run.
+add_library(zova_solver_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/RealFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParameterFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RunChecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataExport.cpp
+)
+zova_warnings(zova_solver_core)
+target_link_libraries(zova_solver_core PUBLIC zova_engine)
