@@ -1,0 +1,50 @@
+#include "platform/FileDialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace {
+FileDialogOverride* g_override = nullptr;
+
+// "Label (*.zov)" is the form Qt parses; the label keeps its own wording.
+QString QtFilter(const FileFilter& filter) {
+  return QString::fromStdString(filter.label) + " (" + QString::fromStdString(filter.pattern) + ")";
+}
+}  // namespace
+
+FileDialogOverride::FileDialogOverride(Answer answer) : m_answer(std::move(answer)), m_previous(g_override) {
+  g_override = this;
+}
+FileDialogOverride::~FileDialogOverride() { g_override = m_previous; }
+
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExtension) {
+  if (defaultExtension.empty() || path.empty()) return path;
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name.find('.') != std::string::npos) return path;
+  return path + "." + defaultExtension.substr(0, 3);
+}
+
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
+  if (g_override) return g_override->Ask(request);
+
+  // No owner window: the dialog stands on its own.
+  QFileDialog dialog(nullptr, QString::fromStdString(request.title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (request.save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+
+  QStringList filters;
+  for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = request.selectedFilter - 1;
+    if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+  }
+  // The extension is appended below, by our rule, so the dialog's own is off.
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+  return WithDefaultExtension(chosen.front().toStdString(), request.defaultExtension);
+}

@@ -1,0 +1,46 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+namespace {
+MessageRecorder* g_recorder = nullptr;
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::error: return QMessageBox::Critical;
+    case MessageIcon::exclamation: return QMessageBox::Warning;
+    case MessageIcon::information: return QMessageBox::Information;
+  }
+  return QMessageBox::NoIcon;
+}
+}  // namespace
+
+MessageRecorder::MessageRecorder() : m_previous(g_recorder) { g_recorder = this; }
+MessageRecorder::~MessageRecorder() { g_recorder = m_previous; }
+
+std::string DisplayText(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    shown.push_back(text[i]);
+    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;
+  }
+  return shown;
+}
+
+void ShowMessageBox(QWidget* owner, const std::string& text, const std::string& caption, MessageIcon icon) {
+  if (g_recorder) {
+    g_recorder->Record({text, caption, icon, owner != nullptr});
+    return;
+  }
+  QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(DisplayText(text)),
+                  QMessageBox::Ok, owner);
+  // Plain text: a message is never interpreted as markup.
+  box.setTextFormat(Qt::PlainText);
+  // Modal to its owner only, so plot windows stay usable; without an owner
+  // the box is modal to the whole program, as a box without owner is.
+  box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  box.exec();
+}
