@@ -8,4 +8,6 @@
 class ResultsStore;
 
 // Writes the table of results; returns whether out is still good afterwards.
+// Writes nothing and returns false when the store lacks an array its counts
+// describe.
 bool WriteExport(std::ostream& out, const ResultsStore& results);

@@ -44,3 +44,13 @@ const char* ShapeName(int code);
 // distance, peak power, time scale and width below 0; samples below 16,
 // steps below 2 and traces below 10. Zero is never replaced here.
 void ApplySaveReplacements(SolverValues& values);
+
+// Access to the values by their place in the file, for zova-run's --set.
+enum class ParameterKind { integer, real, shape };
+ParameterKind ParameterKindOf(int index);
+// Index (0 .. 22) of a name of ParameterName; -1 for any other text.
+int ParameterIndex(const std::string& name);
+// The member behind an integer or real value; nullptr for the other kinds.
+int* IntegerParameter(SolverValues& values, int index);
+double* RealParameter(SolverValues& values, int index);
+

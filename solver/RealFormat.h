@@ -1,6 +1,7 @@
 #pragma once
 // The two textual forms of a real that the program uses. Both are
 // independent of the process locale (a decimal point, never a comma).
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ void AppendReal(std::string& out, double v);
 // significant digits ("%.15g") and reads that text back. A value whose
 // 15-digit text lies beyond the largest double comes back infinite.
 double RoundTrip15(double v);
+
+// The length of the longest prefix of text that reads as a real of the
+// parameter file's grammar, [sign] digits [. digits] [(e|E) [sign] digits]
+// (the point may also lead: ".5"); an exponent counts only with its digits.
+// 0 when no prefix does.
+size_t RealPrefixLength(std::string_view text);
+// The same for an integer: [sign] digits.
+size_t IntegerPrefixLength(std::string_view text);
 
 // Parses the whole of text as a real of the parameter file's grammar
 // (optional sign, digits, optional point and digits, optional exponent).

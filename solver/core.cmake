@@ -7,4 +7,5 @@ add_library(zova_solver_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DataExport.cpp
 )
 zova_warnings(zova_solver_core)
+set_target_properties(zova_solver_core PROPERTIES AUTOMOC OFF)
 target_link_libraries(zova_solver_core PUBLIC zova_engine)
