@@ -1,0 +1,108 @@
+// File > Open Parameter File, File > Save Parameters, and the reading of
+// "default.zov" at start.
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/FileDialog.h"
+#include "platform/WorkingFolder.h"
+#include "solver/ParameterFile.h"
+#include "solver/SolverCommands.h"
+#include "solver/SolverView.h"
+
+namespace {
+
+constexpr const char* kErrorCaption = "Error";
+
+void ShowError(SolverView& view, const char* text) { view.ShowMessage(text, kErrorCaption, MessageIcon::error); }
+
+FileDialogRequest ParameterFileDialog(bool save) {
+  FileDialogRequest request;
+  request.save = save;
+  request.title = save ? "Save Parameters" : "Open ZOVA Parameter File";
+  request.filters = {{"ZOVA Parameter File *.zov", "*.zov"}};
+  request.selectedFilter = 1;
+  // Only the first three characters are appended: a bare name gets ".zov".
+  request.defaultExtension = "zova";
+  request.overwritePrompt = save;
+  request.fileMustExist = !save;
+  request.pathMustExist = true;
+  return request;
+}
+
+// The chosen name, with the default extension on a name typed without one
+// (whichever dialog answered).
+std::optional<std::string> AskFileName(const FileDialogRequest& request) {
+  std::optional<std::string> path = RunFileDialog(request);
+  if (!path || path->empty()) return std::nullopt;
+  return WithDefaultExtension(*path, request.defaultExtension);
+}
+
+// Closes a file that was read; false when the close itself failed. A short
+// file leaves the stream failed after reading, which says nothing about the
+// close, so the state is cleared first.
+bool CloseAfterReading(std::ifstream& file) {
+  file.clear();
+  file.close();
+  return !file.fail();
+}
+
+}  // namespace
+
+void ReadDefaultParameterFile(SolverView& view, SolverValues& values) {
+  const std::string path = JoinPath(CurrentWorkingFolder(), "default.zov");
+  if (!FileExists(path)) return;  // no default file is no failure
+
+  std::ifstream file(path);
+  if (!file.is_open()) {
+    ShowError(view, "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
+    return;
+  }
+  ReadParameterFile(file, values);
+  if (!CloseAfterReading(file)) ShowError(view, "Unable to close the default file!?");
+}
+
+void OnOpenParameterFile(SolverView& view, SolverValues& values) {
+  const std::optional<std::string> path = AskFileName(ParameterFileDialog(false));
+  if (!path) return;
+
+  std::ifstream file(*path);
+  if (!file.is_open()) {
+    ShowError(view, "Unable to Load the specified file.\n\rMake sure its not being used by another program");
+    return;
+  }
+  // The controls are not read first: the file's values replace whatever was
+  // typed and not yet exchanged.
+  ReadParameterFile(file, values);
+  if (!CloseAfterReading(file)) ShowError(view, "Unable to close the specified file!?");
+
+  // The counts may no longer match the results held.
+  view.EnablePlot(false);
+  view.EnableSaveData(false);
+  view.UpdateData(false);
+}
+
+void OnSaveParameters(SolverView& view, SolverValues& values) {
+  if (!view.UpdateData(true)) return;
+  const std::optional<std::string> path = AskFileName(ParameterFileDialog(true));
+  if (!path) return;
+
+  std::ofstream file(*path, std::ios::out | std::ios::trunc);
+  // The replacements reach the window's values whether or not the file
+  // opened; the fields are not refreshed, so they keep what was typed.
+  ApplySaveReplacements(values);
+  if (!file.is_open()) {
+    ShowError(view,
+              "Unable to open the specified File for saving.\n\rMake sure its not being used by another program");
+    return;
+  }
+  WriteParameterFile(file, values);
+  file.flush();
+  if (!file.good()) {
+    file.close();
+    ShowError(view, "Unable to write the parameters to the file just saved!?\n\rThe file is incomplete");
+    return;
+  }
+  file.close();
+  if (file.fail()) ShowError(view, "Unable to close the parameter file just saved!?\n\rThe file may be incomplete");
+}

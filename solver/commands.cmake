@@ -1,0 +1,18 @@
+# The solver window's file, export, options and help commands, and the two
+# dialogs they show (Advanced Options, About).
+set(ZOVA_GROUP_WEB_ADDRESS "https://github.com/zova-fibre/zova"
+    CACHE STRING "Web address of the group, named in the missing-documentation message")
+
+add_library(zova_solver_commands STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/SolverCommands.h
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ParameterFileCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataExportCommand.cpp
+)
+zova_warnings(zova_solver_commands)
+target_compile_definitions(zova_solver_commands PRIVATE
+  ZOVA_GROUP_WEB_ADDRESS="${ZOVA_GROUP_WEB_ADDRESS}")
+target_link_libraries(zova_solver_commands PUBLIC zova_solver_core zova_platform zova_engine Qt6::Widgets)
+if(TARGET zova_res)
+  target_link_libraries(zova_solver_commands PUBLIC zova_res)
+endif()

@@ -1,0 +1,284 @@
+// File > Open Parameter File, File > Save Parameters and the default file.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "solver/SolverCommands.h"
+#include "tests/commands/FakeSolverView.h"
+#include "tests/commands/TestFolder.h"
+
+namespace {
+
+// The file "Save Parameters" writes right after a start without a default file.
+constexpr const char* kStartFile =
+    "1024\n1000\n50\n0\n9\n-1\n0\n1\n0\n1\n10\n1\n1.5708\n0\n0\n0\n1\n0\n0\n0\n0\n0\n0\n";
+
+constexpr const char* kCannotLoad =
+    "Unable to Load the specified file.\n\rMake sure its not being used by another program";
+constexpr const char* kCannotSave =
+    "Unable to open the specified File for saving.\n\rMake sure its not being used by another program";
+
+// Answers every file dialog with one path and remembers what was asked.
+struct ScriptedDialog {
+  explicit ScriptedDialog(std::optional<std::string> answer)
+      : override([this, answer](const FileDialogRequest& request) {
+          requests.push_back(request);
+          return answer;
+        }) {}
+  std::vector<FileDialogRequest> requests;
+  FileDialogOverride override;
+};
+
+class ParameterFileCommands : public ::testing::Test {
+ protected:
+  SolverValues values;
+  FakeSolverView view{values};
+  MessageRecorder messages;
+  TestFolder folder;
+};
+
+// --- Open Parameter File ---------------------------------------------------
+
+TEST_F(ParameterFileCommands, OpenAsksForAZovFileThatMustExist) {
+  ScriptedDialog dialog(std::nullopt);
+  OnOpenParameterFile(view, values);
+  ASSERT_EQ(dialog.requests.size(), 1u);
+  const FileDialogRequest& request = dialog.requests[0];
+  EXPECT_FALSE(request.save);
+  EXPECT_EQ(request.title, "Open ZOVA Parameter File");
+  ASSERT_EQ(request.filters.size(), 1u);
+  EXPECT_EQ(request.filters[0].label, "ZOVA Parameter File *.zov");
+  EXPECT_EQ(request.filters[0].pattern, "*.zov");
+  EXPECT_EQ(request.selectedFilter, 1);
+  EXPECT_EQ(WithDefaultExtension("/tmp/typed", request.defaultExtension), "/tmp/typed.zov");
+  EXPECT_TRUE(request.fileMustExist);
+  EXPECT_TRUE(request.pathMustExist);
+  // Cancelled: nothing happens.
+  EXPECT_TRUE(view.exchanges.empty());
+  EXPECT_TRUE(view.plotEnabled);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(ParameterFileCommands, OpenOfATenLineFileTakesTenValuesSilently) {
+  ScriptedDialog dialog(folder.Write("short.zov", "512\n200\n20\n0.1\n5\n-2\n0.5\n2\n0.3\n2.5\n"));
+  values.m_timeScale = 7;
+  OnOpenParameterFile(view, values);
+
+  EXPECT_EQ(values.m_numSamples, 512);
+  EXPECT_EQ(values.m_numSteps, 200);
+  EXPECT_EQ(values.m_numTraces, 20);
+  EXPECT_EQ(values.m_alpha, 0.1);
+  EXPECT_EQ(values.m_gamma, 5);
+  EXPECT_EQ(values.m_beta2, -2);
+  EXPECT_EQ(values.m_beta3, 0.5);
+  EXPECT_EQ(values.m_shape, "Gaussian");
+  EXPECT_EQ(values.m_chirp, 0.3);
+  EXPECT_EQ(values.m_width, 2.5);
+  EXPECT_EQ(values.m_timeScale, 7);           // line 11 and later are missing
+  EXPECT_EQ(values.m_distance, 1.570796326795);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_FALSE(view.plotEnabled);
+  EXPECT_FALSE(view.saveDataEnabled);
+  EXPECT_EQ(view.exchanges, std::vector<bool>{false});
+}
+
+TEST_F(ParameterFileCommands, OpenReplacesWhatWasTypedButNotExchanged) {
+  ScriptedDialog dialog(folder.Write("p.zov", kStartFile));
+  view.controls.m_gamma = 42;  // typed into the field, never exchanged
+  values.m_gamma = 3;
+  OnOpenParameterFile(view, values);
+  EXPECT_EQ(view.ExchangesFrom(), 0);
+  EXPECT_EQ(values.m_gamma, 9);
+  EXPECT_EQ(view.controls.m_gamma, 9);
+}
+
+TEST_F(ParameterFileCommands, OpenWithAnUnknownShapeCodeKeepsTheShapeAndReadsOn) {
+  ScriptedDialog dialog(folder.Write(
+      "code7.zov", "1024\n1000\n50\n0\n9\n-1\n0\n7\n0.25\n1\n10\n1\n2\n0\n0\n1\n1\n0\n0\n0\n0\n0\n1\n"));
+  values.m_shape = "Super-Guassian m=3";
+  OnOpenParameterFile(view, values);
+  EXPECT_EQ(values.m_shape, "Super-Guassian m=3");
+  EXPECT_EQ(values.m_chirp, 0.25);
+  EXPECT_EQ(values.m_distance, 2);
+  EXPECT_EQ(values.m_ioTime, 1);
+  EXPECT_EQ(values.m_animatedFreq, 1);
+}
+
+TEST_F(ParameterFileCommands, OpenStopsAtARealInAnIntegerLine) {
+  ScriptedDialog dialog(folder.Write("real.zov", "1.5\n2000\n100\n"));
+  OnOpenParameterFile(view, values);
+  EXPECT_EQ(values.m_numSamples, 1);
+  EXPECT_EQ(values.m_numSteps, 1000);
+  EXPECT_EQ(values.m_numTraces, 50);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_FALSE(view.plotEnabled);
+}
+
+TEST_F(ParameterFileCommands, OpenReadsAllValuesOnOneLineAsOnePerLine) {
+  const std::string lines = "256\n300\n30\n0.2\n4\n-0.5\n0.1\n3\n1\n2\n15\n3\n0.75\n0.03\n0.01\n1\n0\n1\n0\n1\n0\n1\n0\n";
+  std::string oneLine = lines;
+  for (char& c : oneLine) c = c == '\n' ? ' ' : c;
+
+  SolverValues fromLines;
+  FakeSolverView linesView(fromLines);
+  {
+    ScriptedDialog dialog(folder.Write("lines.zov", lines));
+    OnOpenParameterFile(linesView, fromLines);
+  }
+  ScriptedDialog dialog(folder.Write("one.zov", oneLine));
+  OnOpenParameterFile(view, values);
+
+  EXPECT_EQ(values.m_numSamples, 256);
+  EXPECT_EQ(values.m_shape, "Super-Guassian m=3");
+  EXPECT_EQ(values.m_selfSteepening, 0.01);
+  EXPECT_EQ(values.m_ioFreq, 1);
+  EXPECT_EQ(values.m_animatedFreq, 0);
+  EXPECT_EQ(fromLines.m_numSamples, values.m_numSamples);
+  EXPECT_EQ(fromLines.m_timeScale, values.m_timeScale);
+  EXPECT_EQ(fromLines.m_ramanResponse, values.m_ramanResponse);
+  EXPECT_EQ(fromLines.m_surfaceTime, values.m_surfaceTime);
+}
+
+TEST_F(ParameterFileCommands, OpenOfAFileThatCannotBeReadChangesNothing) {
+  ScriptedDialog dialog(folder.File("missing.zov"));
+  OnOpenParameterFile(view, values);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, kCannotLoad);
+  EXPECT_EQ(messages.Messages()[0].caption, "Error");
+  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+  EXPECT_EQ(values.m_numSamples, 1024);
+  EXPECT_TRUE(view.exchanges.empty());
+  EXPECT_TRUE(view.plotEnabled);
+  EXPECT_TRUE(view.saveDataEnabled);
+}
+
+TEST_F(ParameterFileCommands, SavedFileReadsBackToTheSameValues) {
+  values.m_numSamples = 512;
+  values.m_gamma = 2.5;
+  values.m_shape = "From File";
+  values.m_surfaceFreq = 1;
+  view.controls = values;
+  {
+    ScriptedDialog dialog(folder.File("round.zov"));
+    OnSaveParameters(view, values);
+  }
+  SolverValues readBack;
+  FakeSolverView readView(readBack);
+  ScriptedDialog dialog(folder.File("round.zov"));
+  OnOpenParameterFile(readView, readBack);
+  EXPECT_EQ(readBack.m_numSamples, 512);
+  EXPECT_EQ(readBack.m_gamma, 2.5);
+  EXPECT_EQ(readBack.m_shape, "From File");
+  EXPECT_EQ(readBack.m_surfaceFreq, 1);
+  EXPECT_EQ(readBack.m_distance, 1.5708);  // six significant digits
+}
+
+// --- Save Parameters -------------------------------------------------------
+
+TEST_F(ParameterFileCommands, SaveAsksForAZovNameWithOverwritePrompt) {
+  ScriptedDialog dialog(std::nullopt);
+  OnSaveParameters(view, values);
+  ASSERT_EQ(dialog.requests.size(), 1u);
+  const FileDialogRequest& request = dialog.requests[0];
+  EXPECT_TRUE(request.save);
+  EXPECT_EQ(request.title, "Save Parameters");
+  ASSERT_EQ(request.filters.size(), 1u);
+  EXPECT_EQ(request.filters[0].label, "ZOVA Parameter File *.zov");
+  EXPECT_EQ(request.selectedFilter, 1);
+  EXPECT_TRUE(request.overwritePrompt);
+  EXPECT_TRUE(request.pathMustExist);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(ParameterFileCommands, SaveRightAfterStartWritesTheStartFile) {
+  ScriptedDialog dialog(folder.File("start"));  // typed without extension
+  OnSaveParameters(view, values);
+  EXPECT_EQ(ReadWholeFile(folder.File("start.zov")), kStartFile);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(view.exchanges, std::vector<bool>{true});  // the fields are not refreshed
+}
+
+TEST_F(ParameterFileCommands, SaveReplacesBadCountsInTheFileAndTheWindow) {
+  values.m_numSamples = 8;
+  values.m_numSteps = 1;
+  values.m_numTraces = 5;
+  ScriptedDialog dialog(folder.File("counts.zov"));
+  OnSaveParameters(view, values);
+  EXPECT_EQ(ReadWholeFile(folder.File("counts.zov")).substr(0, 13), "1024\n50\n1000\n");
+  EXPECT_EQ(values.m_numSamples, 1024);
+  EXPECT_EQ(values.m_numSteps, 50);
+  EXPECT_EQ(values.m_numTraces, 1000);
+}
+
+TEST_F(ParameterFileCommands, SaveWritesANegativeWidthAsOneWhileTheFieldKeepsIt) {
+  view.controls.m_width = -2;
+  ScriptedDialog dialog(folder.File("width.zov"));
+  OnSaveParameters(view, values);
+  std::string text = ReadWholeFile(folder.File("width.zov"));
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(lines[9], "1");
+  EXPECT_EQ(values.m_width, 1);
+  EXPECT_EQ(view.controls.m_width, -2);
+  // The next exchange takes the typed width again.
+  view.UpdateData(true);
+  EXPECT_EQ(values.m_width, -2);
+}
+
+TEST_F(ParameterFileCommands, SaveWithAFieldThatDoesNotPassDoesNothingMore) {
+  view.exchangeFails = true;
+  ScriptedDialog dialog(folder.File("never.zov"));
+  OnSaveParameters(view, values);
+  EXPECT_TRUE(dialog.requests.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.File("never.zov")));
+}
+
+TEST_F(ParameterFileCommands, SaveToAFileThatCannotBeOpenedStillReplaces) {
+  values.m_numSamples = 8;
+  ScriptedDialog dialog(folder.File("no-such-folder/p.zov"));
+  OnSaveParameters(view, values);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, kCannotSave);
+  EXPECT_EQ(messages.Messages()[0].caption, "Error");
+  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+  EXPECT_EQ(values.m_numSamples, 1024);
+}
+
+TEST_F(ParameterFileCommands, SaveThatCannotBeWrittenToTheEndIsReported) {
+  ScriptedDialog dialog(folder.DeviceFull("full.zov"));
+  OnSaveParameters(view, values);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text,
+            "Unable to write the parameters to the file just saved!?\n\rThe file is incomplete");
+  EXPECT_EQ(messages.Messages()[0].caption, "Error");
+  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+}
+
+// --- default.zov at start --------------------------------------------------
+
+TEST_F(ParameterFileCommands, NoDefaultFileIsSilent) {
+  WorkingFolderGuard cwd(folder.Path());
+  ReadDefaultParameterFile(view, values);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(values.m_numSamples, 1024);
+  EXPECT_EQ(values.m_gamma, 9);
+}
+
+TEST_F(ParameterFileCommands, DefaultFileOfTheWorkingFolderIsRead) {
+  folder.Write("default.zov", "512\n1000\n20\n");
+  WorkingFolderGuard cwd(folder.Path());
+  ReadDefaultParameterFile(view, values);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(values.m_numSamples, 512);
+  EXPECT_EQ(values.m_numTraces, 20);
+  EXPECT_EQ(values.m_gamma, 9);  // not in the file
+  EXPECT_TRUE(view.exchanges.empty());  // the start-up shows the values
+}
+
+}  // namespace
