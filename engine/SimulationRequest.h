@@ -4,6 +4,7 @@
 
 class RunReceiver;
 class MessageSink;
+class ArrayAllocator;
 
 struct SimulationRequest {
   int sampleCount = 0;         // N, samples in time (power of two for the propagator)
@@ -24,5 +25,6 @@ struct SimulationRequest {
   double selfSteepening = 0.0;  // s
   RunReceiver* window = nullptr;    // where the run posts WM_RUN_PROGRESS / WM_RUN_FINISHED
   MessageSink* messages = nullptr;  // where the propagator shows its failures (nullptr: DefaultMessageSink)
+  ArrayAllocator* allocator = nullptr;  // where every array of the run comes from (nullptr: plain new)
   std::string shapeName;            // "Secant", "Gaussian", "Super-Guassian m=3", "From File"
 };

@@ -7,6 +7,11 @@
 // readers look at it only between a successful run's end and the next run's
 // start. The counts always describe what the store holds, also when a run
 // ran out of memory half way through replacing it.
+//
+// Every array comes from the allocator the store was last filled with (see
+// ArrayAllocator.h); that allocator must outlive the store's contents.
+
+class ArrayAllocator;
 
 class ResultsStore {
  public:
@@ -29,12 +34,23 @@ class ResultsStore {
   // Releases everything held, by the store's own bookkeeping, and empties it.
   void Release();
 
-  // Implementation bookkeeping (rows that exist in each table), kept so that
-  // a partly built store is released exactly.
+  // Takes the store apart and builds it anew for a run of `samples` samples
+  // and `traces` traces (from `arrays`), releasing and allocating in the run's order: the
+  // frequency axis, the time axis, the distances, then both tables (old rows
+  // and tables released first, new ones allocated table by table, row by
+  // row). Everything is zero-filled. Returns false when an allocation failed:
+  // the old contents are then released all the same, the new arrays made so
+  // far stay, and the counts are cut down to what is complete (sampleCount is
+  // N only when both axes exist; traceCount counts the traces whose distance
+  // and both rows exist).
+  bool Replace(int samples, int traces, ArrayAllocator* arrays);
+
+  // Bookkeeping behind Release: the rows that exist in each table (a table
+  // may hold more rows than traceCount after a failed Replace) and where the
+  // arrays came from.
   int timeRowsHeld = 0;
   int spectrumRowsHeld = 0;
-  int axisLength = 0;      // length of timeAxis / frequencyAxis when present
-  int distanceLength = 0;  // length of traceDistances when present
+  ArrayAllocator* allocator = nullptr;  // null: plain new
 };
 
 // The one store of the program.

@@ -1,0 +1,181 @@
+#include "engine/RunSimulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/ArrayAllocator.h"
+#include "engine/CPropagator.h"
+#include "engine/Complex.h"
+#include "engine/RunProtocol.h"
+
+namespace {
+
+class Run {
+ public:
+  Run(const SimulationRequest& request, ResultsStore& store) : m_request(request), m_store(store) {}
+  ~Run() {
+    ReleaseArray(m_request.allocator, m_field);
+    ReleaseArray(m_request.allocator, m_spectrum);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  int Execute();
+
+ private:
+  void Post(unsigned message, std::intptr_t code = 0) {
+    if (m_request.window != nullptr) m_request.window->Post(message, code, 0);
+  }
+  int Finish(int code) {
+    ReleaseArray(m_request.allocator, m_field);
+    ReleaseArray(m_request.allocator, m_spectrum);
+    m_field = nullptr;
+    m_spectrum = nullptr;
+    Post(WM_RUN_FINISHED, code);
+    return code == kRunSucceeded ? 0 : 1;
+  }
+  void FillGrids();
+  // False for "From File", which a run cannot make.
+  bool MakeInputPulse();
+  void RecordTrace(CPropagator& propagator, int trace, double distance);
+
+  const SimulationRequest m_request;  // the run's own copy
+  ResultsStore& m_store;
+  int m_count = 0;
+  Complex* m_field = nullptr;
+  Complex* m_spectrum = nullptr;
+};
+
+int Run::Execute() {
+  m_count = std::max(m_request.sampleCount, 0);
+  const std::size_t count = static_cast<std::size_t>(m_count);
+  m_field = AllocateArray<Complex>(m_request.allocator, count);
+  m_spectrum = AllocateArray<Complex>(m_request.allocator, count);
+  if (m_field == nullptr || m_spectrum == nullptr) return Finish(kRunOutOfMemory);
+
+  if (!m_store.Replace(m_request.sampleCount, m_request.traceCount, m_request.allocator)) {
+    return Finish(kRunOutOfMemory);
+  }
+  FillGrids();
+  if (!MakeInputPulse()) return Finish(kRunShapeFromFile);
+
+  CPropagator propagator(m_field, m_store.frequencyAxis, m_request.timeStep, m_request.stepSize, m_count,
+                         m_request.messages, m_request.allocator);
+  if (!propagator.IsReady()) return Finish(kRunPropagatorNotReady);
+  propagator.SetLoss(m_request.alpha);
+  propagator.SetDispersion(m_request.beta2, m_request.beta3);
+  propagator.SetNonlinearity(m_request.gamma);
+  propagator.SetRamanTime(m_request.ramanTime);
+  propagator.SetSelfSteepening(m_request.selfSteepening);
+
+  RecordTrace(propagator, 0, 0.0);
+
+  // Self-steepening and Raman cost two more transforms per step; without
+  // them the Kerr step gives the same physics.
+  const bool kerrOnly = m_request.ramanTime == 0.0 && m_request.selfSteepening == 0.0;
+  const int traces = m_store.traceCount;
+  int trace = 1;
+  for (int pass = 1; pass <= m_request.stepCount; ++pass) {
+    if (kerrOnly) {
+      propagator.StepKerr();
+    } else {
+      propagator.StepGeneralized();
+    }
+    if (trace >= traces) continue;
+    // Trace r falls due at the pass trunc(r * stepsPerTrace), taken in double
+    // arithmetic (so with 15 steps and 12 traces the last one is due at pass
+    // 14). A due pass below 1 or beyond this pass is not a multiple of it.
+    const double due = std::trunc(trace * m_request.stepsPerTrace);
+    if (due >= 1.0 && due <= pass && pass % static_cast<int>(due) == 0) {
+      RecordTrace(propagator, trace, pass * m_request.stepSize);
+      ++trace;
+    }
+  }
+  return Finish(kRunSucceeded);
+}
+
+void Run::FillGrids() {
+  const double dT = m_request.timeStep;
+  const double frequencyStep = 3.14159265359 / dT;
+  const int half = m_count / 2;
+  for (int i = 0; i < m_count; ++i) {
+    m_store.timeAxis[i] = i * dT - m_request.timeScale;
+    m_store.frequencyAxis[i] = ((i - half) * frequencyStep) / half;
+  }
+}
+
+bool Run::MakeInputPulse() {
+  const std::string& shape = m_request.shapeName;
+  enum class Shape { secant, gaussian, superGaussian, none };
+  Shape kind = Shape::none;
+  if (shape == "Secant") {
+    kind = Shape::secant;
+  } else if (shape == "Gaussian") {
+    kind = Shape::gaussian;
+  } else if (shape == "Super-Guassian m=3") {
+    kind = Shape::superGaussian;
+  } else if (shape == "From File") {
+    return false;
+  }
+  if (kind == Shape::none) return true;  // an unknown shape leaves the field zero
+
+  const double amplitude = std::sqrt(m_request.peakPower);
+  const double width = m_request.pulseWidth;
+  const Complex onePlusIC = Complex(1.0, 0.0) + kImaginaryUnit * m_request.chirp;
+  for (int i = 0; i < m_count; ++i) {
+    const double t = m_store.timeAxis[i];
+    double exponent = 0.0;
+    switch (kind) {
+      case Shape::secant: {
+        // sech(t/T0)^(1+iC) = exp(-(1+iC) ln cosh(t/T0)). Beyond |t/T0| of
+        // about 710 cosh overflows and the phase factor is undefined; the
+        // magnitude there is far below the smallest double, so the sample is 0.
+        const double c = std::cosh(t / width);
+        if (std::isinf(c)) {
+          m_field[i] = Complex();
+          continue;
+        }
+        exponent = std::log(c);
+        break;
+      }
+      case Shape::gaussian:
+        exponent = (t * t) / (2 * (width * width));
+        break;
+      case Shape::superGaussian:
+        exponent = std::pow(t, 6) / (2 * std::pow(width, 6));
+        break;
+      case Shape::none:
+        break;
+    }
+    m_field[i] = amplitude * exp(onePlusIC * -exponent);
+  }
+  return true;
+}
+
+void Run::RecordTrace(CPropagator& propagator, int trace, double distance) {
+  propagator.GetField(m_field);
+  propagator.GetSpectrum(m_spectrum);
+  double* power = m_store.timeTraces[trace];
+  double* intensity = m_store.spectrumTraces[trace];
+  for (int k = 0; k < m_count; ++k) {
+    const double fieldMagnitude = abs(m_field[k]);
+    const double spectrumMagnitude = abs(m_spectrum[k]);
+    power[k] = fieldMagnitude * fieldMagnitude;
+    intensity[k] = spectrumMagnitude * spectrumMagnitude;
+  }
+  m_store.traceDistances[trace] = distance;
+  Post(WM_RUN_PROGRESS);
+}
+
+}  // namespace
+
+int RunSimulation(const SimulationRequest& request, ResultsStore& store) {
+  Run run(request, store);
+  return run.Execute();
+}
+
+int RunSimulation(const SimulationRequest* request) {
+  if (request == nullptr) return 1;
+  return RunSimulation(*request, SimulationResults);
+}

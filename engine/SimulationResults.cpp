@@ -1,0 +1,134 @@
+#include "engine/SimulationResults.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/ArrayAllocator.h"
+
+ResultsStore SimulationResults;
+
+namespace {
+
+// What a store held before a replacement, released piece by piece in the
+// replacement's order and all at once if the replacement stops early.
+struct HeldArrays {
+  ArrayAllocator* allocator = nullptr;
+  double* frequencyAxis = nullptr;
+  double* timeAxis = nullptr;
+  double* traceDistances = nullptr;
+  double** timeTraces = nullptr;
+  double** spectrumTraces = nullptr;
+  int timeRows = 0;
+  int spectrumRows = 0;
+
+  void ReleaseFrequencyAxis() {
+    ReleaseArray(allocator, frequencyAxis);
+    frequencyAxis = nullptr;
+  }
+  void ReleaseTimeAxis() {
+    ReleaseArray(allocator, timeAxis);
+    timeAxis = nullptr;
+  }
+  void ReleaseDistances() {
+    ReleaseArray(allocator, traceDistances);
+    traceDistances = nullptr;
+  }
+  static void ReleaseTable(ArrayAllocator* from, double**& table, int& rows) {
+    if (table != nullptr) {
+      for (int r = 0; r < rows; ++r) ReleaseArray(from, table[r]);
+    }
+    ReleaseArray(from, table);
+    table = nullptr;
+    rows = 0;
+  }
+  void ReleaseTables() {
+    ReleaseTable(allocator, timeTraces, timeRows);
+    ReleaseTable(allocator, spectrumTraces, spectrumRows);
+  }
+  void ReleaseAll() {
+    ReleaseFrequencyAxis();
+    ReleaseTimeAxis();
+    ReleaseDistances();
+    ReleaseTables();
+  }
+};
+
+HeldArrays TakeArrays(ResultsStore& store) {
+  HeldArrays held;
+  held.allocator = store.allocator;
+  held.frequencyAxis = store.frequencyAxis;
+  held.timeAxis = store.timeAxis;
+  held.traceDistances = store.traceDistances;
+  held.timeTraces = store.timeTraces;
+  held.spectrumTraces = store.spectrumTraces;
+  held.timeRows = store.timeRowsHeld;
+  held.spectrumRows = store.spectrumRowsHeld;
+  store.MarkEmpty();
+  return held;
+}
+
+// A table of `rows` rows of `length` doubles; rowsMade counts each row once
+// it exists, so a table cut short is still released exactly.
+bool AllocateTable(ArrayAllocator* from, std::size_t rows, std::size_t length, double**& table, int& rowsMade) {
+  table = AllocateArray<double*>(from, rows);
+  if (table == nullptr) return false;
+  for (std::size_t r = 0; r < rows; ++r) {
+    table[r] = AllocateArray<double>(from, length);
+    if (table[r] == nullptr) return false;
+    ++rowsMade;
+  }
+  return true;
+}
+
+}  // namespace
+
+ResultsStore::~ResultsStore() { Release(); }
+
+void ResultsStore::MarkEmpty() {
+  sampleCount = 0;
+  traceCount = 0;
+  timeAxis = nullptr;
+  frequencyAxis = nullptr;
+  traceDistances = nullptr;
+  timeTraces = nullptr;
+  spectrumTraces = nullptr;
+  timeRowsHeld = 0;
+  spectrumRowsHeld = 0;
+  allocator = nullptr;
+}
+
+void ResultsStore::Release() {
+  TakeArrays(*this).ReleaseAll();
+}
+
+bool ResultsStore::Replace(int samples, int traces, ArrayAllocator* arrays) {
+  HeldArrays old = TakeArrays(*this);
+  allocator = arrays;
+  const std::size_t length = static_cast<std::size_t>(std::max(samples, 0));
+  const std::size_t rows = static_cast<std::size_t>(std::max(traces, 0));
+
+  bool complete = false;
+  do {
+    old.ReleaseFrequencyAxis();
+    if ((frequencyAxis = AllocateArray<double>(arrays, length)) == nullptr) break;
+    old.ReleaseTimeAxis();
+    if ((timeAxis = AllocateArray<double>(arrays, length)) == nullptr) break;
+    old.ReleaseDistances();
+    if ((traceDistances = AllocateArray<double>(arrays, rows)) == nullptr) break;
+    old.ReleaseTables();
+    if (!AllocateTable(arrays, rows, length, timeTraces, timeRowsHeld)) break;
+    if (!AllocateTable(arrays, rows, length, spectrumTraces, spectrumRowsHeld)) break;
+    complete = true;
+  } while (false);
+
+  if (complete) {
+    sampleCount = static_cast<int>(length);
+    traceCount = static_cast<int>(rows);
+    return true;
+  }
+  old.ReleaseAll();
+  const bool axesHeld = frequencyAxis != nullptr && timeAxis != nullptr;
+  sampleCount = axesHeld ? static_cast<int>(length) : 0;
+  traceCount = axesHeld && traceDistances != nullptr ? std::min(timeRowsHeld, spectrumRowsHeld) : 0;
+  return false;
+}
