@@ -8,6 +8,8 @@ add_library(zova_solver_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ProgramSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParameterFileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataExportCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentationCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdvancedOptionsModel.cpp
 )
 zova_warnings(zova_solver_commands)
 target_compile_definitions(zova_solver_commands PRIVATE
