@@ -10,6 +10,11 @@
 //     the text about that point;
 //   - text background opaque (white cells) or transparent;
 //   - no antialiasing: a plot is a pixel picture.
+// A dotted pen draws 3 pixels and leaves out 3 (GDI's cosmetic PS_DOT); the
+// pattern runs on along consecutive lines and starts afresh at MoveTo.
+// Everything is clipped to the image: coordinates far outside it, however
+// large, draw nothing and cost nothing. A canvas whose image could not be
+// made (zero or negative size, no memory) accepts every call and draws nothing.
 // A canvas either owns its image (an off-screen bitmap) or draws into one
 // that belongs to a window (its back buffer).
 #include <QImage>
@@ -46,17 +51,27 @@ struct CanvasPoint {
   int x = 0, y = 0;
 };
 
-// The platform's stand-ins for the system colour and font the painters name.
-Rgb ScrollbarColour();       // the backdrop of the waterfall
-Rgb DialogBackgroundColour();  // what an erase fills a window with
-FontSpec StockSystemFont();  // the default font of a fresh canvas
+// The platform's stand-ins for the system colour and font the painters name,
+// taken from Qt's standard (Fusion) palette so that pictures do not depend on
+// the desktop theme (the plots draw black text on them):
+Rgb ScrollbarColour();         // COLOR_SCROLLBAR: the palette's Midlight, (202, 202, 202)
+Rgb DialogBackgroundColour();  // COLOR_3DFACE: the palette's Window, (239, 239, 239)
+// The stock system font (GDI's bold 16-pixel "System") : Liberation Sans Bold
+// with a 16-pixel cell. The default font of a fresh canvas.
+FontSpec StockSystemFont();
+
+// The family a face name resolves to: "Times New Roman" -> "Liberation Serif",
+// "Arial" -> "Liberation Sans", "Courier New" -> "Liberation Mono"; other
+// names are kept.
+const char* ResolvedFontFamily(const char* face);
 
 class Canvas {
  public:
   // An off-screen bitmap of width x height pixels, black as a new compatible
   // bitmap is.
   Canvas(int width, int height);
-  // Draws into an image owned by someone else (a window's back buffer).
+  // Draws into an image owned by someone else (a window's back buffer). An
+  // image in a format other than 32-bit RGB is converted to Format_RGB32 first.
   explicit Canvas(QImage& target);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -80,13 +95,16 @@ class Canvas {
   void Polygon(const CanvasPoint* points, int count);
   void Polyline(const CanvasPoint* points, int count);
   void SetPixel(int x, int y, Rgb colour);
-  Rgb GetPixel(int x, int y) const;
+  Rgb GetPixel(int x, int y) const;  // black outside the image
+  // The text is taken as Latin-1 (ANSI) and drawn in black.
   void TextOut(int x, int y, std::string_view text);
 
   // Plain copy of a source block to (x, y).
   void BitBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY);
-  // Scaled copy without smoothing. When the block shrinks, the pixels merged
-  // into one keep the darkest colour of the block, so narrow peaks stay visible.
+  // Scaled copy without smoothing: destination pixel (u, v) shows source pixel
+  // (sourceX + u * sourceWidth / width, ...) when the block grows. When it
+  // shrinks, the pixels merged into one keep the darkest colour of the block
+  // (lowest luma), so narrow peaks stay visible. Non-positive sizes copy nothing.
   void StretchBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY,
                   int sourceWidth, int sourceHeight);
 

@@ -1,0 +1,235 @@
+// The canvas's tools, line work, fills and block copies. Text and fonts are
+// in CanvasText.cpp; the pixel arithmetic is in CanvasRaster.cpp.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/CanvasState.h"
+
+using canvas_raster::LimitCoordinate;
+
+namespace {
+
+std::uint32_t PackRgb(Rgb c) {
+  return 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+}
+
+Rgb UnpackRgb(std::uint32_t p) {
+  return Rgb{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+}
+
+bool IsDirectFormat(QImage::Format format) {
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Luma in thousandths: what "darkest" means when a shrinking copy merges pixels.
+int Luma(std::uint32_t p) { return 299 * int((p >> 16) & 0xff) + 587 * int((p >> 8) & 0xff) + 114 * int(p & 0xff); }
+
+}  // namespace
+
+Rgb ScrollbarColour() { return Rgb{202, 202, 202}; }
+Rgb DialogBackgroundColour() { return Rgb{239, 239, 239}; }
+FontSpec StockSystemFont() { return FontSpec{"Liberation Sans", 16, 700, 0}; }
+
+canvas_raster::PixelBuffer Canvas::State::Buffer() const {
+  canvas_raster::PixelBuffer buffer;
+  if (image == nullptr || image->isNull()) return buffer;
+  buffer.bits = reinterpret_cast<std::uint32_t*>(image->bits());
+  buffer.width = image->width();
+  buffer.height = image->height();
+  buffer.stride = static_cast<int>(image->bytesPerLine() / 4);
+  return buffer;
+}
+
+canvas_raster::LineStyle Canvas::State::PenStyleNow() const {
+  return canvas_raster::LineStyle{PackRgb(pen.colour), std::clamp(pen.width, 1, 64), pen.style == PenStyle::dotted};
+}
+
+Canvas::Canvas(int width, int height) : m_state(std::make_unique<State>()) {
+  if (width > 0 && height > 0) {
+    m_state->owned = QImage(width, height, QImage::Format_RGB32);
+    if (!m_state->owned.isNull()) m_state->owned.fill(QColor(0, 0, 0));
+  }
+  m_state->image = &m_state->owned;
+  m_state->SetFont(StockSystemFont());
+}
+
+Canvas::Canvas(QImage& target) : m_state(std::make_unique<State>()) {
+  if (!target.isNull() && !IsDirectFormat(target.format())) target = target.convertToFormat(QImage::Format_RGB32);
+  m_state->image = &target;
+  m_state->SetFont(StockSystemFont());
+}
+
+Canvas::~Canvas() = default;
+
+int Canvas::Width() const { return m_state->image->isNull() ? 0 : m_state->image->width(); }
+int Canvas::Height() const { return m_state->image->isNull() ? 0 : m_state->image->height(); }
+const QImage& Canvas::Image() const { return *m_state->image; }
+QImage& Canvas::Image() { return *m_state->image; }
+
+void Canvas::SelectPen(const Pen& pen) { m_state->pen = pen; }
+void Canvas::SelectBrush(const Brush& brush) { m_state->brush = brush; }
+void Canvas::SelectFont(const FontSpec& font) { m_state->SetFont(font); }
+void Canvas::SetBackgroundMode(BackgroundMode mode) { m_state->backgroundMode = mode; }
+
+void Canvas::MoveTo(int x, int y) {
+  m_state->x = LimitCoordinate(x);
+  m_state->y = LimitCoordinate(y);
+  m_state->pattern = 0;
+}
+
+void Canvas::LineTo(int x, int y) {
+  x = LimitCoordinate(x);
+  y = LimitCoordinate(y);
+  canvas_raster::DrawLine(m_state->Buffer(), m_state->x, m_state->y, x, y, m_state->PenStyleNow(),
+                          m_state->pattern);
+  m_state->x = x;
+  m_state->y = y;
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom) {
+  left = LimitCoordinate(left);
+  top = LimitCoordinate(top);
+  right = LimitCoordinate(right);
+  bottom = LimitCoordinate(bottom);
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (right - left < 1 || bottom - top < 1) return;
+  const auto buffer = m_state->Buffer();
+  canvas_raster::FillRect(buffer, left + 1, top + 1, right - 1, bottom - 1, PackRgb(m_state->brush.colour));
+  // The outline runs on the outermost pixels: columns left .. right-1, rows top .. bottom-1.
+  const auto style = m_state->PenStyleNow();
+  long long pattern = 0;
+  const int r = right - 1, b = bottom - 1;
+  if (r == left || b == top) {
+    canvas_raster::FillRect(buffer, left, top, right, bottom, style.colour);
+    return;
+  }
+  canvas_raster::DrawLine(buffer, left, top, r, top, style, pattern);
+  canvas_raster::DrawLine(buffer, r, top, r, b, style, pattern);
+  canvas_raster::DrawLine(buffer, r, b, left, b, style, pattern);
+  canvas_raster::DrawLine(buffer, left, b, left, top, style, pattern);
+}
+
+void Canvas::Polygon(const CanvasPoint* points, int count) {
+  if (points == nullptr || count < 2) return;
+  const auto buffer = m_state->Buffer();
+  static_assert(sizeof(CanvasPoint) == sizeof(canvas_raster::Point));
+  canvas_raster::FillPolygon(buffer, reinterpret_cast<const canvas_raster::Point*>(points), count,
+                             PackRgb(m_state->brush.colour), m_state->scratch);
+  const auto style = m_state->PenStyleNow();
+  long long pattern = 0;
+  for (int i = 0; i < count; ++i) {
+    const CanvasPoint& a = points[i];
+    const CanvasPoint& b = points[i + 1 < count ? i + 1 : 0];
+    canvas_raster::DrawLine(buffer, a.x, a.y, b.x, b.y, style, pattern);
+  }
+}
+
+void Canvas::Polyline(const CanvasPoint* points, int count) {
+  if (points == nullptr || count < 2) return;
+  const auto buffer = m_state->Buffer();
+  const auto style = m_state->PenStyleNow();
+  long long pattern = 0;
+  for (int i = 0; i + 1 < count; ++i)
+    canvas_raster::DrawLine(buffer, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, style, pattern);
+}
+
+void Canvas::SetPixel(int x, int y, Rgb colour) {
+  QImage& image = *m_state->image;
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+  reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = PackRgb(colour);
+}
+
+Rgb Canvas::GetPixel(int x, int y) const {
+  const QImage& image = *m_state->image;
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return Rgb{};
+  return UnpackRgb(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y))[x]);
+}
+
+void Canvas::BitBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY) {
+  if (&source == this) {
+    // An overlapping copy within one image goes through a snapshot.
+    Canvas snapshot(Width(), Height());
+    snapshot.BitBlt(0, 0, Width(), Height(), *this, 0, 0);
+    BitBlt(x, y, width, height, snapshot, sourceX, sourceY);
+    return;
+  }
+  const auto to = m_state->Buffer();
+  const auto from = source.m_state->Buffer();
+  if (to.Empty() || from.Empty() || width <= 0 || height <= 0) return;
+  long long x0 = LimitCoordinate(x), y0 = LimitCoordinate(y);
+  long long sx = LimitCoordinate(sourceX), sy = LimitCoordinate(sourceY);
+  long long w = LimitCoordinate(width), h = LimitCoordinate(height);
+  // Clip the block against both images, moving both corners together.
+  const long long shiftX = std::max({0LL, -x0, -sx}), shiftY = std::max({0LL, -y0, -sy});
+  x0 += shiftX, sx += shiftX, w -= shiftX;
+  y0 += shiftY, sy += shiftY, h -= shiftY;
+  w = std::min({w, to.width - x0, from.width - sx});
+  h = std::min({h, to.height - y0, from.height - sy});
+  if (w <= 0 || h <= 0) return;
+  for (long long row = 0; row < h; ++row)
+    std::memcpy(to.Row(static_cast<int>(y0 + row)) + x0, from.Row(static_cast<int>(sy + row)) + sx,
+                static_cast<std::size_t>(w) * 4);
+}
+
+void Canvas::StretchBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY,
+                        int sourceWidth, int sourceHeight) {
+  if (&source == this) {
+    Canvas snapshot(Width(), Height());
+    snapshot.BitBlt(0, 0, Width(), Height(), *this, 0, 0);
+    StretchBlt(x, y, width, height, snapshot, sourceX, sourceY, sourceWidth, sourceHeight);
+    return;
+  }
+  const auto to = m_state->Buffer();
+  const auto from = source.m_state->Buffer();
+  if (to.Empty() || from.Empty() || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
+  const long long x0 = LimitCoordinate(x), y0 = LimitCoordinate(y);
+  const long long sx = LimitCoordinate(sourceX), sy = LimitCoordinate(sourceY);
+  const long long w = LimitCoordinate(width), h = LimitCoordinate(height);
+  const long long sw = LimitCoordinate(sourceWidth), sh = LimitCoordinate(sourceHeight);
+
+  // The source span [first, end) that destination step u of n gathers from a
+  // source extent of m: one pixel when growing, a block when shrinking.
+  auto spanOf = [](long long u, long long n, long long m, long long origin, long long limit, long long& first,
+                   long long& end) {
+    first = u * m / n;
+    end = std::max(first + 1, (u + 1) * m / n);
+    first = std::max(first + origin, 0LL);
+    end = std::min(end + origin, limit);
+  };
+  const long long uFrom = std::max(0LL, -x0), uTo = std::min(w, to.width - x0);
+  const long long vFrom = std::max(0LL, -y0), vTo = std::min(h, to.height - y0);
+  if (uFrom >= uTo || vFrom >= vTo) return;
+  std::vector<long long> columnFirst(static_cast<std::size_t>(uTo - uFrom)), columnEnd(columnFirst.size());
+  for (long long u = uFrom; u < uTo; ++u)
+    spanOf(u, w, sw, sx, from.width, columnFirst[u - uFrom], columnEnd[u - uFrom]);
+
+  for (long long v = vFrom; v < vTo; ++v) {
+    long long rowFirst, rowEnd;
+    spanOf(v, h, sh, sy, from.height, rowFirst, rowEnd);
+    if (rowFirst >= rowEnd) continue;
+    std::uint32_t* out = to.Row(static_cast<int>(y0 + v)) + x0;
+    for (long long u = uFrom; u < uTo; ++u) {
+      const long long cFirst = columnFirst[u - uFrom], cEnd = columnEnd[u - uFrom];
+      if (cFirst >= cEnd) continue;
+      std::uint32_t darkest = from.Row(static_cast<int>(rowFirst))[cFirst];
+      if (cEnd - cFirst > 1 || rowEnd - rowFirst > 1) {
+        int darkestLuma = Luma(darkest);
+        for (long long r = rowFirst; r < rowEnd; ++r) {
+          const std::uint32_t* in = from.Row(static_cast<int>(r));
+          for (long long c = cFirst; c < cEnd; ++c) {
+            const int luma = Luma(in[c]);
+            if (luma < darkestLuma) {
+              darkestLuma = luma;
+              darkest = in[c];
+            }
+          }
+        }
+      }
+      out[u] = darkest | 0xff000000u;
+    }
+  }
+}

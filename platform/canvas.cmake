@@ -1,0 +1,8 @@
+# The painting canvas: GDI-like drawing on an off-screen QImage.
+add_library(zova_canvas STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/Canvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CanvasRaster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CanvasText.cpp
+)
+zova_warnings(zova_canvas)
+target_link_libraries(zova_canvas PUBLIC Qt6::Core Qt6::Gui)
