@@ -1,0 +1,167 @@
+#include "cli/HeadlessRun.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <iostream>
+#include <unistd.h>
+
+#include "cli/ConsoleReporter.h"
+#include "cli/ExitCodes.h"
+#include "cli/RunValues.h"
+#include "cli/SafeOutput.h"
+#include "engine/RunSimulation.h"
+#include "solver/DataExport.h"
+#include "solver/RealFormat.h"
+#include "solver/RunChecks.h"
+
+namespace {
+
+struct Options {
+  QString parameterFile;  // empty: the start values
+  QString output;         // "-" or empty: standard output
+  bool outputGiven = false;
+  QStringList settings;
+  bool quiet = false;
+};
+
+const char* kDescription =
+    "Runs one ZOVA simulation without windows: the solver window's start values, then the\n"
+    "parameter file PARAMS.zov (if given), then every --set, checked as \"Run Program\" checks\n"
+    "them. The results table (the layout of \"Save Data\") goes to OUT, or to standard output\n"
+    "when OUT is \"-\" or -o is not given. Output files are replaced only by a complete table.\n"
+    "\n"
+    "Exit status: 0 success; 2 bad command line, unreadable parameter file or unwritable\n"
+    "output; 3 a value the run refuses; 4 the run failed or its table could not be written.";
+
+// Fills options from arguments; returns an error text, or an empty string.
+// Help and version are answered here (printed, with *done set).
+std::string ParseArguments(const QStringList& arguments, Options& options, bool* done) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(kDescription));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({"h", "help"}, "Shows this help.");
+  const QCommandLineOption version("version", "Shows the version.");
+  const QCommandLineOption output({"o", "output"}, "Writes the results table to OUT (\"-\": standard output).", "OUT");
+  const QCommandLineOption set("set",
+                               QString::fromStdString("Sets one value after the parameter file; repeatable. Names: " +
+                                                      SettableNames() +
+                                                      ". shape takes a code 1 to 4 or a shape name."),
+                               "NAME=VALUE");
+  const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress bar.");
+  parser.addOption(help);
+  parser.addOption(version);
+  parser.addOption(output);
+  parser.addOption(set);
+  parser.addOption(quiet);
+  parser.addPositionalArgument("PARAMS.zov", "Parameter file (23 values, as the solver window saves them).",
+                               "[PARAMS.zov]");
+  if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
+  if (parser.isSet(help)) {
+    std::cout << parser.helpText().toStdString();
+    *done = true;
+    return {};
+  }
+  if (parser.isSet(version)) {
+    std::cout << "zova-run " << QCoreApplication::applicationVersion().toStdString() << '\n';
+    *done = true;
+    return {};
+  }
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() > 1)
+    return "one parameter file at most, but " + std::to_string(positional.size()) + " were given: " +
+           positional.join(' ').toStdString();
+  if (!positional.isEmpty()) options.parameterFile = positional.front();
+  if (parser.values(output).size() > 1) return "-o given more than once";
+  options.outputGiven = parser.isSet(output);
+  options.output = parser.value(output);
+  if (options.outputGiven && options.output.isEmpty()) return "-o needs a file name (or \"-\")";
+  options.settings = parser.values(set);
+  options.quiet = parser.isSet(quiet);
+  return {};
+}
+
+std::string RunFailureText(int outcome) {
+  switch (outcome) {
+    case kRunOutOfMemory: return "Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer";
+    case kRunShapeFromFile: return "Importing a profile from file is Currently not supported.\n\rSorry";
+    default: return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
+  }
+}
+
+}  // namespace
+
+int RunHeadless(const QStringList& arguments) {
+  Options options;
+  bool done = false;
+  if (const std::string error = ParseArguments(arguments, options, &done); !error.empty()) {
+    PrintError(error);
+    return kExitBadInput;
+  }
+  if (done) return kExitSuccess;
+
+  SolverValues values;
+  if (!options.parameterFile.isEmpty()) {
+    std::vector<std::string> warnings;
+    if (const auto error = LoadParameterFile(options.parameterFile.toStdString(), values, warnings)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+    for (const std::string& warning : warnings) PrintWarning(warning);
+  }
+  for (const QString& setting : options.settings) {
+    if (const auto error = ApplySetting(setting.toStdString(), values)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  }
+  // The window shows every real with 15 digits and reads it back before a
+  // run; so does this, so that a file gives the same bits in both.
+  if (const auto error = RoundTripReals(values)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
+  if (const auto error = CheckGammaRange(values)) {
+    PrintError(*error);
+    return kExitCheckFailed;
+  }
+  // The checks run on a copy: a refused value is reported, never replaced.
+  SolverValues checked = values;
+  if (const auto failure = CheckRunValues(checked)) {
+    PrintError(failure->caption + ": " + failure->text + " (" + failure->valueName + ")");
+    return kExitCheckFailed;
+  }
+
+  const bool toStandardOutput = !options.outputGiven || options.output == "-";
+  const std::string outputPath = options.output.toStdString();
+  if (!toStandardOutput) {
+    if (const auto error = CheckWritable(outputPath)) {
+      PrintError(*error + " (-o)");
+      return kExitBadInput;
+    }
+  }
+
+  ConsoleReporter reporter(values.m_numTraces, !options.quiet && isatty(STDERR_FILENO));
+  const SimulationRequest request = FillRequest(values, &reporter, &reporter);
+  ResultsStore results;
+  RunSimulation(request, results);
+  reporter.FinishProgress();
+  if (reporter.Outcome() != kRunSucceeded) {
+    PrintError("run failed: " + RunFailureText(reporter.Outcome()));
+    return kExitRunFailed;
+  }
+
+  const auto writeTable = [&](std::ostream& out) { return WriteExport(out, results); };
+  if (toStandardOutput) {
+    const bool written = writeTable(std::cout);
+    std::cout.flush();
+    if (!written || !std::cout) {
+      PrintError("cannot write the results table to standard output");
+      return kExitRunFailed;
+    }
+  } else if (const auto error = WriteSafely(outputPath, std::function<bool(std::ostream&)>(writeTable))) {
+    PrintError(*error);
+    return kExitRunFailed;
+  }
+  return kExitSuccess;
+}

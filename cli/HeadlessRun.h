@@ -1,0 +1,7 @@
+#pragma once
+// zova-run: one simulation from the command line. Returns the exit status
+// (cli/ExitCodes.h). Needs a QCoreApplication (or a QGuiApplication when
+// pictures are asked for) to exist.
+#include <QStringList>
+
+int RunHeadless(const QStringList& arguments);

@@ -1,0 +1,127 @@
+#include "cli/RunValues.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "solver/ParameterFile.h"
+#include "solver/RealFormat.h"
+
+namespace {
+
+// --set covers the run's own values; the plot check boxes (lines 16 to 23)
+// choose windows, which zova-run does not open.
+constexpr int kSettableCount = 15;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Lowercase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string ShapeChoices() {
+  std::string text;
+  for (int code = 1; code <= 4; ++code) {
+    if (code > 1) text += ", ";
+    text += std::to_string(code) + " " + Quoted(ShapeName(code));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SettableNames() {
+  std::string names;
+  for (int i = 0; i < kSettableCount; ++i) {
+    if (i > 0) names += ", ";
+    names += ParameterName(i);
+  }
+  return names;
+}
+
+std::optional<std::string> LoadParameterFile(const std::string& path, SolverValues& values,
+                                             std::vector<std::string>& warnings) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return "parameter file " + Quoted(path) + " is a folder";
+  std::ifstream in(path);
+  if (!in) return "cannot open parameter file " + Quoted(path) + ": " + std::strerror(errno);
+  const ParameterReadResult result = ReadParameterFile(in, values);
+  if (in.bad()) return "cannot read parameter file " + Quoted(path);
+  const std::string where = path + ":" + std::to_string(result.stopLine) + ": ";
+  if (!result.Complete() && !result.endOfInput) {
+    const int index = result.valuesRead;
+    const char* kind = ParameterKindOf(index) == ParameterKind::real ? "a real number" : "an integer";
+    return where + "value " + std::to_string(index + 1) + " (" + ParameterName(index) + ") must be " + kind +
+           ", found " + Quoted(result.stopText);
+  }
+  if (result.valuesRead >= 8 && !ShapeName(result.shapeCode))
+    return path + ": value 8 (shape) is " + std::to_string(result.shapeCode) + ", not a shape code (" +
+           ShapeChoices() + ")";
+  if (!result.Complete()) {
+    warnings.push_back(path + " holds " + std::to_string(result.valuesRead) + " of the " +
+                       std::to_string(kParameterCount) + " values; from " +
+                       ParameterName(result.valuesRead) + " on, the start values are used");
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplySetting(const std::string& assignment, SolverValues& values) {
+  const std::string option = "--set " + Quoted(assignment) + ": ";
+  const size_t equals = assignment.find('=');
+  if (equals == std::string::npos) return option + "expected NAME=VALUE";
+  const std::string name = assignment.substr(0, equals);
+  const std::string text = assignment.substr(equals + 1);
+  const int index = ParameterIndex(name);
+  if (index < 0 || index >= kSettableCount)
+    return option + "unknown name " + Quoted(name) + " (names: " + SettableNames() + ")";
+  switch (ParameterKindOf(index)) {
+    case ParameterKind::integer: {
+      const auto value = ParseInt(text);
+      if (!value) return option + name + " takes an integer, not " + Quoted(text);
+      *IntegerParameter(values, index) = *value;
+      return std::nullopt;
+    }
+    case ParameterKind::real: {
+      const auto value = ParseReal(text);
+      if (!value) return option + name + " takes a real number, not " + Quoted(text);
+      *RealParameter(values, index) = *value;
+      return std::nullopt;
+    }
+    case ParameterKind::shape: {
+      if (const auto code = ParseInt(text)) {
+        if (!ShapeName(*code)) return option + "no shape has the code " + text + " (" + ShapeChoices() + ")";
+        values.m_shape = ShapeName(*code);
+        return std::nullopt;
+      }
+      for (int code = 1; code <= 4; ++code) {
+        if (Lowercase(text) == Lowercase(ShapeName(code))) {
+          values.m_shape = ShapeName(code);
+          return std::nullopt;
+        }
+      }
+      return option + "unknown shape " + Quoted(text) + " (" + ShapeChoices() + ")";
+    }
+  }
+  return option + "cannot be applied";
+}
+
+std::optional<std::string> RoundTripReals(SolverValues& values) {
+  for (int i = 0; i < kParameterCount; ++i) {
+    double* value = RealParameter(values, i);
+    if (!value) continue;
+    const double shown = RoundTrip15(*value);
+    if (!std::isfinite(shown))
+      return std::string(ParameterName(i)) + " = " + FormatReal(*value) + " lies beyond the range of a double";
+    *value = shown;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckGammaRange(const SolverValues& values) {
+  if (values.m_gamma >= 0 && values.m_gamma <= 1000) return std::nullopt;
+  return "gamma = " + FormatReal(values.m_gamma) + ": enter a number between 0 and 1000";
+}
