@@ -56,6 +56,9 @@ class CPropagator {
   void GetField(Complex* out);
   void GetSpectrum(Complex* out);
 
+  // The dispersion factor of one step per spectral index (after SetDispersion).
+  const Complex* DispersionOperator() const { return m_linearOperator; }
+
   // The centred transform pair on count samples (see FFTPlan.h).
   void ForwardFFT(const Complex* in, Complex* out);
   void InverseFFT(const Complex* in, Complex* out);

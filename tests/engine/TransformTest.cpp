@@ -1,0 +1,271 @@
+// The centred transform pair: the tabled SSE2 form against the literal one,
+// bit for bit, and both against the definition.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/Complex.h"
+#include "engine/FFTPlan.h"
+#include "engine/ReferenceFFT.h"
+
+namespace {
+
+using Signal = std::vector<Complex>;
+
+std::uint64_t Bits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// Same bits, except that any NaN matches any NaN: IEEE 754 leaves the sign
+// and payload of a NaN result open, and the compiler may commute the operands
+// of an addition, which picks a different payload on x86 when both are NaN.
+bool SameBits(double a, double b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
+
+::testing::AssertionResult SameSignal(const Signal& a, const Signal& b) {
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (!SameBits(a[k].re, b[k].re) || !SameBits(a[k].im, b[k].im)) {
+      return ::testing::AssertionFailure() << "index " << k << ": (" << a[k].re << ", " << a[k].im << ") vs ("
+                                           << b[k].re << ", " << b[k].im << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct Plan {
+  explicit Plan(unsigned count) : work(2 * count) {
+    EXPECT_TRUE(plan.Allocate(count, nullptr));
+    plan.Fill();
+  }
+  Signal Forward(const Signal& in) {
+    Signal out(in.size());
+    plan.Forward(in.data(), out.data(), work.data());
+    return out;
+  }
+  Signal Inverse(const Signal& in) {
+    Signal out(in.size());
+    plan.Inverse(in.data(), out.data(), work.data());
+    return out;
+  }
+  FFTPlan plan;
+  std::vector<double> work;
+};
+
+Signal ReferenceForward(const Signal& in) {
+  Signal out(in.size());
+  std::vector<double> work(2 * in.size());
+  ReferenceForwardFFT(in.data(), out.data(), static_cast<unsigned>(in.size()), work.data());
+  return out;
+}
+
+Signal ReferenceInverse(const Signal& in) {
+  Signal out(in.size());
+  std::vector<double> work(2 * in.size());
+  ReferenceInverseFFT(in.data(), out.data(), static_cast<unsigned>(in.size()), work.data());
+  return out;
+}
+
+// Inputs that exercise every rounding corner the butterflies can meet.
+std::vector<std::pair<std::string, Signal>> BitTestInputs(unsigned count, std::mt19937_64& random) {
+  std::normal_distribution<double> gauss;
+  std::uniform_int_distribution<unsigned> index(0, count - 1);
+  std::uniform_int_distribution<int> coin(0, 1);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double subnormal = std::numeric_limits<double>::denorm_min();
+  std::vector<std::pair<std::string, Signal>> inputs;
+
+  Signal randomData(count);
+  for (Complex& c : randomData) c = Complex(gauss(random), gauss(random));
+  inputs.push_back({"random", randomData});
+
+  // Signed zeros only: the sign of every zero result depends on the exact
+  // operations (x - 0*y is not x when x is -0).
+  Signal zeros(count);
+  for (Complex& c : zeros) c = Complex(coin(random) ? 0.0 : -0.0, coin(random) ? 0.0 : -0.0);
+  inputs.push_back({"signed zeros", zeros});
+
+  Signal tinyValues(count);
+  for (Complex& c : tinyValues) {
+    const double a = subnormal * (1 + index(random) % 7);
+    const double b = std::numeric_limits<double>::min() * gauss(random);
+    c = Complex(coin(random) ? a : -a, coin(random) ? b : -0.0);
+  }
+  inputs.push_back({"subnormals", tinyValues});
+
+  Signal magnitudes(count);
+  for (Complex& c : magnitudes) {
+    const double exponent = std::uniform_real_distribution<double>(-300, 300)(random);
+    c = Complex(gauss(random) * std::pow(10.0, exponent), gauss(random) * 1e-300);
+  }
+  inputs.push_back({"huge and tiny", magnitudes});
+
+  Signal overflowing(count);
+  for (Complex& c : overflowing) c = Complex(1e308 * (coin(random) ? 1 : -1), 1.7e308);
+  inputs.push_back({"overflowing sums", overflowing});
+
+  Signal oneInfinity = zeros;
+  oneInfinity[index(random)] = Complex(-inf, 0.0);
+  oneInfinity[index(random)] = Complex(1.0, inf);
+  inputs.push_back({"infinities among zeros", oneInfinity});
+
+  Signal oneNaN = randomData;
+  oneNaN[index(random)].im = std::numeric_limits<double>::quiet_NaN();
+  inputs.push_back({"a NaN", oneNaN});
+
+  Signal mixed(count);
+  for (Complex& c : mixed) {
+    const double pool[] = {0.0, -0.0, subnormal, -subnormal, 1e-310, 1e300, -1e300, 1.0, gauss(random)};
+    c = Complex(pool[index(random) % 9], pool[index(random) % 9]);
+  }
+  inputs.push_back({"mixed specials", mixed});
+  return inputs;
+}
+
+TEST(Transforms, FastPathEqualsLiteralFormBitForBitOnEveryPowerOfTwo) {
+  std::mt19937_64 random(20240611);
+  for (unsigned count = 2; count <= 65536; count *= 2) {
+    Plan plan(count);
+    for (const auto& [name, input] : BitTestInputs(count, random)) {
+      EXPECT_TRUE(SameSignal(plan.Forward(input), ReferenceForward(input))) << "forward, N = " << count << ", " << name;
+      EXPECT_TRUE(SameSignal(plan.Inverse(input), ReferenceInverse(input))) << "inverse, N = " << count << ", " << name;
+    }
+  }
+}
+
+// The definition, summed in long double with exact angles.
+Signal DirectForward(const Signal& in) {
+  const long long n = static_cast<long long>(in.size());
+  const long double twoPi = 6.283185307179586476925286766559L;
+  Signal out(in.size());
+  for (long long k = 0; k < n; ++k) {
+    long double re = 0, im = 0;
+    for (long long j = 0; j < n; ++j) {
+      const long double angle = twoPi * static_cast<long double>(((j - n / 2) * (k - n / 2)) % n) / n;
+      const long double c = std::cos(angle), s = std::sin(angle);
+      re += in[j].re * c - in[j].im * s;
+      im += in[j].re * s + in[j].im * c;
+    }
+    out[k] = Complex(static_cast<double>(re), static_cast<double>(im));
+  }
+  return out;
+}
+
+TEST(Transforms, ForwardMatchesTheDefinition) {
+  std::mt19937_64 random(7);
+  std::normal_distribution<double> gauss;
+  for (unsigned count : {2u, 4u, 8u, 64u, 512u}) {
+    Signal input(count);
+    for (Complex& c : input) c = Complex(gauss(random), gauss(random));
+    const Signal fast = Plan(count).Forward(input);
+    const Signal exact = DirectForward(input);
+    double worst = 0;
+    for (unsigned k = 0; k < count; ++k) worst = std::max(worst, abs(fast[k] - exact[k]));
+    // The literal 6.28318530717959 differs from 2 pi by 3e-15 relative.
+    EXPECT_LT(worst, 1e-12 * std::sqrt(static_cast<double>(count)) * std::log2(2.0 * count)) << "N = " << count;
+  }
+}
+
+TEST(Transforms, ImpulsesAndConstants) {
+  for (unsigned count : {2u, 4u, 16u, 1024u}) {
+    Plan plan(count);
+    const unsigned half = count / 2;
+    Signal impulse(count);
+    impulse[half] = Complex(1.0, 0.0);
+    for (const Complex& c : plan.Forward(impulse)) {
+      EXPECT_EQ(c.re, 1.0);
+      EXPECT_EQ(c.im, 0.0);
+    }
+    const Signal back = plan.Inverse(Signal(count, Complex(1.0, 0.0)));
+    for (unsigned k = 0; k < count; ++k) {
+      EXPECT_NEAR(back[k].re, k == half ? 1.0 : 0.0, 1e-15) << k;
+      EXPECT_NEAR(back[k].im, 0.0, 1e-15) << k;
+    }
+
+    // A shifted impulse carries exp(+2 pi i (k - N/2) / N).
+    Signal shifted(count);
+    shifted[(half + 1) % count] = Complex(1.0, 0.0);
+    const Signal ramp = plan.Forward(shifted);
+    for (unsigned k = 0; k < count; ++k) {
+      const double angle = 2 * std::numbers::pi * (static_cast<double>(k) - half) / count;
+      EXPECT_NEAR(ramp[k].re, std::cos(angle), 1e-12) << k;
+      EXPECT_NEAR(ramp[k].im, std::sin(angle), 1e-12) << k;
+    }
+
+    const Complex v(0.75, -1.25);
+    const Signal peak = plan.Forward(Signal(count, v));
+    for (unsigned k = 0; k < count; ++k) {
+      EXPECT_NEAR(peak[k].re, k == half ? count * v.re : 0.0, 1e-13 * count) << k;
+      EXPECT_NEAR(peak[k].im, k == half ? count * v.im : 0.0, 1e-13 * count) << k;
+    }
+  }
+}
+
+TEST(Transforms, TwoSamples) {
+  Plan plan(2);
+  const Signal out = plan.Forward({Complex(3.0, 1.0), Complex(5.0, -2.0)});
+  EXPECT_EQ(out[0].re, 2.0);  // x1 - x0
+  EXPECT_EQ(out[0].im, -3.0);
+  EXPECT_EQ(out[1].re, 8.0);  // x0 + x1
+  EXPECT_EQ(out[1].im, -1.0);
+}
+
+TEST(Transforms, RoundTripOnEveryPowerOfTwo) {
+  std::mt19937_64 random(11);
+  std::normal_distribution<double> gauss;
+  for (unsigned count = 2; count <= 65536; count *= 2) {
+    Signal input(count);
+    for (Complex& c : input) c = Complex(gauss(random), gauss(random));
+    Plan plan(count);
+    const Signal back = plan.Inverse(plan.Forward(input));
+    double worst = 0;
+    for (unsigned k = 0; k < count; ++k) worst = std::max(worst, abs(back[k] - input[k]));
+    EXPECT_LT(worst, 4e-16 * std::log2(2.0 * count) * 8) << "N = " << count;
+  }
+}
+
+TEST(Transforms, InPlaceGivesTheSameBits) {
+  std::mt19937_64 random(5);
+  for (unsigned count : {2u, 4u, 8u, 32u, 2048u}) {
+    Plan plan(count);
+    const Signal input = BitTestInputs(count, random).front().second;
+    Signal data = input;
+    plan.plan.Forward(data.data(), data.data(), plan.work.data());
+    EXPECT_TRUE(SameSignal(data, plan.Forward(input))) << count;
+    data = input;
+    plan.plan.Inverse(data.data(), data.data(), plan.work.data());
+    EXPECT_TRUE(SameSignal(data, plan.Inverse(input))) << count;
+    data = input;
+    std::vector<double> work(2 * count);
+    ReferenceForwardFFT(data.data(), data.data(), count, work.data());
+    EXPECT_TRUE(SameSignal(data, ReferenceForward(input))) << count;
+  }
+}
+
+TEST(ComplexArithmetic, ExponentialAndRealDifference) {
+  const Complex one = exp(Complex(0.0, 0.0));
+  EXPECT_EQ(Bits(one.re), Bits(1.0));
+  EXPECT_EQ(Bits(one.im), Bits(0.0));
+  for (double y : {0.3, -2.0, 1e5}) {
+    const Complex e = exp(Complex(0.0, y));
+    EXPECT_EQ(Bits(e.re), Bits(std::cos(y)));
+    EXPECT_EQ(Bits(e.im), Bits(std::sin(y)));
+  }
+  const Complex d = Complex(1.0, 2.0) - 3.0;
+  EXPECT_EQ(d.re, -2.0);
+  EXPECT_EQ(d.im, 2.0);
+  const Complex p = Complex(1.0, 2.0) * Complex(3.0, -1.0);
+  EXPECT_EQ(p.re, 5.0);
+  EXPECT_EQ(p.im, 5.0);
+  EXPECT_EQ(kImaginaryUnit.re, 0.0);
+  EXPECT_EQ(kImaginaryUnit.im, 1.0);
+}
+
+}  // namespace
