@@ -1,0 +1,38 @@
+# The Debian package, made by `cpack -G DEB` (see script/package):
+# zova_1.0_amd64.deb, installing under /usr.
+set(ZOVA_PACKAGE_MAINTAINER "ZOVA developers <zova@example.org>"
+  CACHE STRING "Maintainer field of the Debian package: Name <address>")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zova)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "ZOVA developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of short optical pulses in single-mode fibre")
+set(CPACK_PACKAGE_DESCRIPTION
+"ZOVA integrates the generalized nonlinear Schroedinger equation of a short
+optical pulse along a single-mode optical fibre by the split-step Fourier
+method, with second- and third-order dispersion, loss, the Kerr
+nonlinearity, self-steepening and the intrapulse Raman term. It records the
+pulse and its spectrum at evenly spaced distances and shows them as
+profiles, waterfalls, colour maps and animations.
+
+The package holds the desktop program zova and the headless runner
+zova-run, which runs parameter files in batch and renders the plots as PNG.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Debian ships stripped programs; the debug information stays in the build.
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZOVA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Libraries come from the linked binaries; what is only loaded at run time is
+# named here: the fonts the dialogs and plots ask for, and Qt's SVG plugins
+# that draw the window icon.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libqt6svg6")
+# The Info menu hands the manual to the desktop's viewer through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "parallel")
+
+include(CPack)

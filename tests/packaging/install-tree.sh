@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks that it holds exactly the
+# files a complete install must hold, each of the right kind.
+#   install-tree.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX
+set -uo pipefail
+. "$(dirname "$0")/common.sh"
+cmake=$1 build=$2 source=$3 prefix=$4
+
+rm -rf "$prefix"
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
+  cat "$prefix.log" >&2
+  fail "cmake --install into $prefix failed"
+  finish
+fi
+
+expected=$(expected_paths "$source" | LC_ALL=C sort)
+actual=$(tree_paths "$prefix")
+missing=$(LC_ALL=C comm -23 <(echo "$expected") <(echo "$actual"))
+extra=$(LC_ALL=C comm -13 <(echo "$expected") <(echo "$actual"))
+[ -z "$missing" ] || fail "missing from the install:"$'\n'"$missing"
+[ -z "$extra" ] || fail "installed but not expected (build tools or stray files?):"$'\n'"$extra"
+ls "$source"/examples/*.zov >/dev/null 2>&1 || fail "no example parameter files in examples/"
+
+for program in zova zova-run; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
+
+# The documents of share/doc are links into the data folder, and must resolve.
+for name in information.html information.pdf; do
+  link="$prefix/share/doc/zova/$name"
+  [ -L "$link" ] || fail "share/doc/zova/$name is not a link"
+  [ -e "$link" ] && cmp -s "$link" "$prefix/share/zova/documentation/$name" \
+    || fail "share/doc/zova/$name does not lead to the installed manual"
+done
+file -b "$prefix/share/zova/documentation/information.pdf" | grep -q '^PDF document' \
+  || fail "information.pdf is not a PDF document"
+
+# Each PNG of the icon is a real image of the size its folder names.
+for png in "$prefix"/share/icons/hicolor/*x*/apps/zova.png; do
+  [ -e "$png" ] || continue
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  want="PNG image data, ${size%x*} x ${size#*x}"
+  file -b "$png" | grep -q "^$want" || fail "$png is not '$want': $(file -b "$png")"
+done
+
+for page in "$prefix"/share/man/man1/*.gz; do
+  gzip -t "$page" 2>/dev/null || fail "$page is not gzip data"
+done
+
+# The desktop entry starts the program in its data folder under this prefix.
+entry="$prefix/share/applications/zova.desktop"
+if [ -e "$entry" ]; then
+  path=$(desktop_value "$entry" Path)
+  [ "$path" = "$prefix/share/zova" ] || fail "Path=$path, expected $prefix/share/zova"
+  [ -e "$path/documentation/information.html" ] || fail "Path=$path holds no documentation/"
+fi
+
+finish
