@@ -1,0 +1,79 @@
+#pragma once
+// Numbers of the program's resources: dialogs, menus, strings, the icon,
+// the controls of each dialog and the menu commands. Plain constants, so
+// that the windows, the tests and the templates agree on one spelling.
+
+namespace res {
+
+// Resources.
+inline constexpr int kDialogAbout = 100;          // "About ZOVA"
+inline constexpr int kStringAboutBox = 101;       // "&About ZOVA..."
+inline constexpr int kDialogSolver = 102;         // "ZOVA Solver"
+inline constexpr int kIconApplication = 128;
+inline constexpr int kMenuSolver = 129;
+inline constexpr int kDialogPlotter = 132;        // "ZOVA Plotter"
+inline constexpr int kDialogAdvanced = 133;       // "Advanced Options"
+inline constexpr int kDialogPlotterAbout = 134;   // "About ZOVA Plotting Software"
+inline constexpr int kMenuPlotter = 139;
+
+// Identifiers shared by every dialog.
+inline constexpr int kControlStatic = -1;  // texts, frames and icons nobody addresses
+inline constexpr int kControlOk = 1;       // the OK button of the About boxes
+
+// The solver window's system-menu command "&About ZOVA...".
+inline constexpr int IDM_ABOUTBOX = 0x0010;
+
+// Dialog 102, the solver window.
+inline constexpr int kControlRamanResponse = 1000;
+inline constexpr int kControlProgress = 1001;
+inline constexpr int kControlSelfSteepening = 1002;
+inline constexpr int kControlBeta3 = 1004;
+inline constexpr int kControlPlot = 1005;
+inline constexpr int kControlRunProgram = 1007;
+inline constexpr int kControlQuit = 1014;
+inline constexpr int kControlProgressFrame = 1015;
+inline constexpr int kControlAlpha = 1018;
+inline constexpr int kControlGamma = 1019;
+inline constexpr int kControlBeta2 = 1020;
+inline constexpr int kControlChirp = 1022;
+inline constexpr int kControlWidth = 1023;
+inline constexpr int kControlPeakPower = 1024;
+inline constexpr int kControlShapeList = 1027;
+inline constexpr int kControlDistance = 1028;
+inline constexpr int kControlTimeScale = 1029;
+inline constexpr int kControlIoTime = 1034;
+inline constexpr int kControlWaterfallTime = 1035;
+inline constexpr int kControlSurfaceTime = 1036;
+inline constexpr int kControlAnimatedTime = 1037;
+inline constexpr int kControlIoFreq = 1038;
+inline constexpr int kControlWaterfallFreq = 1039;
+inline constexpr int kControlSurfaceFreq = 1040;
+inline constexpr int kControlAnimatedFreq = 1041;
+
+// Dialog 133, Advanced Options.
+inline constexpr int kControlAdvancedSteps = 1000;
+inline constexpr int kControlAdvancedTraces = 1002;
+inline constexpr int kControlAdvancedOk = 1042;
+inline constexpr int kControlAdvancedQuit = 1043;
+inline constexpr int kControlAdvancedSampleList = 1049;
+
+// Menu 129, the solver window.
+inline constexpr int kCommandAbout = 32771;
+inline constexpr int kCommandSaveData = 32773;
+inline constexpr int kCommandExitProgram = 32774;
+inline constexpr int kCommandInformationHtml = 32775;
+inline constexpr int kCommandInformationPdf = 32776;
+inline constexpr int kCommandAdvancedOptions = 32777;
+inline constexpr int kCommandOpenParameterFile = 32778;
+inline constexpr int kCommandSaveParameters = 32779;
+
+// Menu 139, the plot windows.
+inline constexpr int kCommandCloseFigure = 32783;
+inline constexpr int kCommandAboutPlotter = 32784;
+inline constexpr int kCommandZoom = 32785;
+inline constexpr int kCommandAnimate = 32786;
+inline constexpr int kCommandCursor = 32787;
+inline constexpr int kCommandGrid = 32788;
+inline constexpr int kCommandDisplayAngle = 32790;
+
+}  // namespace res

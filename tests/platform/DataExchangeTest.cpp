@@ -1,0 +1,172 @@
+#include "platform/DataExchange.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QWidget>
+#include <cstdio>
+
+#include "platform/MessageBox.h"
+#include "platform/TemplateDialog.h"
+
+TEST(FormatDouble15, MatchesPrintfWithFifteenSignificantDigits) {
+  const double values[] = {1.570796326795, 9, -1, 0, -0.0, 0.1, 1e-5, 2.5e6, 1e15, 1e16, 123456789012345678.0,
+                           3.14159265358979, 1.0 / 3.0, 5e-324, 1.7976931348623157e308};
+  for (double v : values) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.15g", v);
+    EXPECT_EQ(FormatDouble15(v), expected) << v;
+  }
+  EXPECT_EQ(FormatDouble15(1.570796326795), "1.570796326795");
+}
+
+TEST(ParseDoubleField, TakesWholeNumbersWithBlanksAndRefusesEverythingElse) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"9", true, 9},     {" -1.5 ", true, -1.5}, {"+2", true, 2},  {"1e-3", true, 1e-3}, {".5", true, 0.5},
+      {"5.", true, 5},    {"", false, 0},         {" ", false, 0},  {"abc", false, 0},    {"1.2.3", false, 0},
+      {"9x", false, 0},   {"inf", false, 0},      {"nan", false, 0}, {"1e999", false, 0}, {"--1", false, 0},
+      {"1,5", false, 0},  {"0x10", false, 0},     {"+-1", false, 0},
+  };
+  for (const Case& c : cases) {
+    double value = -12345;
+    EXPECT_EQ(ParseDoubleField(c.text, value), c.ok) << '"' << c.text << '"';
+    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    else EXPECT_EQ(value, -12345) << "a refused text leaves the value alone: " << c.text;
+  }
+  int n = 0;
+  EXPECT_TRUE(ParseIntField(" 512 ", n));
+  EXPECT_EQ(n, 512);
+  EXPECT_FALSE(ParseIntField("5.5", n));
+  EXPECT_FALSE(ParseIntField("99999999999", n));
+  EXPECT_FALSE(ParseIntField("abc", n));
+}
+
+// Three edits, a range check on the second, a list and a check box, bound in
+// that order.
+struct ExchangeFixture : ::testing::Test {
+  QWidget window;
+  QLineEdit* first = new QLineEdit(&window);
+  QLineEdit* gamma = new QLineEdit(&window);
+  QLineEdit* last = new QLineEdit(&window);
+  QListWidget* list = new QListWidget(&window);
+  QCheckBox* box = new QCheckBox(&window);
+  double a = 1, g = 9, b2 = 3;
+  std::string shape = "Secant";
+  int ticked = 1;
+  MessageRecorder recorder;
+
+  ExchangeFixture() {
+    for (const char* s : {"From File", "Gaussian", "Secant", "Super-Guassian m=3"}) list->addItem(s);
+  }
+  bool Exchange(bool save) {
+    DataExchange dx(&window, save);
+    dx.Text(first, a, "alpha");
+    dx.Text(gamma, g, "gamma");
+    dx.MinMax(g, 0.0, 1000.0);
+    dx.Text(last, b2, "beta_2");
+    dx.LBString(list, shape);
+    dx.Check(box, ticked);
+    return dx.Succeeded();
+  }
+};
+
+TEST_F(ExchangeFixture, WritingShowsEveryValueAndReadingTakesItBack) {
+  a = 1.570796326795;
+  EXPECT_TRUE(Exchange(false));
+  EXPECT_EQ(first->text().toStdString(), "1.570796326795");
+  EXPECT_EQ(gamma->text().toStdString(), "9");
+  EXPECT_EQ(list->currentItem()->text().toStdString(), "Secant");
+  EXPECT_TRUE(box->isChecked());
+  first->setText("2.5");
+  box->setChecked(false);
+  list->setCurrentRow(1);
+  EXPECT_TRUE(Exchange(true));
+  EXPECT_EQ(a, 2.5);
+  EXPECT_EQ(ticked, 0);
+  EXPECT_EQ(shape, "Gaussian");
+  EXPECT_TRUE(recorder.Messages().empty());
+}
+
+TEST_F(ExchangeFixture, FirstFailingFieldStopsTheExchangeWithItsMessageAndFocus) {
+  Exchange(false);
+  first->setText("4");
+  gamma->setText("abc");
+  last->setText("7");
+  box->setChecked(false);
+  EXPECT_FALSE(Exchange(true));
+  EXPECT_EQ(a, 4) << "fields before the failing one are taken";
+  EXPECT_EQ(g, 9) << "a text that is not a number leaves its value";
+  EXPECT_EQ(b2, 3) << "fields after it keep theirs";
+  EXPECT_EQ(ticked, 1);
+  ASSERT_EQ(recorder.Messages().size(), 1u);
+  EXPECT_NE(recorder.Messages()[0].text.find("not a number"), std::string::npos);
+  EXPECT_NE(recorder.Messages()[0].text.find("gamma"), std::string::npos);
+  EXPECT_TRUE(recorder.Messages()[0].hadOwner);
+  EXPECT_EQ(window.focusWidget(), gamma);
+}
+
+TEST_F(ExchangeFixture, GammaRangeIsClosedAndItsMessageNamesBothBounds) {
+  Exchange(false);
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  for (const Case& k : {Case{"1000", true}, Case{"0", true}, Case{"1000.5", false}, Case{"-0.5", false}}) {
+    recorder.Clear();
+    gamma->setText(k.text);
+    EXPECT_EQ(Exchange(true), k.ok) << k.text;
+    if (k.ok) continue;
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    const std::string& text = recorder.Messages()[0].text;
+    EXPECT_NE(text.find("between 0 and 1000"), std::string::npos) << text;
+    EXPECT_EQ(window.focusWidget(), gamma);
+    EXPECT_EQ(b2, 3) << "the exchange stops at the range check";
+  }
+}
+
+TEST_F(ExchangeFixture, ListStringSelectsByPrefixAndKeepsTheSelectionOtherwise) {
+  list->setCurrentRow(0);
+  for (const char* unknown : {"", "Triangle"}) {
+    shape = unknown;
+    Exchange(false);
+    EXPECT_EQ(list->currentRow(), 0) << unknown;
+  }
+  shape = "super";  // the first entry that begins with it, whatever the case
+  Exchange(false);
+  EXPECT_EQ(list->currentRow(), 3);
+  list->clearSelection();
+  Exchange(true);
+  EXPECT_EQ(shape, "") << "no selection reads as the empty text";
+}
+
+TEST(DataExchange, IntegerFieldRefusesAnythingButAWholeNumber) {
+  MessageRecorder recorder;
+  QWidget window;
+  auto* steps = new QLineEdit(&window);
+  auto* traces = new QLineEdit(&window);
+  int numSteps = 1000, numTraces = 50;
+  {
+    DataExchange dx(&window, false);
+    dx.Text(steps, numSteps, "Number of Steps in Z");
+    dx.Text(traces, numTraces, "Number of Traces");
+  }
+  EXPECT_EQ(traces->text(), "50");
+  steps->setText("20");
+  traces->setText("2.5");
+  DataExchange dx(&window, true);
+  dx.Text(steps, numSteps, "Number of Steps in Z");
+  dx.Text(traces, numTraces, "Number of Traces");
+  EXPECT_FALSE(dx.Succeeded());
+  EXPECT_EQ(numSteps, 20);
+  EXPECT_EQ(numTraces, 50);
+  ASSERT_EQ(recorder.Messages().size(), 1u);
+  EXPECT_NE(recorder.Messages()[0].text.find("not an integer"), std::string::npos);
+  EXPECT_EQ(window.focusWidget(), traces);
+}

@@ -1,0 +1,131 @@
+#include "platform/TemplateDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "platform/CommandMenu.h"
+#include "platform/DialogUnits.h"
+#include "res/ResourceIds.h"
+
+TEST(DialogUnits, OneUnitIsOneAndAHalfPixelsAcrossAndOneAndFiveEighthsDown) {
+  EXPECT_EQ(DialogUnitsToPixelsX(4), 6);
+  EXPECT_EQ(DialogUnitsToPixelsY(8), 13);
+  EXPECT_EQ(DialogSizeToPixels(390, 289), QSize(585, 470));
+  EXPECT_EQ(DialogRectToPixels(64, 19, 52, 12), QRect(96, 31, 78, 19));
+}
+
+TEST(TemplateForm, EveryTemplateBuildsWithItsControlsWhereTheTemplatePutsThem) {
+  for (int id : {res::kDialogAbout, res::kDialogSolver, res::kDialogPlotter, res::kDialogAdvanced,
+                 res::kDialogPlotterAbout}) {
+    QDialog host;
+    TemplateForm form(host, id);
+    const res::DialogTemplate& t = form.Template();
+    EXPECT_EQ(host.windowTitle().toStdString(), t.caption);
+    EXPECT_EQ(form.ClientSize(), DialogSizeToPixels(t.width, t.height));
+    EXPECT_EQ(form.Menu() != nullptr, t.menuId != 0) << id;
+    for (const res::ControlTemplate& c : t.controls) {
+      if (c.id == res::kControlStatic) continue;
+      QWidget* w = form.Control(c.id);
+      ASSERT_NE(w, nullptr) << id << "/" << c.id;
+      EXPECT_EQ(w->geometry(), DialogRectToPixels(c.x, c.y, c.width, c.height)) << c.id;
+      EXPECT_EQ(w->parentWidget(), form.Client());
+    }
+  }
+  QWidget host;
+  EXPECT_THROW(TemplateForm(host, 4711), std::invalid_argument);
+}
+
+TEST(TemplateForm, SolverTemplateMakesTheRightKindsTabOrderAndStartStates) {
+  QWidget host;
+  TemplateForm form(host, res::kDialogSolver);
+  EXPECT_NE(form.ControlAs<QLineEdit>(res::kControlAlpha), nullptr);
+  EXPECT_NE(form.ControlAs<QListWidget>(res::kControlShapeList), nullptr);
+  EXPECT_NE(form.ControlAs<QCheckBox>(res::kControlWaterfallTime), nullptr);
+  EXPECT_NE(form.ControlAs<QProgressBar>(res::kControlProgress), nullptr);
+  EXPECT_NE(form.ControlAs<QGroupBox>(res::kControlProgressFrame), nullptr);
+  EXPECT_FALSE(form.Control(res::kControlPlot)->isEnabled());
+  EXPECT_TRUE(form.Control(res::kControlRunProgram)->isEnabled());
+  EXPECT_FALSE(form.ControlAs<QPushButton>(res::kControlRunProgram)->isDefault());
+
+  // Tab order: the template's order, skipping the progress bar and its frame.
+  std::vector<int> expected;
+  for (const res::ControlTemplate& c : form.Template().controls)
+    if (c.id != res::kControlStatic && c.id != res::kControlProgress && c.id != res::kControlProgressFrame)
+      expected.push_back(c.id);
+  std::map<QWidget*, int> ids;
+  for (int id : expected) ids[form.Control(id)] = id;
+  std::vector<int> order;
+  QWidget* w = form.Control(expected.front());
+  for (std::size_t i = 0; i < expected.size(); ++i, w = w->nextInFocusChain()) {
+    while (w->focusPolicy() == Qt::NoFocus || !ids.count(w)) w = w->nextInFocusChain();
+    order.push_back(ids[w]);
+  }
+  EXPECT_EQ(order, expected);
+  // Frames lie beneath the controls they frame.
+  const QObjectList& children = form.Client()->children();
+  EXPECT_LT(children.indexOf(form.Control(res::kControlProgressFrame)),
+            children.indexOf(form.Control(res::kControlProgress)));
+}
+
+TEST(CommandMenu, ItemsByCommandNumberWithStartStatesAndMarksSetOnlyByCheck) {
+  QWidget host;
+  TemplateForm form(host, res::kDialogSolver);
+  CommandMenu& menu = *form.Menu();
+  for (int command : {res::kCommandOpenParameterFile, res::kCommandSaveParameters, res::kCommandExitProgram,
+                      res::kCommandAdvancedOptions, res::kCommandAbout, res::kCommandInformationHtml,
+                      res::kCommandInformationPdf})
+    EXPECT_TRUE(menu.IsEnabled(command)) << command;
+  EXPECT_FALSE(menu.IsEnabled(res::kCommandSaveData));
+  EXPECT_FALSE(menu.IsEnabled(4711));
+
+  std::vector<int> fired;
+  QObject::connect(&menu, &CommandMenu::commandTriggered, [&](int c) { fired.push_back(c); });
+  menu.Trigger(res::kCommandSaveData);  // grayed: nothing
+  menu.Enable(res::kCommandSaveData, true);
+  menu.Trigger(res::kCommandSaveData);
+  EXPECT_EQ(fired, std::vector<int>{res::kCommandSaveData});
+
+  QDialog plot;
+  TemplateForm plotForm(plot, res::kDialogPlotter);
+  CommandMenu& tools = *plotForm.Menu();
+  EXPECT_FALSE(tools.IsEnabled(res::kCommandDisplayAngle));
+  tools.Check(res::kCommandGrid, true);
+  tools.Trigger(res::kCommandGrid);
+  EXPECT_TRUE(tools.IsChecked(res::kCommandGrid)) << "a click does not toggle the mark by itself";
+  EXPECT_TRUE(tools.Action(res::kCommandGrid)->isChecked());
+  tools.Check(res::kCommandGrid, false);
+  EXPECT_FALSE(tools.Action(res::kCommandGrid)->isChecked());
+  tools.Trigger(res::kCommandZoom);
+  EXPECT_FALSE(tools.IsChecked(res::kCommandZoom));
+  EXPECT_FALSE(form.Menu()->IsChecked(res::kCommandGrid)) << "each window has its own menu";
+}
+
+TEST(ListBoxes, SortedAddKeepsOrderInsertDoesNot) {
+  QWidget host;
+  TemplateForm form(host, res::kDialogSolver);
+  QListWidget& list = *form.ControlAs<QListWidget>(res::kControlShapeList);
+  for (const char* s : {"Secant", "Gaussian", "From File", "Super-Guassian m=3"}) ListAddString(list, s);
+  QStringList shown;
+  for (int i = 0; i < list.count(); ++i) shown << list.item(i)->text();
+  EXPECT_EQ(shown, QStringList({"From File", "Gaussian", "Secant", "Super-Guassian m=3"}));
+  EXPECT_EQ(ListCurrentSelection(list), -1);
+  EXPECT_EQ(ListSelectString(list, "Secant"), 2);
+  EXPECT_EQ(ListCurrentSelection(list), 2);
+  EXPECT_EQ(ListSelectString(list, "Triangle"), -1);
+  EXPECT_EQ(ListCurrentSelection(list), 2);
+
+  QDialog advanced;
+  TemplateForm options(advanced, res::kDialogAdvanced);
+  QListWidget& samples = *options.ControlAs<QListWidget>(res::kControlAdvancedSampleList);
+  int position = 0;
+  for (const char* s : {"64", "128", "256", "512", "1024", "2048"}) ListInsertString(samples, position++, s);
+  EXPECT_EQ(samples.item(0)->text(), "64");
+  EXPECT_EQ(samples.item(5)->text(), "2048");
+}
