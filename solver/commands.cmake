@@ -10,6 +10,13 @@ add_library(zova_solver_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DataExportCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentationCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdvancedOptionsModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdvancedOptionsCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CAdvancedDlg.h
+  ${CMAKE_CURRENT_LIST_DIR}/CAdvancedDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CAboutDlg.h
+  ${CMAKE_CURRENT_LIST_DIR}/CAboutDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModalDialog.h
+  ${CMAKE_CURRENT_LIST_DIR}/ModalDialog.cpp
 )
 zova_warnings(zova_solver_commands)
 target_compile_definitions(zova_solver_commands PRIVATE

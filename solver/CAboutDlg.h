@@ -1,0 +1,17 @@
+#pragma once
+// The About box of the program (dialog 100): the equation it solves and the
+// credit lines. "OK", Enter and Escape close it.
+#include <QDialog>
+
+#include "platform/TemplateDialog.h"
+
+class CAboutDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CAboutDlg(QWidget* owner = nullptr);
+  const TemplateForm& Form() const { return m_form; }
+
+ private:
+  TemplateForm m_form;
+};
