@@ -35,4 +35,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "parallel")
 
+# `cpack --config CPackSourceConfig.cmake` makes a source archive without
+# build folders or the repository's history.
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "\\.swp$")
+
 include(CPack)

@@ -7,13 +7,15 @@ set -uo pipefail
 prefix=$1 work=$2
 xml="$prefix/share/mime/packages/zova.xml"
 
-xmllint --noout "$xml" || fail "zova.xml is not well-formed XML"
-
 # Build a database from this file alone, as update-mime-database does on
 # install, and read the type of *.zov back from it.
 rm -rf "$work" && mkdir -p "$work/packages"
 cp "$xml" "$work/packages/"
-update-mime-database "$work" 2>/dev/null || fail "update-mime-database rejects zova.xml"
+# It reports a malformed or unknown element but still succeeds: read its words.
+report=$(update-mime-database "$work" 2>&1)
+if [ $? -ne 0 ] || grep -qiE 'error|warning|unknown' <<<"$report"; then
+  fail "update-mime-database:"$'\n'"$report"
+fi
 type=$(awk -F: '$3 == "*.zov" { print $2 }' "$work/globs2" 2>/dev/null)
 if [ -z "$type" ]; then
   fail "the database has no type for *.zov"
