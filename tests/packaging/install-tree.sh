@@ -1,17 +1,10 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks that it holds exactly the
-# files a complete install must hold, each of the right kind.
-#   install-tree.sh CMAKE BUILD_DIR SOURCE_DIR PREFIX
+# The install made by stage-install.sh holds exactly the files a complete
+# install must hold, each of the right kind.
+#   install-tree.sh SOURCE_DIR PREFIX
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
-cmake=$1 build=$2 source=$3 prefix=$4
-
-rm -rf "$prefix"
-if ! "$cmake" --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
-  cat "$prefix.log" >&2
-  fail "cmake --install into $prefix failed"
-  finish
-fi
+source=$1 prefix=$2
 
 expected=$(expected_paths "$source" | LC_ALL=C sort)
 actual=$(tree_paths "$prefix")
