@@ -1,5 +1,6 @@
 // File > Open Parameter File, File > Save Parameters, and the reading of
 // "default.zov" at start.
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -38,6 +39,16 @@ std::optional<std::string> AskFileName(const FileDialogRequest& request) {
   return WithDefaultExtension(*path, request.defaultExtension);
 }
 
+// Opens a parameter file for reading. A folder would open on this system
+// and then fail on the first read without a word, so it is refused here as
+// the file that cannot be loaded that it is.
+bool OpenForReading(std::ifstream& file, const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return false;
+  file.open(path);
+  return file.is_open();
+}
+
 // Closes a file that was read; false when the close itself failed. A short
 // file leaves the stream failed after reading, which says nothing about the
 // close, so the state is cleared first.
@@ -53,8 +64,8 @@ void ReadDefaultParameterFile(SolverView& view, SolverValues& values) {
   const std::string path = JoinPath(CurrentWorkingFolder(), "default.zov");
   if (!FileExists(path)) return;  // no default file is no failure
 
-  std::ifstream file(path);
-  if (!file.is_open()) {
+  std::ifstream file;
+  if (!OpenForReading(file, path)) {
     ShowError(view, "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
     return;
   }
@@ -66,8 +77,8 @@ void OnOpenParameterFile(SolverView& view, SolverValues& values) {
   const std::optional<std::string> path = AskFileName(ParameterFileDialog(false));
   if (!path) return;
 
-  std::ifstream file(*path);
-  if (!file.is_open()) {
+  std::ifstream file;
+  if (!OpenForReading(file, *path)) {
     ShowError(view, "Unable to Load the specified file.\n\rMake sure its not being used by another program");
     return;
   }

@@ -144,16 +144,21 @@ TEST_F(ParameterFileCommands, OpenReadsAllValuesOnOneLineAsOnePerLine) {
 }
 
 TEST_F(ParameterFileCommands, OpenOfAFileThatCannotBeReadChangesNothing) {
-  ScriptedDialog dialog(folder.File("missing.zov"));
-  OnOpenParameterFile(view, values);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].text, kCannotLoad);
-  EXPECT_EQ(messages.Messages()[0].caption, "Error");
-  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
-  EXPECT_EQ(values.m_numSamples, 1024);
-  EXPECT_TRUE(view.exchanges.empty());
-  EXPECT_TRUE(view.plotEnabled);
-  EXPECT_TRUE(view.saveDataEnabled);
+  std::filesystem::create_directory(folder.File("folder.zov"));
+  for (const char* name : {"missing.zov", "folder.zov"}) {
+    SCOPED_TRACE(name);
+    messages.Clear();
+    ScriptedDialog dialog(folder.File(name));
+    OnOpenParameterFile(view, values);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, kCannotLoad);
+    EXPECT_EQ(messages.Messages()[0].caption, "Error");
+    EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+    EXPECT_EQ(values.m_numSamples, 1024);
+    EXPECT_TRUE(view.exchanges.empty());
+    EXPECT_TRUE(view.plotEnabled);
+    EXPECT_TRUE(view.saveDataEnabled);
+  }
 }
 
 TEST_F(ParameterFileCommands, SavedFileReadsBackToTheSameValues) {
@@ -279,6 +284,18 @@ TEST_F(ParameterFileCommands, DefaultFileOfTheWorkingFolderIsRead) {
   EXPECT_EQ(values.m_numTraces, 20);
   EXPECT_EQ(values.m_gamma, 9);  // not in the file
   EXPECT_TRUE(view.exchanges.empty());  // the start-up shows the values
+}
+
+TEST_F(ParameterFileCommands, DefaultFileThatCannotBeLoadedIsReportedAndStartGoesOn) {
+  std::filesystem::create_directory(folder.File("default.zov"));
+  WorkingFolderGuard cwd(folder.Path());
+  ReadDefaultParameterFile(view, values);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text,
+            "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
+  EXPECT_EQ(messages.Messages()[0].caption, "Error");
+  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+  EXPECT_EQ(values.m_numSamples, 1024);
 }
 
 }  // namespace
