@@ -65,7 +65,7 @@ PlotReaction OnSize(PlotModel& model, int clientWidth, int clientHeight) {
 PlotReaction OnGrid(PlotModel& model) {
   model.m_showGrid = !model.m_showGrid;
   PlotReaction reaction;
-  reaction.menu.push_back(Mark(kCommandGrid, model.m_showGrid));
+  reaction.menu.push_back(Mark(res::kCommandGrid, model.m_showGrid));
   reaction.repaint = Repaint::withErasing;
   return reaction;
 }
@@ -73,7 +73,7 @@ PlotReaction OnGrid(PlotModel& model) {
 PlotReaction OnDisplayAngle(PlotModel& model) {
   model.m_showAngles = !model.m_showAngles;
   PlotReaction reaction;
-  reaction.menu.push_back(Mark(kCommandDisplayAngle, model.m_showAngles));
+  reaction.menu.push_back(Mark(res::kCommandDisplayAngle, model.m_showAngles));
   reaction.repaint = Repaint::withoutErasing;
   return reaction;
 }
@@ -113,7 +113,7 @@ PlotReaction OnZoom(PlotModel& model) {
   PlotReaction reaction;
   if (model.m_zoomMode) {
     model.m_zoomMode = false;
-    reaction.menu.push_back(Mark(kCommandZoom, false));
+    reaction.menu.push_back(Mark(res::kCommandZoom, false));
     model.m_firstPoint = 0;
     model.m_firstTrace = 0;
     model.m_endPoint = model.m_pointCount;
@@ -131,7 +131,7 @@ PlotReaction OnZoom(PlotModel& model) {
     model.m_phi = 0.0;
     reaction.repaint = Repaint::withoutErasing;
   }
-  reaction.menu.push_back(Mark(kCommandZoom, true));
+  reaction.menu.push_back(Mark(res::kCommandZoom, true));
   return reaction;
 }
 
@@ -139,8 +139,8 @@ PlotReaction OnCursor(PlotModel& model) {
   PlotReaction reaction;
   if (model.m_cursorMode) {
     model.m_cursorMode = false;
-    reaction.menu.push_back(Mark(kCommandCursor, false));
-    reaction.menu.push_back({kCommandZoom, MenuAction::enable});
+    reaction.menu.push_back(Mark(res::kCommandCursor, false));
+    reaction.menu.push_back({res::kCommandZoom, MenuAction::enable});
     if (model.m_zoomBeforeCursor) model.m_zoomMode = true;
     return reaction;
   }
@@ -148,8 +148,8 @@ PlotReaction OnCursor(PlotModel& model) {
   model.m_cursorMode = true;
   model.m_zoomBeforeCursor = model.m_zoomMode;
   model.m_zoomMode = false;
-  reaction.menu.push_back({kCommandZoom, MenuAction::gray});
-  reaction.menu.push_back(Mark(kCommandCursor, true));
+  reaction.menu.push_back({res::kCommandZoom, MenuAction::gray});
+  reaction.menu.push_back(Mark(res::kCommandCursor, true));
   return reaction;
 }
 
@@ -257,7 +257,7 @@ PlotReaction OnLButtonUp(PlotModel& model, int x, int y) {
   }
   if (ZoomLastsOneRectangle(model)) {
     model.m_zoomMode = false;
-    if (!model.m_cursorMode) reaction.menu.push_back(Mark(kCommandZoom, false));
+    if (!model.m_cursorMode) reaction.menu.push_back(Mark(res::kCommandZoom, false));
   }
   return reaction;
 }

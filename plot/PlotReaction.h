@@ -5,15 +5,8 @@
 #include <vector>
 
 #include "engine/MessageSink.h"
+#include "res/ResourceIds.h"  // the menu commands, res::kCommandZoom ...
 
-// Commands of the plot window's menu (menu 139), addressed by number.
-constexpr int kCommandCloseFigure = 32783;
-constexpr int kCommandAboutPlotter = 32784;
-constexpr int kCommandZoom = 32785;
-constexpr int kCommandAnimate = 32786;
-constexpr int kCommandCursor = 32787;
-constexpr int kCommandGrid = 32788;
-constexpr int kCommandDisplayAngle = 32790;
 
 enum class Repaint {
   none,

@@ -120,14 +120,14 @@ void ResetIntensityRange(PlotModel& model) {
 
 PlotReaction InitialisePlotWindow(PlotModel& model) {
   PlotReaction reaction;
-  if (model.m_plotKind != plotAnimated) reaction.menu.push_back({kCommandAnimate, MenuAction::gray});
+  if (model.m_plotKind != plotAnimated) reaction.menu.push_back({res::kCommandAnimate, MenuAction::gray});
   if (model.m_plotKind == plotWaterfall) {
     // The waterfall needs a wider left margin for its slanted distance axis.
     model.m_plotLeft = 60;
     model.m_plotWidth = 465;
-    reaction.menu.push_back({kCommandDisplayAngle, MenuAction::enable});
-    reaction.menu.push_back({kCommandCursor, MenuAction::gray});
-    reaction.menu.push_back({kCommandGrid, MenuAction::check});
+    reaction.menu.push_back({res::kCommandDisplayAngle, MenuAction::enable});
+    reaction.menu.push_back({res::kCommandCursor, MenuAction::gray});
+    reaction.menu.push_back({res::kCommandGrid, MenuAction::check});
     model.m_showGrid = true;
   }
   return reaction;

@@ -117,11 +117,11 @@ TEST(DisplayOptions, GridErasesAndAngleTextDoesNotAndNeitherTouchesTheModes) {
   OnZoom(model);
   PlotReaction grid = OnGrid(model);
   EXPECT_FALSE(model.m_showGrid);  // the waterfall opens with its grid on
-  EXPECT_EQ(grid.menu, (std::vector<MenuChange>{{kCommandGrid, uncheck}}));
+  EXPECT_EQ(grid.menu, (std::vector<MenuChange>{{res::kCommandGrid, uncheck}}));
   EXPECT_EQ(grid.repaint, Repaint::withErasing);
   PlotReaction angles = OnDisplayAngle(model);
   EXPECT_TRUE(model.m_showAngles);
-  EXPECT_EQ(angles.menu, (std::vector<MenuChange>{{kCommandDisplayAngle, check}}));
+  EXPECT_EQ(angles.menu, (std::vector<MenuChange>{{res::kCommandDisplayAngle, check}}));
   EXPECT_EQ(angles.repaint, Repaint::withoutErasing);
   EXPECT_TRUE(model.m_zoomMode);
 }
@@ -279,7 +279,7 @@ TEST(Zoom, OffRestoresTheWholeView) {
   Drag(model, 100, 60, 400, 300);
   ASSERT_NE(model.m_baselineOffset, 0);
   const PlotReaction off = OnZoom(model);
-  EXPECT_EQ(off.menu, (std::vector<MenuChange>{{kCommandZoom, uncheck}}));
+  EXPECT_EQ(off.menu, (std::vector<MenuChange>{{res::kCommandZoom, uncheck}}));
   EXPECT_EQ(off.repaint, Repaint::withErasing);
   EXPECT_FALSE(model.m_zoomMode);
   EXPECT_EQ(std::make_pair(model.m_firstPoint, model.m_endPoint), std::make_pair(0, 64));
@@ -293,7 +293,7 @@ TEST(Zoom, WaterfallAndAnimatedZoomOneRectangleInTheSamplesOnly) {
   for (PlotKind kind : {plotWaterfall, plotAnimated}) {
     PlotModel model = OpenedModel(PlotResults(64, 8), kind);
     const PlotReaction on = OnZoom(model);
-    EXPECT_EQ(on.menu, (std::vector<MenuChange>{{kCommandZoom, check}}));
+    EXPECT_EQ(on.menu, (std::vector<MenuChange>{{res::kCommandZoom, check}}));
     if (kind == plotWaterfall) {
       EXPECT_EQ(std::make_pair(model.m_theta, model.m_phi), std::make_pair(0.0, 0.0));
       EXPECT_EQ(on.repaint, Repaint::withoutErasing);
@@ -305,7 +305,7 @@ TEST(Zoom, WaterfallAndAnimatedZoomOneRectangleInTheSamplesOnly) {
     EXPECT_TRUE(move.crossHair);
     const PlotReaction up = OnLButtonUp(model, 300, 100);
     EXPECT_FALSE(model.m_zoomMode);
-    EXPECT_EQ(up.menu, (std::vector<MenuChange>{{kCommandZoom, uncheck}}));
+    EXPECT_EQ(up.menu, (std::vector<MenuChange>{{res::kCommandZoom, uncheck}}));
     EXPECT_LT(model.m_endPoint, 64);
     if (kind == plotWaterfall) {
       EXPECT_EQ(model.m_theta, 0.0);  // flat until the next drag turns it
@@ -372,7 +372,7 @@ TEST(Cursor, SuspendsZoomAndBringsItBack) {
   PlotModel model = OpenedModel(PlotResults(64, 8), plotInputOutput);
   OnZoom(model);
   const PlotReaction on = OnCursor(model);
-  EXPECT_EQ(on.menu, (std::vector<MenuChange>{{kCommandZoom, gray}, {kCommandCursor, check}}));
+  EXPECT_EQ(on.menu, (std::vector<MenuChange>{{res::kCommandZoom, gray}, {res::kCommandCursor, check}}));
   EXPECT_EQ(on.repaint, Repaint::none);
   EXPECT_TRUE(model.m_cursorMode);
   EXPECT_FALSE(model.m_zoomMode);
@@ -383,7 +383,7 @@ TEST(Cursor, SuspendsZoomAndBringsItBack) {
   EXPECT_FALSE(model.m_dragging);
   EXPECT_EQ(up.repaint, Repaint::none);
   const PlotReaction off = OnCursor(model);
-  EXPECT_EQ(off.menu, (std::vector<MenuChange>{{kCommandCursor, uncheck}, {kCommandZoom, enable}}));
+  EXPECT_EQ(off.menu, (std::vector<MenuChange>{{res::kCommandCursor, uncheck}, {res::kCommandZoom, enable}}));
   EXPECT_TRUE(model.m_zoomMode);
   EXPECT_FALSE(model.m_cursorMode);
 

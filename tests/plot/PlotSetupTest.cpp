@@ -153,7 +153,7 @@ TEST(SetPlotData, CountsBelowOneCopyNothing) {
 
 TEST(InitialisePlotWindow, EachKindOpensWithItsMenuAndGeometry) {
   using enum MenuAction;
-  const std::vector<MenuChange> animateGrayed{{kCommandAnimate, gray}};
+  const std::vector<MenuChange> animateGrayed{{res::kCommandAnimate, gray}};
   struct Case {
     PlotKind kind;
     std::vector<MenuChange> menu;
@@ -165,7 +165,7 @@ TEST(InitialisePlotWindow, EachKindOpensWithItsMenuAndGeometry) {
       {plotSurface, animateGrayed, 50, 485, false},
       {plotAnimated, {}, 50, 485, false},
       {plotWaterfall,
-       {{kCommandAnimate, gray}, {kCommandDisplayAngle, enable}, {kCommandCursor, gray}, {kCommandGrid, check}},
+       {{res::kCommandAnimate, gray}, {res::kCommandDisplayAngle, enable}, {res::kCommandCursor, gray}, {res::kCommandGrid, check}},
        60, 465, true},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,189 @@
+#include "plot/CPlotterDlg.h"
+
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include "platform/Canvas.h"
+#include "platform/CommandMenu.h"
+#include "platform/MessageBox.h"
+#include "plot/CPlotterAboutDlg.h"
+#include "plot/PlotCommands.h"
+#include "plot/PlotSetup.h"
+#include "res/ResourceIds.h"
+#ifdef ZOVA_HAVE_PAINTERS
+#include "render/PaintPlot.h"
+#endif
+
+namespace {
+// The client area a plot window opens with, so that its first plot area is
+// 485 x 400 (the template's 390 x 289 dialog units come to 585 x 470).
+constexpr int kOpeningClientWidth = 585;
+constexpr int kOpeningClientHeight = 465;
+constexpr int kAnimationIntervalMs = 100;
+}  // namespace
+
+// The client area: paints the window's back buffer in one copy and hands its
+// mouse and size events to the window.
+class PlotClientArea : public QWidget {
+ public:
+  explicit PlotClientArea(CPlotterDlg& window) : QWidget(&window), m_window(window) {
+    // Every paint covers the whole area from the back buffer.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { m_window.PaintClient(*this); }
+  void resizeEvent(QResizeEvent*) override { m_window.ClientResized(size()); }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    m_window.Apply(OnLButtonDown(m_window.m_model, at.x(), at.y()));
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint at = event->position().toPoint();
+    const PlotReaction reaction =
+        OnMouseMove(m_window.m_model, at.x(), at.y(), (event->buttons() & Qt::LeftButton) != 0);
+    if (reaction.crossHair) setCursor(Qt::CrossCursor);
+    m_window.Apply(reaction);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    unsetCursor();
+    const QPoint at = event->position().toPoint();
+    m_window.Apply(OnLButtonUp(m_window.m_model, at.x(), at.y()));
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    m_window.Apply(ToggleAnimation(m_window.m_model, [this] { return m_window.StartAnimationTimer(); }));
+  }
+
+ private:
+  CPlotterDlg& m_window;
+};
+
+CPlotterDlg::CPlotterDlg(QWidget* solverWindow)
+    : QWidget(nullptr, Qt::Window),
+      m_solverWindow(solverWindow),
+      m_client(new PlotClientArea(*this)),
+      m_form(*this, res::kDialogPlotter, m_client) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  m_client->setMouseTracking(false);  // moves arrive only while a button is held
+  connect(&Menu(), &CommandMenu::commandTriggered, this, &CPlotterDlg::OnCommand);
+  const QMenuBar* bar = findChild<QMenuBar*>();
+  resize(kOpeningClientWidth, kOpeningClientHeight + (bar ? bar->sizeHint().height() : 0));
+}
+
+CPlotterDlg::~CPlotterDlg() = default;
+
+CommandMenu& CPlotterDlg::Menu() const { return *m_form.Menu(); }
+QWidget& CPlotterDlg::ClientArea() const { return *m_client; }
+
+void CPlotterDlg::Create() {
+  m_modelClientSize = QSize(kOpeningClientWidth, kOpeningClientHeight);
+  Apply(OnSize(m_model, kOpeningClientWidth, kOpeningClientHeight));
+  Apply(InitialisePlotWindow(m_model));
+}
+
+void CPlotterDlg::Apply(const PlotReaction& reaction) {
+  for (const MenuChange& change : reaction.menu) {
+    switch (change.action) {
+      case MenuAction::check: Menu().Check(change.command, true); break;
+      case MenuAction::uncheck: Menu().Check(change.command, false); break;
+      case MenuAction::gray: Menu().Enable(change.command, false); break;
+      case MenuAction::enable: Menu().Enable(change.command, true); break;
+    }
+  }
+  if (reaction.timer == TimerChange::stop) StopAnimationTimer();
+  if (reaction.repaint != Repaint::none) {
+    if (reaction.repaint == Repaint::withErasing) m_eraseBeforePaint = true;
+    m_client->update();
+  }
+  // A box runs its own event loop; the window must still exist after each.
+  const QPointer<CPlotterDlg> alive(this);
+  for (const PlotMessage& message : reaction.messages) {
+    ShowMessageBox(this, message.text, message.caption, message.icon);
+    if (!alive) return;
+  }
+}
+
+void CPlotterDlg::OnCommand(int command) {
+  switch (command) {
+    case res::kCommandCloseFigure: close(); break;
+    case res::kCommandAboutPlotter: OnAboutPlotter(); break;
+    case res::kCommandZoom: Apply(OnZoom(m_model)); break;
+    case res::kCommandAnimate: Apply(ToggleAnimation(m_model, [this] { return StartAnimationTimer(); })); break;
+    case res::kCommandCursor: Apply(OnCursor(m_model)); break;
+    case res::kCommandGrid: Apply(OnGrid(m_model)); break;
+    case res::kCommandDisplayAngle: Apply(OnDisplayAngle(m_model)); break;
+    default: break;
+  }
+}
+
+void CPlotterDlg::OnAboutPlotter() { ShowPlotterAbout(m_solverWindow); }
+
+void CPlotterDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: close(); return;
+    default: QWidget::keyPressEvent(event);
+  }
+}
+
+bool CPlotterDlg::StartAnimationTimer() {
+  if (m_animationTimer == 0) m_animationTimer = startTimer(kAnimationIntervalMs);
+  return m_animationTimer != 0;
+}
+
+void CPlotterDlg::StopAnimationTimer() {
+  if (m_animationTimer != 0) killTimer(m_animationTimer);
+  m_animationTimer = 0;
+}
+
+void CPlotterDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != m_animationTimer || m_animationTimer == 0) return QWidget::timerEvent(event);
+  Apply(OnTimer(m_model));
+}
+
+void CPlotterDlg::ClientResized(QSize size) {
+  // The model hears of a size only when it changes, as a window system
+  // reports sizes; a hidden window's pending first resize is not a change.
+  if (size == m_modelClientSize) return;
+  m_modelClientSize = size;
+  Apply(OnSize(m_model, size.width(), size.height()));
+}
+
+void CPlotterDlg::PaintClient(QWidget& client) {
+  if (m_backBuffer.size() != client.size()) {
+    m_backBuffer = QImage(client.size(), QImage::Format_RGB32);
+    m_eraseBeforePaint = true;
+  }
+  if (!m_backBuffer.isNull()) {
+    if (m_eraseBeforePaint) {
+      const Rgb background = DialogBackgroundColour();
+      m_backBuffer.fill(QColor(background.r, background.g, background.b));
+    }
+    m_eraseBeforePaint = false;
+    if (m_model.m_dataReady) {
+      Canvas window(m_backBuffer);
+#ifdef ZOVA_HAVE_PAINTERS
+      PaintPlot(window, m_model);
+#else
+      // Until the painters are linked: the plot area's white frame.
+      window.SelectPen(Pen{});
+      window.SelectBrush(Brush{});
+      window.Rectangle(m_model.m_plotLeft, m_model.m_plotTop, m_model.m_plotLeft + m_model.m_plotWidth,
+                       m_model.m_plotTop + m_model.m_plotHeight);
+#endif
+    }
+  }
+  QPainter painter(&client);
+  painter.drawImage(0, 0, m_backBuffer);
+}

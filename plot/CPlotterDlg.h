@@ -1,0 +1,66 @@
+#pragma once
+// A plot window: a top-level window without owner (template 132, menu 139)
+// over its own PlotModel. It forwards its menu commands, mouse, double
+// clicks, timer and size changes to the model's functions and carries out
+// what they return; it paints into a back buffer of its client area, which
+// a repaint with erasing first fills with the dialog background. Closing it
+// (Close Figure, Enter, Esc, the close box) deletes it and its copies.
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include "platform/TemplateDialog.h"
+#include "plot/PlotModel.h"
+#include "plot/PlotReaction.h"
+
+class CommandMenu;
+class PlotClientArea;
+
+class CPlotterDlg : public QWidget {
+  Q_OBJECT
+ public:
+  // solverWindow: the program's main window, owner of the About box; it
+  // plays no other part.
+  explicit CPlotterDlg(QWidget* solverWindow);
+  ~CPlotterDlg() override;
+
+  // Set up by SetPlotData (plot/PlotSetup.h) before Create().
+  PlotModel& Model() { return m_model; }
+  const PlotModel& Model() const { return m_model; }
+
+  // The window's creation, still hidden: the first size (the client area of
+  // 585 x 465 it opens with), then the initialisation of its kind.
+  void Create();
+
+  CommandMenu& Menu() const;
+  QWidget& ClientArea() const;
+  const QImage& BackBuffer() const { return m_backBuffer; }
+
+  // Carries out what a model function returned.
+  void Apply(const PlotReaction& reaction);
+
+ public slots:
+  void OnCommand(int command);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  friend class PlotClientArea;
+  void OnAboutPlotter();
+  void ClientResized(QSize size);
+  void PaintClient(QWidget& client);
+  bool StartAnimationTimer();
+  void StopAnimationTimer();
+
+  PlotModel m_model;
+  QPointer<QWidget> m_solverWindow;
+  PlotClientArea* m_client;
+  TemplateForm m_form;
+  QImage m_backBuffer;
+  bool m_eraseBeforePaint = true;
+  QSize m_modelClientSize;  // the client size the model was last told of
+  int m_animationTimer = 0;
+};

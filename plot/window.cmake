@@ -1,0 +1,14 @@
+# The plot window over its model, its About box, and the opening of a window
+# from the results store.
+add_library(zova_plot STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/CPlotterDlg.h
+  ${CMAKE_CURRENT_LIST_DIR}/CPlotterDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CPlotterAboutDlg.h
+  ${CMAKE_CURRENT_LIST_DIR}/CPlotterAboutDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OpenPlotWindow.cpp
+)
+zova_warnings(zova_plot)
+target_link_libraries(zova_plot PUBLIC zova_plot_model zova_platform zova_res zova_canvas zova_engine Qt6::Widgets)
+# render/ is added after plot/, so look for its painters when generating.
+target_link_libraries(zova_plot PUBLIC $<TARGET_NAME_IF_EXISTS:zova_render>)
+target_compile_definitions(zova_plot PRIVATE $<$<TARGET_EXISTS:zova_render>:ZOVA_HAVE_PAINTERS>)
