@@ -1,0 +1,12 @@
+#include "render/DrawReadout.h"
+
+#include "render/PaintTools.h"
+#include "render/PlotGeometry.h"
+#include "render/PlotText.h"
+
+void DrawReadout(Canvas& canvas, CanvasPoint origin, const PlotModel& model, double ordinate) {
+  if (!model.m_cursorMode) return;
+  canvas.SelectFont(LabelFont());
+  const double abscissa = model.m_xAxis[ReadoutSample(model)];
+  canvas.TextOut(origin.x + model.m_pointerX, origin.y + model.m_pointerY, ReadoutText(abscissa, ordinate));
+}
