@@ -12,6 +12,7 @@
 #include "cli/SafeOutput.h"
 #include "engine/RunSimulation.h"
 #include "solver/DataExport.h"
+#include "solver/ParameterFile.h"
 #include "solver/RealFormat.h"
 #include "solver/RunChecks.h"
 
@@ -58,7 +59,9 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
                                "[PARAMS.zov]");
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
   if (parser.isSet(help)) {
-    std::cout << parser.helpText().toStdString();
+    std::string text = parser.helpText().toStdString();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    std::cout << text;
     *done = true;
     return {};
   }
@@ -79,6 +82,20 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
   options.settings = parser.values(set);
   options.quiet = parser.isSet(quiet);
   return {};
+}
+
+// "width = 0", as the value stood before the check; the trace check also
+// names the steps it is compared with.
+std::string DescribeValue(SolverValues& values, const std::string& name) {
+  const auto describe = [&](const std::string& which) {
+    const int index = ParameterIndex(which);
+    if (index < 0) return which;
+    if (const int* integer = IntegerParameter(values, index)) return which + " = " + std::to_string(*integer);
+    if (const double* real = RealParameter(values, index)) return which + " = " + FormatReal(*real);
+    return which;
+  };
+  if (name == "traces" && values.m_numTraces >= 2) return describe("traces") + " > " + describe("steps");
+  return describe(name);
 }
 
 std::string RunFailureText(int outcome) {
@@ -128,7 +145,7 @@ int RunHeadless(const QStringList& arguments) {
   // The checks run on a copy: a refused value is reported, never replaced.
   SolverValues checked = values;
   if (const auto failure = CheckRunValues(checked)) {
-    PrintError(failure->caption + ": " + failure->text + " (" + failure->valueName + ")");
+    PrintError(failure->caption + ": " + failure->text + " (" + DescribeValue(values, failure->valueName) + ")");
     return kExitCheckFailed;
   }
 

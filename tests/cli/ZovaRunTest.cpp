@@ -1,0 +1,312 @@
+// Runs the built zova-run as a user would and looks at its exit status,
+// messages and files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string Example(const char* name) { return std::string(ZOVA_EXAMPLES_DIR) + "/" + name; }
+
+// A scratch folder per test, removed afterwards.
+class ZovaRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zova-run-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+  }
+  void TearDown() override { fs::remove_all(m_folder); }
+
+  // Runs zova-run with arguments; prefix goes before it in the shell (a ulimit).
+  Outcome Run(const std::vector<std::string>& arguments, const std::string& prefix = "") {
+    std::string command = prefix + " " + ShellQuoted(ZOVA_RUN_PATH);
+    for (const std::string& a : arguments) command += " " + ShellQuoted(a);
+    const fs::path out = m_folder / ".stdout", err = m_folder / ".stderr";
+    command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
+    const int status = std::system(("cd " + ShellQuoted(m_folder.string()) + " && (" + command + ")").c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = ReadFile(out);
+    outcome.err = ReadFile(err);
+    fs::remove(out);
+    fs::remove(err);
+    return outcome;
+  }
+
+  // Names of the files in the scratch folder.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  fs::path m_folder;
+};
+
+// The export table read back: axes and rows of both domains.
+struct Table {
+  int n = 0, m = 0;
+  std::vector<double> time, frequency;
+  std::vector<std::vector<double>> timeRows, spectrumRows;
+  size_t lineCount = 0;
+};
+
+std::vector<double> Numbers(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<double> values;
+  double v;
+  while (in >> v) values.push_back(v);
+  return values;
+}
+
+Table ParseTable(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(c);
+  }
+  Table t;
+  t.lineCount = lines.size();
+  if (lines.size() < 10 || lines[0].rfind("Time scale 1x", 0) != 0) return t;
+  t.n = std::stoi(lines[0].substr(13));
+  t.m = std::stoi(lines[3].substr(std::string("Intensity in the Time domain ").size()));
+  if (lines.size() != static_cast<size_t>(2 * t.m + 9)) return t;
+  t.time = Numbers(lines[1]);
+  for (int r = 0; r < t.m; ++r) t.timeRows.push_back(Numbers(lines[4 + r]));
+  t.frequency = Numbers(lines[t.m + 6]);
+  for (int r = 0; r < t.m; ++r) t.spectrumRows.push_back(Numbers(lines[t.m + 9 + r]));
+  return t;
+}
+
+double Peak(const std::vector<double>& row) { return *std::max_element(row.begin(), row.end()); }
+double Energy(const std::vector<double>& row) { return std::accumulate(row.begin(), row.end(), 0.0); }
+double Centre(const std::vector<double>& axis, const std::vector<double>& row) {
+  return std::inner_product(axis.begin(), axis.end(), row.begin(), 0.0) / Energy(row);
+}
+double RmsWidth(const std::vector<double>& axis, const std::vector<double>& row) {
+  const double c = Centre(axis, row);
+  double sum = 0;
+  for (size_t i = 0; i < row.size(); ++i) sum += (axis[i] - c) * (axis[i] - c) * row[i];
+  return std::sqrt(sum / Energy(row));
+}
+
+}  // namespace
+
+TEST_F(ZovaRun, ExamplesRunCleanAndShowTheirPhysics) {
+  for (const char* name : {"third-order-soliton.zov", "fundamental-soliton.zov", "chirped-gaussian-dispersion.zov",
+                           "raman-self-frequency-shift.zov"}) {
+    SCOPED_TRACE(name);
+    const Outcome run = Run({Example(name), "-o", "table.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // no progress bar when standard error is no terminal
+    const Table t = ParseTable(ReadFile(m_folder / "table.txt"));
+    ASSERT_EQ(t.lineCount, static_cast<size_t>(2 * t.m + 9));
+    ASSERT_EQ(t.m, 50);
+    const std::vector<double>&in = t.timeRows.front(), &out = t.timeRows.back();
+    ASSERT_EQ(out.size(), static_cast<size_t>(t.n));
+    // The window holds the pulse: nothing reaches its edges, and without
+    // loss the energy stays.
+    EXPECT_LT(out.front(), 1e-6 * Peak(out));
+    EXPECT_LT(out.back(), 1e-6 * Peak(out));
+    EXPECT_LT(t.spectrumRows.back().front(), 1e-6 * Peak(t.spectrumRows.back()));
+    EXPECT_LT(t.spectrumRows.back().back(), 1e-6 * Peak(t.spectrumRows.back()));
+    EXPECT_NEAR(Energy(out) / Energy(in), 1.0, 1e-5);
+  }
+}
+
+TEST_F(ZovaRun, ExamplesAgreeWithAnalyticResults) {
+  {
+    // Solitons: the third-order one recurs at pi/2, the fundamental one keeps
+    // its shape over five soliton periods (to about 1e-3 with these steps).
+    for (const char* name : {"third-order-soliton.zov", "fundamental-soliton.zov"}) {
+      ASSERT_EQ(Run({Example(name), "-o", "t.txt"}).exitCode, 0);
+      const Table t = ParseTable(ReadFile(m_folder / "t.txt"));
+      double largest = 0;
+      for (int i = 0; i < t.n; ++i) largest = std::max(largest, std::abs(t.timeRows.back()[i] - t.timeRows[0][i]));
+      EXPECT_LT(largest, 2e-3) << name;
+    }
+  }
+  {
+    // A chirped Gaussian (C = 2, beta2 = -1, T0 = 1) after z = 2: its width
+    // grows by sqrt((1 + C beta2 z)^2 + (beta2 z)^2) = sqrt(13), its spectrum stays.
+    ASSERT_EQ(Run({Example("chirped-gaussian-dispersion.zov"), "-o", "t.txt"}).exitCode, 0);
+    const Table t = ParseTable(ReadFile(m_folder / "t.txt"));
+    EXPECT_NEAR(RmsWidth(t.time, t.timeRows.back()) / RmsWidth(t.time, t.timeRows[0]), std::sqrt(13.0), 1e-3);
+    EXPECT_NEAR(RmsWidth(t.frequency, t.spectrumRows.back()) / RmsWidth(t.frequency, t.spectrumRows[0]), 1.0, 1e-6);
+    // It first compresses, to sqrt(0.2) of its width at z = 0.4 (trace 10 of 49 steps of 2/49).
+  }
+  {
+    // The Raman term shifts a fundamental soliton to lower frequencies, and in
+    // anomalous dispersion the slower red-shifted pulse falls behind. The
+    // perturbative rate -8 T_R / 15 gives about -1.07 after z = 20.
+    ASSERT_EQ(Run({Example("raman-self-frequency-shift.zov"), "-o", "t.txt"}).exitCode, 0);
+    const Table t = ParseTable(ReadFile(m_folder / "t.txt"));
+    const double shift = Centre(t.frequency, t.spectrumRows.back());
+    EXPECT_LT(shift, -0.8);
+    EXPECT_GT(shift, -1.2);
+    EXPECT_GT(Centre(t.time, t.timeRows.back()), 5.0);
+  }
+}
+
+TEST_F(ZovaRun, WithoutAFileRunsTheStartValuesToStandardOutput) {
+  const Outcome plain = Run({});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const Outcome dash = Run({"-o", "-", "--quiet"});
+  ASSERT_EQ(dash.exitCode, 0) << dash.err;
+  const Outcome fromFile = Run({Example("third-order-soliton.zov"), "-o", "file.txt"});
+  ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(plain.out, dash.out);
+  EXPECT_EQ(plain.out, ReadFile(m_folder / "file.txt"));  // the example holds the start values
+  EXPECT_EQ(ParseTable(plain.out).lineCount, 109u);
+}
+
+TEST_F(ZovaRun, SettingsOverrideTheFile) {
+  const Outcome byName = Run({Example("third-order-soliton.zov"), "--set", "samples=512", "--set", "traces=10",
+                              "--set", "shape=gaussian", "--set", "distance=0.5"});
+  ASSERT_EQ(byName.exitCode, 0) << byName.err;
+  const Table t = ParseTable(byName.out);
+  EXPECT_EQ(t.n, 512);
+  EXPECT_EQ(t.m, 10);
+  const Outcome byCode =
+      Run({"--set", "samples=512", "--set", "traces=10", "--set", "shape=2", "--set", "distance=5e-1"});
+  EXPECT_EQ(byCode.out, byName.out);
+  // A Gaussian of the start values: |A|^2 = exp(-t^2) at the input.
+  const size_t centre = 256;
+  EXPECT_NEAR(t.timeRows[0][centre + 25], std::exp(-std::pow(t.time[centre + 25], 2)), 1e-5);
+}
+
+TEST_F(ZovaRun, CarriageReturnsReadTheSame) {
+  std::string crlf;
+  for (const char c : ReadFile(Example("fundamental-soliton.zov"))) crlf += c == '\n' ? "\r\n" : std::string(1, c);
+  WriteFile(m_folder / "crlf.zov", crlf);
+  const Outcome a = Run({"crlf.zov", "--set", "steps=100"});
+  const Outcome b = Run({Example("fundamental-soliton.zov"), "--set", "steps=100"});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(ZovaRun, ShortFileWarnsAndUsesStartValuesForTheRest) {
+  WriteFile(m_folder / "short.zov", "256\n100\n20\n0\n1\n");
+  const Outcome run = Run({"short.zov", "-o", "t.txt"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.err.find("warning: short.zov holds 5 of the 23 values"), std::string::npos) << run.err;
+  EXPECT_EQ(ParseTable(ReadFile(m_folder / "t.txt")).m, 20);
+}
+
+TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
+  WriteFile(m_folder / "garbage.zov", "1024\n1000\n50\n0\nnine\n");
+  WriteFile(m_folder / "shape7.zov", "1024 1000 50 0 9 -1 0 7 0 1 10 1 1 0 0\n");
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* message;  // part of what standard error must say
+  } cases[] = {
+      {{"--frobnicate"}, 2, "frobnicate"},
+      {{"a.zov", "b.zov"}, 2, "a.zov b.zov"},
+      {{"missing.zov"}, 2, "\"missing.zov\""},
+      {{"."}, 2, "is a folder"},
+      {{"garbage.zov"}, 2, "garbage.zov:5: value 5 (gamma) must be a real number, found \"nine\""},
+      {{"shape7.zov"}, 2, "value 8 (shape) is 7"},
+      {{"--set", "raman2=1"}, 2, "unknown name \"raman2\""},
+      {{"--set", "gamma"}, 2, "--set \"gamma\": expected NAME=VALUE"},
+      {{"--set", "gamma=fast"}, 2, "gamma takes a real number, not \"fast\""},
+      {{"--set", "steps=1e3"}, 2, "steps takes an integer, not \"1e3\""},
+      {{"--set", "samples=99999999999"}, 2, "samples takes an integer"},
+      {{"--set", "shape=Lorentzian"}, 2, "unknown shape \"Lorentzian\""},
+      {{"--set", "shape=9"}, 2, "no shape has the code 9"},
+      {{"--set", "distance=1.7976931348623157e308"}, 2, "distance"},
+      {{"-o", "no-such-folder/t.txt"}, 2, "no-such-folder/t.txt"},
+      {{"-o", "."}, 2, "it is a folder"},
+      {{"--set", "alpha=-0.1"}, 3, "Note: This code does not currently include gain.\nNice attempt to include it though. (alpha = -0.1)"},
+      {{"--set", "distance=-1"}, 3, "Distances must be > 0 (distance = -1)"},
+      {{"--set", "power=-1"}, 3, "Power must be positive (power = -1)"},
+      {{"--set", "timescale=0"}, 3, "The time scale must be positive (timescale = 0)"},
+      {{"--set", "width=0"}, 3, "The pulse width must be positive (width = 0)"},
+      {{"--set", "samples=15"}, 3, "The number of samples must be > 16 (samples = 15)"},
+      {{"--set", "steps=1"}, 3, "The number of steps to take must be > 2 (steps = 1)"},
+      {{"--set", "steps=20", "--set", "traces=21"}, 3, "more traces than you will have data for (traces = 21 > steps = 20)"},
+      {{"--set", "traces=1"}, 3, "The number of traces must be > 2 (traces = 1)"},
+      {{"--set", "gamma=1000.5"}, 3, "gamma = 1000.5: enter a number between 0 and 1000"},
+      {{"--set", "gamma=-0.5"}, 3, "between 0 and 1000"},
+      {{"--set", "samples=48"}, 4, "Fatal Error: This code only works for fields with 2^n elements!"},
+      {{"--set", "shape=From File"}, 4, "Importing a profile from file is Currently not supported.\nSorry"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    std::string shown;
+    for (const auto& a : arguments) shown += a + " ";
+    arguments.push_back("-o");
+    arguments.push_back("table.txt");
+    if (c.arguments.size() == 2 && c.arguments[0] == "-o") arguments.resize(2);
+    const Outcome run = Run(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << shown << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << shown << "\n" << run.err;
+    EXPECT_FALSE(fs::exists(m_folder / "table.txt")) << shown;
+  }
+  // Success and help.
+  EXPECT_EQ(Run({"--set", "samples=64", "--set", "steps=10", "--set", "traces=2"}).exitCode, 0);
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--set <NAME=VALUE>"), std::string::npos);
+}
+
+TEST_F(ZovaRun, OutOfMemoryIsAFailedRun) {
+  // Limit the address space so that the store of 2^22 samples and 50 traces
+  // (about 3.4 GB) cannot be had.
+  const Outcome run = Run({"--set", "samples=4194304", "-o", "t.txt"}, "ulimit -v 1500000;");
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_NE(run.err.find("Unable to allocate Memory\nThe heap is full"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(m_folder / "t.txt"));
+}
+
+TEST_F(ZovaRun, FailedRunLeavesAnExistingTargetUntouchedAndNoStrayFile) {
+  WriteFile(m_folder / "table.txt", "results of an earlier run");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--set", "samples=48", "-o", "table.txt"},
+        std::vector<std::string>{"--set", "width=-1", "-o", "table.txt"},
+        std::vector<std::string>{"missing.zov", "-o", "table.txt"}}) {
+    EXPECT_NE(Run(arguments).exitCode, 0);
+    EXPECT_EQ(ReadFile(m_folder / "table.txt"), "results of an earlier run");
+    EXPECT_EQ(Files(), std::vector<std::string>{"table.txt"});
+  }
+  // A successful run replaces it.
+  ASSERT_EQ(Run({"--set", "samples=64", "--set", "steps=10", "--set", "traces=2", "-o", "table.txt"}).exitCode, 0);
+  EXPECT_EQ(ParseTable(ReadFile(m_folder / "table.txt")).n, 64);
+  EXPECT_EQ(Files(), std::vector<std::string>{"table.txt"});
+}
