@@ -1,0 +1,350 @@
+#include "solver/CSolverDlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+
+#include "engine/RunProtocol.h"
+#include "engine/RunSimulation.h"
+#include "engine/SimulationResults.h"
+#include "platform/AppIcon.h"
+#include "platform/CommandMenu.h"
+#include "platform/DataExchange.h"
+#include "platform/MessageBox.h"
+#include "platform/UiThreadPosting.h"
+#include "res/ResourceIds.h"
+#include "solver/RunChecks.h"
+#ifdef ZOVA_HAVE_SOLVER_COMMANDS
+#include "solver/SolverCommands.h"
+#endif
+
+namespace {
+
+std::atomic<int> g_workersAlive = 0;
+
+constexpr int kResultOk = 1;
+constexpr int kResultCancel = 2;
+
+// The plot check boxes in the order the Plot command opens their windows.
+struct PlotChoice {
+  int SolverValues::*member;
+  PlotKind kind;
+  PlotDomain domain;
+};
+constexpr PlotChoice kPlotChoices[] = {
+    {&SolverValues::m_ioTime, plotInputOutput, domainTime},           // 1034
+    {&SolverValues::m_waterfallTime, plotWaterfall, domainTime},      // 1035
+    {&SolverValues::m_surfaceTime, plotSurface, domainTime},          // 1036
+    {&SolverValues::m_animatedTime, plotAnimated, domainTime},        // 1037
+    {&SolverValues::m_ioFreq, plotInputOutput, domainFrequency},      // 1038
+    {&SolverValues::m_waterfallFreq, plotWaterfall, domainFrequency}, // 1039
+    {&SolverValues::m_surfaceFreq, plotSurface, domainFrequency},     // 1040
+    {&SolverValues::m_animatedFreq, plotAnimated, domainFrequency},   // 1041
+};
+
+}  // namespace
+
+CSolverDlg::CSolverDlg(QWidget* parent) : QWidget(parent, Qt::Window), m_form(*this, res::kDialogSolver) {
+  m_receiver = std::make_shared<QueuedRunReceiver>([this](unsigned message, std::intptr_t w, std::intptr_t l) {
+    if (message == WM_RUN_FINISHED) OnRunFinished(w, l);
+    else if (message == WM_RUN_PROGRESS) OnRunProgress(w, l);
+  });
+  m_messages = std::make_shared<UiThreadMessageSink>();
+
+  connect(m_form.ControlAs<QPushButton>(res::kControlQuit), &QPushButton::clicked, this, [this] { OnQuit(); });
+  connect(m_form.ControlAs<QPushButton>(res::kControlRunProgram), &QPushButton::clicked, this,
+          [this] { OnRunProgram(); });
+  connect(m_form.ControlAs<QPushButton>(res::kControlPlot), &QPushButton::clicked, this, [this] { OnPlot(); });
+  connect(m_form.Menu(), &CommandMenu::commandTriggered, this, [this](int command) { OnCommand(command); });
+
+  OnInitDialog();
+}
+
+CSolverDlg::~CSolverDlg() {
+  m_receiver->Detach();
+  if (m_worker.joinable()) {
+    // A worker that has posted its end only returns; one still running keeps
+    // its own references to the receiver and the sink and is left to finish.
+    if (m_running) m_worker.detach();
+    else m_worker.join();
+  }
+}
+
+int CSolverDlg::WorkersAlive() { return g_workersAlive.load(); }
+
+// ---- Start-up -------------------------------------------------------------
+
+bool CSolverDlg::OnInitDialog() {
+  // 1. The controls exist: bind the two that are used as controls.
+  m_shapeList = m_form.ControlAs<QListWidget>(res::kControlShapeList);
+  m_progress = m_form.ControlAs<QProgressBar>(res::kControlProgress);
+
+  // 2. "&About ZOVA..." in the window's own menu (see contextMenuEvent).
+  if (const char* text = res::LoadResourceString(res::kStringAboutBox); text && *text)
+    m_aboutItemText = QString::fromUtf8(text);
+
+  // 3. The application icon, which the desktop shows for the window and
+  // when it is minimised.
+  m_hIcon = ApplicationIcon();
+  setWindowIcon(m_hIcon);
+
+  // 4. Nothing held yet: the first run has nothing to release.
+  SimulationResults.MarkEmpty();
+
+  // 5. The start values.
+  m_values = SolverValues{};
+
+  // 6. The shapes, sorted by the list; "Secant" selected.
+  for (const char* shape : {kShapeFromFile, kShapeGaussian, kShapeSecant, kShapeSuperGaussian})
+    ListAddString(*m_shapeList, QString::fromUtf8(shape));
+  ListSelectString(*m_shapeList, QString::fromUtf8(kShapeSecant));
+
+  // 7. "default.zov" of the working folder, when there is one.
+#ifdef ZOVA_HAVE_SOLVER_COMMANDS
+  ReadDefaultParameterFile(*this, m_values);
+#endif
+
+  // 8. Show every value.
+  UpdateData(false);
+
+  // 9. The focus on the first field of the tab order, alpha.
+  if (QWidget* alpha = m_form.Control(res::kControlAlpha)) alpha->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+// ---- Data exchange --------------------------------------------------------
+
+void CSolverDlg::DoDataExchange(DataExchange& dx) {
+  auto edit = [this](int id) { return m_form.ControlAs<QLineEdit>(id); };
+  auto box = [this](int id) { return m_form.ControlAs<QCheckBox>(id); };
+  SolverValues& v = m_values;
+  dx.Text(edit(res::kControlGamma), v.m_gamma, "gamma");
+  dx.MinMax(v.m_gamma, 0.0, 1000.0);
+  dx.Text(edit(res::kControlBeta2), v.m_beta2, "beta_2");
+  dx.Text(edit(res::kControlBeta3), v.m_beta3, "beta_3");
+  dx.Text(edit(res::kControlAlpha), v.m_alpha, "alpha");
+  dx.LBString(m_shapeList, v.m_shape);
+  dx.Text(edit(res::kControlWidth), v.m_width, "Width (T0)");
+  dx.Text(edit(res::kControlPeakPower), v.m_peakPower, "Peak Power");
+  dx.Text(edit(res::kControlChirp), v.m_chirp, "Chirp");
+  dx.Text(edit(res::kControlTimeScale), v.m_timeScale, "Time Scale");
+  dx.Text(edit(res::kControlDistance), v.m_distance, "Propagation Distance");
+  dx.Check(box(res::kControlAnimatedTime), v.m_animatedTime);
+  dx.Check(box(res::kControlSurfaceTime), v.m_surfaceTime);
+  dx.Check(box(res::kControlWaterfallTime), v.m_waterfallTime);
+  dx.Check(box(res::kControlIoTime), v.m_ioTime);
+  dx.Check(box(res::kControlIoFreq), v.m_ioFreq);
+  dx.Check(box(res::kControlSurfaceFreq), v.m_surfaceFreq);
+  dx.Check(box(res::kControlWaterfallFreq), v.m_waterfallFreq);
+  dx.Check(box(res::kControlAnimatedFreq), v.m_animatedFreq);
+  dx.Text(edit(res::kControlRamanResponse), v.m_ramanResponse, "Raman Response");
+  dx.Text(edit(res::kControlSelfSteepening), v.m_selfSteepening, "Self-Steepening");
+}
+
+bool CSolverDlg::UpdateData(bool saveAndValidate) {
+  DataExchange dx(this, saveAndValidate);
+  DoDataExchange(dx);
+  return dx.Succeeded();
+}
+
+// ---- What the commands may change -----------------------------------------
+
+void CSolverDlg::EnableRunProgram(bool enable) { m_form.EnableControl(res::kControlRunProgram, enable); }
+void CSolverDlg::EnablePlot(bool enable) { m_form.EnableControl(res::kControlPlot, enable); }
+void CSolverDlg::EnableSaveData(bool enable) { m_form.Menu()->Enable(res::kCommandSaveData, enable); }
+
+void CSolverDlg::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+  ShowMessageBox(this, text, caption, icon);
+}
+
+// ---- Ways out -------------------------------------------------------------
+
+int CSolverDlg::DoModal() {
+  if (!m_ended) {
+    show();
+    CentreOnScreen(*this);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec();
+    m_modalLoop = nullptr;
+  }
+  return m_result;
+}
+
+void CSolverDlg::EndDialog(int result) {
+  m_result = result;
+  m_ended = true;
+  hide();
+  if (m_modalLoop) m_modalLoop->exit(result);
+}
+
+void CSolverDlg::OnOK() {
+  if (UpdateData(true)) EndDialog(kResultOk);
+}
+
+void CSolverDlg::OnCancel() { EndDialog(kResultCancel); }
+
+void CSolverDlg::OnQuit() { OnOK(); }
+
+void CSolverDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      OnCancel();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter presses a push button that has the focus; anywhere else it is
+      // the window's OK.
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+        button->click();
+      else
+        OnOK();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void CSolverDlg::closeEvent(QCloseEvent* event) {
+  // The close box ends the window at once, without reading the fields.
+  if (!m_ended) OnCancel();
+  event->accept();
+}
+
+void CSolverDlg::contextMenuEvent(QContextMenuEvent* event) {
+  // Linux desktops give a window no system menu of its own to append to; the
+  // item sits in the context menu of the window's background instead.
+  if (m_aboutItemText.isEmpty()) return;
+  QMenu menu(this);
+  QAction* about = menu.addAction(m_aboutItemText);
+  if (menu.exec(event->globalPos()) == about) OnSysCommand(res::IDM_ABOUTBOX);
+}
+
+void CSolverDlg::OnSysCommand(unsigned id) {
+  if ((id & 0xFFF0u) == static_cast<unsigned>(res::IDM_ABOUTBOX)) OnCommand(res::kCommandAbout);
+}
+
+void CSolverDlg::OnCommand(int command) {
+  switch (command) {
+    case res::kCommandExitProgram:
+      OnQuit();
+      return;
+#ifdef ZOVA_HAVE_SOLVER_COMMANDS
+    case res::kCommandOpenParameterFile:
+      ::OnOpenParameterFile(*this, m_values);
+      return;
+    case res::kCommandSaveParameters:
+      ::OnSaveParameters(*this, m_values);
+      return;
+    case res::kCommandSaveData:
+      ::OnSaveData(*this, SimulationResults);
+      return;
+    case res::kCommandAdvancedOptions:
+      ::OnAdvancedOptions(*this, m_values);
+      return;
+    case res::kCommandAbout:
+      ::OnAbout(*this);
+      return;
+    case res::kCommandInformationHtml:
+      ::OnInformationHtml(*this);
+      return;
+    case res::kCommandInformationPdf:
+      ::OnInformationPdf(*this);
+      return;
+#endif
+    default:
+      return;
+  }
+}
+
+// ---- A run ----------------------------------------------------------------
+
+void CSolverDlg::OnRunProgram() {
+  if (m_running) return;  // a click queued before the button was disabled
+  if (!UpdateData(true)) return;
+  if (std::optional<CheckFailure> failure = CheckRunValues(m_values)) {
+    // The replacement (if any) is in the values only: the field keeps what
+    // was typed, and the next exchange takes that back.
+    ShowMessage(failure->text, failure->caption, failure->icon);
+    return;
+  }
+
+  EnableRunProgram(false);
+  EnableSaveData(false);
+  EnablePlot(false);
+
+  // Position, step, range. The range takes the whole count (a 16-bit bound
+  // would wrap above 65535 traces and the bar would run over).
+  m_progress->setValue(0);
+  m_progressStep = 1;
+  m_progress->setRange(0, m_values.m_numTraces);
+  m_progress->setValue(0);
+
+  m_request = FillRequest(m_values, m_receiver.get(), m_messages.get());
+
+  if (m_worker.joinable()) m_worker.join();  // the last run has posted its end
+  // The worker runs on its own copy of the request and keeps the receiver
+  // and the sink alive as long as it may use them.
+  try {
+    ++g_workersAlive;
+    m_running = true;
+    m_worker = std::thread([request = m_request, receiver = m_receiver, messages = m_messages] {
+      RunSimulation(&request);
+      --g_workersAlive;
+    });
+  } catch (const std::system_error&) {
+    --g_workersAlive;
+    m_running = false;
+    EnableRunProgram(true);
+    ShowMessage("Unable to start the simulation.\n\rThe system refused a new thread.", "Error",
+                MessageIcon::error);
+  }
+}
+
+long CSolverDlg::OnRunProgress(std::intptr_t, std::intptr_t) {
+  // The bar only: reading and rewriting the fields here would fight with a
+  // user typing into them while the run goes on.
+  m_progress->setValue(std::min(m_progress->value() + m_progressStep, m_progress->maximum()));
+  return 0;
+}
+
+long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
+  m_running = false;
+  EnableRunProgram(true);
+  switch (wParam) {
+    case kRunSucceeded:
+      EnableSaveData(true);
+      EnablePlot(true);
+      OnPlot();
+      break;
+    case kRunOutOfMemory:
+      ShowMessage("Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer", "Fatal Error",
+                  MessageIcon::error);
+      break;
+    case kRunShapeFromFile:
+      ShowMessage("Importing a profile from file is Currently not supported.\n\rSorry", "Sorry",
+                  MessageIcon::error);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CSolverDlg::OnPlot() {
+  if (!UpdateData(true)) return;
+  if (!m_plotOpener) return;
+  for (const PlotChoice& choice : kPlotChoices)
+    if (m_values.*choice.member)
+      m_plotOpener(choice.kind, choice.domain, SimulationResults, m_values.m_width, this);
+}

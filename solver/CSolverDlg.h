@@ -1,0 +1,102 @@
+#pragma once
+// The solver window (dialog 102, menu 129): every value of a run bound to its
+// control, the run command and its two posted messages, the Plot command and
+// the ways out. A top-level window, not an application-modal dialog, so the
+// plot windows stay usable; the program ends when it ends.
+#include <QIcon>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "engine/SimulationRequest.h"
+#include "platform/TemplateDialog.h"
+#include "plot/PlotModel.h"
+#include "solver/SolverValues.h"
+#include "solver/SolverView.h"
+
+class DataExchange;
+class QEventLoop;
+class QListWidget;
+class QProgressBar;
+class QueuedRunReceiver;
+class ResultsStore;
+class UiThreadMessageSink;
+
+// Opens one plot window; the signature of OpenPlotWindow (plot/OpenPlotWindow.h).
+using PlotOpener =
+    std::function<void(PlotKind kind, PlotDomain domain, const ResultsStore& results, double t0, QWidget* solverWindow)>;
+
+class CSolverDlg : public QWidget, public SolverView {
+  Q_OBJECT
+ public:
+  // Builds the window from its template and runs the start-up (OnInitDialog).
+  explicit CSolverDlg(QWidget* parent = nullptr);
+  ~CSolverDlg() override;
+
+  // Shows the window and runs the event loop until the window ends; returns
+  // 1 when it ended through OnOK, 2 through OnCancel.
+  int DoModal();
+  void EndDialog(int result);
+  bool HasEnded() const { return m_ended; }
+  int Result() const { return m_result; }
+
+  // SolverView.
+  bool UpdateData(bool saveAndValidate) override;
+  void EnableRunProgram(bool enable) override;
+  void EnablePlot(bool enable) override;
+  void EnableSaveData(bool enable) override;
+  void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  QWidget* Widget() override { return this; }
+
+  // Handlers, named as the window's message map names them.
+  void DoDataExchange(DataExchange& dx);
+  bool OnInitDialog();
+  void OnOK();
+  void OnCancel();
+  void OnQuit();
+  void OnRunProgram();
+  long OnRunFinished(std::intptr_t wParam, std::intptr_t lParam);
+  long OnRunProgress(std::intptr_t wParam, std::intptr_t lParam);
+  void OnPlot();
+  void OnSysCommand(unsigned id);
+  void OnCommand(int command);  // a menu item of menu 129
+
+  void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }
+
+  // True from an accepted Run Program until its WM_RUN_FINISHED is handled.
+  bool IsRunning() const { return m_running; }
+  // Worker threads of any window that have not returned yet.
+  static int WorkersAlive();
+
+  const TemplateForm& Form() const { return m_form; }
+  SolverValues& Values() { return m_values; }
+  const SimulationRequest& Request() const { return m_request; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  TemplateForm m_form;
+
+  // The members of the window, in their order.
+  QListWidget* m_shapeList = nullptr;  // 1027
+  QProgressBar* m_progress = nullptr;  // 1001
+  SolverValues m_values;               // m_gamma ... m_selfSteepening, the three counts
+  SimulationRequest m_request;
+  QIcon m_hIcon;
+
+  int m_progressStep = 1;
+  bool m_running = false;
+  bool m_ended = false;
+  int m_result = 0;
+  QEventLoop* m_modalLoop = nullptr;
+  QString m_aboutItemText;  // "&About ZOVA..."; empty: no such item
+  PlotOpener m_plotOpener;
+  std::shared_ptr<QueuedRunReceiver> m_receiver;
+  std::shared_ptr<UiThreadMessageSink> m_messages;
+  std::thread m_worker;
+};
