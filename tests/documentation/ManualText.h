@@ -1,0 +1,22 @@
+#pragma once
+// The user manual as the tests read it: parsed as XHTML, its running text with
+// white space collapsed (so that quotes may wrap across source lines), and
+// the contents of its <pre> blocks as they stand.
+#include <string>
+#include <vector>
+
+struct ManualText {
+  std::string parseError;            // empty when the file is well-formed XHTML
+  std::string text;                  // all character data, runs of white space made one blank
+  std::vector<std::string> pre;      // each <pre> block verbatim
+  std::vector<std::string> anchors;  // values of name= attributes
+  std::vector<std::string> links;    // values of href= attributes
+  std::vector<std::string> external; // elements or attributes that would load something
+  std::vector<std::string> code;     // each <code> phrase
+  // Every table as rows of cell texts (white space collapsed).
+  std::vector<std::vector<std::vector<std::string>>> tables;
+};
+
+std::string ManualPath(const char* fileName);  // documentation/<fileName> in the source tree
+ManualText ReadManual();
+std::string CollapseWhiteSpace(const std::string& text);
