@@ -4,7 +4,7 @@
 #include <QSvgRenderer>
 
 namespace {
-constexpr const char* kIconPath = ":/zova/icon128.svg";
+constexpr const char* kIconPath = ":/zova/zova.svg";
 }
 
 QPixmap ApplicationIconPixmap(int width, int height) {

@@ -81,6 +81,7 @@ void DataExchange::Text(QLineEdit* edit, double& value, const std::string& field
   m_lastField = fieldName;
   if (!m_save) {
     edit->setText(QString::fromStdString(FormatDouble15(value)));
+    edit->setCursorPosition(0);  // a long number shows its leading digits
     return;
   }
   double parsed = 0;
@@ -97,6 +98,7 @@ void DataExchange::Text(QLineEdit* edit, int& value, const std::string& fieldNam
   m_lastField = fieldName;
   if (!m_save) {
     edit->setText(QString::number(value));
+    edit->setCursorPosition(0);
     return;
   }
   int parsed = 0;

@@ -1,6 +1,7 @@
 #include "platform/TemplateDialog.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -40,6 +41,15 @@ QWidget* MakeControl(const res::ControlTemplate& control, QWidget& parent) {
     case res::ControlKind::groupBox: {
       auto* group = new QGroupBox(text, &parent);
       group->setAttribute(Qt::WA_TransparentForMouseEvents);
+      // The frame's top line runs through the middle of its title, as the
+      // templates were laid out for; the default style would put the title
+      // above the frame, over the controls placed near its top.
+      const int half = QFontMetrics(DialogFont()).height() / 2;
+      group->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                                          " margin-top: %1px; }"
+                                          "QGroupBox::title { subcontrol-origin: margin; left: 6px;"
+                                          " padding: 0 2px; }")
+                               .arg(half));
       group->setFocusPolicy(Qt::NoFocus);
       return group;
     }
@@ -141,7 +151,14 @@ void TemplateForm::BuildFrame() {
 void TemplateForm::BuildControls() {
   for (const res::ControlTemplate& control : m_template->controls) {
     QWidget* widget = MakeControl(control, *m_client);
-    widget->setGeometry(DialogRectToPixels(control.x, control.y, control.width, control.height));
+    QRect box = DialogRectToPixels(control.x, control.y, control.width, control.height);
+    if (control.kind == res::ControlKind::checkBox) {
+      // A check box shorter than its mark grows about its middle, so the
+      // mark is never cut off.
+      const int needed = widget->sizeHint().height();
+      if (box.height() < needed) box.adjust(0, -(needed - box.height()) / 2, 0, needed - box.height() - (needed - box.height()) / 2);
+    }
+    widget->setGeometry(box);
     if (Has(control.style, res::styleDisabled)) widget->setEnabled(false);
     switch (control.kind) {
       case res::ControlKind::staticText:

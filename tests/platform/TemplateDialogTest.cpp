@@ -34,7 +34,15 @@ TEST(TemplateForm, EveryTemplateBuildsWithItsControlsWhereTheTemplatePutsThem) {
       if (c.id == res::kControlStatic) continue;
       QWidget* w = form.Control(c.id);
       ASSERT_NE(w, nullptr) << id << "/" << c.id;
-      EXPECT_EQ(w->geometry(), DialogRectToPixels(c.x, c.y, c.width, c.height)) << c.id;
+      const QRect placed = DialogRectToPixels(c.x, c.y, c.width, c.height);
+      if (c.kind == res::ControlKind::checkBox) {
+        // Grown about its middle only when shorter than its mark.
+        EXPECT_TRUE(w->geometry().contains(placed)) << c.id;
+        EXPECT_LE(std::abs(w->geometry().center().y() - placed.center().y()), 1) << c.id;
+        EXPECT_GE(w->height(), w->sizeHint().height()) << c.id;
+      } else {
+        EXPECT_EQ(w->geometry(), placed) << c.id;
+      }
       EXPECT_EQ(w->parentWidget(), form.Client());
     }
   }
