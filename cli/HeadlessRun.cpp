@@ -2,12 +2,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <iostream>
 #include <unistd.h>
 
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
+#include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
 #include "cli/SafeOutput.h"
 #include "engine/RunSimulation.h"
@@ -24,13 +26,17 @@ struct Options {
   bool outputGiven = false;
   QStringList settings;
   bool quiet = false;
+  std::vector<PlotRequest> plots;
+  int pictureWidth = kPlotWindowWidth;
+  int pictureHeight = kPlotWindowHeight;
 };
 
 const char* kDescription =
     "Runs one ZOVA simulation without windows: the solver window's start values, then the\n"
     "parameter file PARAMS.zov (if given), then every --set, checked as \"Run Program\" checks\n"
     "them. The results table (the layout of \"Save Data\") goes to OUT, or to standard output\n"
-    "when OUT is \"-\" or -o is not given. Output files are replaced only by a complete table.\n"
+    "when OUT is \"-\" or when neither -o nor --plot is given. --plot writes the picture of a\n"
+    "plot window as PNG. Output files are replaced only by complete ones.\n"
     "\n"
     "Exit status: 0 success; 2 bad command line, unreadable parameter file or unwritable\n"
     "output; 3 a value the run refuses; 4 the run failed or its table could not be written.";
@@ -50,11 +56,19 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
                                                       ". shape takes a code 1 to 4 or a shape name."),
                                "NAME=VALUE");
   const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress bar.");
+  const QCommandLineOption plot("plot",
+                                "Writes a plot window's picture; repeatable. Kinds: io, waterfall, surface, "
+                                "animated (its first picture, the output); domains: time, freq. "
+                                "E.g. --plot waterfall-time=wf.png.",
+                                "KIND-DOMAIN=FILE.png");
+  const QCommandLineOption size("size", "Client size of the plot windows in pixels (default 585x465).", "WxH");
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(output);
   parser.addOption(set);
   parser.addOption(quiet);
+  parser.addOption(plot);
+  parser.addOption(size);
   parser.addPositionalArgument("PARAMS.zov", "Parameter file (23 values, as the solver window saves them).",
                                "[PARAMS.zov]");
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
@@ -81,6 +95,25 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
   if (options.outputGiven && options.output.isEmpty()) return "-o needs a file name (or \"-\")";
   options.settings = parser.values(set);
   options.quiet = parser.isSet(quiet);
+  for (const QString& text : parser.values(plot)) {
+    PlotRequest request;
+    if (const auto error = ParsePlotRequest(text.toStdString(), request)) return *error;
+    options.plots.push_back(request);
+  }
+  if (parser.values(size).size() > 1) return "--size given more than once";
+  if (parser.isSet(size)) {
+    if (const auto error = ParsePictureSize(parser.value(size).toStdString(), options.pictureWidth,
+                                            options.pictureHeight))
+      return *error;
+  }
+  // Two outputs into one file would leave only the last.
+  QStringList files;
+  if (options.outputGiven && options.output != "-") files.push_back(options.output);
+  for (const PlotRequest& request : options.plots) files.push_back(QString::fromStdString(request.file));
+  for (qsizetype i = 0; i < files.size(); ++i)
+    for (qsizetype k = 0; k < i; ++k)
+      if (QFileInfo(files[i]).absoluteFilePath() == QFileInfo(files[k]).absoluteFilePath())
+        return "\"" + files[i].toStdString() + "\" is named for two outputs";
   return {};
 }
 
@@ -149,11 +182,18 @@ int RunHeadless(const QStringList& arguments) {
     return kExitCheckFailed;
   }
 
-  const bool toStandardOutput = !options.outputGiven || options.output == "-";
+  const bool writeTable = options.outputGiven || options.plots.empty();
+  const bool toStandardOutput = writeTable && (!options.outputGiven || options.output == "-");
   const std::string outputPath = options.output.toStdString();
-  if (!toStandardOutput) {
+  if (writeTable && !toStandardOutput) {
     if (const auto error = CheckWritable(outputPath)) {
       PrintError(*error + " (-o)");
+      return kExitBadInput;
+    }
+  }
+  for (const PlotRequest& picture : options.plots) {
+    if (const auto error = CheckWritable(picture.file)) {
+      PrintError(*error + " (--plot)");
       return kExitBadInput;
     }
   }
@@ -168,17 +208,26 @@ int RunHeadless(const QStringList& arguments) {
     return kExitRunFailed;
   }
 
-  const auto writeTable = [&](std::ostream& out) { return WriteExport(out, results); };
-  if (toStandardOutput) {
-    const bool written = writeTable(std::cout);
+  const auto table = [&](std::ostream& out) { return WriteExport(out, results); };
+  if (!writeTable) {
+    // pictures only
+  } else if (toStandardOutput) {
+    const bool written = table(std::cout);
     std::cout.flush();
     if (!written || !std::cout) {
       PrintError("cannot write the results table to standard output");
       return kExitRunFailed;
     }
-  } else if (const auto error = WriteSafely(outputPath, std::function<bool(std::ostream&)>(writeTable))) {
+  } else if (const auto error = WriteSafely(outputPath, std::function<bool(std::ostream&)>(table))) {
     PrintError(*error);
     return kExitRunFailed;
+  }
+  for (const PlotRequest& picture : options.plots) {
+    if (const auto error =
+            WritePlotPicture(picture, results, values.m_width, options.pictureWidth, options.pictureHeight)) {
+      PrintError(*error);
+      return kExitRunFailed;
+    }
   }
   return kExitSuccess;
 }

@@ -310,3 +310,81 @@ TEST_F(ZovaRun, FailedRunLeavesAnExistingTargetUntouchedAndNoStrayFile) {
   EXPECT_EQ(ParseTable(ReadFile(m_folder / "table.txt")).n, 64);
   EXPECT_EQ(Files(), std::vector<std::string>{"table.txt"});
 }
+
+namespace {
+
+// Width and height from a PNG's header chunk; 0 x 0 when it is no PNG.
+std::pair<int, int> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
+  const auto word = [&](size_t at) {
+    int v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v * 256 + static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+}  // namespace
+
+TEST_F(ZovaRun, PlotsEveryKindAndDomainAsPng) {
+  std::vector<std::string> arguments{"--set", "samples=256", "--set", "steps=200", "--set", "traces=20", "--quiet"};
+  std::vector<std::string> files;
+  for (const char* kind : {"io", "waterfall", "surface", "animated"}) {
+    for (const char* domain : {"time", "freq"}) {
+      files.push_back(std::string(kind) + "-" + domain + ".png");
+      arguments.push_back("--plot");
+      arguments.push_back(std::string(kind) + "-" + domain + "=" + files.back());
+    }
+  }
+  const Outcome byDefault = Run(arguments);
+  ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
+  EXPECT_EQ(byDefault.out, "");  // pictures only: no table unless -o asks for one
+  for (const std::string& file : files) EXPECT_EQ(PngSize(ReadFile(m_folder / file)), std::make_pair(585, 465)) << file;
+
+  arguments.push_back("--size");
+  arguments.push_back("800x600");
+  arguments.push_back("-o");
+  arguments.push_back("table.txt");
+  ASSERT_EQ(Run(arguments).exitCode, 0);
+  for (const std::string& file : files) EXPECT_EQ(PngSize(ReadFile(m_folder / file)), std::make_pair(800, 600)) << file;
+  EXPECT_EQ(ParseTable(ReadFile(m_folder / "table.txt")).n, 256);
+}
+
+TEST_F(ZovaRun, PlotWarnsWhenEnergyReachesTheWindowEdges) {
+  const Outcome run = Run({"--set", "timescale=2", "--set", "samples=256", "--plot", "io-time=io.png"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: io.png: Energy has leaked out of the simulation window!\nThe numerical results "
+                         "should not be trusted."),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(PngSize(ReadFile(m_folder / "io.png")).first, 585);
+}
+
+TEST_F(ZovaRun, BadPlotRequestsAreRefused) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"--plot", "contour-time=c.png"}, "unknown kind \"contour\""},
+      {{"--plot", "io-space=c.png"}, "unknown domain \"space\""},
+      {{"--plot", "waterfall=c.png"}, "unknown domain \"\""},
+      {{"--plot", "io-time"}, "expected KIND-DOMAIN=FILE.png"},
+      {{"--plot", "io-time="}, "no file name"},
+      {{"--plot", "io-time=c.jpg"}, "name the file *.png"},
+      {{"--plot", "io-time=c.png", "--plot", "io-freq=c.png"}, "\"c.png\" is named for two outputs"},
+      {{"--plot", "io-time=c.png", "--size", "585"}, "expected WIDTHxHEIGHT"},
+      {{"--plot", "io-time=c.png", "--size", "100x100"}, "the size must lie from 200x150"},
+      {{"--plot", "io-time=c.png", "--size", "-5x300"}, "expected WIDTHxHEIGHT"},
+      {{"--plot", "io-time=missing/c.png"}, "missing/c.png"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.message << "\n" << run.err;
+    EXPECT_TRUE(Files().empty()) << c.message;
+  }
+  // A run that fails writes no picture.
+  EXPECT_EQ(Run({"--set", "samples=48", "--plot", "io-time=c.png"}).exitCode, 4);
+  EXPECT_TRUE(Files().empty());
+}
