@@ -2,9 +2,11 @@
 // drawn with QPainter on the canvas's image, without antialiasing.
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -73,6 +75,15 @@ RealisedFont Realise(const std::string& family, int height, int weight) {
   const QFontMetrics metrics(realised.font);
   realised.ascent = metrics.ascent();
   realised.cellHeight = metrics.ascent() + metrics.descent();
+  // Hinted metrics grow in steps (Liberation Serif: cells of 17 and 19 pixels,
+  // none of 18), so the cell is the height asked for, and the baseline splits
+  // it in the face's own proportion of ascent to descent.
+  if (height = std::min(height, 4096); height > realised.cellHeight) {
+    const QFontMetricsF exact(realised.font);
+    const double share = exact.ascent() / (exact.ascent() + exact.descent());
+    realised.ascent = std::max(realised.ascent, static_cast<int>(std::lround(height * share)));
+    realised.cellHeight = height;
+  }
   cache.emplace(key, realised);
   return realised;
 }
