@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -19,6 +20,10 @@ bool AsksForPictures(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit (batch schedulers set them) a write should fail
+  // and be reported, with the temporary file removed, rather than kill us
+  // half way through.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::unique_ptr<QCoreApplication> app;
   if (AsksForPictures(argc, argv)) {
     // Pictures are painted off screen: no display is needed or used.

@@ -295,6 +295,20 @@ TEST_F(ZovaRun, OutOfMemoryIsAFailedRun) {
   EXPECT_FALSE(fs::exists(m_folder / "t.txt"));
 }
 
+TEST_F(ZovaRun, WriteFailuresAreReportedAndLeaveNoPartialFile) {
+  WriteFile(m_folder / "table.txt", "results of an earlier run");
+  // A file-size limit of 100 KiB: the 1.2 MB table cannot be written.
+  const Outcome limited = Run({"-o", "table.txt"}, "ulimit -f 100;");
+  EXPECT_EQ(limited.exitCode, 4);
+  EXPECT_NE(limited.err.find("cannot write \"table.txt\""), std::string::npos) << limited.err;
+  EXPECT_EQ(ReadFile(m_folder / "table.txt"), "results of an earlier run");
+  EXPECT_EQ(Files(), std::vector<std::string>{"table.txt"});
+  // Standard output that takes nothing.
+  const int status = std::system((ShellQuoted(ZOVA_RUN_PATH) + " --set samples=64 --set steps=4 --set traces=2 "
+                                  ">/dev/full 2>/dev/null").c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4);
+}
+
 TEST_F(ZovaRun, FailedRunLeavesAnExistingTargetUntouchedAndNoStrayFile) {
   WriteFile(m_folder / "table.txt", "results of an earlier run");
   for (const std::vector<std::string>& arguments :
