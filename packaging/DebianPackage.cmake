@@ -26,11 +26,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZOVA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Libraries come from the linked binaries; what is only loaded at run time is
-# named here: the fonts the dialogs and plots ask for, and Qt's SVG plugins
-# that draw the window icon.
+# Libraries come from the linked binaries (dpkg-shlibdeps); what is only
+# loaded at run time is named here: the fonts the dialogs and plots ask for.
+# libqt6svg6, whose plugins draw the SVG window icon, comes from the link of
+# the platform target; the package check insists on it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 # The Info menu hands the manual to the desktop's viewer through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "parallel")

@@ -23,8 +23,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is not 'Name <address>': $(field Maintainer)"
 [ -n "$(field Description)" ] || fail "no Description"
 
-# Depends: the libraries the binaries link (found by dpkg-shlibdeps) and what
-# is only loaded at run time.
+# Depends: the libraries the binaries link (found by dpkg-shlibdeps), with
+# libqt6svg6 for the SVG icon plugins, and what is only loaded at run time.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for package in fonts-liberation libqt6svg6 libqt6widgets6 libqt6core6 libc6 libstdc++6; do
   grep -qx "$package" <<<"$depends" || fail "Depends lacks $package: $(field Depends)"

@@ -40,6 +40,14 @@ for page in "$prefix"/share/man/man1/*.gz; do
   gzip -t "$page" 2>/dev/null || fail "$page is not gzip data"
 done
 
+# The installed runner works away from the build tree and accepts every
+# example the package ships.
+for example in "$prefix"/share/doc/zova/examples/*.zov; do
+  [ -e "$example" ] || continue
+  (cd / && QT_QPA_PLATFORM=offscreen "$prefix/bin/zova-run" "$example" --quiet -o /dev/null) \
+    || fail "the installed zova-run rejects $(basename "$example") (status $?)"
+done
+
 # The desktop entry starts the program in its data folder under this prefix.
 entry="$prefix/share/applications/zova.desktop"
 if [ -e "$entry" ]; then
