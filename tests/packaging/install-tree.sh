@@ -4,7 +4,7 @@
 #   install-tree.sh SOURCE_DIR PREFIX
 set -uo pipefail
 . "$(dirname "$0")/common.sh"
-source=$1 prefix=$2
+source=$1 prefix=$(realpath "$2")
 
 expected=$(expected_paths "$source" | LC_ALL=C sort)
 actual=$(tree_paths "$prefix")
@@ -44,8 +44,9 @@ done
 # example the package ships.
 for example in "$prefix"/share/doc/zova/examples/*.zov; do
   [ -e "$example" ] || continue
-  (cd / && QT_QPA_PLATFORM=offscreen "$prefix/bin/zova-run" "$example" --quiet -o /dev/null) \
-    || fail "the installed zova-run rejects $(basename "$example") (status $?)"
+  (cd / && QT_QPA_PLATFORM=offscreen "$prefix/bin/zova-run" "$example" --quiet -o /dev/null)
+  status=$?
+  [ $status -eq 0 ] || fail "the installed zova-run rejects ${example##*/} (status $status)"
 done
 
 # The desktop entry starts the program in its data folder under this prefix.
