@@ -1,3 +1,8 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -66,11 +71,17 @@ TEST_F(SolverWindowTest, DefaultFileOfTheWorkingFolderIsTakenAtStart) {
 }
 
 TEST_F(SolverWindowTest, DefaultFileThatCannotBeOpenedIsReportedAndTheStartValuesStay) {
-  const auto path = m_folder / "default.zov";
-  std::ofstream(path) << "512\n1000\n20\n";
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  if (std::ifstream(path).is_open()) GTEST_SKIP() << "this user reads files without read permission";
+  // A socket named default.zov exists but no one can open it for reading,
+  // whatever their rights.
+  const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "default.zov");  // in the working folder
+  ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_FALSE(std::ifstream("default.zov").is_open());
   CSolverDlg& dlg = Open();
+  ::close(socketFd);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text,
             "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
