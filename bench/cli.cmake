@@ -1,0 +1,5 @@
+# The export table: how long writing the results takes next to a run.
+add_executable(bench_export ${CMAKE_CURRENT_LIST_DIR}/bench_export.cpp)
+target_link_libraries(bench_export PRIVATE zova_solver_core benchmark::benchmark benchmark::benchmark_main)
+zova_warnings(bench_export)
+set_target_properties(bench_export PROPERTIES AUTOMOC OFF)
