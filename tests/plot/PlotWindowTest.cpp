@@ -18,6 +18,7 @@
 #include "plot/CPlotterAboutDlg.h"
 #include "plot/CPlotterDlg.h"
 #include "plot/OpenPlotWindow.h"
+#include "render/PlotImage.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -252,6 +253,19 @@ TEST_F(PlotWindowTest, MarginsShowTheDialogBackgroundAndThePlotAreaItsFrame) {
   EXPECT_EQ(picture.pixelColor(50, 20), QColor(Qt::black));  // top-left corner of the frame
   EXPECT_EQ(picture.pixelColor(534, 419), QColor(Qt::black));
   EXPECT_EQ(picture.pixelColor(535, 420), QColor(background.r, background.g, background.b));
+}
+
+TEST_F(PlotWindowTest, ZoomErasesTheOldTickLabels) {
+  CPlotterDlg& window = Open(plotInputOutput);
+  const QImage beforeZoom = window.ClientArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  window.Menu().Trigger(res::kCommandZoom);
+  Mouse(window, QEvent::MouseButtonPress, {150, 120}, Qt::LeftButton);
+  Mouse(window, QEvent::MouseButtonRelease, {400, 330}, Qt::NoButton);
+  const QImage afterZoom = window.ClientArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(afterZoom == beforeZoom);
+  // the same state painted on a freshly erased buffer: no label of the old
+  // range is left in the margins
+  EXPECT_TRUE(afterZoom == RenderPlotImage(window.Model(), 585, 465));
 }
 
 }  // namespace
