@@ -1,8 +1,5 @@
 # The Debian package, made by `cpack -G DEB` (see script/package):
 # zova_1.0_amd64.deb, installing under /usr.
-set(ZOVA_PACKAGE_MAINTAINER "ZOVA developers <zova@example.org>"
-  CACHE STRING "Maintainer field of the Debian package: Name <address>")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zova)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
