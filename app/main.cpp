@@ -10,7 +10,6 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZOVA"));
-  QApplication::setApplicationDisplayName(QStringLiteral("ZOVA"));
   QApplication::setDesktopFileName(QStringLiteral("zova"));
   // The solver window's end is the program's end, not the last window's.
   QApplication::setQuitOnLastWindowClosed(false);
