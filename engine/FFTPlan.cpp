@@ -3,13 +3,16 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
+using std::size_t;
+
 // One radix-2 butterfly exactly as the literal form has it:
 //   t = w * x[j];  x[j] = x[i] - t;  x[i] = x[i] + t
-// with t = (wr*xr - wi*xi, wi*xr + wr*xi). Two butterflies per call, lanes
-// independent; real and imaginary parts in separate registers.
+// with t = (wr*xr - wi*xi, wi*xr + wr*xi). Two butterflies per call, one per
+// lane; real and imaginary parts in separate registers.
 inline void Butterfly(__m128d& ir, __m128d& ii, __m128d& jr, __m128d& ji, __m128d wr, __m128d wi) {
   const __m128d tr = _mm_sub_pd(_mm_mul_pd(wr, jr), _mm_mul_pd(wi, ji));
   const __m128d ti = _mm_add_pd(_mm_mul_pd(wi, jr), _mm_mul_pd(wr, ji));
@@ -19,7 +22,7 @@ inline void Butterfly(__m128d& ir, __m128d& ii, __m128d& jr, __m128d& ji, __m128
   ii = _mm_add_pd(ii, ti);
 }
 
-inline void ScalarButterfly(double* re, double* im, unsigned i, unsigned j, double wr, double wi) {
+inline void ScalarButterfly(double* re, double* im, size_t i, size_t j, double wr, double wi) {
   const double tr = wr * re[j] - wi * im[j];
   const double ti = wi * re[j] + wr * im[j];
   re[j] = re[i] - tr;
@@ -28,143 +31,171 @@ inline void ScalarButterfly(double* re, double* im, unsigned i, unsigned j, doub
   im[i] = im[i] + ti;
 }
 
+// A chunk of the work buffer: two slots' real parts, then their imaginary parts.
+struct Chunk {
+  __m128d re;
+  __m128d im;
+};
+inline Chunk LoadChunk(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
+inline void StoreChunk(double* p, const Chunk& c) {
+  _mm_storeu_pd(p, c.re);
+  _mm_storeu_pd(p + 2, c.im);
+}
+inline void Butterfly(Chunk& i, Chunk& j, const double* w) {
+  Butterfly(i.re, i.im, j.re, j.im, _mm_loadu_pd(w), _mm_loadu_pd(w + 2));
+}
+
 // The load with half swap and the bit reversal as one gather, fused with the
-// first two stages (half lengths 1 and 2). Two blocks of four slots travel
-// together: lane 0 holds block q0, lane 1 block q0 + 4.
-void GatherFirstTwoStages(const Complex* in, const unsigned* source, unsigned count, const double* twr,
-                          const double* twi, double* re, double* im) {
+// first two stages (half lengths 1 and 2). Chunk c takes slots c and c + N/2,
+// whose inputs are neighbours: in[source[c]] and in[source[c] + 1].
+void GatherFirstTwoStages(const Complex* in, const unsigned* source, size_t count, const double* twiddles,
+                          double* work) {
   const double* input = reinterpret_cast<const double*>(in);
-  const __m128d w1r = _mm_set1_pd(twr[1]);
-  const __m128d w1i = _mm_set1_pd(twi[1]);
-  const __m128d w20r = _mm_set1_pd(twr[2]);
-  const __m128d w20i = _mm_set1_pd(twi[2]);
-  const __m128d w21r = _mm_set1_pd(twr[3]);
-  const __m128d w21i = _mm_set1_pd(twi[3]);
-  for (unsigned q0 = 0; q0 < count; q0 += 8) {
-    __m128d xr[4];
-    __m128d xi[4];
-    for (unsigned k = 0; k < 4; ++k) {
-      const __m128d a = _mm_loadu_pd(input + 2 * source[q0 + k]);
-      const __m128d b = _mm_loadu_pd(input + 2 * source[q0 + 4 + k]);
-      xr[k] = _mm_unpacklo_pd(a, b);
-      xi[k] = _mm_unpackhi_pd(a, b);
-    }
-    Butterfly(xr[0], xi[0], xr[1], xi[1], w1r, w1i);
-    Butterfly(xr[2], xi[2], xr[3], xi[3], w1r, w1i);
-    Butterfly(xr[0], xi[0], xr[2], xi[2], w20r, w20i);
-    Butterfly(xr[1], xi[1], xr[3], xi[3], w21r, w21i);
-    _mm_storeu_pd(re + q0, _mm_unpacklo_pd(xr[0], xr[1]));
-    _mm_storeu_pd(re + q0 + 2, _mm_unpacklo_pd(xr[2], xr[3]));
-    _mm_storeu_pd(re + q0 + 4, _mm_unpackhi_pd(xr[0], xr[1]));
-    _mm_storeu_pd(re + q0 + 6, _mm_unpackhi_pd(xr[2], xr[3]));
-    _mm_storeu_pd(im + q0, _mm_unpacklo_pd(xi[0], xi[1]));
-    _mm_storeu_pd(im + q0 + 2, _mm_unpacklo_pd(xi[2], xi[3]));
-    _mm_storeu_pd(im + q0 + 4, _mm_unpackhi_pd(xi[0], xi[1]));
-    _mm_storeu_pd(im + q0 + 6, _mm_unpackhi_pd(xi[2], xi[3]));
+  const __m128d w1r = _mm_loadu_pd(twiddles + 4);
+  const __m128d w1i = _mm_loadu_pd(twiddles + 6);
+  const __m128d w20r = _mm_loadu_pd(twiddles + 8);
+  const __m128d w20i = _mm_loadu_pd(twiddles + 10);
+  const __m128d w21r = _mm_loadu_pd(twiddles + 12);
+  const __m128d w21i = _mm_loadu_pd(twiddles + 14);
+  const size_t chunks = count / 2;
+  for (size_t c0 = 0; c0 < chunks; c0 += 4) {
+    // Written out: an array of registers here would live on the stack.
+    const double* pair0 = input + 2 * static_cast<size_t>(source[c0]);
+    const double* pair1 = input + 2 * static_cast<size_t>(source[c0 + 1]);
+    const double* pair2 = input + 2 * static_cast<size_t>(source[c0 + 2]);
+    const double* pair3 = input + 2 * static_cast<size_t>(source[c0 + 3]);
+    const __m128d a0 = _mm_loadu_pd(pair0), b0 = _mm_loadu_pd(pair0 + 2);
+    const __m128d a1 = _mm_loadu_pd(pair1), b1 = _mm_loadu_pd(pair1 + 2);
+    const __m128d a2 = _mm_loadu_pd(pair2), b2 = _mm_loadu_pd(pair2 + 2);
+    const __m128d a3 = _mm_loadu_pd(pair3), b3 = _mm_loadu_pd(pair3 + 2);
+    __m128d r0 = _mm_unpacklo_pd(a0, b0), i0 = _mm_unpackhi_pd(a0, b0);
+    __m128d r1 = _mm_unpacklo_pd(a1, b1), i1 = _mm_unpackhi_pd(a1, b1);
+    __m128d r2 = _mm_unpacklo_pd(a2, b2), i2 = _mm_unpackhi_pd(a2, b2);
+    __m128d r3 = _mm_unpacklo_pd(a3, b3), i3 = _mm_unpackhi_pd(a3, b3);
+    Butterfly(r0, i0, r1, i1, w1r, w1i);
+    Butterfly(r2, i2, r3, i3, w1r, w1i);
+    Butterfly(r0, i0, r2, i2, w20r, w20i);
+    Butterfly(r1, i1, r3, i3, w21r, w21i);
+    double* out = work + 4 * c0;
+    _mm_storeu_pd(out, r0);
+    _mm_storeu_pd(out + 2, i0);
+    _mm_storeu_pd(out + 4, r1);
+    _mm_storeu_pd(out + 6, i1);
+    _mm_storeu_pd(out + 8, r2);
+    _mm_storeu_pd(out + 10, i2);
+    _mm_storeu_pd(out + 12, r3);
+    _mm_storeu_pd(out + 14, i3);
   }
 }
 
-// One stage of half length L (even), all butterflies (b + m, b + m + L).
-void RadixTwoPass(unsigned count, unsigned L, const double* twr, const double* twi, double* re, double* im) {
-  for (unsigned b = 0; b < count; b += 2 * L) {
-    for (unsigned m = 0; m < L; m += 2) {
-      const unsigned i = b + m;
-      const unsigned j = i + L;
-      __m128d ir = _mm_loadu_pd(re + i);
-      __m128d ii = _mm_loadu_pd(im + i);
-      __m128d jr = _mm_loadu_pd(re + j);
-      __m128d ji = _mm_loadu_pd(im + j);
-      Butterfly(ir, ii, jr, ji, _mm_loadu_pd(twr + L + m), _mm_loadu_pd(twi + L + m));
-      _mm_storeu_pd(re + i, ir);
-      _mm_storeu_pd(im + i, ii);
-      _mm_storeu_pd(re + j, jr);
-      _mm_storeu_pd(im + j, ji);
+// One stage of half length L < N/2: chunks (b + m, b + m + L) with w^L_m.
+void RadixTwoPass(size_t count, size_t L, const double* twiddles, double* work) {
+  const size_t chunks = count / 2;
+  const double* w = twiddles + 4 * L;
+  for (size_t b = 0; b < chunks; b += 2 * L) {
+    double* p0 = work + 4 * b;
+    double* p1 = p0 + 4 * L;
+    for (size_t m = 0; m < 4 * L; m += 4) {
+      Chunk x0 = LoadChunk(p0 + m);
+      Chunk x1 = LoadChunk(p1 + m);
+      Butterfly(x0, x1, w + m);
+      StoreChunk(p0 + m, x0);
+      StoreChunk(p1 + m, x1);
     }
   }
 }
 
-// The stages of half lengths L and 2L (L even) in one pass: within a block of
-// 4L slots, first (p0, p1) and (p2, p3) with w^L_m, then (p0, p2) with
-// w^2L_m and (p1, p3) with w^2L_{m+L}. Each butterfly's arithmetic is the
+// The stages of half lengths L and 2L (2L < N/2) in one pass: within a block
+// of 4L chunks, first (c0, c1) and (c2, c3) with w^L_m, then (c0, c2) with
+// w^2L_m and (c1, c3) with w^2L_{m+L}. Each butterfly's arithmetic is the
 // literal one; only the order among independent butterflies changes.
-void RadixFourPass(unsigned count, unsigned L, const double* twr, const double* twi, double* re, double* im) {
-  for (unsigned b = 0; b < count; b += 4 * L) {
-    for (unsigned m = 0; m < L; m += 2) {
-      const unsigned p0 = b + m;
-      const unsigned p1 = p0 + L;
-      const unsigned p2 = p1 + L;
-      const unsigned p3 = p2 + L;
-      __m128d r0 = _mm_loadu_pd(re + p0);
-      __m128d i0 = _mm_loadu_pd(im + p0);
-      __m128d r1 = _mm_loadu_pd(re + p1);
-      __m128d i1 = _mm_loadu_pd(im + p1);
-      __m128d r2 = _mm_loadu_pd(re + p2);
-      __m128d i2 = _mm_loadu_pd(im + p2);
-      __m128d r3 = _mm_loadu_pd(re + p3);
-      __m128d i3 = _mm_loadu_pd(im + p3);
-      const __m128d w1r = _mm_loadu_pd(twr + L + m);
-      const __m128d w1i = _mm_loadu_pd(twi + L + m);
-      Butterfly(r0, i0, r1, i1, w1r, w1i);
-      Butterfly(r2, i2, r3, i3, w1r, w1i);
-      Butterfly(r0, i0, r2, i2, _mm_loadu_pd(twr + 2 * L + m), _mm_loadu_pd(twi + 2 * L + m));
-      Butterfly(r1, i1, r3, i3, _mm_loadu_pd(twr + 3 * L + m), _mm_loadu_pd(twi + 3 * L + m));
-      _mm_storeu_pd(re + p0, r0);
-      _mm_storeu_pd(im + p0, i0);
-      _mm_storeu_pd(re + p1, r1);
-      _mm_storeu_pd(im + p1, i1);
-      _mm_storeu_pd(re + p2, r2);
-      _mm_storeu_pd(im + p2, i2);
-      _mm_storeu_pd(re + p3, r3);
-      _mm_storeu_pd(im + p3, i3);
+void RadixFourPass(size_t count, size_t L, const double* twiddles, double* work) {
+  const size_t chunks = count / 2;
+  const double* w1 = twiddles + 4 * L;
+  const double* w2 = twiddles + 8 * L;
+  const double* w3 = twiddles + 12 * L;
+  for (size_t b = 0; b < chunks; b += 4 * L) {
+    double* p0 = work + 4 * b;
+    double* p1 = p0 + 4 * L;
+    double* p2 = p1 + 4 * L;
+    double* p3 = p2 + 4 * L;
+    for (size_t m = 0; m < 4 * L; m += 4) {
+      Chunk x0 = LoadChunk(p0 + m);
+      Chunk x1 = LoadChunk(p1 + m);
+      Chunk x2 = LoadChunk(p2 + m);
+      Chunk x3 = LoadChunk(p3 + m);
+      Butterfly(x0, x1, w1 + m);
+      Butterfly(x2, x3, w1 + m);
+      Butterfly(x0, x2, w2 + m);
+      Butterfly(x1, x3, w3 + m);
+      StoreChunk(p0 + m, x0);
+      StoreChunk(p1 + m, x1);
+      StoreChunk(p2 + m, x2);
+      StoreChunk(p3 + m, x3);
     }
   }
 }
 
-// Store with half swap: out[k] = slot[k ^ N/2], interleaved again, scaled by
-// 1/N for the inverse (N >= 4 here, so slots s and s + 1 stay neighbours).
-void StoreSwapped(unsigned count, const double* re, const double* im, Complex* out, bool inverse) {
-  double* output = reinterpret_cast<double*>(out);
-  const unsigned half = count / 2;
+// The last stage (slots c and c + N/2, the two lanes of chunk c) together with
+// the store: out[c] = slot c + N/2 = a - t and out[c + N/2] = slot c = a + t,
+// scaled by 1/N for the inverse. Two chunks at a time.
+void LastStageAndStore(size_t count, const double* twiddles, const double* work, Complex* out, bool inverse) {
+  const size_t half = count / 2;
+  const double* lastRe = twiddles + 2 * count;
+  const double* lastIm = lastRe + half;
+  double* low = reinterpret_cast<double*>(out);
+  double* high = low + 2 * half;
   const __m128d scale = _mm_set1_pd(1.0 / static_cast<double>(count));
-  for (unsigned s = 0; s < count; s += 2) {
-    __m128d r = _mm_loadu_pd(re + s);
-    __m128d i = _mm_loadu_pd(im + s);
+  for (size_t c = 0; c < half; c += 2) {
+    const Chunk first = LoadChunk(work + 4 * c);
+    const Chunk second = LoadChunk(work + 4 * c + 4);
+    __m128d ar = _mm_unpacklo_pd(first.re, second.re);
+    __m128d ai = _mm_unpacklo_pd(first.im, second.im);
+    __m128d xr = _mm_unpackhi_pd(first.re, second.re);
+    __m128d xi = _mm_unpackhi_pd(first.im, second.im);
+    Butterfly(ar, ai, xr, xi, _mm_loadu_pd(lastRe + c), _mm_loadu_pd(lastIm + c));
     if (inverse) {
-      r = _mm_mul_pd(r, scale);
-      i = _mm_mul_pd(i, scale);
+      ar = _mm_mul_pd(ar, scale);
+      ai = _mm_mul_pd(ai, scale);
+      xr = _mm_mul_pd(xr, scale);
+      xi = _mm_mul_pd(xi, scale);
     }
-    double* target = output + 2 * (s ^ half);
-    _mm_storeu_pd(target, _mm_unpacklo_pd(r, i));
-    _mm_storeu_pd(target + 2, _mm_unpackhi_pd(r, i));
+    _mm_storeu_pd(low + 2 * c, _mm_unpacklo_pd(xr, xi));
+    _mm_storeu_pd(low + 2 * c + 2, _mm_unpackhi_pd(xr, xi));
+    _mm_storeu_pd(high + 2 * c, _mm_unpacklo_pd(ar, ai));
+    _mm_storeu_pd(high + 2 * c + 2, _mm_unpackhi_pd(ar, ai));
   }
 }
 
-// N = 2 and 4, plainly.
-void SmallTransform(const Complex* in, Complex* out, unsigned count, const unsigned* source, const double* twr,
-                    const double* twi, double* re, double* im, bool inverse) {
-  for (unsigned q = 0; q < count; ++q) {
+// N = 1, 2 and 4, plainly, in separate real and imaginary rows.
+void SmallTransform(const Complex* in, Complex* out, size_t count, const unsigned* source, const double* twiddles,
+                    double* work, bool inverse) {
+  double* re = work;
+  double* im = work + count;
+  for (size_t q = 0; q < count; ++q) {
     re[q] = in[source[q]].re;
     im[q] = in[source[q]].im;
   }
-  for (unsigned L = 1; L < count; L *= 2) {
-    for (unsigned b = 0; b < count; b += 2 * L) {
-      for (unsigned m = 0; m < L; ++m) ScalarButterfly(re, im, b + m, b + m + L, twr[L + m], twi[L + m]);
+  const size_t half = count / 2;
+  for (size_t L = 1; L < count; L *= 2) {
+    for (size_t b = 0; b < count; b += 2 * L) {
+      for (size_t m = 0; m < L; ++m) {
+        const double wr = L == half ? twiddles[2 * count + m] : twiddles[4 * (L + m)];
+        const double wi = L == half ? twiddles[2 * count + half + m] : twiddles[4 * (L + m) + 2];
+        ScalarButterfly(re, im, b + m, b + m + L, wr, wi);
+      }
     }
   }
   const double scale = 1.0 / static_cast<double>(count);
-  const unsigned half = count / 2;
-  for (unsigned s = 0; s < count; ++s) {
+  for (size_t s = 0; s < count; ++s) {
     out[s ^ half] = inverse ? Complex(re[s] * scale, im[s] * scale) : Complex(re[s], im[s]);
   }
 }
 
 // The twiddles of every stage, by the literal form's recurrence (sign +1
 // forward, -1 inverse; span counts doubles as the literal form does).
-void FillTwiddles(unsigned count, double sign, double* twiddles) {
-  double* twr = twiddles;
-  double* twi = twiddles + count;
-  twr[0] = 0.0;
-  twi[0] = 0.0;
+void FillTwiddles(size_t count, double sign, double* twiddles) {
+  const size_t half = count / 2;
   for (unsigned L = 1; L < count; L *= 2) {
     const unsigned span = 2 * L;
     const double theta = sign * 6.28318530717959 / span;
@@ -173,9 +204,15 @@ void FillTwiddles(unsigned count, double sign, double* twiddles) {
     const double wpi = std::sin(theta);
     double wr = 1.0;
     double wi = 0.0;
-    for (unsigned m = 0; m < L; ++m) {
-      twr[L + m] = wr;
-      twi[L + m] = wi;
+    for (size_t m = 0; m < L; ++m) {
+      if (L == half) {
+        twiddles[2 * count + m] = wr;
+        twiddles[2 * count + half + m] = wi;
+      } else {
+        double* chunk = twiddles + 4 * (L + m);
+        chunk[0] = chunk[1] = wr;
+        chunk[2] = chunk[3] = wi;
+      }
       const double oldWr = wr;
       wr = wr * wpr - wi * wpi + wr;
       wi = wi * wpr + oldWr * wpi + wi;
@@ -195,8 +232,8 @@ bool FFTPlan::Allocate(unsigned count, ArrayAllocator* allocator) {
   m_allocator = allocator;
   m_count = count;
   m_source = AllocateArray<unsigned>(allocator, count);
-  m_forwardTwiddles = AllocateArray<double>(allocator, 2 * static_cast<std::size_t>(count));
-  m_inverseTwiddles = AllocateArray<double>(allocator, 2 * static_cast<std::size_t>(count));
+  m_forwardTwiddles = AllocateArray<double>(allocator, 3 * static_cast<size_t>(count));
+  m_inverseTwiddles = AllocateArray<double>(allocator, 3 * static_cast<size_t>(count));
   return m_source != nullptr && m_forwardTwiddles != nullptr && m_inverseTwiddles != nullptr;
 }
 
@@ -222,23 +259,20 @@ void FFTPlan::Inverse(const Complex* in, Complex* out, double* work) const {
 }
 
 void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse) const {
-  const unsigned count = m_count;
-  double* re = work;
-  double* im = work + count;
-  const double* twr = twiddles;
-  const double* twi = twiddles + count;
+  const size_t count = m_count;
   if (count < 8) {
-    SmallTransform(in, out, count, m_source, twr, twi, re, im, inverse);
+    SmallTransform(in, out, count, m_source, twiddles, work, inverse);
     return;
   }
-  GatherFirstTwoStages(in, m_source, count, twr, twi, re, im);
-  unsigned stagesLeft = 0;
-  for (unsigned L = 4; L < count; L *= 2) ++stagesLeft;
-  unsigned L = 4;
-  if (stagesLeft % 2 == 1) {
-    RadixTwoPass(count, L, twr, twi, re, im);
+  GatherFirstTwoStages(in, m_source, count, twiddles, work);
+  // Stages of half length 4 .. N/4 pair whole chunks; two per pass.
+  size_t L = 4;
+  size_t middleStages = 0;
+  for (size_t l = 4; l < count / 2; l *= 2) ++middleStages;
+  if (middleStages % 2 == 1) {
+    RadixTwoPass(count, L, twiddles, work);
     L *= 2;
   }
-  for (; L < count; L *= 4) RadixFourPass(count, L, twr, twi, re, im);
-  StoreSwapped(count, re, im, out, inverse);
+  for (; L < count / 2; L *= 4) RadixFourPass(count, L, twiddles, work);
+  LastStageAndStore(count, twiddles, work, out, inverse);
 }

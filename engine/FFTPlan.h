@@ -7,10 +7,15 @@
 // load, the swaps and nothing else), and one twiddle table per stage filled by
 // the very recurrence, and the same libm sin, that the literal form runs in
 // its loop. The butterflies then do exactly the literal arithmetic, two of
-// them at a time in SSE2 registers over separate real and imaginary rows, and
-// two stages per pass over memory; no operation is fused or reassociated. The
-// inverse multiplies by 1/N, which equals dividing by N exactly because N is a
-// power of two.
+// them at a time in SSE2 registers, and two stages per pass over memory; no
+// operation is fused or reassociated. The inverse multiplies by 1/N, which
+// equals dividing by N exactly because N is a power of two.
+//
+// Layout of the work buffer during a transform: N/2 chunks of four doubles
+// (re, re, im, im); chunk c holds slots c and c + N/2 of the literal form.
+// Every stage but the last then pairs whole chunks (both lanes meet the same
+// twiddle), and the last stage pairs the two lanes of a chunk, which is done
+// on the way out together with the half swap and the scaling.
 //
 // Contract: count is a power of two, at least 2; in and out hold count values
 // and may be the same array; work holds 2 * count doubles of scratch whose
@@ -44,8 +49,9 @@ class FFTPlan {
   // m_source[q]: the input index whose value the literal load-and-reverse
   // leaves in slot q.
   unsigned* m_source = nullptr;
-  // Stage with half length L keeps its twiddles w_0 .. w_{L-1} at [L, 2L):
-  // real parts in the first count entries, imaginary parts in the next count.
+  // Per direction, 3 * count doubles. Stages of half length L < N/2: twiddle
+  // w_m as the chunk (re, re, im, im) at 4 * (L + m). The last stage (L = N/2):
+  // real parts at 2 * count + m, imaginary parts at 2 * count + N/2 + m.
   double* m_forwardTwiddles = nullptr;
   double* m_inverseTwiddles = nullptr;
 };

@@ -1,0 +1,20 @@
+# Engine benchmarks: the transforms against the literal form and FFTW (used
+# here only, as the yardstick), the two steps, and a whole default run.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFTW REQUIRED IMPORTED_TARGET fftw3)
+
+add_executable(bench_fft ${CMAKE_CURRENT_LIST_DIR}/bench_fft.cpp)
+target_link_libraries(bench_fft PRIVATE zova_engine benchmark::benchmark PkgConfig::FFTW)
+zova_warnings(bench_fft)
+
+add_executable(bench_propagator ${CMAKE_CURRENT_LIST_DIR}/bench_propagator.cpp)
+target_link_libraries(bench_propagator PRIVATE zova_engine benchmark::benchmark benchmark::benchmark_main)
+zova_warnings(bench_propagator)
+
+add_executable(bench_run ${CMAKE_CURRENT_LIST_DIR}/bench_run.cpp)
+target_link_libraries(bench_run PRIVATE zova_engine benchmark::benchmark benchmark::benchmark_main)
+zova_warnings(bench_run)
+
+foreach(target bench_fft bench_propagator bench_run)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endforeach()
