@@ -158,6 +158,17 @@ void TemplateForm::BuildControls() {
       const int needed = widget->sizeHint().height();
       if (box.height() < needed) box.adjust(0, -(needed - box.height()) / 2, 0, needed - box.height() - (needed - box.height()) / 2);
     }
+    if (control.kind == res::ControlKind::staticText && !Has(control.style, res::styleMultiLine)) {
+      // A one-line text that our font draws wider than the template's box
+      // would wrap and lose its end below the box: it runs on to the right
+      // instead, as far as the client area allows.
+      const QFontMetrics metrics(DialogFont());
+      const int needed = metrics.horizontalAdvance(QString::fromUtf8(control.text)) + 2;
+      if (box.height() < 2 * metrics.lineSpacing() && needed > box.width()) {
+        box.setWidth(std::max(box.width(), std::min(needed, ClientSize().width() - box.x())));
+        static_cast<QLabel*>(widget)->setWordWrap(false);
+      }
+    }
     widget->setGeometry(box);
     if (Has(control.style, res::styleDisabled)) widget->setEnabled(false);
     switch (control.kind) {

@@ -64,7 +64,7 @@ constexpr ControlTemplate kSolverControls[] = {
 constexpr ControlTemplate kAboutControls[] = {
     {kControlStatic, ControlKind::icon, "", 11, 69, 21, 20},
     {kControlStatic, ControlKind::staticText, "ZOVA Version 1.0", 39, 68, 149, 8, styleNoPrefix},
-    {kControlStatic, ControlKind::staticText, "Pulse propagation in single-mode fibres", 40, 79, 119, 8},
+    {kControlStatic, ControlKind::staticText, "Fibre pulse propagation", 40, 79, 119, 8},
     {kControlOk, ControlKind::defaultPushButton, "OK", 212, 70, 59, 16},
     {kControlStatic, ControlKind::staticText,
      "This program solves the (modified) Nonlinear Shrodinger Equation given by:", 18, 16, 235, 13},

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -136,4 +137,28 @@ TEST(ListBoxes, SortedAddKeepsOrderInsertDoesNot) {
   for (const char* s : {"64", "128", "256", "512", "1024", "2048"}) ListInsertString(samples, position++, s);
   EXPECT_EQ(samples.item(0)->text(), "64");
   EXPECT_EQ(samples.item(5)->text(), "2048");
+}
+
+TEST(TemplateForm, NoTextOfAnyTemplateIsCutOff) {
+  for (int id : {res::kDialogAbout, res::kDialogSolver, res::kDialogAdvanced, res::kDialogPlotterAbout}) {
+    QDialog host;
+    TemplateForm form(host, id);
+    for (QLabel* label : form.Client()->findChildren<QLabel*>()) {
+      const QString text = label->text();
+      if (text.isEmpty()) continue;  // the icon
+      const QFontMetrics metrics(label->font());
+      const QStringList lines = text.split('\n');
+      if (label->wordWrap()) {
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << text.toStdString();
+        continue;
+      }
+      for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), label->width()) << id << ": " << line.toStdString();
+      EXPECT_LE(static_cast<int>(lines.size()) * metrics.height(), label->height() + 2) << text.toStdString();
+      EXPECT_LE(label->geometry().right(), form.Client()->width()) << text.toStdString();
+    }
+    for (QAbstractButton* button : form.Client()->findChildren<QAbstractButton*>())
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+          << button->text().toStdString();
+  }
 }
