@@ -8,5 +8,6 @@ void DrawReadout(Canvas& canvas, CanvasPoint origin, const PlotModel& model, dou
   if (!model.m_cursorMode) return;
   canvas.SelectFont(LabelFont());
   const double abscissa = model.m_xAxis[ReadoutSample(model)];
-  canvas.TextOut(origin.x + model.m_pointerX, origin.y + model.m_pointerY, ReadoutText(abscissa, ordinate));
+  const CanvasPoint at = OffsetPoint(origin, model.m_pointerX, model.m_pointerY);
+  canvas.TextOut(at.x, at.y, ReadoutText(abscissa, ordinate));
 }

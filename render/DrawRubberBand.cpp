@@ -1,13 +1,15 @@
 #include "render/DrawRubberBand.h"
 
+#include "render/PlotGeometry.h"
+
 void DrawRubberBand(Canvas& canvas, CanvasPoint origin, const PlotModel& model, const PaintTools& tools) {
   if (!model.m_dragging) return;
-  const int ax = origin.x + model.m_anchorX, ay = origin.y + model.m_anchorY;
-  const int px = origin.x + model.m_pointerX, py = origin.y + model.m_pointerY;
+  const CanvasPoint anchor = OffsetPoint(origin, model.m_anchorX, model.m_anchorY);
+  const CanvasPoint pointer = OffsetPoint(origin, model.m_pointerX, model.m_pointerY);
   canvas.SelectPen(tools.gridPen);
-  canvas.MoveTo(ax, ay);
-  canvas.LineTo(px, ay);
-  canvas.LineTo(px, py);
-  canvas.LineTo(ax, py);
-  canvas.LineTo(ax, ay);
+  canvas.MoveTo(anchor.x, anchor.y);
+  canvas.LineTo(pointer.x, anchor.y);
+  canvas.LineTo(pointer.x, pointer.y);
+  canvas.LineTo(anchor.x, pointer.y);
+  canvas.LineTo(anchor.x, anchor.y);
 }

@@ -52,7 +52,7 @@ void PaintAnimated(Canvas& window, const PaintTools& tools, const PlotModel& mod
   canvas.SelectFont(LabelFont());
   canvas.SelectPen(tools.framePen);
   if (model.m_cursorMode)
-    DrawReadout(canvas, {0, 0}, model, (h - model.m_pointerY) / static_cast<double>(h) * peak);
+    DrawReadout(canvas, {0, 0}, model, (h - static_cast<double>(model.m_pointerY)) / h * peak);
   else
     canvas.TextOut(w / 2 + x0 - 110, y0 + 10, "Double Click to Animate");
   window.BitBlt(x0, y0, w, h, canvas, 0, 0);

@@ -24,6 +24,12 @@ int TruncPixel(double r) {
   return static_cast<int>(std::clamp(r, -limit, limit));
 }
 
+CanvasPoint OffsetPoint(CanvasPoint origin, int x, int y) {
+  constexpr long long limit = canvas_raster::kCoordinateLimit;
+  return {static_cast<int>(std::clamp(static_cast<long long>(origin.x) + x, -limit, limit)),
+          static_cast<int>(std::clamp(static_cast<long long>(origin.y) + y, -limit, limit))};
+}
+
 double Fraction(double value, double scale) {
   const double q = value / scale;
   return std::isnan(q) ? 0.0 : q;

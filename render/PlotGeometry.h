@@ -15,6 +15,8 @@ PlotArea AreaOf(const PlotModel& model);
 // trunc(r) as a pixel: toward zero, with NaN taken as 0 and values beyond the
 // canvas's coordinate range held at its edge, so that no conversion is undefined.
 int TruncPixel(double r);
+// origin + (x, y), held within the canvas's coordinate range (no overflow).
+CanvasPoint OffsetPoint(CanvasPoint origin, int x, int y);
 // value / scale, but 0 where that is not a number (0 / 0: an all-zero plot).
 double Fraction(double value, double scale);
 // length * value / scale in that order, 0 where that is not a number.
