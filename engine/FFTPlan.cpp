@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/FFTKernelsAvx.h"
+
 namespace {
 
 using std::size_t;
@@ -193,9 +195,11 @@ void SmallTransform(const Complex* in, Complex* out, size_t count, const unsigne
 }
 
 // The twiddles of every stage, by the literal form's recurrence (sign +1
-// forward, -1 inverse; span counts doubles as the literal form does).
-void FillTwiddles(size_t count, double sign, double* twiddles) {
+// forward, -1 inverse; span counts doubles as the literal form does), written
+// in the layouts of both kernel sets.
+void FillTwiddles(size_t count, double sign, double* twiddles, double* avxTwiddles) {
   const size_t half = count / 2;
+  const size_t quarter = count / 4;
   for (unsigned L = 1; L < count; L *= 2) {
     const unsigned span = 2 * L;
     const double theta = sign * 6.28318530717959 / span;
@@ -213,6 +217,17 @@ void FillTwiddles(size_t count, double sign, double* twiddles) {
         chunk[0] = chunk[1] = wr;
         chunk[2] = chunk[3] = wi;
       }
+      if (L == half) {
+        avxTwiddles[2 * count + half + m] = wr;
+        avxTwiddles[3 * count + m] = wi;
+      } else if (L == quarter) {
+        avxTwiddles[2 * count + m] = wr;
+        avxTwiddles[2 * count + quarter + m] = wi;
+      } else {
+        double* chunk = avxTwiddles + 8 * (L + m);
+        chunk[0] = chunk[1] = chunk[2] = chunk[3] = wr;
+        chunk[4] = chunk[5] = chunk[6] = chunk[7] = wi;
+      }
       const double oldWr = wr;
       wr = wr * wpr - wi * wpi + wr;
       wi = wi * wpr + oldWr * wpi + wi;
@@ -226,6 +241,8 @@ FFTPlan::~FFTPlan() {
   ReleaseArray(m_allocator, m_source);
   ReleaseArray(m_allocator, m_forwardTwiddles);
   ReleaseArray(m_allocator, m_inverseTwiddles);
+  ReleaseArray(m_allocator, m_forwardAvxTwiddles);
+  ReleaseArray(m_allocator, m_inverseAvxTwiddles);
 }
 
 bool FFTPlan::Allocate(unsigned count, ArrayAllocator* allocator) {
@@ -234,10 +251,13 @@ bool FFTPlan::Allocate(unsigned count, ArrayAllocator* allocator) {
   m_source = AllocateArray<unsigned>(allocator, count);
   m_forwardTwiddles = AllocateArray<double>(allocator, 3 * static_cast<size_t>(count));
   m_inverseTwiddles = AllocateArray<double>(allocator, 3 * static_cast<size_t>(count));
-  return m_source != nullptr && m_forwardTwiddles != nullptr && m_inverseTwiddles != nullptr;
+  m_forwardAvxTwiddles = AllocateArray<double>(allocator, 4 * static_cast<size_t>(count));
+  m_inverseAvxTwiddles = AllocateArray<double>(allocator, 4 * static_cast<size_t>(count));
+  return m_source != nullptr && m_forwardTwiddles != nullptr && m_inverseTwiddles != nullptr &&
+         m_forwardAvxTwiddles != nullptr && m_inverseAvxTwiddles != nullptr;
 }
 
-void FFTPlan::Fill() {
+void FFTPlan::Fill(Kernels kernels) {
   const unsigned half = m_count / 2;
   unsigned bits = 0;
   while ((1u << bits) < m_count) ++bits;
@@ -246,16 +266,25 @@ void FFTPlan::Fill() {
     for (unsigned b = 0; b < bits; ++b) reversed |= ((q >> b) & 1u) << (bits - 1 - b);
     m_source[q] = reversed ^ half;
   }
-  FillTwiddles(m_count, 1.0, m_forwardTwiddles);
-  FillTwiddles(m_count, -1.0, m_inverseTwiddles);
+  FillTwiddles(m_count, 1.0, m_forwardTwiddles, m_forwardAvxTwiddles);
+  FillTwiddles(m_count, -1.0, m_inverseTwiddles, m_inverseAvxTwiddles);
+  m_avx = kernels == Kernels::fastest && m_count >= 16 && AvxAvailable();
 }
 
 void FFTPlan::Forward(const Complex* in, Complex* out, double* work) const {
-  Transform(in, out, work, m_forwardTwiddles, false);
+  if (m_avx) {
+    AvxTransform(in, out, m_count, m_source, m_forwardAvxTwiddles, work, false);
+  } else {
+    Transform(in, out, work, m_forwardTwiddles, false);
+  }
 }
 
 void FFTPlan::Inverse(const Complex* in, Complex* out, double* work) const {
-  Transform(in, out, work, m_inverseTwiddles, true);
+  if (m_avx) {
+    AvxTransform(in, out, m_count, m_source, m_inverseAvxTwiddles, work, true);
+  } else {
+    Transform(in, out, work, m_inverseTwiddles, true);
+  }
 }
 
 void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse) const {

@@ -7,7 +7,8 @@
 // load, the swaps and nothing else), and one twiddle table per stage filled by
 // the very recurrence, and the same libm sin, that the literal form runs in
 // its loop. The butterflies then do exactly the literal arithmetic, two of
-// them at a time in SSE2 registers, and two stages per pass over memory; no
+// them at a time in SSE2 registers (four in AVX registers on processors that
+// have AVX), and two stages per pass over memory; no
 // operation is fused or reassociated. The inverse multiplies by 1/N, which
 // equals dividing by N exactly because N is a power of two.
 //
@@ -35,8 +36,13 @@ class FFTPlan {
   // allocate everything before checking count). False if anything failed;
   // whatever was taken is released by the destructor.
   bool Allocate(unsigned count, ArrayAllocator* allocator);
-  // Fills the tables. count must be a power of two and at least 2.
-  void Fill();
+  // Which kernels run the butterflies: the fastest this processor has (AVX
+  // where available, from N = 16), or SSE2 always. Both give the same bits.
+  enum class Kernels { fastest, sse2 };
+
+  // Fills the tables. count must be a power of two and at least 1.
+  void Fill(Kernels kernels = Kernels::fastest);
+  bool UsesAvx() const { return m_avx; }
 
   void Forward(const Complex* in, Complex* out, double* work) const;
   void Inverse(const Complex* in, Complex* out, double* work) const;
@@ -54,4 +60,8 @@ class FFTPlan {
   // real parts at 2 * count + m, imaginary parts at 2 * count + N/2 + m.
   double* m_forwardTwiddles = nullptr;
   double* m_inverseTwiddles = nullptr;
+  // The same twiddles laid out for the AVX kernels (FFTKernelsAvx.h).
+  double* m_forwardAvxTwiddles = nullptr;
+  double* m_inverseAvxTwiddles = nullptr;
+  bool m_avx = false;
 };

@@ -41,9 +41,9 @@ bool SameBits(double a, double b) { return Bits(a) == Bits(b) || (std::isnan(a) 
 }
 
 struct Plan {
-  explicit Plan(unsigned count) : work(2 * count) {
+  explicit Plan(unsigned count, FFTPlan::Kernels kernels = FFTPlan::Kernels::fastest) : work(2 * count) {
     EXPECT_TRUE(plan.Allocate(count, nullptr));
-    plan.Fill();
+    plan.Fill(kernels);
   }
   Signal Forward(const Signal& in) {
     Signal out(in.size());
@@ -129,13 +129,20 @@ std::vector<std::pair<std::string, Signal>> BitTestInputs(unsigned count, std::m
   return inputs;
 }
 
+// Both kernel sets: the SSE2 one, and the fastest this machine has (AVX if
+// present; then the test covers both, else the same kernels twice).
 TEST(Transforms, FastPathEqualsLiteralFormBitForBitOnEveryPowerOfTwo) {
   std::mt19937_64 random(20240611);
-  for (unsigned count = 2; count <= 65536; count *= 2) {
-    Plan plan(count);
-    for (const auto& [name, input] : BitTestInputs(count, random)) {
-      EXPECT_TRUE(SameSignal(plan.Forward(input), ReferenceForward(input))) << "forward, N = " << count << ", " << name;
-      EXPECT_TRUE(SameSignal(plan.Inverse(input), ReferenceInverse(input))) << "inverse, N = " << count << ", " << name;
+  for (const auto kernels : {FFTPlan::Kernels::sse2, FFTPlan::Kernels::fastest}) {
+    for (unsigned count = 2; count <= 65536; count *= 2) {
+      Plan plan(count, kernels);
+      const char* set = plan.plan.UsesAvx() ? "AVX" : "SSE2";
+      for (const auto& [name, input] : BitTestInputs(count, random)) {
+        EXPECT_TRUE(SameSignal(plan.Forward(input), ReferenceForward(input)))
+            << set << " forward, N = " << count << ", " << name;
+        EXPECT_TRUE(SameSignal(plan.Inverse(input), ReferenceInverse(input)))
+            << set << " inverse, N = " << count << ", " << name;
+      }
     }
   }
 }
@@ -233,7 +240,7 @@ TEST(Transforms, RoundTripOnEveryPowerOfTwo) {
 
 TEST(Transforms, InPlaceGivesTheSameBits) {
   std::mt19937_64 random(5);
-  for (unsigned count : {2u, 4u, 8u, 32u, 2048u}) {
+  for (unsigned count : {2u, 4u, 8u, 16u, 32u, 2048u}) {
     Plan plan(count);
     const Signal input = BitTestInputs(count, random).front().second;
     Signal data = input;
