@@ -197,8 +197,11 @@ TEST_F(SolverWindowTest, FailedRunsEnableOnlyRunProgram) {
     EXPECT_FALSE(Enabled(res::kControlPlot));
     EXPECT_FALSE(SaveDataEnabled());
     EXPECT_TRUE(m_plots.empty());
-    if (run.message) {
-      ASSERT_FALSE(Messages().empty());
+    ASSERT_FALSE(Messages().empty());
+    if (!run.message) {
+      // The propagator's own refusal, shown from the worker without owner.
+      for (const RecordedMessage& m : Messages()) EXPECT_FALSE(m.hadOwner) << m.text;
+    } else {
       EXPECT_EQ(Messages().back().text, run.message);
       EXPECT_EQ(Messages().back().caption, "Sorry");
       EXPECT_EQ(Messages().back().icon, MessageIcon::error);
