@@ -155,8 +155,8 @@ void TemplateForm::BuildControls() {
     if (control.kind == res::ControlKind::checkBox) {
       // A check box shorter than its mark grows about its middle, so the
       // mark is never cut off.
-      const int needed = widget->sizeHint().height();
-      if (box.height() < needed) box.adjust(0, -(needed - box.height()) / 2, 0, needed - box.height() - (needed - box.height()) / 2);
+      const int missing = widget->sizeHint().height() - box.height();
+      if (missing > 0) box.adjust(0, -missing / 2, 0, missing - missing / 2);
     }
     if (control.kind == res::ControlKind::staticText && !Has(control.style, res::styleMultiLine)) {
       // A one-line text that our font draws wider than the template's box
