@@ -42,7 +42,10 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
     const int index = request.selectedFilter - 1;
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
   }
-  // The extension is appended below, by our rule, so the dialog's own is off.
+  // The dialog appends the extension itself, before it asks whether to
+  // overwrite, so "run" is confirmed against the existing "run.zov".
+  if (!request.defaultExtension.empty())
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension.substr(0, 3)));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
