@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <system_error>
 
 #include "engine/RunProtocol.h"
@@ -299,7 +300,15 @@ void CSolverDlg::OnRunProgram() {
     ++g_workersAlive;
     m_running = true;
     m_worker = std::thread([request = m_request, receiver = m_receiver, messages = m_messages] {
-      RunSimulation(&request);
+      // An exception must not leave the thread (that would end the program);
+      // the window hears of it as a failed run.
+      try {
+        RunSimulation(&request);
+      } catch (const std::bad_alloc&) {
+        receiver->Post(WM_RUN_FINISHED, kRunOutOfMemory, 0);
+      } catch (...) {
+        receiver->Post(WM_RUN_FINISHED, kRunPropagatorNotReady, 0);
+      }
       --g_workersAlive;
     });
   } catch (const std::system_error&) {
