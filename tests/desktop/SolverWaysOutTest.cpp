@@ -1,4 +1,7 @@
+#include <QTimer>
+
 #include "SolverWindowFixture.h"
+#include "solver/CSolverApp.h"
 
 #ifdef ZOVA_HAVE_SOLVER_COMMANDS
 #include <QDialog>
@@ -84,3 +87,16 @@ TEST_F(SolverWindowTest, AboutItemOfTheWindowMenuOpensTheAboutBox) {
   EXPECT_EQ(shown, (std::vector<std::string>{"About ZOVA", "About ZOVA"}));
 }
 #endif
+
+TEST_F(SolverWindowTest, InitInstanceRunsTheWindowAsAnOrdinaryWindowAndReturnsFalseWhenItEnds) {
+  bool shownModeless = false;
+  QTimer::singleShot(0, [&] {
+    CSolverDlg* window = theApp.m_pMainWnd;
+    ASSERT_NE(window, nullptr);
+    shownModeless = window->isVisible() && window->windowModality() == Qt::NonModal && window->isWindow();
+    window->OnCancel();
+  });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_TRUE(shownModeless);
+  EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+}
