@@ -27,6 +27,30 @@ bool IsDirectFormat(QImage::Format format) {
 // Luma in thousandths: what "darkest" means when a shrinking copy merges pixels.
 int Luma(std::uint32_t p) { return 299 * int((p >> 16) & 0xff) + 587 * int((p >> 8) & 0xff) + 114 * int(p & 0xff); }
 
+// Copies a path without the steps that cannot change a pixel: repeated
+// points, and points in the middle of a straight horizontal or vertical run
+// that keeps its direction. Fill and outline (dotted pattern included) come
+// out exactly as for the full path, and a curve of thousands of samples
+// over a few hundred pixels shrinks to the points that matter.
+void CompactPath(const CanvasPoint* points, int count, std::vector<CanvasPoint>& path) {
+  path.clear();
+  for (int i = 0; i < count; ++i) {
+    const CanvasPoint p{LimitCoordinate(points[i].x), LimitCoordinate(points[i].y)};
+    if (!path.empty() && path.back().x == p.x && path.back().y == p.y) continue;
+    if (path.size() >= 2) {
+      const CanvasPoint& a = path[path.size() - 2];
+      const CanvasPoint& b = path.back();
+      const bool sameRow = a.y == b.y && b.y == p.y && (a.x < b.x) == (b.x < p.x);
+      const bool sameColumn = a.x == b.x && b.x == p.x && (a.y < b.y) == (b.y < p.y);
+      if (sameRow || sameColumn) {
+        path.back() = p;
+        continue;
+      }
+    }
+    path.push_back(p);
+  }
+}
+
 }  // namespace
 
 Rgb ScrollbarColour() { return Rgb{202, 202, 202}; }
@@ -115,32 +139,47 @@ void Canvas::Rectangle(int left, int top, int right, int bottom) {
 
 void Canvas::Polygon(const CanvasPoint* points, int count) {
   if (points == nullptr || count < 2) return;
+  auto& path = m_state->path;
+  CompactPath(points, count, path);
+  while (path.size() > 1 && path.back().x == path.front().x && path.back().y == path.front().y) path.pop_back();
   const auto buffer = m_state->Buffer();
   static_assert(sizeof(CanvasPoint) == sizeof(canvas_raster::Point));
-  canvas_raster::FillPolygon(buffer, reinterpret_cast<const canvas_raster::Point*>(points), count,
+  const int n = static_cast<int>(path.size());
+  canvas_raster::FillPolygon(buffer, reinterpret_cast<const canvas_raster::Point*>(path.data()), n,
                              PackRgb(m_state->brush.colour), m_state->scratch);
   const auto style = m_state->PenStyleNow();
   long long pattern = 0;
-  for (int i = 0; i < count; ++i) {
-    const CanvasPoint& a = points[i];
-    const CanvasPoint& b = points[i + 1 < count ? i + 1 : 0];
+  for (int i = 0; i < n && n > 1; ++i) {
+    const CanvasPoint& a = path[static_cast<std::size_t>(i)];
+    const CanvasPoint& b = path[static_cast<std::size_t>(i + 1 < n ? i + 1 : 0)];
     canvas_raster::DrawLine(buffer, a.x, a.y, b.x, b.y, style, pattern);
   }
 }
 
 void Canvas::Polyline(const CanvasPoint* points, int count) {
   if (points == nullptr || count < 2) return;
+  auto& path = m_state->path;
+  CompactPath(points, count, path);
   const auto buffer = m_state->Buffer();
   const auto style = m_state->PenStyleNow();
   long long pattern = 0;
-  for (int i = 0; i + 1 < count; ++i)
-    canvas_raster::DrawLine(buffer, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, style, pattern);
+  for (std::size_t i = 0; i + 1 < path.size(); ++i)
+    canvas_raster::DrawLine(buffer, path[i].x, path[i].y, path[i + 1].x, path[i + 1].y, style, pattern);
 }
 
 void Canvas::SetPixel(int x, int y, Rgb colour) {
   QImage& image = *m_state->image;
   if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
   reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = PackRgb(colour);
+}
+
+void Canvas::SetPixelRow(int x, int y, const Rgb* colours, int count) {
+  const auto buffer = m_state->Buffer();
+  if (buffer.Empty() || colours == nullptr || y < 0 || y >= buffer.height) return;
+  const long long from = std::max(0LL, -static_cast<long long>(x));
+  const long long to = std::min<long long>(count, static_cast<long long>(buffer.width) - x);
+  std::uint32_t* row = buffer.Row(y);
+  for (long long i = from; i < to; ++i) row[x + i] = PackRgb(colours[i]);
 }
 
 Rgb Canvas::GetPixel(int x, int y) const {

@@ -95,6 +95,8 @@ class Canvas {
   void Polygon(const CanvasPoint* points, int count);
   void Polyline(const CanvasPoint* points, int count);
   void SetPixel(int x, int y, Rgb colour);
+  // SetPixel of colours[0 .. count) at (x, y), (x + 1, y), ... in one call.
+  void SetPixelRow(int x, int y, const Rgb* colours, int count);
   Rgb GetPixel(int x, int y) const;  // black outside the image
   // The text is taken as Latin-1 (ANSI) and drawn in black.
   void TextOut(int x, int y, std::string_view text);

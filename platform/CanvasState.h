@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <string>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/CanvasRaster.h"
@@ -16,6 +17,7 @@ struct Canvas::State {
   int x = 0, y = 0;        // current position
   long long pattern = 0;   // position in the dotted pattern since the last MoveTo
   canvas_raster::PolygonScratch scratch;
+  std::vector<CanvasPoint> path;  // a polygon's or polyline's points, compacted
 
   // The selected font: its description (face copied, so the caller's string
   // may go) and the Qt font that realises it.

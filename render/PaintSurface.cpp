@@ -1,5 +1,7 @@
 // All traces as a map over distance, from white (zero) to deep red (the
 // peak), the output trace at the top.
+#include <vector>
+
 #include "render/DrawReadout.h"
 #include "render/DrawRubberBand.h"
 #include "render/DrawTicks.h"
@@ -23,10 +25,13 @@ void PaintSurface(Canvas& window, const PaintTools& tools, const PlotModel& mode
   const int q0 = model.m_firstTrace, rows = model.m_endTrace - q0;
   {
     Canvas map(columns, rows);
+    std::vector<Rgb> colours(static_cast<std::size_t>(columns));
     for (int r = 0; r < rows; ++r) {
       const auto& values = model.m_traces[static_cast<std::size_t>(SurfaceTraceOfRow(r, model.m_traceCount, q0))];
       for (int c = 0; c < columns; ++c)
-        map.SetPixel(c, r, SurfaceColour(values[static_cast<std::size_t>(p0 + c)], model.m_peakIntensity));
+        colours[static_cast<std::size_t>(c)] =
+            SurfaceColour(values[static_cast<std::size_t>(p0 + c)], model.m_peakIntensity);
+      map.SetPixelRow(0, r, colours.data(), columns);
     }
     window.StretchBlt(x0, y0, w, h, map, 0, 0, columns, rows);
   }

@@ -29,10 +29,11 @@ void DrawBox(Canvas& canvas, const PlotModel& model, const PaintTools& tools, co
 void DrawTraces(Canvas& canvas, const PlotModel& model, const PlotArea& area, const WaterfallProjection& projection) {
   const int n = model.m_endPoint - model.m_firstPoint;
   std::vector<CanvasPoint> points(static_cast<std::size_t>(n + 2));
+  const WaterfallSampleAxis axis = MakeWaterfallSampleAxis(n, projection);
   for (int k = model.m_traceCount - 1; k >= 0; --k) {
     const TraceFoot foot = WaterfallTraceFoot(k, model.m_traceCount, area, projection);
     WaterfallTracePolygon(model.m_traces[static_cast<std::size_t>(k)], model.m_firstPoint, model.m_endPoint, foot,
-                          projection, model.m_peakIntensity, points.data());
+                          axis, projection, model.m_peakIntensity, points.data());
     canvas.Polygon(points.data(), n + 2);
   }
 }

@@ -18,26 +18,10 @@ PlotArea AreaOf(const PlotModel& model) {
   return PlotArea{model.m_plotLeft, model.m_plotTop, model.m_plotWidth, model.m_plotHeight};
 }
 
-int TruncPixel(double r) {
-  constexpr double limit = canvas_raster::kCoordinateLimit;
-  if (std::isnan(r)) return 0;
-  return static_cast<int>(std::clamp(r, -limit, limit));
-}
-
 CanvasPoint OffsetPoint(CanvasPoint origin, int x, int y) {
   constexpr long long limit = canvas_raster::kCoordinateLimit;
   return {static_cast<int>(std::clamp(static_cast<long long>(origin.x) + x, -limit, limit)),
           static_cast<int>(std::clamp(static_cast<long long>(origin.y) + y, -limit, limit))};
-}
-
-double Fraction(double value, double scale) {
-  const double q = value / scale;
-  return std::isnan(q) ? 0.0 : q;
-}
-
-double ScaledLength(double length, double value, double scale) {
-  const double q = length * value / scale;
-  return std::isnan(q) ? 0.0 : q;
 }
 
 int SampleColumn(int j, int firstPoint, int endPoint, int width) {
@@ -84,12 +68,6 @@ int ProfileRow(double value, int height, int baselineOffset, double yMax) {
 
 int AnimatedRow(double value, int height, double peak) {
   return TruncPixel(height - ScaledLength(height, value, peak)) - 1;
-}
-
-Rgb SurfaceColour(double value, double peak) {
-  const int g = TruncPixel(255.0 * (1.0 - Fraction(value, peak)));
-  const auto low = static_cast<std::uint8_t>(static_cast<unsigned>(g) & 0xffu);
-  return Rgb{255, low, low};
 }
 
 int SurfaceTraceOfRow(int row, int traceCount, int firstTrace) { return traceCount - 1 - firstTrace - row; }

@@ -3,7 +3,11 @@
 // pixels, shared by the painters and checked by value in the tests.
 // Real coordinates become pixels by dropping the fraction (trunc); pixel
 // sizes are divided by integer division.
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Canvas.h"
+#include "platform/CanvasRaster.h"
 #include "plot/PlotModel.h"
 
 // The plot area in client pixels: X0, Y0, W, H.
@@ -14,13 +18,23 @@ PlotArea AreaOf(const PlotModel& model);
 
 // trunc(r) as a pixel: toward zero, with NaN taken as 0 and values beyond the
 // canvas's coordinate range held at its edge, so that no conversion is undefined.
-int TruncPixel(double r);
+inline int TruncPixel(double r) {
+  constexpr double limit = canvas_raster::kCoordinateLimit;
+  if (std::isnan(r)) return 0;
+  return static_cast<int>(std::clamp(r, -limit, limit));
+}
 // origin + (x, y), held within the canvas's coordinate range (no overflow).
 CanvasPoint OffsetPoint(CanvasPoint origin, int x, int y);
 // value / scale, but 0 where that is not a number (0 / 0: an all-zero plot).
-double Fraction(double value, double scale);
+inline double Fraction(double value, double scale) {
+  const double q = value / scale;
+  return std::isnan(q) ? 0.0 : q;
+}
 // length * value / scale in that order, 0 where that is not a number.
-double ScaledLength(double length, double value, double scale);
+inline double ScaledLength(double length, double value, double scale) {
+  const double q = length * value / scale;
+  return std::isnan(q) ? 0.0 : q;
+}
 
 // c(j) = trunc((j - P0) / (P1 - P0) * W).
 int SampleColumn(int j, int firstPoint, int endPoint, int width);
@@ -47,7 +61,11 @@ int ProfileRow(double value, int height, int baselineOffset, double yMax);
 int AnimatedRow(double value, int height, double peak);
 
 // Surface map: (255, g, g) with g the low 8 bits of trunc(255 * (1 - v / Vpk)).
-Rgb SurfaceColour(double value, double peak);
+inline Rgb SurfaceColour(double value, double peak) {
+  const int g = TruncPixel(255.0 * (1.0 - Fraction(value, peak)));
+  const auto low = static_cast<std::uint8_t>(static_cast<unsigned>(g) & 0xffu);
+  return Rgb{255, low, low};
+}
 // Trace shown on map row r: M - 1 - Q0 - r.
 int SurfaceTraceOfRow(int row, int traceCount, int firstTrace);
 // Trace whose distance labels ordinate tick i: M - Q1 + ceil((Q1 - Q0 - 1) * i / 4).

@@ -1,5 +1,6 @@
 #include "render/WaterfallGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,17 +54,37 @@ TraceFoot WaterfallTraceFoot(int trace, int traceCount, const PlotArea& area, co
                    area.top + p.a + p.b + AlongDistance(d, area.height - p.b - p.a, traceCount)};
 }
 
+WaterfallSampleAxis MakeWaterfallSampleAxis(int samplesInView, const WaterfallProjection& p) {
+  const int n = std::max(samplesInView, 0);
+  WaterfallSampleAxis axis;
+  axis.alongS.resize(static_cast<std::size_t>(n));
+  axis.alongB.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double f = n > 1 ? static_cast<double>(n - 1 - i) / (n - 1) : 0.0;
+    axis.alongS[static_cast<std::size_t>(i)] = f * p.s;
+    axis.alongB[static_cast<std::size_t>(i)] = f * p.b;
+  }
+  return axis;
+}
+
 void WaterfallTracePolygon(const std::vector<double>& values, int firstPoint, int endPoint, TraceFoot foot,
-                           const WaterfallProjection& p, double peak, CanvasPoint* points) {
+                           const WaterfallSampleAxis& axis, const WaterfallProjection& p, double peak,
+                           CanvasPoint* points) {
   const int n = endPoint - firstPoint;
   points[0] = {TruncPixel(foot.x), TruncPixel(foot.y)};
   points[1] = n > 1 ? CanvasPoint{TruncPixel(foot.x + p.s), TruncPixel(foot.y - p.b)} : points[0];
-  for (int i = 0; i < n; ++i) {
-    const int j = endPoint - 1 - i;
-    const double f = n > 1 ? static_cast<double>(n - 1 - i) / (n - 1) : 0.0;
-    points[2 + i] = {TruncPixel(foot.x + f * p.s),
-                     TruncPixel(foot.y - f * p.b - ScaledLength(p.a, values[static_cast<std::size_t>(j)], peak))};
+  const double* sample = values.data() + endPoint - 1;
+  for (int i = 0; i < n; ++i, --sample) {
+    const auto at = static_cast<std::size_t>(i);
+    points[2 + i] = {TruncPixel(foot.x + axis.alongS[at]),
+                     TruncPixel(foot.y - axis.alongB[at] - ScaledLength(p.a, *sample, peak))};
   }
+}
+
+void WaterfallTracePolygon(const std::vector<double>& values, int firstPoint, int endPoint, TraceFoot foot,
+                           const WaterfallProjection& p, double peak, CanvasPoint* points) {
+  WaterfallTracePolygon(values, firstPoint, endPoint, foot, MakeWaterfallSampleAxis(endPoint - firstPoint, p), p,
+                        peak, points);
 }
 
 double WaterfallLabelRow(int i, const PlotArea& area, const WaterfallProjection& p) {

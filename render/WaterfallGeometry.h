@@ -51,6 +51,17 @@ TraceFoot WaterfallTraceFoot(int trace, int traceCount, const PlotArea& area, co
 void WaterfallTracePolygon(const std::vector<double>& values, int firstPoint, int endPoint, TraceFoot foot,
                            const WaterfallProjection& p, double peak, CanvasPoint* points);
 
+// The offsets f s and f b of every sample position i along the sample axis,
+// the same for every trace: worked out once per paint.
+struct WaterfallSampleAxis {
+  std::vector<double> alongS, alongB;
+};
+WaterfallSampleAxis MakeWaterfallSampleAxis(int samplesInView, const WaterfallProjection& p);
+// The same polygon as above, with the offsets taken from the sample axis.
+void WaterfallTracePolygon(const std::vector<double>& values, int firstPoint, int endPoint, TraceFoot foot,
+                           const WaterfallSampleAxis& axis, const WaterfallProjection& p, double peak,
+                           CanvasPoint* points);
+
 // Labels of position i = 0 .. 4 along the edges L-F (distance), R-F (abscissa)
 // and the left wall (intensity), and the data each shows.
 double WaterfallLabelRow(int i, const PlotArea& area, const WaterfallProjection& p);  // yL

@@ -114,6 +114,26 @@ TEST(CanvasTest, DottedPenDrawsThreeOnThreeOffAcrossLinesAndRestartsAtMoveTo) {
   EXPECT_EQ(w.InkedColumnsOfRow(2), (std::vector<int>{1, 2, 3, 7, 8}));
 }
 
+// Polyline and Polygon leave out steps that cannot change a pixel; the
+// picture must be that of the plain sequence of lines, dotted pattern included.
+TEST(CanvasTest, PolylineOfManySamplesIsItsSequenceOfLines) {
+  std::vector<CanvasPoint> path;
+  for (int i = 0; i < 400; ++i) {  // repeats, straight runs, reversals and slopes
+    const int x = 5 + i / 3, y = (i % 50 < 20) ? 30 : 30 - (i % 50 - 20) % 7;
+    path.push_back({x, y});
+    if (i % 37 == 0) path.push_back({x - 2, y});
+  }
+  for (PenStyle style : {PenStyle::solid, PenStyle::dotted}) {
+    WhiteCanvas joined(160, 40), single(160, 40);
+    joined.canvas.SelectPen(Pen{style, 1, kBlack});
+    single.canvas.SelectPen(Pen{style, 1, kBlack});
+    joined.canvas.Polyline(path.data(), static_cast<int>(path.size()));
+    single.canvas.MoveTo(path[0].x, path[0].y);
+    for (std::size_t i = 1; i < path.size(); ++i) single.canvas.LineTo(path[i].x, path[i].y);
+    EXPECT_EQ(joined.canvas.Image(), single.canvas.Image());
+  }
+}
+
 TEST(CanvasTest, RectangleLeavesOutRightAndBottomEdges) {
   WhiteCanvas w(12, 10);
   w.canvas.Rectangle(2, 3, 8, 7);

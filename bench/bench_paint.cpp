@@ -1,0 +1,94 @@
+// Paint time of each painter for the default results (1024 samples x 50
+// traces) and for 2048 x 1000, onto the window's 585 x 465 back buffer.
+// The "of_tick" counter is the paint time as a fraction of the 100 ms timer
+// tick at which the animation runs and drags are followed.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include "platform/Canvas.h"
+#include "render/PaintPlot.h"
+#include "tests/render/PlotFixture.h"
+
+namespace {
+
+constexpr double kTimerTickSeconds = 0.1;
+
+void ReportTickFraction(benchmark::State& state) {
+  state.counters["of_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTimerTickSeconds,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+struct Window {
+  QImage image{585, 465, QImage::Format_RGB32};
+  Window() { image.fill(QColor(239, 239, 239)); }
+};
+
+void PaintKind(benchmark::State& state, PlotKind kind) {
+  const PlotModel model = MakePulseModel(kind, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Window window;
+  for (auto _ : state) {
+    Canvas canvas(window.image);
+    PaintPlot(canvas, model);
+    benchmark::DoNotOptimize(window.image.constBits());
+  }
+  ReportTickFraction(state);
+}
+
+void BM_PaintInputOutput(benchmark::State& state) { PaintKind(state, plotInputOutput); }
+void BM_PaintWaterfall(benchmark::State& state) { PaintKind(state, plotWaterfall); }
+void BM_PaintSurface(benchmark::State& state) { PaintKind(state, plotSurface); }
+void BM_PaintAnimatedStopped(benchmark::State& state) { PaintKind(state, plotAnimated); }
+
+// Dragging turns the angles at every pointer move: each repaint a new view.
+void BM_WaterfallDrag(benchmark::State& state) {
+  PlotModel model =
+      MakePulseModel(plotWaterfall, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Window window;
+  int step = 0;
+  for (auto _ : state) {
+    model.m_theta = 10.0 + (step * 7) % 80;
+    model.m_phi = 5.0 + (step * 3) % 85;
+    ++step;
+    Canvas canvas(window.image);
+    PaintPlot(canvas, model);
+    benchmark::DoNotOptimize(window.image.constBits());
+  }
+  ReportTickFraction(state);
+}
+
+// A running animation repaints only the plot area, one trace per tick.
+void BM_AnimationFrame(benchmark::State& state) {
+  PlotModel model =
+      MakePulseModel(plotAnimated, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  model.m_animating = true;
+  model.m_showGrid = true;
+  Window window;
+  for (auto _ : state) {
+    model.m_frame = (model.m_frame + 1) % model.m_traceCount;
+    Canvas canvas(window.image);
+    PaintPlot(canvas, model);
+    benchmark::DoNotOptimize(window.image.constBits());
+  }
+  ReportTickFraction(state);
+}
+
+#define ZOVA_PAINT_SIZES ->Args({1024, 50})->Args({2048, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_PaintInputOutput) ZOVA_PAINT_SIZES;
+BENCHMARK(BM_PaintWaterfall) ZOVA_PAINT_SIZES;
+BENCHMARK(BM_PaintSurface) ZOVA_PAINT_SIZES;
+BENCHMARK(BM_PaintAnimatedStopped) ZOVA_PAINT_SIZES;
+BENCHMARK(BM_WaterfallDrag) ZOVA_PAINT_SIZES;
+BENCHMARK(BM_AnimationFrame) ZOVA_PAINT_SIZES;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // fonts need the application's font database
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
