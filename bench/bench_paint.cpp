@@ -1,10 +1,12 @@
 // Paint time of each painter for the default results (1024 samples x 50
 // traces) and for 2048 x 1000, onto the window's 585 x 465 back buffer.
-// The "of_tick" counter is the paint time as a fraction of the 100 ms timer
-// tick at which the animation runs and drags are followed.
+// The "tick_percent" counter is the paint time in per cent of the 100 ms
+// timer tick at which the animation runs and drags are followed.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
 
 #include "platform/Canvas.h"
 #include "render/PaintPlot.h"
@@ -14,10 +16,18 @@ namespace {
 
 constexpr double kTimerTickSeconds = 0.1;
 
-void ReportTickFraction(benchmark::State& state) {
-  state.counters["of_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTimerTickSeconds,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+// Measures the loop it is made before and reported after.
+class TickShare {
+ public:
+  void Report(benchmark::State& state) const {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
+    const double perPaint = elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["tick_percent"] = 100.0 * perPaint / kTimerTickSeconds;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
 
 struct Window {
   QImage image{585, 465, QImage::Format_RGB32};
@@ -27,12 +37,13 @@ struct Window {
 void PaintKind(benchmark::State& state, PlotKind kind) {
   const PlotModel model = MakePulseModel(kind, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Window window;
+  const TickShare share;
   for (auto _ : state) {
     Canvas canvas(window.image);
     PaintPlot(canvas, model);
     benchmark::DoNotOptimize(window.image.constBits());
   }
-  ReportTickFraction(state);
+  share.Report(state);
 }
 
 void BM_PaintInputOutput(benchmark::State& state) { PaintKind(state, plotInputOutput); }
@@ -46,6 +57,7 @@ void BM_WaterfallDrag(benchmark::State& state) {
       MakePulseModel(plotWaterfall, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Window window;
   int step = 0;
+  const TickShare share;
   for (auto _ : state) {
     model.m_theta = 10.0 + (step * 7) % 80;
     model.m_phi = 5.0 + (step * 3) % 85;
@@ -54,7 +66,7 @@ void BM_WaterfallDrag(benchmark::State& state) {
     PaintPlot(canvas, model);
     benchmark::DoNotOptimize(window.image.constBits());
   }
-  ReportTickFraction(state);
+  share.Report(state);
 }
 
 // A running animation repaints only the plot area, one trace per tick.
@@ -64,13 +76,14 @@ void BM_AnimationFrame(benchmark::State& state) {
   model.m_animating = true;
   model.m_showGrid = true;
   Window window;
+  const TickShare share;
   for (auto _ : state) {
     model.m_frame = (model.m_frame + 1) % model.m_traceCount;
     Canvas canvas(window.image);
     PaintPlot(canvas, model);
     benchmark::DoNotOptimize(window.image.constBits());
   }
-  ReportTickFraction(state);
+  share.Report(state);
 }
 
 #define ZOVA_PAINT_SIZES ->Args({1024, 50})->Args({2048, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()
