@@ -1,10 +1,12 @@
 // The centred transform: ours (tabled, SSE2, bit-identical to the literal
 // form), the literal stage-by-stage form, and FFTW on the same size with a
 // single-threaded FFTW_MEASURE plan. After the usual table, a summary prints
-// the time ratios side by side.
+// the time ratios side by side. Typical use:
+//   bench_fft --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -25,14 +27,15 @@ std::vector<Complex> RandomSignal(std::size_t count) {
   return signal;
 }
 
-void Ours(benchmark::State& state) {
+void Forward(benchmark::State& state, FFTPlan::Kernels kernels) {
   const unsigned count = static_cast<unsigned>(state.range(0));
   FFTPlan plan;
   if (!plan.Allocate(count, nullptr)) {
     state.SkipWithError("out of memory");
     return;
   }
-  plan.Fill();
+  plan.Fill(kernels);
+  state.SetLabel(plan.UsesAvx() ? "AVX" : "SSE2");
   const std::vector<Complex> in = RandomSignal(count);
   std::vector<Complex> out(count);
   std::vector<double> work(2 * count);
@@ -41,8 +44,10 @@ void Ours(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetComplexityN(state.range(0));
 }
+
+void Ours(benchmark::State& state) { Forward(state, FFTPlan::Kernels::fastest); }
+void OursSse2(benchmark::State& state) { Forward(state, FFTPlan::Kernels::sse2); }
 
 void OursInverse(benchmark::State& state) {
   const unsigned count = static_cast<unsigned>(state.range(0));
@@ -72,7 +77,6 @@ void Literal(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetComplexityN(state.range(0));
 }
 
 void Fftw(benchmark::State& state) {
@@ -94,13 +98,17 @@ void Fftw(benchmark::State& state) {
   fftw_destroy_plan(plan);
   fftw_free(in);
   fftw_free(out);
-  state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(Ours)->Name("fft/ours")->RangeMultiplier(2)->Range(64, 65536)->Complexity(benchmark::oNLogN);
-BENCHMARK(OursInverse)->Name("fft/ours_inverse")->RangeMultiplier(2)->Range(64, 65536);
-BENCHMARK(Fftw)->Name("fft/fftw")->RangeMultiplier(2)->Range(64, 65536)->Complexity(benchmark::oNLogN);
-BENCHMARK(Literal)->Name("fft/literal")->RangeMultiplier(2)->Range(64, 65536)->Complexity(benchmark::oNLogN);
+// With --benchmark_repetitions the fastest repetition is reported as "min":
+// on a shared machine it is the figure least disturbed by other load.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+BENCHMARK(Ours)->Name("fft/ours")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(OursSse2)->Name("fft/ours_sse2")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(OursInverse)->Name("fft/ours_inverse")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(Fftw)->Name("fft/fftw")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(Literal)->Name("fft/literal")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 
 // Keeps the console table and remembers each run's time per iteration.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -108,11 +116,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const std::string name = run.benchmark_name();
-      const auto slash = name.rfind('/');
-      if (slash == std::string::npos) continue;
-      times[name.substr(0, slash)][std::stol(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+      // With repetitions, the fastest one stands for the benchmark; without, the one run.
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if ((!fastest && !single) || run.error_occurred || run.run_name.args.empty()) continue;
+      times[run.run_name.function_name][std::stol(run.run_name.args)] = run.GetAdjustedRealTime();
     }
   }
   std::map<std::string, std::map<long, double>> times;
@@ -128,13 +136,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   auto& t = reporter.times;
-  std::printf("\n%8s %12s %12s %12s %12s %14s\n", "N", "ours ns", "FFTW ns", "ours/FFTW", "literal ns",
-              "literal/ours");
+  auto at = [&t](const char* name, long n) { return t[name].count(n) ? t[name][n] : 0.0; };
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\n%8s %10s %10s %10s %10s %11s %11s %12s\n", "N", "ours ns", "SSE2 ns", "FFTW ns", "literal ns",
+              "ours/FFTW", "SSE2/FFTW", "literal/ours");
   for (const auto& [n, ours] : t["fft/ours"]) {
-    const double fftw = t["fft/fftw"].count(n) ? t["fft/fftw"][n] : 0;
-    const double literal = t["fft/literal"].count(n) ? t["fft/literal"][n] : 0;
-    std::printf("%8ld %12.1f %12.1f %12.2f %12.1f %14.2f\n", n, ours, fftw, fftw > 0 ? ours / fftw : 0, literal,
-                literal > 0 ? literal / ours : 0);
+    const double sse2 = at("fft/ours_sse2", n), fftw = at("fft/fftw", n), literal = at("fft/literal", n);
+    std::printf("%8ld %10.1f %10.1f %10.1f %10.1f %11.2f %11.2f %12.2f\n", n, ours, sse2, fftw, literal,
+                ratio(ours, fftw), ratio(sse2, fftw), ratio(literal, ours));
   }
   return 0;
 }
