@@ -190,6 +190,11 @@ ZOVA_AVX void AvxTransform(const Complex* in, Complex* out, size_t count, const 
 }
 
 bool AvxAvailable() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
+  // Asked once per process (the answer cannot change); the initialisation of
+  // a local static is thread-safe.
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return available;
 }

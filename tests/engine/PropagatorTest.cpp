@@ -199,4 +199,14 @@ TEST(Propagator, AnyFailedAllocationGivesTheMemoryMessageAndReleasesTheRest) {
   }
 }
 
+TEST(Propagator, WithoutASinkTheMessageGoesToStandardError) {
+  std::vector<Complex> field(12);
+  std::vector<double> omega(12);
+  ::testing::internal::CaptureStderr();
+  CPropagator propagator(field.data(), omega.data(), 0.1, 0.1, 12);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Fatal Error: This code only works for fields with 2^n elements!\n");
+  EXPECT_FALSE(propagator.IsReady());
+}
+
 }  // namespace
