@@ -78,7 +78,8 @@ RealisedFont Realise(const std::string& family, int height, int weight) {
   // Hinted metrics grow in steps (Liberation Serif: cells of 17 and 19 pixels,
   // none of 18), so the cell is the height asked for, and the baseline splits
   // it in the face's own proportion of ascent to descent.
-  if (height = std::min(height, 4096); height > realised.cellHeight) {
+  height = std::min(height, 4096);
+  if (height > realised.cellHeight) {
     const QFontMetricsF exact(realised.font);
     const double share = exact.ascent() / (exact.ascent() + exact.descent());
     realised.ascent = std::max(realised.ascent, static_cast<int>(std::lround(height * share)));
