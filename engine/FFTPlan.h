@@ -18,7 +18,7 @@
 // twiddle), and the last stage pairs the two lanes of a chunk, which is done
 // on the way out together with the half swap and the scaling.
 //
-// Contract: count is a power of two, at least 2; in and out hold count values
+// Contract: count is a power of two (1 included: the identity); in and out hold count values
 // and may be the same array; work holds 2 * count doubles of scratch whose
 // contents mean nothing between calls. Forward carries exp(+i w T) and does not
 // scale; Inverse scales by 1/N. Neither allocates.
