@@ -76,9 +76,12 @@ void ReadDefaultParameterFile(SolverView& view, SolverValues& values) {
 void OnOpenParameterFile(SolverView& view, SolverValues& values) {
   const std::optional<std::string> path = AskFileName(ParameterFileDialog(false));
   if (!path) return;
+  LoadParameterFile(view, values, *path);
+}
 
+void LoadParameterFile(SolverView& view, SolverValues& values, const std::string& path) {
   std::ifstream file;
-  if (!OpenForReading(file, *path)) {
+  if (!OpenForReading(file, path)) {
     ShowError(view, "Unable to Load the specified file.\n\rMake sure its not being used by another program");
     return;
   }

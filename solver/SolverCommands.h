@@ -2,6 +2,8 @@
 // The solver window's file, export, options and help commands. Each works on
 // the window's values through its SolverView, shows its own messages and
 // leaves the window in the state the command defines.
+#include <string>
+
 #include "solver/SolverValues.h"
 
 class ResultsStore;
@@ -19,3 +21,7 @@ void OnAdvancedOptions(SolverView& view, SolverValues& values);         // Advan
 void OnAbout(SolverView& view);                                         // Info > About, and the window's "&About ZOVA..."
 void OnInformationHtml(SolverView& view);                               // Info > Information (HTML)
 void OnInformationPdf(SolverView& view);                                // Info > Information (pdf)
+
+// What Open Parameter File does with the chosen path, messages included;
+// also the path of the command line and of a file dropped on the window.
+void LoadParameterFile(SolverView& view, SolverValues& values, const std::string& path);
