@@ -1,10 +1,21 @@
 #include "platform/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
 FileDialogOverride* g_override = nullptr;
+QString g_lastFolder;  // of the last file chosen in this session
+
+bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+std::optional<std::string> Remembered(std::optional<std::string> chosen) {
+  if (chosen && !chosen->empty()) g_lastFolder = QFileInfo(QString::fromStdString(*chosen)).absolutePath();
+  return chosen;
+}
 
 // "Label (*.zov)" is the form Qt parses; the label keeps its own wording.
 QString QtFilter(const FileFilter& filter) {
@@ -25,11 +36,21 @@ std::string WithDefaultExtension(const std::string& path, const std::string& def
   return path + "." + defaultExtension.substr(0, 3);
 }
 
-std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
-  if (g_override) return g_override->Ask(request);
+std::string DefaultDialogFolder() {
+  if (IsFolder(g_lastFolder)) return g_lastFolder.toStdString();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (IsFolder(documents)) return documents.toStdString();
+  return QDir::homePath().toStdString();
+}
+
+std::optional<std::string> RunFileDialog(const FileDialogRequest& asked) {
+  FileDialogRequest request = asked;
+  if (request.folder.empty()) request.folder = DefaultDialogFolder();
+  if (g_override) return Remembered(g_override->Ask(request));
 
   // No owner window: the dialog stands on its own.
   QFileDialog dialog(nullptr, QString::fromStdString(request.title));
+  dialog.setDirectory(QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -49,5 +70,5 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request) {
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-  return WithDefaultExtension(chosen.front().toStdString(), request.defaultExtension);
+  return Remembered(WithDefaultExtension(chosen.front().toStdString(), request.defaultExtension));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Open and save dialogs: title, filters, the preselected filter, the default
-// extension appended to a name typed without one, and whether an existing
-// file is confirmed before it is overwritten. Tests replace the dialog with
+// extension appended to a name typed without one, whether an existing file
+// is confirmed before it is overwritten, and the folder the dialog opens in. Tests replace the dialog with
 // a FileDialogOverride that answers from a script.
 #include <functional>
 #include <optional>
@@ -22,10 +22,19 @@ struct FileDialogRequest {
   bool overwritePrompt = false;
   bool fileMustExist = false;
   bool pathMustExist = false;
+  // Where the dialog opens; empty: DefaultDialogFolder().
+  std::string folder;
 };
 
-// The chosen path, or nullopt when the user cancelled.
+// The chosen path, or nullopt when the user cancelled. An override sees the
+// request with its folder filled in.
 std::optional<std::string> RunFileDialog(const FileDialogRequest& request);
+
+// Where a dialog opens when the request names no folder: the folder of the
+// last file chosen in a dialog, while it exists, else the user's documents
+// folder (else the home folder). Never the working folder, which for the
+// installed program is its own data folder.
+std::string DefaultDialogFolder();
 
 // Appends ".xyz" (first three characters of the default extension) when the
 // file name part of path has no extension.
