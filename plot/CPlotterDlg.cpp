@@ -1,15 +1,21 @@
 #include "plot/CPlotterDlg.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageWriter>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
 #include "platform/Canvas.h"
 #include "platform/CommandMenu.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "plot/CPlotterAboutDlg.h"
 #include "plot/PlotCommands.h"
@@ -76,6 +82,7 @@ CPlotterDlg::CPlotterDlg(QWidget* solverWindow)
   setAttribute(Qt::WA_DeleteOnClose);
   m_client->setMouseTracking(false);  // moves arrive only while a button is held
   connect(&Menu(), &CommandMenu::commandTriggered, this, &CPlotterDlg::OnCommand);
+  AddShortcuts();
   const QMenuBar* bar = findChild<QMenuBar*>();
   resize(kOpeningClientWidth, kOpeningClientHeight + (bar ? bar->sizeHint().height() : 0));
 }
@@ -126,6 +133,51 @@ void CPlotterDlg::OnCommand(int command) {
   }
 }
 
+void CPlotterDlg::AddShortcuts() {
+  // Keys only, no menu items: the menu stays as its template gives it.
+  // Ctrl+W goes through Close Figure, as a click on the item would.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this), &QShortcut::activated, this,
+          &CPlotterDlg::OnCopyPicture);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+          &CPlotterDlg::OnSavePicture);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
+          [this] { Menu().Trigger(res::kCommandCloseFigure); });
+}
+
+QImage CPlotterDlg::Picture() {
+  // Painting is repeatable (the painters only read the model), so bringing
+  // the back buffer up to date now gives the pixels of the next paint.
+  RenderBackBuffer(m_client->size());
+  return m_backBuffer;
+}
+
+void CPlotterDlg::OnCopyPicture() {
+  const QImage picture = Picture();
+  if (!picture.isNull()) QGuiApplication::clipboard()->setImage(picture);
+}
+
+void CPlotterDlg::OnSavePicture() {
+  // The picture of the moment of the key: an animation goes on meanwhile.
+  const QImage picture = Picture();
+  if (picture.isNull()) return;
+  FileDialogRequest request;
+  request.save = true;
+  request.title = "Save Plot as PNG";
+  request.filters = {{"PNG Image *.png", "*.png"}};
+  request.defaultExtension = "png";
+  request.overwritePrompt = true;
+  request.pathMustExist = true;
+  const std::optional<std::string> path = RunFileDialog(request);
+  if (!path || path->empty()) return;
+  const std::string file = WithDefaultExtension(*path, request.defaultExtension);
+
+  QImageWriter writer(QString::fromStdString(file), "png");
+  if (writer.write(picture)) return;
+  ShowMessageBox(this,
+                 "Unable to save the picture to\n\r" + file + "\n\r" + writer.errorString().toStdString(),
+                 "Error", MessageIcon::error);
+}
+
 void CPlotterDlg::OnAboutPlotter() { ShowPlotterAbout(m_solverWindow); }
 
 void CPlotterDlg::keyPressEvent(QKeyEvent* event) {
@@ -161,8 +213,14 @@ void CPlotterDlg::ClientResized(QSize size) {
 }
 
 void CPlotterDlg::PaintClient(QWidget& client) {
-  if (m_backBuffer.size() != client.size()) {
-    m_backBuffer = QImage(client.size(), QImage::Format_RGB32);
+  RenderBackBuffer(client.size());
+  QPainter painter(&client);
+  painter.drawImage(0, 0, m_backBuffer);
+}
+
+void CPlotterDlg::RenderBackBuffer(QSize size) {
+  if (m_backBuffer.size() != size) {
+    m_backBuffer = QImage(size, QImage::Format_RGB32);
     m_eraseBeforePaint = true;
   }
   if (!m_backBuffer.isNull()) {
@@ -184,6 +242,4 @@ void CPlotterDlg::PaintClient(QWidget& client) {
 #endif
     }
   }
-  QPainter painter(&client);
-  painter.drawImage(0, 0, m_backBuffer);
 }

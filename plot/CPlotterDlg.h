@@ -4,7 +4,8 @@
 // clicks, timer and size changes to the model's functions and carries out
 // what they return; it paints into a back buffer of its client area, which
 // a repaint with erasing first fills with the dialog background. Closing it
-// (Close Figure, Enter, Esc, the close box) deletes it and its copies.
+// (Close Figure, Ctrl+W, Enter, Esc, the close box) deletes it and its
+// copies. Ctrl+C and Ctrl+S copy and save the picture.
 #include <QImage>
 #include <QPointer>
 #include <QSize>
@@ -40,6 +41,11 @@ class CPlotterDlg : public QWidget {
   // Carries out what a model function returned.
   void Apply(const PlotReaction& reaction);
 
+  // The window's picture as its next paint shows it.
+  QImage Picture();
+  void OnCopyPicture();  // Ctrl+C: the picture to the clipboard
+  void OnSavePicture();  // Ctrl+S: the picture to a PNG file the user names
+
  public slots:
   void OnCommand(int command);
 
@@ -52,6 +58,8 @@ class CPlotterDlg : public QWidget {
   void OnAboutPlotter();
   void ClientResized(QSize size);
   void PaintClient(QWidget& client);
+  void RenderBackBuffer(QSize size);
+  void AddShortcuts();
   bool StartAnimationTimer();
   void StopAnimationTimer();
 

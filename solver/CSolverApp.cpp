@@ -1,15 +1,69 @@
 #include "solver/CSolverApp.h"
 
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 CSolverApp theApp;
+
+namespace {
+constexpr int kExitBadCommandLine = 2;
+
+CommandLineAnswer Refused(const QString& program, const QString& why) {
+  CommandLineAnswer answer;
+  answer.start = false;
+  answer.exitStatus = kExitBadCommandLine;
+  answer.error = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, why).toStdString();
+  return answer;
+}
+}  // namespace
+
+CommandLineAnswer CSolverApp::ParseCommandLine(const QStringList& arguments) {
+  m_startFile.reset();
+  const QString program = QStringLiteral("zova");
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Simulates how a short optical pulse changes along a single-mode fibre."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("FILE.zov"),
+                               QStringLiteral("A parameter file, read at start as Open Parameter File would."),
+                               QStringLiteral("[FILE.zov]"));
+  if (!parser.parse(arguments)) return Refused(program, parser.errorText());
+
+  CommandLineAnswer answer;
+  if (parser.isSet(help) || parser.isSet(version)) {
+    answer.start = false;
+    answer.output = (parser.isSet(help) ? parser.helpText()
+                                        : QStringLiteral("%1 %2\n").arg(program, QCoreApplication::applicationVersion()))
+                        .toStdString();
+    return answer;
+  }
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1)
+    return Refused(program, QStringLiteral("one parameter file at most, %1 given: %2")
+                                .arg(files.size())
+                                .arg(files.join(QStringLiteral(", "))));
+  // Made absolute now: the name was typed against this working folder.
+  if (files.size() == 1 && !files.front().isEmpty())
+    m_startFile = QDir::current().absoluteFilePath(files.front()).toStdString();
+  return answer;
+}
 
 bool CSolverApp::InitInstance() {
   // Qt's widgets need neither control containers nor 3-D controls enabled.
   CSolverDlg dlg;
   dlg.SetPlotOpener(m_plotOpener);
   m_pMainWnd = &dlg;
+  // The file of the command line is read once the window is up, so that its
+  // messages stand over it, as they do for Open Parameter File.
+  if (m_startFile) {
+    const std::string path = *m_startFile;
+    QTimer::singleShot(0, &dlg, [&dlg, path] { dlg.LoadParameterFile(path); });
+  }
   dlg.DoModal();
   if (CSolverDlg::WorkersAlive() > 0) {
     // A run abandoned with the program: its thread still writes the store

@@ -1,10 +1,27 @@
 #pragma once
-// The application object: it shows the solver window and ends the program
-// when that window ends.
+// The application object: it reads the command line, shows the solver window
+// and ends the program when that window ends.
+#include <QStringList>
+#include <optional>
+#include <string>
+
 #include "solver/CSolverDlg.h"
+
+// What the command line asks for before any window opens.
+struct CommandLineAnswer {
+  bool start = true;    // false: the program ends at once with exitStatus
+  int exitStatus = 0;
+  std::string output;   // for standard output (--help, --version)
+  std::string error;    // for standard error: what was wrong and how to ask for help
+};
 
 class CSolverApp {
  public:
+  // arguments as QCoreApplication::arguments() gives them (the program name
+  // first, Qt's own options already taken out): at most one parameter file,
+  // which the window reads as Open Parameter File would once it is shown.
+  CommandLineAnswer ParseCommandLine(const QStringList& arguments);
+
   // Runs the solver window until it ends, then returns false: the program
   // ends. When a run is still going on, the process ends at once, without
   // waiting for it (its thread writes the process-wide results).
@@ -13,10 +30,15 @@ class CSolverApp {
   // How the Plot command opens its windows (OpenPlotWindow in the program).
   void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }
 
+  // The parameter file of the command line, absolute; read at start.
+  const std::optional<std::string>& StartFile() const { return m_startFile; }
+  void SetStartFile(std::optional<std::string> path) { m_startFile = std::move(path); }
+
   CSolverDlg* m_pMainWnd = nullptr;
 
  private:
   PlotOpener m_plotOpener;
+  std::optional<std::string> m_startFile;
 };
 
 extern CSolverApp theApp;

@@ -1,15 +1,23 @@
 #include "solver/CSolverDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <new>
@@ -53,6 +61,17 @@ constexpr PlotChoice kPlotChoices[] = {
     {&SolverValues::m_animatedFreq, plotAnimated, domainFrequency},   // 1041
 };
 
+// The one local parameter file of a drag, or an empty string: several
+// files, a file of another kind or one that is not local are not taken.
+std::string DroppedParameterFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  const QString path = urls.front().toLocalFile();
+  if (!path.endsWith(QStringLiteral(".zov"), Qt::CaseInsensitive)) return {};
+  return path.toStdString();
+}
+
 }  // namespace
 
 CSolverDlg::CSolverDlg(QWidget* parent) : QWidget(parent, Qt::Window), m_form(*this, res::kDialogSolver) {
@@ -67,8 +86,29 @@ CSolverDlg::CSolverDlg(QWidget* parent) : QWidget(parent, Qt::Window), m_form(*t
           [this] { OnRunProgram(); });
   connect(m_form.ControlAs<QPushButton>(res::kControlPlot), &QPushButton::clicked, this, [this] { OnPlot(); });
   connect(m_form.Menu(), &CommandMenu::commandTriggered, this, [this](int command) { OnCommand(command); });
+  AddShortcuts();
+  setAcceptDrops(true);
 
   OnInitDialog();
+}
+
+void CSolverDlg::AddShortcuts() {
+  // Keys for three menu items, not shown in the menu (its texts stay as
+  // they are). Each goes through the item, as a click on it would.
+  const struct {
+    QKeySequence keys;
+    int command;
+  } shortcuts[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_O), res::kCommandOpenParameterFile},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), res::kCommandSaveParameters},
+      {QKeySequence(Qt::CTRL | Qt::Key_Q), res::kCommandExitProgram},
+  };
+  for (const auto& shortcut : shortcuts) {
+    if (!m_form.Menu()->HasCommand(shortcut.command)) continue;
+    const int command = shortcut.command;
+    connect(new QShortcut(shortcut.keys, this), &QShortcut::activated, this,
+            [this, command] { m_form.Menu()->Trigger(command); });
+  }
 }
 
 CSolverDlg::~CSolverDlg() {
@@ -229,6 +269,29 @@ void CSolverDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* about = menu.addAction(m_aboutItemText);
   if (menu.exec(event->globalPos()) == about) OnSysCommand(res::IDM_ABOUTBOX);
+}
+
+void CSolverDlg::dragEnterEvent(QDragEnterEvent* event) {
+  // Not while a dialog of the window is open: it may hand back values of its own.
+  if (QApplication::activeModalWidget()) return;
+  if (!DroppedParameterFile(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void CSolverDlg::dropEvent(QDropEvent* event) {
+  const std::string path = DroppedParameterFile(event->mimeData());
+  if (path.empty()) return;
+  event->acceptProposedAction();
+  // Read after the drop has ended, so that the source is not held waiting
+  // on a message box.
+  QTimer::singleShot(0, this, [this, path] { LoadParameterFile(path); });
+}
+
+void CSolverDlg::LoadParameterFile(const std::string& path) {
+#ifdef ZOVA_HAVE_SOLVER_COMMANDS
+  ::LoadParameterFile(*this, m_values, path);
+#else
+  (void)path;
+#endif
 }
 
 void CSolverDlg::OnSysCommand(unsigned id) {

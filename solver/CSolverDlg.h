@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/SimulationRequest.h"
@@ -62,6 +63,9 @@ class CSolverDlg : public QWidget, public SolverView {
   void OnPlot();
   void OnSysCommand(unsigned id);
   void OnCommand(int command);  // a menu item of menu 129
+  // Reads a parameter file as Open Parameter File does once a name is chosen
+  // (the command line's file and a dropped one).
+  void LoadParameterFile(const std::string& path);
 
   void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }
 
@@ -78,8 +82,12 @@ class CSolverDlg : public QWidget, public SolverView {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void AddShortcuts();
+
   TemplateForm m_form;
 
   // The members of the window, in their order.
