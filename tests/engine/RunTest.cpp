@@ -316,6 +316,21 @@ TEST(Run, APropagatorAllocationFailureShowsItsMessageAndEndsWithoutResults) {
   }
 }
 
+TEST(Run, AllMemoryIsTakenBeforeTheFirstStep) {
+  auto allocationsOfARun = [](int steps) {
+    CountingAllocator allocator;
+    RunFixture run(64, steps, 5, "Secant");
+    run.request.gamma = 2.0;
+    run.request.beta2 = -1.0;
+    run.request.ramanTime = 0.01;
+    run.request.allocator = &allocator;
+    EXPECT_EQ(run.Run(), 0);
+    run.store.Release();
+    return allocator.allocations;
+  };
+  EXPECT_EQ(allocationsOfARun(8), allocationsOfARun(400));
+}
+
 TEST(Run, TheProcessStoreIsFilledThroughTheRequestPointer) {
   RunFixture run(32, 4, 2, "Gaussian");
   EXPECT_EQ(RunSimulation(nullptr), 1);
