@@ -1,0 +1,171 @@
+// Running out of memory in a run started from the solver window: the engine's
+// arrays come from the nothrow operator new, which this test program refuses
+// on purpose (FailingHeap.h). Each failure shows the window's message, and
+// what the store holds afterwards is described by its counts and released
+// exactly by the next run.
+#include "FailingHeap.h"
+#include "engine/CPropagator.h"
+#include "engine/SimulationResults.h"
+#include "tests/desktop/SolverWindowFixture.h"
+
+namespace {
+
+using failing_heap::Form;
+
+constexpr const char* kHeapFull = "Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer";
+constexpr int kSamples = 64;
+constexpr int kTraces = 4;
+constexpr int kWorkArrays = 2;
+// The store's arrays: two axes, the distances, two tables of kTraces rows.
+constexpr int kStoreArrays = 3 + 2 * (1 + kTraces);
+
+// The arrays the store holds, counted from its pointers and bookkeeping.
+int ArraysHeld(const ResultsStore& store) {
+  int held = 0;
+  for (const void* array : {static_cast<const void*>(store.frequencyAxis), static_cast<const void*>(store.timeAxis),
+                            static_cast<const void*>(store.traceDistances), static_cast<const void*>(store.timeTraces),
+                            static_cast<const void*>(store.spectrumTraces)})
+    held += array != nullptr;
+  return held + store.timeRowsHeld + store.spectrumRowsHeld;
+}
+
+// The counts describe arrays that exist.
+void ExpectCountsDescribeArrays(const ResultsStore& store) {
+  if (store.sampleCount > 0) {
+    EXPECT_NE(store.timeAxis, nullptr);
+    EXPECT_NE(store.frequencyAxis, nullptr);
+  }
+  if (store.traceCount > 0) {
+    ASSERT_GT(store.sampleCount, 0);
+    ASSERT_NE(store.traceDistances, nullptr);
+    ASSERT_NE(store.timeTraces, nullptr);
+    ASSERT_NE(store.spectrumTraces, nullptr);
+    EXPECT_LE(store.traceCount, store.timeRowsHeld);
+    EXPECT_LE(store.traceCount, store.spectrumRowsHeld);
+    for (int r = 0; r < store.traceCount; ++r) {
+      EXPECT_NE(store.timeTraces[r], nullptr);
+      EXPECT_NE(store.spectrumTraces[r], nullptr);
+    }
+  }
+}
+
+class RunOutOfMemory : public SolverWindowTest {
+ protected:
+  void SetUp() override {
+    SolverWindowTest::SetUp();
+    SimulationResults.Release();  // what earlier windows of this program left
+    CSolverDlg& window = Open();
+    window.Values().m_numSamples = kSamples;
+    window.Values().m_numSteps = 8;
+    window.Values().m_numTraces = kTraces;
+  }
+  void TearDown() override {
+    failing_heap::Disarm();
+    SolverWindowTest::TearDown();
+    SimulationResults.Release();
+  }
+  void Run() {
+    Window().OnRunProgram();
+    ASSERT_TRUE(Window().IsRunning());
+    WaitForRun();
+  }
+  void ExpectOnlyRunProgramEnabled() {
+    EXPECT_TRUE(Enabled(res::kControlRunProgram));
+    EXPECT_FALSE(Enabled(res::kControlPlot));
+    EXPECT_FALSE(SaveDataEnabled());
+  }
+  void ExpectOneMessage(const char* text, const char* caption, bool owned) {
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].text, text);
+    EXPECT_EQ(Messages()[0].caption, caption);
+    EXPECT_EQ(Messages()[0].icon, MessageIcon::error);
+    EXPECT_EQ(Messages()[0].hadOwner, owned);
+  }
+};
+
+TEST_F(RunOutOfMemory, AWorkArrayRefusedLeavesTheLastResultsAsTheyWere) {
+  Run();
+  ASSERT_TRUE(Messages().empty());
+  const ResultsStore& store = SimulationResults;
+  const double* timeAxis = store.timeAxis;
+  const double* output = store.timeTraces[kTraces - 1];
+  for (int refused = 1; refused <= kWorkArrays; ++refused) {
+    SCOPED_TRACE(refused);
+    m_recorder.Clear();
+    m_plots.clear();
+    {
+      failing_heap::Refusal refusal(Form::nothrow, refused);
+      Run();
+      EXPECT_EQ(failing_heap::Refused(), 1);
+    }
+    ExpectOneMessage(kHeapFull, "Fatal Error", true);
+    ExpectOnlyRunProgramEnabled();
+    EXPECT_TRUE(m_plots.empty());
+    EXPECT_EQ(store.sampleCount, kSamples);
+    EXPECT_EQ(store.traceCount, kTraces);
+    EXPECT_EQ(store.timeAxis, timeAxis);
+    EXPECT_EQ(store.timeTraces[kTraces - 1], output);
+  }
+}
+
+TEST_F(RunOutOfMemory, AStoreCutShortKeepsTrueCountsAndTheNextRunReleasesExactlyWhatExists) {
+  const ResultsStore& store = SimulationResults;
+  for (int refused = kWorkArrays + 1; refused <= kWorkArrays + kStoreArrays; ++refused) {
+    SCOPED_TRACE(refused);
+    Run();  // a complete store to be replaced
+    m_recorder.Clear();
+    m_plots.clear();
+
+    // Every array of the failing run is watched: afterwards only what the
+    // store holds may still be alive.
+    failing_heap::RefuseNth(Form::nothrow, refused);
+    Run();
+    EXPECT_EQ(failing_heap::Refused(), 1);
+    ExpectOneMessage(kHeapFull, "Fatal Error", true);
+    ExpectOnlyRunProgramEnabled();
+    EXPECT_TRUE(m_plots.empty());
+    ExpectCountsDescribeArrays(store);
+    EXPECT_LT(store.traceCount, kTraces);
+    EXPECT_EQ(failing_heap::MatchedAlive(), ArraysHeld(store));
+
+    // Still watched: the next run releases every one of them and the new
+    // store is all that stays.
+    m_recorder.Clear();
+    Run();
+    failing_heap::Disarm();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(store.sampleCount, kSamples);
+    EXPECT_EQ(store.traceCount, kTraces);
+    EXPECT_EQ(ArraysHeld(store), kStoreArrays);
+    EXPECT_EQ(failing_heap::MatchedAlive(), kStoreArrays);
+    EXPECT_TRUE(Enabled(res::kControlPlot));
+    EXPECT_TRUE(SaveDataEnabled());
+  }
+}
+
+TEST_F(RunOutOfMemory, APropagatorArrayRefusedShowsItsOwnMessageAndNoOther) {
+  failing_heap::Count(Form::nothrow);
+  Run();
+  const long perRun = failing_heap::Matched();
+  failing_heap::Disarm();
+  ASSERT_GT(perRun, kWorkArrays + kStoreArrays) << "the propagator takes arrays of its own";
+
+  for (long refused = kWorkArrays + kStoreArrays + 1; refused <= perRun; ++refused) {
+    SCOPED_TRACE(refused);
+    m_recorder.Clear();
+    m_plots.clear();
+    failing_heap::RefuseNth(Form::nothrow, refused);
+    Run();
+    EXPECT_EQ(failing_heap::Refused(), 1);
+    // Shown from the worker, without owner; the end of the run adds nothing.
+    ExpectOneMessage(CPropagator::kAllocationFailedText, "Fatal Error", false);
+    ExpectOnlyRunProgramEnabled();
+    EXPECT_TRUE(m_plots.empty());
+    ExpectCountsDescribeArrays(SimulationResults);
+    // The propagator gave back what it had taken, the run its work arrays.
+    EXPECT_EQ(failing_heap::MatchedAlive(), kStoreArrays);
+    failing_heap::Disarm();
+  }
+}
+
+}  // namespace
