@@ -7,6 +7,7 @@
 #include "engine/ArrayAllocator.h"
 #include "engine/CPropagator.h"
 #include "engine/Complex.h"
+#include "engine/Rk4ipPropagator.h"
 #include "engine/RunProtocol.h"
 
 namespace {
@@ -38,7 +39,12 @@ class Run {
   void FillGrids();
   // False for "From File", which a run cannot make.
   bool MakeInputPulse();
-  void RecordTrace(CPropagator& propagator, int trace, double distance);
+  // Records trace 0, then steps along the fibre recording the traces as they
+  // fall due; takeStep advances the propagator by one step.
+  template <typename Propagator, typename TakeStep>
+  void Propagate(Propagator& propagator, TakeStep takeStep);
+  template <typename Propagator>
+  void RecordTrace(Propagator& propagator, int trace, double distance);
 
   const SimulationRequest m_request;  // the run's own copy
   ResultsStore& m_store;
@@ -60,6 +66,19 @@ int Run::Execute() {
   FillGrids();
   if (!MakeInputPulse()) return Finish(kRunShapeFromFile);
 
+  if (m_request.method == StepMethod::rk4ip) {
+    Rk4ipPropagator propagator(m_field, m_store.frequencyAxis, m_request.timeStep, m_request.stepSize, m_count,
+                               m_request.messages, m_request.allocator);
+    if (!propagator.IsReady()) return Finish(kRunPropagatorNotReady);
+    propagator.SetLoss(m_request.alpha);
+    propagator.SetDispersion(m_request.beta2, m_request.beta3);
+    propagator.SetNonlinearity(m_request.gamma);
+    propagator.SetRamanTime(m_request.ramanTime);
+    propagator.SetSelfSteepening(m_request.selfSteepening);
+    Propagate(propagator, [&propagator] { propagator.Step(); });
+    return Finish(kRunSucceeded);
+  }
+
   CPropagator propagator(m_field, m_store.frequencyAxis, m_request.timeStep, m_request.stepSize, m_count,
                          m_request.messages, m_request.allocator);
   if (!propagator.IsReady()) return Finish(kRunPropagatorNotReady);
@@ -69,30 +88,36 @@ int Run::Execute() {
   propagator.SetRamanTime(m_request.ramanTime);
   propagator.SetSelfSteepening(m_request.selfSteepening);
 
-  RecordTrace(propagator, 0, 0.0);
-
   // Self-steepening and Raman cost two more transforms per step; without
   // them the Kerr step gives the same physics.
   const bool kerrOnly = m_request.ramanTime == 0.0 && m_request.selfSteepening == 0.0;
+  if (kerrOnly) {
+    Propagate(propagator, [&propagator] { propagator.StepKerr(); });
+  } else {
+    Propagate(propagator, [&propagator] { propagator.StepGeneralized(); });
+  }
+  return Finish(kRunSucceeded);
+}
+
+template <typename Propagator, typename TakeStep>
+void Run::Propagate(Propagator& propagator, TakeStep takeStep) {
+  RecordTrace(propagator, 0, 0.0);
+  const int substeps = std::max(m_request.substeps, 1);
+  const double passLength = substeps * m_request.stepSize;
   const int traces = m_store.traceCount;
   int trace = 1;
   for (int pass = 1; pass <= m_request.stepCount; ++pass) {
-    if (kerrOnly) {
-      propagator.StepKerr();
-    } else {
-      propagator.StepGeneralized();
-    }
+    for (int step = 0; step < substeps; ++step) takeStep();
     if (trace >= traces) continue;
     // Trace r falls due at the pass trunc(r * stepsPerTrace), taken in double
     // arithmetic (so with 15 steps and 12 traces the last one is due at pass
     // 14). A due pass below 1 or beyond this pass is not a multiple of it.
     const double due = std::trunc(trace * m_request.stepsPerTrace);
     if (due >= 1.0 && due <= pass && pass % static_cast<int>(due) == 0) {
-      RecordTrace(propagator, trace, pass * m_request.stepSize);
+      RecordTrace(propagator, trace, pass * passLength);
       ++trace;
     }
   }
-  return Finish(kRunSucceeded);
 }
 
 void Run::FillGrids() {
@@ -153,7 +178,8 @@ bool Run::MakeInputPulse() {
   return true;
 }
 
-void Run::RecordTrace(CPropagator& propagator, int trace, double distance) {
+template <typename Propagator>
+void Run::RecordTrace(Propagator& propagator, int trace, double distance) {
   propagator.GetField(m_field);
   propagator.GetSpectrum(m_spectrum);
   double* power = m_store.timeTraces[trace];

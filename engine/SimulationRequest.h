@@ -2,6 +2,8 @@
 // The parameter block of one run, copied by value by the worker at its start.
 #include <string>
 
+#include "engine/StepMethod.h"
+
 class RunReceiver;
 class MessageSink;
 class ArrayAllocator;
@@ -27,4 +29,10 @@ struct SimulationRequest {
   MessageSink* messages = nullptr;  // where the propagator shows its failures (nullptr: DefaultMessageSink)
   ArrayAllocator* allocator = nullptr;  // where every array of the run comes from (nullptr: plain new)
   std::string shapeName;            // "Secant", "Gaussian", "Super-Guassian m=3", "From File"
+  StepMethod method = StepMethod::splitStep;
+  // Steps of stepSize per pass of the trace schedule; traces still fall due
+  // at the passes trunc(r * stepsPerTrace), at pass * substeps * stepSize.
+  // With stepSize halved and 2 here a run records its traces at the same
+  // distances with twice the steps (the error estimate by step doubling).
+  int substeps = 1;
 };
