@@ -1,0 +1,145 @@
+// The plot window's keys on the offscreen platform: Ctrl+C copies the
+// picture, Ctrl+S saves it as PNG through the save dialog, Ctrl+W closes the
+// figure. Dialogs answer from a script and boxes are recorded.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPointer>
+#include <QTest>
+#include <filesystem>
+
+#include "engine/RunProtocol.h"
+#include "engine/RunSimulation.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "plot/CPlotterDlg.h"
+#include "plot/OpenPlotWindow.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+class IgnoringReceiver final : public RunReceiver {
+ public:
+  void Post(unsigned, std::intptr_t, std::intptr_t) override {}
+};
+
+class PlotShortcutsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SimulationRequest request;
+    request.sampleCount = 256;
+    request.stepCount = 20;
+    request.traceCount = 5;
+    request.stepsPerTrace = 5.0;
+    request.stepSize = 0.05;
+    request.timeScale = 10.0;
+    request.timeStep = 20.0 / 256;
+    request.peakPower = 1.0;
+    request.pulseWidth = 1.0;
+    request.beta2 = -1.0;
+    request.gamma = 1.0;
+    request.shapeName = "Secant";
+    request.window = &receiver;
+    ASSERT_EQ(RunSimulation(request, store), 0);
+
+    folder = std::filesystem::temp_directory_path() /
+             ("zova-plot-keys-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+
+    OpenPlotWindow(plotWaterfall, domainTime, store, 1.0, &solver);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* plot = qobject_cast<CPlotterDlg*>(widget); plot && plot->isVisible()) window = plot;
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QCoreApplication::processEvents();  // the first paint
+  }
+  void TearDown() override {
+    if (window) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  void Press(Qt::Key key) { QTest::keyClick(&window->ClientArea(), key, Qt::ControlModifier); }
+  // The picture on screen: the back buffer the last paint copied, with the
+  // plot in it (lines and labels besides the background and the white area).
+  QImage Shown() const {
+    const QImage shown = window->BackBuffer().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = shown.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        drawn += shown.pixel(x, y) != background && shown.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(drawn, 1000) << "the plot was not painted";
+    return shown;
+  }
+
+  IgnoringReceiver receiver;
+  ResultsStore store;
+  QWidget solver;
+  MessageRecorder messages;
+  std::filesystem::path folder;
+  QPointer<CPlotterDlg> window;
+};
+
+TEST_F(PlotShortcutsTest, CtrlCPutsThePictureOnTheClipboard) {
+  QGuiApplication::clipboard()->clear();
+  const QImage shown = Shown();
+  Press(Qt::Key_C);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(copied.size(), QSize(585, 465));
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), shown);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(PlotShortcutsTest, CtrlSSavesThePictureAsPngUnderTheNameGiven) {
+  std::vector<FileDialogRequest> asked;
+  FileDialogOverride dialog([&](const FileDialogRequest& request) -> std::optional<std::string> {
+    asked.push_back(request);
+    return (folder / "waterfall").string();  // typed without extension
+  });
+  const QImage shown = Shown();
+  Press(Qt::Key_S);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].save);
+  EXPECT_TRUE(asked[0].overwritePrompt);
+  ASSERT_EQ(asked[0].filters.size(), 1u);
+  EXPECT_EQ(asked[0].filters[0].pattern, "*.png");
+  EXPECT_EQ(asked[0].defaultExtension, "png");
+
+  QImage saved;
+  ASSERT_TRUE(saved.load(QString::fromStdString((folder / "waterfall.png").string()), "png"));
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), shown);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(PlotShortcutsTest, CtrlSThatCannotWriteSaysSoAndACancelDoesNothing) {
+  const std::string unwritable = (folder / "no such folder" / "plot.png").string();
+  std::optional<std::string> answer = unwritable;
+  FileDialogOverride dialog([&](const FileDialogRequest&) { return answer; });
+  Press(Qt::Key_S);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].caption, "Error");
+  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+  EXPECT_NE(messages.Messages()[0].text.find(unwritable), std::string::npos) << messages.Messages()[0].text;
+  EXPECT_TRUE(window);
+
+  messages.Clear();
+  answer.reset();
+  Press(Qt::Key_S);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(PlotShortcutsTest, CtrlWClosesTheFigureAsCloseFigureDoes) {
+  Press(Qt::Key_W);
+  EXPECT_FALSE(window->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window) << "a closed figure deletes itself";
+}
+
+}  // namespace
