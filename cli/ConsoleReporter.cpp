@@ -1,9 +1,10 @@
 #include "cli/ConsoleReporter.h"
 
 #include <algorithm>
+#include <utility>
 
-ConsoleReporter::ConsoleReporter(int traceCount, bool showProgress)
-    : m_traceCount(std::max(traceCount, 1)), m_showProgress(showProgress) {}
+ConsoleReporter::ConsoleReporter(int traceCount, bool showProgress, std::string label)
+    : m_traceCount(std::max(traceCount, 1)), m_showProgress(showProgress), m_label(std::move(label)) {}
 
 void ConsoleReporter::Post(unsigned message, std::intptr_t wParam, std::intptr_t) {
   if (message == WM_RUN_PROGRESS) {
@@ -27,7 +28,7 @@ void ConsoleReporter::DrawProgress() {
   const int filled = static_cast<int>(static_cast<long long>(done) * kBarWidth / m_traceCount);
   std::string bar(static_cast<size_t>(filled), '#');
   bar.resize(kBarWidth, '.');
-  std::fprintf(stderr, "\rzova-run [%s] %d/%d traces", bar.c_str(), done, m_traceCount);
+  std::fprintf(stderr, "\rzova-run [%s] %d/%d traces%s", bar.c_str(), done, m_traceCount, m_label.c_str());
   std::fflush(stderr);
   m_progressDrawn = true;
 }
@@ -56,3 +57,5 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "zova-run: %s\n"
 void PrintWarning(const std::string& text) {
   std::fprintf(stderr, "zova-run: warning: %s\n", TerminalText(text).c_str());
 }
+
+void PrintNote(const std::string& text) { std::fprintf(stderr, "zova-run: %s\n", TerminalText(text).c_str()); }

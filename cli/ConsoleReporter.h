@@ -9,7 +9,8 @@
 
 class ConsoleReporter : public RunReceiver, public MessageSink {
  public:
-  ConsoleReporter(int traceCount, bool showProgress);
+  // label follows the bar, e.g. for the second run of an error estimate.
+  ConsoleReporter(int traceCount, bool showProgress, std::string label = "");
 
   void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
   void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
@@ -24,6 +25,7 @@ class ConsoleReporter : public RunReceiver, public MessageSink {
   int m_traceCount;
   int m_tracesDone = 0;
   bool m_showProgress;
+  std::string m_label;
   bool m_progressDrawn = false;
   int m_outcome = -1;
 };
@@ -32,5 +34,8 @@ class ConsoleReporter : public RunReceiver, public MessageSink {
 // pairs shown as line breaks.
 void PrintError(const std::string& text);
 void PrintWarning(const std::string& text);
+// "zova-run: " + text, for what a run reports besides errors (its scales,
+// the error estimate).
+void PrintNote(const std::string& text);
 // The program's two-line texts ("\n\r" pairs) as terminal lines.
 std::string TerminalText(const std::string& text);

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cmath>
 #include <iostream>
 #include <unistd.h>
 
+#include "cli/AccuracyReport.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/PlotPictures.h"
@@ -29,6 +31,9 @@ struct Options {
   std::vector<PlotRequest> plots;
   int pictureWidth = kPlotWindowWidth;
   int pictureHeight = kPlotWindowHeight;
+  StepMethod method = StepMethod::splitStep;
+  bool errorEstimate = false;
+  double tolerance = 0.0;  // 0: none
 };
 
 const char* kDescription =
@@ -38,8 +43,13 @@ const char* kDescription =
     "when OUT is \"-\" or when neither -o nor --plot is given. --plot writes the picture of a\n"
     "plot window as PNG. Output files are replaced only by complete ones.\n"
     "\n"
+    "Before the run a line on standard error gives the physical scales (unless --quiet).\n"
+    "--error-estimate runs the case again with twice the steps and reports how far the\n"
+    "output trace moved, relative to its peak, in both domains.\n"
+    "\n"
     "Exit status: 0 success; 2 bad command line, unreadable parameter file or unwritable\n"
-    "output; 3 a value the run refuses; 4 the run failed or its table could not be written.";
+    "output; 3 a value the run refuses; 4 the run failed or its table could not be written;\n"
+    "5 the error estimate exceeds --tolerance (the results are written all the same).";
 
 // Fills options from arguments; returns an error text, or an empty string.
 // Help and version are answered here (printed, with *done set).
@@ -62,6 +72,17 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
                                 "E.g. --plot waterfall-time=wf.png.",
                                 "KIND-DOMAIN=FILE.png");
   const QCommandLineOption size("size", "Client size of the plot windows in pixels (default 585x465).", "WxH");
+  const QCommandLineOption method("method",
+                                  "The integrator: split-step (the default, the program's own split-step Fourier "
+                                  "method, first order) or rk4ip (fourth-order Runge-Kutta in the interaction "
+                                  "picture, for the same equation, grids and traces).",
+                                  "METHOD");
+  const QCommandLineOption errorEstimate("error-estimate",
+                                         "Runs the case a second time with twice the steps and prints the estimated "
+                                         "error of the output trace in both domains, as a fraction of its peak.");
+  const QCommandLineOption tolerance("tolerance",
+                                     "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3.",
+                                     "X");
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(output);
@@ -69,6 +90,9 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
   parser.addOption(quiet);
   parser.addOption(plot);
   parser.addOption(size);
+  parser.addOption(method);
+  parser.addOption(errorEstimate);
+  parser.addOption(tolerance);
   parser.addPositionalArgument("PARAMS.zov", "Parameter file (23 values, as the solver window saves them).",
                                "[PARAMS.zov]");
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
@@ -105,6 +129,27 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
     if (const auto error = ParsePictureSize(parser.value(size).toStdString(), options.pictureWidth,
                                             options.pictureHeight))
       return *error;
+  }
+  if (parser.values(method).size() > 1) return "--method given more than once";
+  if (parser.isSet(method)) {
+    const QString name = parser.value(method);
+    if (name == "rk4ip") {
+      options.method = StepMethod::rk4ip;
+    } else if (name == "split-step") {
+      options.method = StepMethod::splitStep;
+    } else {
+      return "--method \"" + name.toStdString() + "\": expected split-step or rk4ip";
+    }
+  }
+  options.errorEstimate = parser.isSet(errorEstimate);
+  if (parser.values(tolerance).size() > 1) return "--tolerance given more than once";
+  if (parser.isSet(tolerance)) {
+    const std::string text = parser.value(tolerance).toStdString();
+    const auto value = ParseReal(text);
+    if (!value || !std::isfinite(*value) || *value <= 0)
+      return "--tolerance \"" + text + "\": expected a positive number, e.g. 1e-3";
+    options.tolerance = *value;
+    options.errorEstimate = true;
   }
   // Two outputs into one file would leave only the last.
   QStringList files;
@@ -198,14 +243,44 @@ int RunHeadless(const QStringList& arguments) {
     }
   }
 
-  ConsoleReporter reporter(values.m_numTraces, !options.quiet && isatty(STDERR_FILENO));
-  const SimulationRequest request = FillRequest(values, &reporter, &reporter);
+  if (!options.quiet) PrintNote("scales: " + ScalesText(values));
+  const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
+  ConsoleReporter reporter(values.m_numTraces, showProgress);
+  SimulationRequest request = FillRequest(values, &reporter, &reporter);
+  request.method = options.method;
   ResultsStore results;
   RunSimulation(request, results);
   reporter.FinishProgress();
   if (reporter.Outcome() != kRunSucceeded) {
     PrintError("run failed: " + RunFailureText(reporter.Outcome()));
     return kExitRunFailed;
+  }
+
+  // The same case with the step halved, its traces at the same distances.
+  bool toleranceExceeded = false;
+  if (options.errorEstimate) {
+    ConsoleReporter doubledReporter(values.m_numTraces, showProgress, " (error estimate, twice the steps)");
+    SimulationRequest doubled = request;
+    doubled.window = &doubledReporter;
+    doubled.messages = &doubledReporter;
+    doubled.stepSize = request.stepSize / 2;
+    doubled.substeps = 2;
+    ResultsStore fine;
+    RunSimulation(doubled, fine);
+    doubledReporter.FinishProgress();
+    if (doubledReporter.Outcome() != kRunSucceeded) {
+      PrintError("the run with twice the steps (--error-estimate) failed: " +
+                 RunFailureText(doubledReporter.Outcome()));
+      return kExitRunFailed;
+    }
+    const ErrorEstimate estimate = EstimateError(results, fine, MethodOrder(options.method));
+    PrintNote(EstimateText(estimate, options.method, values.m_numSteps));
+    // A non-finite estimate (a run that blew up) exceeds every tolerance.
+    if (options.tolerance > 0 && !(estimate.Largest() <= options.tolerance)) {
+      toleranceExceeded = true;
+      PrintError("the error estimate exceeds the tolerance " + FormatReal(options.tolerance) +
+                 " (--tolerance); more steps, or --method rk4ip, would bring it down");
+    }
   }
 
   const auto table = [&](std::ostream& out) { return WriteExport(out, results); };
@@ -229,5 +304,5 @@ int RunHeadless(const QStringList& arguments) {
       return kExitRunFailed;
     }
   }
-  return kExitSuccess;
+  return toleranceExceeded ? kExitToleranceExceeded : kExitSuccess;
 }

@@ -1,0 +1,81 @@
+#include "cli/AccuracyReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/PhysicalScales.h"
+#include "engine/SimulationResults.h"
+#include "solver/RealFormat.h"
+
+namespace {
+
+std::string Length(double metres) { return std::isinf(metres) ? "infinite" : FormatReal(metres) + " m"; }
+
+// max |a - b| / max b over count values; 0 for two zero rows, and NaN as soon
+// as either row holds a non-finite value.
+double RelativeDifference(const double* a, const double* b, int count) {
+  double worst = 0, peak = 0;
+  for (int k = 0; k < count; ++k) {
+    if (!std::isfinite(a[k]) || !std::isfinite(b[k])) return std::numeric_limits<double>::quiet_NaN();
+    worst = std::max(worst, std::abs(a[k] - b[k]));
+    peak = std::max(peak, b[k]);
+  }
+  if (worst == 0) return 0;
+  return peak > 0 ? worst / peak : std::numeric_limits<double>::infinity();
+}
+
+std::string Scientific(double v) {
+  if (std::isnan(v)) return "not finite";
+  if (std::isinf(v)) return "infinite";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2e", v);
+  return text;
+}
+
+}  // namespace
+
+std::string ScalesText(const SolverValues& values) {
+  const PhysicalScales s = ComputePhysicalScales(values.m_beta2, values.m_gamma, values.m_peakPower, values.m_width);
+  const double length = values.m_distance;
+  std::string text = "L_D = " + Length(s.dispersionLength);
+  if (std::isinf(s.dispersionLength)) text += " (beta2 = 0)";
+  text += ", L_NL = " + Length(s.nonlinearLength);
+  if (std::isinf(s.nonlinearLength)) text += " (gamma P0 = 0)";
+  text += ", N = ";
+  text += std::isnan(s.solitonOrder) ? "undefined" : std::isinf(s.solitonOrder) ? "infinite"
+                                                                                : FormatReal(s.solitonOrder);
+  text += ", soliton period z0 = " + Length(s.solitonPeriod);
+  text += "; fibre length " + FormatReal(length) + " m";
+  const struct {
+    double scale;
+    const char* unit;
+  } units[] = {{s.dispersionLength, "L_D"}, {s.nonlinearLength, "L_NL"}, {s.solitonPeriod, "z0"}};
+  for (const auto& u : units)
+    if (std::isfinite(u.scale) && u.scale > 0) text += " = " + FormatReal(length / u.scale) + " " + u.unit;
+  return text;
+}
+
+double ErrorEstimate::Largest() const {
+  if (std::isnan(time) || std::isnan(frequency)) return std::numeric_limits<double>::quiet_NaN();
+  return std::max(time, frequency);
+}
+
+ErrorEstimate EstimateError(const ResultsStore& coarse, const ResultsStore& fine, int order) {
+  ErrorEstimate estimate;
+  estimate.order = order;
+  const int last = coarse.traceCount - 1;
+  const int count = coarse.sampleCount;
+  const double factor = std::ldexp(1.0, order) / (std::ldexp(1.0, order) - 1);
+  estimate.time = factor * RelativeDifference(coarse.timeTraces[last], fine.timeTraces[last], count);
+  estimate.frequency = factor * RelativeDifference(coarse.spectrumTraces[last], fine.spectrumTraces[last], count);
+  return estimate;
+}
+
+std::string EstimateText(const ErrorEstimate& estimate, StepMethod method, int steps) {
+  return "error estimate of the output (" + std::string(MethodName(method)) + ", order " +
+         std::to_string(estimate.order) + " assumed; " + std::to_string(steps) + " steps against " +
+         std::to_string(2LL * steps) + "): " + Scientific(estimate.time) + " of its peak in time, " +
+         Scientific(estimate.frequency) + " in frequency";
+}
