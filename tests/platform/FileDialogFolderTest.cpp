@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 class FileDialogFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / "zova-dialog-folder";
+    // One root per test: ctest runs the tests of this file side by side.
+    root = fs::temp_directory_path() /
+           ("zova-dialog-folder-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     fs::create_directories(root / "home" / "Documents");
     fs::create_directories(root / "working");
