@@ -35,9 +35,11 @@ CommandLineAnswer CSolverApp::ParseCommandLine(const QStringList& arguments) {
   if (!parser.parse(arguments)) return Refused(program, parser.errorText());
 
   CommandLineAnswer answer;
-  if (parser.isSet(help) || parser.isSet(version)) {
+  // --help-all, which the parser adds with --help, gets the same text.
+  const bool wantsHelp = parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
+  if (wantsHelp || parser.isSet(version)) {
     answer.start = false;
-    answer.output = (parser.isSet(help) ? parser.helpText()
+    answer.output = (wantsHelp ? parser.helpText()
                                         : QStringLiteral("%1 %2\n").arg(program, QCoreApplication::applicationVersion()))
                         .toStdString();
     return answer;

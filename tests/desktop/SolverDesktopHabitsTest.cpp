@@ -119,10 +119,13 @@ TEST_F(SolverDesktopTest, CommandLineTakesAtMostOneFileAndRefusesWhatItDoesNotKn
       EXPECT_NE(answer.error.find("zova --help"), std::string::npos) << answer.error;
     }
   }
-  const CommandLineAnswer help = theApp.ParseCommandLine({"zova", "--help"});
-  EXPECT_FALSE(help.start);
-  EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_NE(help.output.find("FILE.zov"), std::string::npos) << help.output;
+  for (const char* option : {"--help", "-h", "--help-all", "--version"}) {
+    SCOPED_TRACE(option);
+    const CommandLineAnswer answer = theApp.ParseCommandLine({"zova", option, "run.zov"});
+    EXPECT_FALSE(answer.start);
+    EXPECT_EQ(answer.exitStatus, 0);
+    EXPECT_NE(answer.output.find(option[2] == 'v' ? "zova" : "FILE.zov"), std::string::npos) << answer.output;
+  }
   theApp.SetStartFile(std::nullopt);
 }
 
