@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "solver/CSolverApp.h"
-#ifdef ZOVA_HAVE_PLOT_WINDOWS
 #include "plot/OpenPlotWindow.h"
-#endif
+#include "solver/CSolverApp.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -24,9 +22,7 @@ int main(int argc, char** argv) {
     std::fputs(answer.error.c_str(), stderr);
     return answer.exitStatus;
   }
-#ifdef ZOVA_HAVE_PLOT_WINDOWS
   theApp.SetPlotOpener(&OpenPlotWindow);
-#endif
   theApp.InitInstance();
   return 0;
 }

@@ -21,7 +21,4 @@ add_library(zova_solver_commands STATIC
 zova_warnings(zova_solver_commands)
 target_compile_definitions(zova_solver_commands PRIVATE
   ZOVA_GROUP_WEB_ADDRESS="${ZOVA_GROUP_WEB_ADDRESS}")
-target_link_libraries(zova_solver_commands PUBLIC zova_solver_core zova_platform zova_engine Qt6::Widgets)
-if(TARGET zova_res)
-  target_link_libraries(zova_solver_commands PUBLIC zova_res)
-endif()
+target_link_libraries(zova_solver_commands PUBLIC zova_solver_core zova_platform zova_res zova_engine Qt6::Widgets)
