@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "fuzz/SixDigits.h"
+#include "solver/RealFormat.h"
 
 namespace {
 
@@ -152,9 +154,22 @@ std::string CheckParameterFileInput(const uint8_t* data, size_t size) {
     if (!failure.empty()) return "after " + std::to_string(got.valuesRead) + " values, " + failure;
   }
 
-  // What was read is written in the written form and reads back the same.
   SolverValues read;
   ReadFromStream(text, read);
+
+  // What the window does to every real before a run: its 15-digit text read back.
+  for (int i = 0; i < kParameterCount; ++i) {
+    if (const double* r = RealParameter(read, i)) {
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.15g", *r);
+      const double expected = std::strtod(buffer, nullptr);
+      const double got = RoundTrip15(*r);
+      if (std::memcmp(&expected, &got, sizeof got) != 0)
+        return std::string("RoundTrip15 of ") + buffer + " gave " + SixDigitText(got);
+    }
+  }
+
+  // What was read is written in the written form and reads back the same.
   std::ostringstream out;
   WriteParameterFile(out, read);
   const std::string written = out.str();

@@ -18,6 +18,7 @@
 ParameterReadResult ReferenceReadParameters(std::string_view text, SolverValues& values);
 
 // Empty when ReadParameterFile agrees with the reference from two different
-// sets of start values, leaves unread values alone, and its values survive
+// sets of start values, leaves unread values alone, RoundTrip15 of each real
+// read is printf's "%.15g" read back by strtod, and the values survive
 // WriteParameterFile and a second reading to six digits; otherwise what failed.
 std::string CheckParameterFileInput(const uint8_t* data, size_t size);
