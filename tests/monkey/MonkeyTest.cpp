@@ -1,0 +1,82 @@
+// A few thousand random user actions on the solver window and its plot
+// windows, three fixed seeds; after each action the invariants hold and
+// every message the program showed is one of its own kinds.
+#include <QApplication>
+#include <QTest>
+
+#include "Monkey.h"
+#include "MonkeyInvariants.h"
+#include "engine/SimulationResults.h"
+#include "platform/Documents.h"
+#include "platform/FileDialog.h"
+#include "plot/CPlotterDlg.h"
+#include "plot/OpenPlotWindow.h"
+#include "solver/ModalDialog.h"
+#include "tests/desktop/SolverWindowFixture.h"
+
+namespace {
+
+constexpr int kActions = 2500;
+// The program's captions, and the data exchange's own for a field that does not pass.
+const std::set<std::string> kCaptions = {"Error", "Fatal Error", "Warning", "Note", "Sorry", "Windows API Error",
+                                         "Invalid Entry"};
+
+class MonkeyTest : public SolverWindowTest, public ::testing::WithParamInterface<std::uint32_t> {
+ protected:
+  void SetUp() override {
+    SolverWindowTest::SetUp();
+    SimulationResults.Release();
+  }
+  void TearDown() override {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget != &Window()) widget->close();
+    Monkey::Settle();
+    SolverWindowTest::TearDown();
+    SimulationResults.Release();
+  }
+};
+
+std::string MessageFaults(const std::vector<RecordedMessage>& messages) {
+  std::string faults;
+  for (const RecordedMessage& message : messages)
+    if (message.text.empty() || !kCaptions.count(message.caption))
+      faults += "a message box \"" + message.text + "\" captioned \"" + message.caption + "\"\n";
+  return faults;
+}
+
+TEST_P(MonkeyTest, InvariantsHoldAfterEveryAction) {
+  CSolverDlg& solver = Open();
+  solver.SetPlotOpener(&OpenPlotWindow);
+  // Short runs from the start: 128 samples, 40 steps, 5 traces.
+  solver.Values().m_numSamples = 128;
+  solver.Values().m_numSteps = 40;
+  solver.Values().m_numTraces = 5;
+  solver.show();
+
+  Monkey monkey(solver, GetParam(), m_folder);
+  FileDialogOverride files([&](const FileDialogRequest& request) { return monkey.AnswerFileDialog(request.save); });
+  ModalDialogOverride dialogs([&](QDialog& dialog) { monkey.RunDialog(dialog); });
+  std::vector<std::string> documents;
+  DocumentOpenerOverride opener([&](const std::string& path, DocumentKind) { documents.push_back(path); });
+
+  for (int action = 1; action <= kActions; ++action) {
+    monkey.Act();
+    std::string faults = CheckSolverWindow(solver, SimulationResults) + MessageFaults(Messages());
+    for (const CPlotterDlg* window : monkey.PlotWindows()) faults += CheckPlotWindow(*window);
+    m_recorder.Clear();
+    ASSERT_TRUE(faults.empty()) << "seed " << GetParam() << ", action " << action << ":\n"
+                                << faults << "after:\n"
+                                << monkey.History();
+    ASSERT_FALSE(solver.HasEnded()) << monkey.History();
+  }
+  monkey.FinishRun();
+  EXPECT_TRUE(CheckSolverWindow(solver, SimulationResults).empty());
+
+  // The actions reached what they were meant to reach.
+  EXPECT_GE(monkey.runsStarted, 20);
+  EXPECT_EQ(monkey.kindsOpened.size(), 8u) << "kinds of plot window opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 20260101u, 4242424242u));
+
+}  // namespace
