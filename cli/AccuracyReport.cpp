@@ -27,8 +27,6 @@ double RelativeDifference(const double* a, const double* b, int count) {
 }
 
 std::string Scientific(double v) {
-  if (std::isnan(v)) return "not finite";
-  if (std::isinf(v)) return "infinite";
   char text[32];
   std::snprintf(text, sizeof text, "%.2e", v);
   return text;
@@ -74,8 +72,11 @@ ErrorEstimate EstimateError(const ResultsStore& coarse, const ResultsStore& fine
 }
 
 std::string EstimateText(const ErrorEstimate& estimate, StepMethod method, int steps) {
-  return "error estimate of the output (" + std::string(MethodName(method)) + ", order " +
-         std::to_string(estimate.order) + " assumed; " + std::to_string(steps) + " steps against " +
-         std::to_string(2LL * steps) + "): " + Scientific(estimate.time) + " of its peak in time, " +
-         Scientific(estimate.frequency) + " in frequency";
+  std::string text = "error estimate of the output (" + std::string(MethodName(method)) + ", order " +
+                     std::to_string(estimate.order) + " assumed; " + std::to_string(steps) + " steps against " +
+                     std::to_string(2LL * steps) + "): ";
+  if (!std::isfinite(estimate.time) || !std::isfinite(estimate.frequency))
+    return text + "none can be formed, an output is not finite or zero where the other is not";
+  return text + Scientific(estimate.time) + " of its peak in time, " + Scientific(estimate.frequency) +
+         " in frequency";
 }

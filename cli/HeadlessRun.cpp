@@ -65,7 +65,7 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
                                                       SettableNames() +
                                                       ". shape takes a code 1 to 4 or a shape name."),
                                "NAME=VALUE");
-  const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress bar.");
+  const QCommandLineOption quiet({"q", "quiet"}, "Shows no progress bar and no scales line.");
   const QCommandLineOption plot("plot",
                                 "Writes a plot window's picture; repeatable. Kinds: io, waterfall, surface, "
                                 "animated (its first picture, the output); domains: time, freq. "
@@ -279,7 +279,8 @@ int RunHeadless(const QStringList& arguments) {
     if (options.tolerance > 0 && !(estimate.Largest() <= options.tolerance)) {
       toleranceExceeded = true;
       PrintError("the error estimate exceeds the tolerance " + FormatReal(options.tolerance) +
-                 " (--tolerance); more steps, or --method rk4ip, would bring it down");
+                 " (--tolerance); more steps" +
+                 (options.method == StepMethod::rk4ip ? "" : ", or --method rk4ip,") + " would bring it down");
     }
   }
 

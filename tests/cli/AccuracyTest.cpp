@@ -124,6 +124,13 @@ TEST_F(ZovaRun, ToleranceExceededHasItsOwnExitStatusAndKeepsTheResults) {
   EXPECT_EQ(ParseTable(ReadFile(m_folder / "t.txt")).m, 50);
   EXPECT_TRUE(fs::exists(m_folder / "io.png"));
 
+  // A run that blows up (two steps of some 10^8 nonlinear lengths) has no
+  // estimate, which no tolerance accepts.
+  const Outcome blownUp = Run({"--method", "rk4ip", "--set", "gamma=1000", "--set", "power=1e6", "--set", "steps=2",
+                               "--set", "traces=2", "--set", "samples=64", "--tolerance", "1", "-o", "t.txt"});
+  EXPECT_EQ(blownUp.exitCode, 5) << blownUp.err;
+  EXPECT_NE(blownUp.err.find("none can be formed, an output is not finite"), std::string::npos) << blownUp.err;
+
   // rk4ip meets the same tolerance with the same steps.
   const Outcome rk4ip = Run({"--set", "steepening=0.01", "--method", "rk4ip", "--tolerance", "1e-3", "-o", "t.txt"});
   EXPECT_EQ(rk4ip.exitCode, 0) << rk4ip.err;
