@@ -80,6 +80,18 @@ bool AllocateTable(ArrayAllocator* from, std::size_t rows, std::size_t length, d
   return true;
 }
 
+// Whether a store of `rows` rows of `length` doubles could ever come from the
+// null allocator's budget: two axes, the distances, two tables and their
+// rows. Without this a million traces would be allocated and zero-filled row
+// by row up to the budget before the refusal.
+bool WithinDefaultBudget(std::size_t rows, std::size_t length) {
+  const std::size_t budget = DefaultArrayBudget() / sizeof(double);  // in doubles
+  const std::size_t perRow = 2 * length + 3;  // a time and a spectrum row, a distance, two row pointers
+  if (length > budget / 2) return false;
+  if (rows != 0 && perRow > (budget - 2 * length) / rows) return false;
+  return true;
+}
+
 }  // namespace
 
 ResultsStore::~ResultsStore() { Release(); }
@@ -109,6 +121,7 @@ bool ResultsStore::Replace(int samples, int traces, ArrayAllocator* arrays) {
 
   bool complete = false;
   do {
+    if (arrays == nullptr && !WithinDefaultBudget(rows, length)) break;  // nothing new: the old goes below
     old.ReleaseFrequencyAxis();
     if ((frequencyAxis = AllocateArray<double>(arrays, length)) == nullptr) break;
     old.ReleaseTimeAxis();

@@ -42,7 +42,9 @@ class ResultsStore {
   // the old contents are then released all the same, the new arrays made so
   // far stay, and the counts are cut down to what is complete (sampleCount is
   // N only when both axes exist; traceCount counts the traces whose distance
-  // and both rows exist).
+  // and both rows exist). From the null allocator, a store larger than its
+  // whole budget (ArrayAllocator.h) is refused before anything new is
+  // allocated: the old contents go and the store stays empty.
   bool Replace(int samples, int traces, ArrayAllocator* arrays);
 
   // Bookkeeping behind Release: the rows that exist in each table (a table
