@@ -3,6 +3,8 @@
 // on purpose (FailingHeap.h). Each failure shows the window's message, and
 // what the store holds afterwards is described by its counts and released
 // exactly by the next run.
+#include <thread>
+
 #include "FailingHeap.h"
 #include "engine/CPropagator.h"
 #include "engine/SimulationResults.h"
@@ -64,10 +66,13 @@ class RunOutOfMemory : public SolverWindowTest {
     SolverWindowTest::TearDown();
     SimulationResults.Release();
   }
+  // Runs to the end of the worker: a run posts its end before its
+  // propagator goes out of scope.
   void Run() {
     Window().OnRunProgram();
     ASSERT_TRUE(Window().IsRunning());
     WaitForRun();
+    while (CSolverDlg::WorkersAlive() > 0) std::this_thread::yield();
   }
   void ExpectOnlyRunProgramEnabled() {
     EXPECT_TRUE(Enabled(res::kControlRunProgram));
