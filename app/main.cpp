@@ -1,12 +1,28 @@
 // The desktop program: one application object reads the command line and
 // shows the solver window; the program ends when that window ends.
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "plot/OpenPlotWindow.h"
 #include "solver/CSolverApp.h"
 
 int main(int argc, char** argv) {
+  // The command line is read before any window system is touched, so that
+  // --help, --version and a refused argument answer on a terminal without a
+  // display.
+  CommandLineAnswer answer;
+  {
+    QCoreApplication parsing(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZOVA_VERSION));
+    answer = theApp.ParseCommandLine(QCoreApplication::arguments());
+  }
+  if (!answer.start) {
+    std::fputs(answer.output.c_str(), stdout);
+    std::fputs(answer.error.c_str(), stderr);
+    return answer.exitStatus;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZOVA"));
   QApplication::setApplicationVersion(QStringLiteral(ZOVA_VERSION));
@@ -16,12 +32,6 @@ int main(int argc, char** argv) {
   // The solver window's end is the program's end, not the last window's.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const CommandLineAnswer answer = theApp.ParseCommandLine(QApplication::arguments());
-  if (!answer.start) {
-    std::fputs(answer.output.c_str(), stdout);
-    std::fputs(answer.error.c_str(), stderr);
-    return answer.exitStatus;
-  }
   theApp.SetPlotOpener(&OpenPlotWindow);
   theApp.InitInstance();
   return 0;
