@@ -2,6 +2,7 @@
 // memory or is refused through the program's own out-of-memory path (code 1),
 // never a crash and never a count that wraps.
 #include <QApplication>
+#include <QTest>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -184,6 +185,37 @@ TEST_F(BigInputs, MoreTracesThanASixteenBitBarHoldsFillTheBarToTheEnd) {
   EXPECT_EQ(Bar()->maximum(), 70000);
   EXPECT_EQ(Bar()->value(), 70000);
   EXPECT_TRUE(Enabled(res::kControlPlot));
+}
+
+TEST_F(BigInputs, PlotWindowsCopiesTogetherStayWithinHalfTheEngineBudget) {
+  // 2^17 samples and 4 traces: a store of 8 MiB, copies of 5 MiB a window.
+  // With a budget of 64 MiB the windows may take 32 MiB: six open.
+  SetDefaultArrayBudget(64 << 20);
+  Window().SetPlotOpener(&OpenPlotWindow);
+  OpenFile("131072\n8\n4\n0\n1\n-1\n0\n1\n0\n1\n10\n1\n0.5\n0\n0\n1\n1\n1\n1\n1\n1\n1\n1\n");
+  RunToTheEnd();
+  auto openWindows = [] {
+    std::vector<CPlotterDlg*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* plot = qobject_cast<CPlotterDlg*>(widget); plot && plot->isVisible()) windows.push_back(plot);
+    return windows;
+  };
+  EXPECT_EQ(openWindows().size(), 6u);
+  ASSERT_EQ(Messages().size(), 2u);
+  for (const RecordedMessage& message : Messages()) {
+    EXPECT_EQ(message.text, "Unable to allocate Memory");
+    EXPECT_EQ(message.caption, "Sorry");
+  }
+  // A closed window gives its share back.
+  openWindows().front()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_recorder.Clear();
+  for (int box : {res::kControlIoTime, res::kControlWaterfallTime, res::kControlSurfaceTime, res::kControlAnimatedTime,
+                  res::kControlIoFreq, res::kControlWaterfallFreq, res::kControlSurfaceFreq})
+    Control<QCheckBox>(box)->setChecked(false);
+  QTest::mouseClick(Control<QPushButton>(res::kControlPlot), Qt::LeftButton);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(openWindows().size(), 6u);
 }
 
 }  // namespace
