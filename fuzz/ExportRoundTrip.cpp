@@ -1,14 +1,18 @@
 #include "fuzz/ExportRoundTrip.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <vector>
 
+#include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "fuzz/ExportReader.h"
 #include "fuzz/SixDigits.h"
@@ -115,6 +119,97 @@ std::string KnockedOut(ResultsStore& store, int pick) {
   return {};
 }
 
+// Hands out plain blocks, fails the allocation numbered failAt (counted from
+// Arm), and knows every block it has out, so that a release of anything else
+// is caught.
+class TrackingAllocator : public ArrayAllocator {
+ public:
+  ~TrackingAllocator() override {
+    for (void* block : blocks) std::free(block);
+  }
+  void Arm(int failAt) {
+    m_failAt = failAt;
+    m_count = 0;
+  }
+  void* Allocate(std::size_t bytes) noexcept override {
+    if (m_count++ == m_failAt) return nullptr;
+    void* block = std::malloc(bytes);
+    if (block != nullptr) blocks.insert(block);
+    return block;
+  }
+  void Release(void* block) noexcept override {
+    if (blocks.erase(block) == 0) strayRelease = true;
+    std::free(block);
+  }
+  std::set<void*> blocks;
+  bool strayRelease = false;
+
+ private:
+  int m_failAt = -1;
+  int m_count = 0;
+};
+
+// Every array the store's bookkeeping says it holds.
+std::set<void*> HeldBy(const ResultsStore& store) {
+  std::set<void*> held;
+  for (void* a : {static_cast<void*>(store.frequencyAxis), static_cast<void*>(store.timeAxis),
+                  static_cast<void*>(store.traceDistances), static_cast<void*>(store.timeTraces),
+                  static_cast<void*>(store.spectrumTraces)})
+    if (a != nullptr) held.insert(a);
+  for (int r = 0; r < store.timeRowsHeld; ++r) held.insert(store.timeTraces[r]);
+  for (int r = 0; r < store.spectrumRowsHeld; ++r) held.insert(store.spectrumTraces[r]);
+  return held;
+}
+
+// The counts describe what the store holds, and what it holds is exactly
+// what is out of the allocator: nothing of an earlier filling survives.
+std::string CheckHeld(const char* when, const ResultsStore& store, const TrackingAllocator& arrays) {
+  const std::string at = std::string(when) + ": ";
+  if (arrays.strayRelease) return at + "a block was released that was not out";
+  if (store.sampleCount > 0 && (store.timeAxis == nullptr || store.frequencyAxis == nullptr))
+    return at + std::to_string(store.sampleCount) + " samples without both axes";
+  if (store.traceCount > 0 && store.traceDistances == nullptr) return at + "traces without distances";
+  if (store.traceCount > std::min(store.timeRowsHeld, store.spectrumRowsHeld))
+    return at + std::to_string(store.traceCount) + " traces counted, fewer rows held";
+  for (int r = 0; r < store.traceCount; ++r)
+    if (store.timeTraces[r] == nullptr || store.spectrumTraces[r] == nullptr) return at + "a counted row is missing";
+  if (HeldBy(store) != arrays.blocks)
+    return at + std::to_string(arrays.blocks.size()) + " blocks out, the store holds " +
+           std::to_string(HeldBy(store).size());
+  return {};
+}
+
+// The store replaced as runs replace it: filled for an earlier run of
+// n0 x m0, replaced for n x m with allocation number failAt failing (none
+// when past the 5 + 2m the replacement makes), then replaced for n0 x m0
+// again and released.
+std::string CheckReplacement(int n0, int m0, int n, int m, int failAt) {
+  TrackingAllocator arrays;  // outlives the store, as the contract asks
+  ResultsStore store;
+  if (!store.Replace(n0, m0, &arrays)) return "the first filling failed";
+  std::string failure = CheckHeld("first filling", store, arrays);
+  if (!failure.empty()) return failure;
+
+  arrays.Arm(failAt);
+  const bool complete = store.Replace(n, m, &arrays);
+  const bool shouldFail = failAt < 5 + 2 * m;
+  if (complete == shouldFail)
+    return "replacement " + std::to_string(n) + "x" + std::to_string(m) + " failing at " + std::to_string(failAt) +
+           (complete ? " reported complete" : " reported failed");
+  if (complete && (store.sampleCount != n || store.traceCount != m)) return "a complete replacement has other counts";
+  if (!complete && (store.sampleCount != 0 && store.sampleCount != n)) return "a cut-down store of another N";
+  failure = CheckHeld(complete ? "replacement" : "failed replacement", store, arrays);
+  if (!failure.empty()) return failure;
+
+  arrays.Arm(-1);
+  if (!store.Replace(n0, m0, &arrays)) return "the next filling failed";
+  failure = CheckHeld("next filling", store, arrays);
+  if (!failure.empty()) return failure;
+  store.Release();
+  if (store.sampleCount != 0 || store.traceCount != 0) return "a released store keeps counts";
+  return CheckHeld("release", store, arrays);
+}
+
 // A store made by the engine's own Replace, so that it releases itself.
 struct FuzzStore {
   ResultsStore store;
@@ -132,6 +227,12 @@ std::string CheckExportRoundTrip(const uint8_t* data, size_t size) {
   const uint8_t knockOut = in.Byte();
   const size_t prefix = static_cast<size_t>(in.Byte()) | static_cast<size_t>(in.Byte()) << 8;
   const bool awkward = (mode & 4) != 0;
+
+  if ((mode & 8) != 0) {
+    std::string failure = CheckReplacement(knockOut % 41, static_cast<int>(prefix % 13), n, m,
+                                           static_cast<int>(prefix >> 8) % 48);
+    if (!failure.empty()) return failure;
+  }
 
   FuzzStore made(n, m);
   if (!made.made) return "Replace failed for " + std::to_string(n) + "x" + std::to_string(m);

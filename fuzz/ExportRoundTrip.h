@@ -12,5 +12,7 @@
 // one array away (byte 3 says which), so the writer must refuse; bit 1 makes
 // the stream take only a prefix of the text (bytes 4 and 5 its length), so
 // the writer must report the failure; bit 2 draws each value from a table of
-// awkward values (one byte each) instead of from eight raw bytes.
+// awkward values (one byte each) instead of from eight raw bytes; bit 3
+// first replaces a store as runs do (ExportRoundTrip.cpp, CheckReplacement),
+// from bytes 3 to 5, with one allocation failing.
 std::string CheckExportRoundTrip(const uint8_t* data, size_t size);
