@@ -4,7 +4,9 @@
 // Advanced Options dialog, and in the plot windows zooms, turns on the
 // cursor, drags, double-clicks, resizes to tiny and huge sizes and closes
 // them. Message boxes are recorded, dialogs answered, documents not opened.
-// The same seed gives the same actions.
+// A seed fixes the actions; where they meet a run still going, what the run
+// has done by then depends on the machine, so a fault is reported with the
+// actions that led to it.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
