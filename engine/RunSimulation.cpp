@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "engine/ArrayAllocator.h"
 #include "engine/CPropagator.h"
@@ -67,9 +68,14 @@ int Run::Execute() {
   if (!MakeInputPulse()) return Finish(kRunShapeFromFile);
 
   if (m_request.method == StepMethod::rk4ip) {
-    Rk4ipPropagator propagator(m_field, m_store.frequencyAxis, m_request.timeStep, m_request.stepSize, m_count,
-                               m_request.messages, m_request.allocator);
-    if (!propagator.IsReady()) return Finish(kRunPropagatorNotReady);
+    std::optional<Rk4ipPropagator> held(std::in_place, m_field, m_store.frequencyAxis, m_request.timeStep,
+                                        m_request.stepSize, m_count, m_request.messages, m_request.allocator);
+    // A propagator that is not ready is gone before the run reports its end.
+    if (!held->IsReady()) {
+      held.reset();
+      return Finish(kRunPropagatorNotReady);
+    }
+    Rk4ipPropagator& propagator = *held;
     propagator.SetLoss(m_request.alpha);
     propagator.SetDispersion(m_request.beta2, m_request.beta3);
     propagator.SetNonlinearity(m_request.gamma);
@@ -79,9 +85,13 @@ int Run::Execute() {
     return Finish(kRunSucceeded);
   }
 
-  CPropagator propagator(m_field, m_store.frequencyAxis, m_request.timeStep, m_request.stepSize, m_count,
-                         m_request.messages, m_request.allocator);
-  if (!propagator.IsReady()) return Finish(kRunPropagatorNotReady);
+  std::optional<CPropagator> held(std::in_place, m_field, m_store.frequencyAxis, m_request.timeStep,
+                                  m_request.stepSize, m_count, m_request.messages, m_request.allocator);
+  if (!held->IsReady()) {
+    held.reset();
+    return Finish(kRunPropagatorNotReady);
+  }
+  CPropagator& propagator = *held;
   propagator.SetLoss(m_request.alpha);
   propagator.SetDispersion(m_request.beta2, m_request.beta3);
   propagator.SetNonlinearity(m_request.gamma);

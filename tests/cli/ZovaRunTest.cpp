@@ -163,6 +163,11 @@ TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
 }
 
 TEST_F(ZovaRun, OutOfMemoryIsAFailedRun) {
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer reserves its shadow memory at start, which a limited
+  // address space refuses before the program runs.
+  GTEST_SKIP() << "needs an address-space limit, which AddressSanitizer cannot run under";
+#endif
   // Limit the address space so that the store of 2^22 samples and 50 traces
   // (about 3.4 GB) cannot be had.
   const Outcome run = Run({"--set", "samples=4194304", "-o", "t.txt"}, "ulimit -v 1500000;");
