@@ -139,8 +139,10 @@ bool CSolverDlg::OnInitDialog() {
   m_hIcon = ApplicationIcon();
   setWindowIcon(m_hIcon);
 
-  // 4. Nothing held yet: the first run has nothing to release.
-  SimulationResults.MarkEmpty();
+  // 4. The store starts empty, so the first run has nothing to release. It is
+  // released rather than only marked empty: a store filled before this window
+  // (a second window in one process) would otherwise be held by nobody.
+  SimulationResults.Release();
 
   // 5. The start values.
   m_values = SolverValues{};

@@ -35,12 +35,10 @@ class CountingAllocator : public ArrayAllocator {
   std::set<void*> m_blocks;
 };
 
-// Fails while the solver window's start marks the store empty instead of
-// releasing it: the arrays of the last run are then held by nobody. In the
-// sanitizer run LeakSanitizer reports the same in the desktop suites.
-// Fix: solver/CSolverDlg.cpp, start-up step 4, SimulationResults.Release()
-// in place of SimulationResults.MarkEmpty().
-TEST(StoreAcrossWindows, DISABLED_ANewSolverWindowReleasesWhatTheStoreHolds) {
+// A solver window that only marked the store empty at its start would leave
+// the arrays of the last run held by nobody (LeakSanitizer saw it in the
+// desktop suites).
+TEST(StoreAcrossWindows, ANewSolverWindowReleasesWhatTheStoreHolds) {
   const std::filesystem::path previous = std::filesystem::current_path();
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zova-hardening-store";
   std::filesystem::create_directories(folder);
