@@ -29,5 +29,5 @@ struct Canvas::State {
 
   canvas_raster::PixelBuffer Buffer() const;
   canvas_raster::LineStyle PenStyleNow() const;
-  void SetFont(const FontSpec& spec);
+  void SetFont(const FontSpec& requested);
 };

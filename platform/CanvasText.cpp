@@ -94,13 +94,13 @@ constexpr int kTextReach = 1 << 20;
 
 }  // namespace
 
-void Canvas::State::SetFont(const FontSpec& spec) {
-  face = spec.face != nullptr ? spec.face : "";
-  font = spec;
+void Canvas::State::SetFont(const FontSpec& requested) {
+  face = requested.face != nullptr ? requested.face : "";
+  font = requested;
   font.face = face.c_str();
   // Fonts need the application's font database; without one there is no text.
   if (QGuiApplication::instance() == nullptr) return;
-  const RealisedFont realised = Realise(ResolvedFontFamily(font.face), spec.height, spec.weight);
+  const RealisedFont realised = Realise(ResolvedFontFamily(font.face), requested.height, requested.weight);
   qtFont = realised.font;
   ascent = realised.ascent;
   cellHeight = realised.cellHeight;

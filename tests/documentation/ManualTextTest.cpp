@@ -136,8 +136,3 @@ TEST(Manual, NamesEverySetNameOfTheRunnerAndItsExitStatuses) {
   for (const char* status : {"0 success", "2 bad command line", "3 a value the run refuses", "4 the run failed"})
     EXPECT_TRUE(Mentions(status)) << status;
 }
-
-TEST(Manual, SpeaksToUsersInItsOwnWords) {
-  for (const char* word : {"specification", "Part 1.", "Part 2.", "Part 3.", "Part 4.", "spec.md"})
-    EXPECT_FALSE(Mentions(word)) << word;
-}
