@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
@@ -40,8 +41,9 @@ class CountingAllocator : public ArrayAllocator {
 // desktop suites).
 TEST(StoreAcrossWindows, ANewSolverWindowReleasesWhatTheStoreHolds) {
   const std::filesystem::path previous = std::filesystem::current_path();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zova-hardening-store";
-  std::filesystem::create_directories(folder);
+  std::string pattern = (std::filesystem::temp_directory_path() / "zova-hardening-store-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
   std::filesystem::current_path(folder);  // no default.zov here
   MessageRecorder recorder;
 
@@ -57,6 +59,7 @@ TEST(StoreAcrossWindows, ANewSolverWindowReleasesWhatTheStoreHolds) {
   SimulationResults.MarkEmpty();  // whatever is left goes with the allocator
   EXPECT_TRUE(recorder.Messages().empty());
   std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
