@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/CSolverDlg.h"
+#include "tests/support/UniqueFolder.h"
 
 struct OpenedPlot {
   PlotKind kind;
@@ -33,10 +34,7 @@ class SolverWindowTest : public ::testing::Test {
   void SetUp() override {
     m_previousFolder = std::filesystem::current_path();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = std::filesystem::temp_directory_path() /
-               ("zova-desktop-" + std::string(info->test_suite_name()) + "-" + info->name());
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
+    m_folder = MakeUniqueFolder("zova-desktop-" + std::string(info->test_suite_name()) + "-" + info->name());
     std::filesystem::current_path(m_folder);
   }
   void TearDown() override {

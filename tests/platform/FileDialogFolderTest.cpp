@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/FileDialog.h"
+#include "tests/support/UniqueFolder.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ class FileDialogFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     // One root per test: ctest runs the tests of this file side by side.
-    root = fs::temp_directory_path() /
-           ("zova-dialog-folder-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
+    root = MakeUniqueFolder("zova-dialog-folder-" +
+                            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(root / "home" / "Documents");
     fs::create_directories(root / "working");
     Keep("HOME", (root / "home").string());

@@ -6,6 +6,7 @@
 #include "platform/Documents.h"
 #include "platform/FileDialog.h"
 #include "platform/WorkingFolder.h"
+#include "tests/support/UniqueFolder.h"
 
 TEST(WithDefaultExtension, AppendsTheFirstThreeCharactersOnlyWhenTheNameHasNoExtension) {
   struct Case {
@@ -49,8 +50,7 @@ TEST(DocumentOpenerOverride, ReceivesThePathUnchanged) {
 
 TEST(WorkingFolder, FollowsTheCurrentFolderAndTellsWhatExists) {
   const auto before = std::filesystem::current_path();
-  const auto folder = std::filesystem::temp_directory_path() / "zova-working-folder-test";
-  std::filesystem::create_directories(folder);
+  const auto folder = MakeUniqueFolder("zova-working-folder-test");
   std::filesystem::current_path(folder);
   EXPECT_EQ(CurrentWorkingFolder(), std::filesystem::current_path().string());
   const std::string file = JoinPath(CurrentWorkingFolder(), "default.zov");

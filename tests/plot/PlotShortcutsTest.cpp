@@ -16,6 +16,7 @@
 #include "plot/CPlotterDlg.h"
 #include "plot/OpenPlotWindow.h"
 #include "res/ResourceIds.h"
+#include "tests/support/UniqueFolder.h"
 
 namespace {
 
@@ -43,10 +44,8 @@ class PlotShortcutsTest : public ::testing::Test {
     request.window = &receiver;
     ASSERT_EQ(RunSimulation(request, store), 0);
 
-    folder = std::filesystem::temp_directory_path() /
-             ("zova-plot-keys-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    folder = MakeUniqueFolder("zova-plot-keys-" +
+                              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
 
     OpenPlotWindow(plotWaterfall, domainTime, store, 1.0, &solver);
     for (QWidget* widget : QApplication::topLevelWidgets())
