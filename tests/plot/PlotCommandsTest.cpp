@@ -272,6 +272,27 @@ TEST(Zoom, ZeroLineLiesWhereTheNewRangeSaysIt) {
   EXPECT_NEAR(model.m_baselineOffset, (first + 200.0) * (yMax1 - yMin1) / (model.m_yMax - model.m_yMin), 1.0);
 }
 
+TEST(Zoom, BaselineComesFromTheReleaseRowOutsideThePlotAreaToo) {
+  // The release row is taken as it is, while the pointer that sets the range
+  // is held to the plot area; a zero line that would lie above the bottom
+  // border gives no offset.
+  struct Case {
+    int pressY, releaseY;
+    int offset;
+  };
+  const Case cases[] = {
+      {200, 5, 922},  // above the area: range 0.45 of the old one, (20 + 400 - 5) / 0.45
+      {100, 440, 0},  // below it: 20 + 400 - 440 is negative
+  };
+  for (const Case& c : cases) {
+    PlotModel model = OpenedModel(PlotResults(64, 8), plotInputOutput);
+    OnZoom(model);
+    Drag(model, 100, c.pressY, 300, c.releaseY);
+    EXPECT_EQ(model.m_baselineOffset, c.offset) << c.releaseY;
+    EXPECT_EQ(model.m_lastBaselineOffset, c.offset) << c.releaseY;
+  }
+}
+
 TEST(Zoom, OffRestoresTheWholeView) {
   PlotModel model = OpenedModel(PlotResults(64, 8), plotInputOutput);
   const double yMin = model.m_yMin, yMax = model.m_yMax;
