@@ -138,6 +138,61 @@ TEST(WaterfallGeometryTest, StartingViewAt43And54) {
   EXPECT_EQ(WaterfallAbscissaLabelSample(4, 0, 1024), 0);
 }
 
+// Where the labels, titles and wall grid of the starting view fall, worked
+// out by hand from a = 138.197, b = 130.902, s = 248.718.
+TEST(WaterfallGeometryTest, LabelsTitlesAndWallGridOfTheStartingView) {
+  const WaterfallProjection p = ProjectWaterfall(465, 400, 43.0, 54.0);
+  const PlotArea area{60, 20, 465, 400};
+  struct Row {
+    int distanceX, distanceY, abscissaX, abscissaY, intensityY;
+  };
+  const std::array<Row, 5> rows{Row{31, 289, 527, 291, 281}, Row{85, 321, 465, 323, 246}, Row{139, 354, 402, 356, 212},
+                                Row{193, 387, 340, 389, 177}, Row{248, 420, 278, 422, 142}};
+  for (int i = 0; i < 5; ++i) {
+    const Row& row = rows[static_cast<std::size_t>(i)];
+    const CanvasPoint distance = WaterfallDistanceLabelAt(i, area, p, 54.0);
+    const CanvasPoint abscissa = WaterfallAbscissaLabelAt(i, area, p, 43.0);
+    const CanvasPoint intensity = WaterfallIntensityLabelAt(i, area, p);
+    EXPECT_EQ(distance.x, row.distanceX) << i;
+    EXPECT_EQ(distance.y, row.distanceY) << i;
+    EXPECT_EQ(abscissa.x, row.abscissaX) << i;
+    EXPECT_EQ(abscissa.y, row.abscissaY) << i;
+    EXPECT_EQ(intensity.x, 35) << i;
+    EXPECT_EQ(intensity.y, row.intensityY) << i;  // measured from the client's top, not from Y0
+  }
+  const CanvasPoint time = WaterfallAbscissaTitleAt(area, p, 43.0, domainTime);
+  const CanvasPoint frequency = WaterfallAbscissaTitleAt(area, p, 43.0, domainFrequency);
+  const CanvasPoint distanceTitle = WaterfallDistanceTitleAt(area, p);
+  EXPECT_EQ(time.x, 412);
+  EXPECT_EQ(time.y, 379);
+  EXPECT_EQ(frequency.x, 402);
+  EXPECT_EQ(frequency.y, 379);
+  EXPECT_EQ(distanceTitle.x, 138);
+  EXPECT_EQ(distanceTitle.y, 374);
+  EXPECT_EQ(WaterfallAnglesAt(area).x, 20);
+  EXPECT_EQ(WaterfallAnglesAt(area).y, 440);
+
+  // For i = 1, 2, 3: left wall up, left wall across, right wall up, right wall across.
+  const std::array<std::array<int, 4>, 12> grid{{
+      {122, 256, 122, 118}, {60, 185, 308, 54}, {362, 190, 362, 52}, {308, 54, 524, 185},
+      {184, 223, 184, 85},  {60, 220, 308, 89}, {416, 223, 416, 85}, {308, 89, 524, 220},
+      {246, 190, 246, 52},  {60, 254, 308, 123}, {470, 256, 470, 118}, {308, 123, 524, 254},
+  }};
+  const std::array<GridLine, 12> lines = WaterfallWallGrid(area, p);
+  for (std::size_t n = 0; n < grid.size(); ++n) {
+    const GridLine& line = lines[n];
+    EXPECT_EQ((std::array<int, 4>{line.from.x, line.from.y, line.to.x, line.to.y}), grid[n]) << n;
+  }
+
+  // A trace of three samples: the two feet, then the samples from the last back to the first.
+  const TraceFoot foot = WaterfallTraceFoot(1, 2, area, p);  // the output, at L
+  std::vector<CanvasPoint> points(5);
+  WaterfallTracePolygon({0.0, 1.0, 1.0}, 0, 3, foot, p, 2.0, points.data());
+  const std::array<std::array<int, 2>, 5> polygon{{{60, 289}, {308, 158}, {308, 89}, {184, 154}, {60, 289}}};
+  for (std::size_t n = 0; n < polygon.size(); ++n)
+    EXPECT_EQ((std::array<int, 2>{points[n].x, points[n].y}), polygon[n]) << n;
+}
+
 TEST(WaterfallGeometryTest, FlatOverlayAtZeroAndUprightAxesAtNinety) {
   const WaterfallProjection flat = ProjectWaterfall(465, 400, 0.0, 0.0);
   EXPECT_DOUBLE_EQ(flat.a, 400);
