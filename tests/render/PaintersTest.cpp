@@ -135,6 +135,27 @@ TEST(PaintInputOutputTest, LegendBoxLiesOverBothProfilesAndTheGrid) {
   EXPECT_EQ(PlotPixel(image, model, 50, 55), kWhitePixel);  // end point excluded
 }
 
+TEST(PaintInputOutputTest, GridLiesOverTheInputAndUnderTheOutput) {
+  // A spike of 1 at sample 0 sets Ymax to 1.05; the input then runs flat along
+  // the grid line of row 200, the output along that of row 300.
+  PlotModel model = MakeZeroModel(plotInputOutput, 485, 2);
+  model.m_traces[0].assign(485, 0.5211);
+  model.m_traces[0][0] = 1.0;
+  model.m_traces[1].assign(485, 0.2586);
+  model.m_showGrid = true;
+  FinishSetUp(model);
+  ASSERT_EQ(ProfileRow(0.5211, 400, 0, model.m_yMax), 200);
+  ASSERT_EQ(ProfileRow(0.2586, 400, 0, model.m_yMax), 300);
+  const QImage image = PaintModel(model);
+  for (int x = 200; x < 480; ++x) {
+    // The dotted grid line starts afresh at the left border: 3 on, 3 off.
+    const bool gridColumn = x == 242 || x == 303 || x == 363 || x == 424;
+    const Rgb expected = x % 6 < 3 || gridColumn ? kBlackPixel : kBluePixel;
+    EXPECT_EQ(PlotPixel(image, model, x, 200), expected) << x;
+    EXPECT_EQ(PlotPixel(image, model, x, 300), kRedPixel) << x;
+  }
+}
+
 TEST(PaintInputOutputTest, ZoomedViewEntersAtTheLeftBorderAndMarginsStayUnpainted) {
   PlotModel model = TwoPulses();
   model.m_firstPoint = 290;
