@@ -26,6 +26,23 @@ constexpr const char* kSortedProperty = "zovaSortedList";
 
 bool Has(unsigned style, unsigned flag) { return (style & flag) != 0; }
 
+// A list box of one choice: the user moves the choice with a click or the
+// arrow keys but never clears it (Qt would let Ctrl+click and Ctrl+Space
+// take the selected entry away). Only the program leaves it without one.
+class SingleChoiceList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override {
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command.testFlag(QItemSelectionModel::Deselect) || command.testFlag(QItemSelectionModel::Toggle))
+      return QItemSelectionModel::NoUpdate;
+    return command;
+  }
+};
+
 QWidget* MakeControl(const res::ControlTemplate& control, QWidget& parent) {
   const QString text = QString::fromUtf8(control.text);
   switch (control.kind) {
@@ -67,7 +84,7 @@ QWidget* MakeControl(const res::ControlTemplate& control, QWidget& parent) {
       return edit;
     }
     case res::ControlKind::listBox: {
-      auto* list = new QListWidget(&parent);
+      auto* list = new SingleChoiceList(&parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
       list->setProperty(kSortedProperty, Has(control.style, res::styleSorted));
       list->setVerticalScrollBarPolicy(Has(control.style, res::styleVScroll) ? Qt::ScrollBarAsNeeded

@@ -15,8 +15,9 @@
 //   - every control on the client widget, placed by its dialog units
 //     (platform/DialogUnits.h), in template order, which is also the tab
 //     order; statics, frames, icons and progress bars take no focus.
-// Widgets by kind: edit QLineEdit, list box QListWidget (single selection;
-// use ListAddString / ListInsertString below to fill it), check box
+// Widgets by kind: edit QLineEdit, list box QListWidget (single selection,
+// which the user can move but not clear; use ListAddString /
+// ListInsertString below to fill it), check box
 // QCheckBox, push button QPushButton (never a default button unless the
 // template says defaultPushButton), progress bar QProgressBar (empty, no
 // text), static text / icon QLabel, group box QGroupBox (kept below the

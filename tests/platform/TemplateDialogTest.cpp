@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/CommandMenu.h"
 #include "platform/DialogUnits.h"
@@ -137,6 +138,38 @@ TEST(ListBoxes, SortedAddKeepsOrderInsertDoesNot) {
   for (const char* s : {"64", "128", "256", "512", "1024", "2048"}) ListInsertString(samples, position++, s);
   EXPECT_EQ(samples.item(0)->text(), "64");
   EXPECT_EQ(samples.item(5)->text(), "2048");
+}
+
+// A list box of one choice keeps its choice, as such a list box does: the
+// user moves it to another entry but cannot clear it (a cleared shape list
+// would hand an empty shape to the run and code 0 to a saved file).
+TEST(ListBoxes, UserCanMoveTheChoiceButNotClearIt) {
+  for (const auto& [dialog, listId] : {std::pair{res::kDialogSolver, res::kControlShapeList},
+                                       std::pair{res::kDialogAdvanced, res::kControlAdvancedSampleList}}) {
+    SCOPED_TRACE(dialog);
+    QDialog host;
+    TemplateForm form(host, dialog);
+    QListWidget& list = *form.ControlAs<QListWidget>(listId);
+    for (const char* s : {"From File", "Gaussian", "Secant", "Super-Guassian m=3"}) ListAddString(list, s);
+    host.show();
+    list.setFocus();
+    auto click = [&list](int row, Qt::KeyboardModifiers modifiers) {
+      list.scrollToItem(list.item(row));
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, list.visualItemRect(list.item(row)).center());
+    };
+    ListSelectString(list, "Gaussian");
+    QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(ListCurrentSelection(list), 1) << "Ctrl+Space on the chosen entry";
+    click(1, Qt::ControlModifier);
+    EXPECT_EQ(ListCurrentSelection(list), 1) << "Ctrl+click on the chosen entry";
+
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(ListCurrentSelection(list), 2) << "the arrow keys still move the choice";
+    click(1, Qt::NoModifier);
+    EXPECT_EQ(ListCurrentSelection(list), 1) << "and so does a click";
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(ListCurrentSelection(list), 3) << "and a Ctrl+click on another entry";
+  }
 }
 
 TEST(TemplateForm, NoTextOfAnyTemplateIsCutOff) {
