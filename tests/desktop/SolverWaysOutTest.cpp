@@ -52,6 +52,11 @@ TEST_F(SolverWindowTest, EnterInAnyFieldWithValidValuesEnds) {
   CSolverDlg& dlg = Open();
   PressKey(Control<QListWidget>(res::kControlShapeList), Qt::Key_Return);
   EXPECT_TRUE(dlg.HasEnded()) << "Enter in the list is the window's OK too";
+
+  CSolverDlg& again = Open();
+  PressKey(Control<QCheckBox>(res::kControlSurfaceFreq), Qt::Key_Return);
+  EXPECT_TRUE(again.HasEnded()) << "a check box is no push button: Enter there is the window's OK";
+  EXPECT_EQ(again.Values().m_surfaceFreq, 0) << "and it leaves the box as it was";
 }
 
 TEST_F(SolverWindowTest, CloseBoxEndsAtOnceWithoutReadingTheFields) {
