@@ -40,6 +40,10 @@ class Run {
   void FillGrids();
   // False for "From File", which a run cannot make.
   bool MakeInputPulse();
+  // Builds the propagator, sets the fibre and travels along it with
+  // takeStep(propagator) as one step; the run's end is reported here.
+  template <typename Propagator, typename TakeStep>
+  int Travel(TakeStep takeStep);
   // Records trace 0, then steps along the fibre recording the traces as they
   // fall due; takeStep advances the propagator by one step.
   template <typename Propagator, typename TakeStep>
@@ -68,44 +72,31 @@ int Run::Execute() {
   if (!MakeInputPulse()) return Finish(kRunShapeFromFile);
 
   if (m_request.method == StepMethod::rk4ip) {
-    std::optional<Rk4ipPropagator> held(std::in_place, m_field, m_store.frequencyAxis, m_request.timeStep,
-                                        m_request.stepSize, m_count, m_request.messages, m_request.allocator);
-    // A propagator that is not ready is gone before the run reports its end.
-    if (!held->IsReady()) {
-      held.reset();
-      return Finish(kRunPropagatorNotReady);
-    }
-    Rk4ipPropagator& propagator = *held;
-    propagator.SetLoss(m_request.alpha);
-    propagator.SetDispersion(m_request.beta2, m_request.beta3);
-    propagator.SetNonlinearity(m_request.gamma);
-    propagator.SetRamanTime(m_request.ramanTime);
-    propagator.SetSelfSteepening(m_request.selfSteepening);
-    Propagate(propagator, [&propagator] { propagator.Step(); });
-    return Finish(kRunSucceeded);
+    return Travel<Rk4ipPropagator>([](Rk4ipPropagator& propagator) { propagator.Step(); });
   }
+  // Self-steepening and Raman cost two more transforms per step; without
+  // them the Kerr step gives the same physics.
+  const bool kerrOnly = m_request.ramanTime == 0.0 && m_request.selfSteepening == 0.0;
+  if (kerrOnly) return Travel<CPropagator>([](CPropagator& propagator) { propagator.StepKerr(); });
+  return Travel<CPropagator>([](CPropagator& propagator) { propagator.StepGeneralized(); });
+}
 
-  std::optional<CPropagator> held(std::in_place, m_field, m_store.frequencyAxis, m_request.timeStep,
-                                  m_request.stepSize, m_count, m_request.messages, m_request.allocator);
+template <typename Propagator, typename TakeStep>
+int Run::Travel(TakeStep takeStep) {
+  std::optional<Propagator> held(std::in_place, m_field, m_store.frequencyAxis, m_request.timeStep,
+                                 m_request.stepSize, m_count, m_request.messages, m_request.allocator);
+  // A propagator that is not ready is gone before the run reports its end.
   if (!held->IsReady()) {
     held.reset();
     return Finish(kRunPropagatorNotReady);
   }
-  CPropagator& propagator = *held;
+  Propagator& propagator = *held;
   propagator.SetLoss(m_request.alpha);
   propagator.SetDispersion(m_request.beta2, m_request.beta3);
   propagator.SetNonlinearity(m_request.gamma);
   propagator.SetRamanTime(m_request.ramanTime);
   propagator.SetSelfSteepening(m_request.selfSteepening);
-
-  // Self-steepening and Raman cost two more transforms per step; without
-  // them the Kerr step gives the same physics.
-  const bool kerrOnly = m_request.ramanTime == 0.0 && m_request.selfSteepening == 0.0;
-  if (kerrOnly) {
-    Propagate(propagator, [&propagator] { propagator.StepKerr(); });
-  } else {
-    Propagate(propagator, [&propagator] { propagator.StepGeneralized(); });
-  }
+  Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
   return Finish(kRunSucceeded);
 }
 
