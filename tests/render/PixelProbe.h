@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "plot/PlotModel.h"
 #include "render/PlotImage.h"
+#include "tests/render/PlotFixture.h"
 
 inline int ClientWidthOf(const PlotModel& m) { return m.m_plotWidth + 2 * m.m_plotLeft; }
 inline int ClientHeightOf(const PlotModel& m) { return m.m_plotHeight + 2 * m.m_plotTop + 25; }
@@ -30,18 +31,7 @@ inline const Rgb kRedPixel{255, 0, 0};
 
 // A model of `traces` rows of `samples` zeros, ready to be filled by a test.
 inline PlotModel MakeZeroModel(PlotKind kind, int samples, int traces) {
-  PlotModel model;
-  model.m_plotKind = kind;
-  model.m_pointCount = samples;
-  model.m_traceCount = traces;
-  model.m_endPoint = samples;
-  model.m_endTrace = traces;
-  model.m_frame = traces - 1;
-  if (kind == plotWaterfall) {
-    model.m_plotLeft = 60;
-    model.m_plotWidth = 465;
-    model.m_showGrid = true;
-  }
+  PlotModel model = MakeOpenedModel(kind, samples, traces);
   model.m_xAxis.resize(static_cast<std::size_t>(samples));
   for (int j = 0; j < samples; ++j) model.m_xAxis[static_cast<std::size_t>(j)] = j - samples / 2;
   model.m_distances.resize(static_cast<std::size_t>(traces));

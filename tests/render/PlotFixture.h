@@ -30,7 +30,8 @@ inline void FinishSetUp(PlotModel& model) {
   model.m_yMax *= 1.05;
 }
 
-inline PlotModel MakePulseModel(PlotKind kind, int samples, int traces, PlotDomain domain = domainTime) {
+// The counts, the full view and the geometry a window of this kind opens with.
+inline PlotModel MakeOpenedModel(PlotKind kind, int samples, int traces, PlotDomain domain = domainTime) {
   PlotModel model;
   model.m_plotKind = kind;
   model.m_domain = domain;
@@ -44,6 +45,11 @@ inline PlotModel MakePulseModel(PlotKind kind, int samples, int traces, PlotDoma
     model.m_plotWidth = 465;
     model.m_showGrid = true;
   }
+  return model;
+}
+
+inline PlotModel MakePulseModel(PlotKind kind, int samples, int traces, PlotDomain domain = domainTime) {
+  PlotModel model = MakeOpenedModel(kind, samples, traces, domain);
   const double span = 20.0, length = 1.570796326795;
   model.m_xAxis.resize(static_cast<std::size_t>(samples));
   for (int j = 0; j < samples; ++j) model.m_xAxis[static_cast<std::size_t>(j)] = span * (j - samples / 2) / (samples / 2.0);
