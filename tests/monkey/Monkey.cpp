@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -168,12 +169,42 @@ void Monkey::FinishRun() {
   Settle();
 }
 
-void Monkey::NoteNewWindows() {
-  for (CPlotterDlg* window : PlotWindows()) {
-    if (window->property("monkeySeen").toBool()) continue;
-    window->setProperty("monkeySeen", true);
-    kindsOpened.insert({window->Model().m_plotKind, window->Model().m_domain});
+std::size_t Monkey::OpenEveryKind() {
+  FinishRun();
+  for (CPlotterAboutDlg* box : PlotterAboutBoxes()) box->reject();
+  for (CPlotterDlg* window : PlotWindows()) window->close();
+  Settle();
+  SolverValues values;
+  values.m_numSamples = 128;
+  values.m_numSteps = 40;
+  values.m_numTraces = 5;
+  for (int* box : {&values.m_ioTime, &values.m_waterfallTime, &values.m_surfaceTime, &values.m_animatedTime,
+                   &values.m_ioFreq, &values.m_waterfallFreq, &values.m_surfaceFreq, &values.m_animatedFreq})
+    *box = 1;
+  m_solver.Values() = values;
+  m_solver.UpdateData(false);
+  Note("run the start values with every plot box ticked");
+  QTest::mouseClick(m_solver.Form().ControlAs<QPushButton>(res::kControlRunProgram), Qt::LeftButton);
+  FinishRun();
+  m_everyKind.clear();
+  for (CPlotterDlg* window : PlotWindows()) m_everyKind.emplace_back(window);
+  std::sort(m_everyKind.begin(), m_everyKind.end(), [](const auto& a, const auto& b) {
+    return std::pair(a->Model().m_domain, a->Model().m_plotKind) < std::pair(b->Model().m_domain, b->Model().m_plotKind);
+  });
+  std::set<std::pair<PlotKind, PlotDomain>> kinds;
+  for (const auto& window : m_everyKind) kinds.insert({window->Model().m_plotKind, window->Model().m_domain});
+  return kinds.size();
+}
+
+void Monkey::ActInPlotWindow(int kind) {
+  ++m_actions;
+  for (CPlotterAboutDlg* box : PlotterAboutBoxes()) {
+    Note("dismiss the plotter's About box");
+    box->reject();
   }
+  if (kind < static_cast<int>(m_everyKind.size()) && m_everyKind[kind] && m_everyKind[kind]->isVisible())
+    PlotAction(*m_everyKind[kind]);
+  Settle();
 }
 
 void Monkey::Act() {
@@ -188,7 +219,6 @@ void Monkey::Act() {
     SolverAction();
   }
   Settle();
-  NoteNewWindows();
 }
 
 std::string Monkey::FieldText(int control) {

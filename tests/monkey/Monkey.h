@@ -7,6 +7,7 @@
 // A seed fixes the actions; where they meet a run still going, what the run
 // has done by then depends on the machine, so a fault is reported with the
 // actions that led to it.
+#include <QPointer>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -18,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "plot/CPlotterDlg.h"
 #include "plot/PlotModel.h"
 
-class CPlotterDlg;
 class CSolverDlg;
 class QDialog;
 class QWidget;
@@ -36,14 +37,20 @@ class Monkey {
   static void Settle();
   // Lets a running run end.
   void FinishRun();
+  // Closes the plot windows, then runs the start values on a small grid
+  // with every plot box ticked, so one window of each kind opens; returns
+  // how many different kinds that run opened.
+  std::size_t OpenEveryKind();
+  // One action in one of the windows OpenEveryKind opened (0..7, time
+  // domain first, then by kind), while it is still open.
+  void ActInPlotWindow(int kind);
 
   // The last actions, oldest first, to tell what led to a fault.
   std::string History() const;
   std::vector<CPlotterDlg*> PlotWindows() const;
 
-  // What the actions came to, so a test can tell they reached everything.
+  // How many runs the actions started, so a test can tell they got going.
   int runsStarted = 0;
-  std::set<std::pair<PlotKind, PlotDomain>> kindsOpened;
 
   // The dialogs and file choices the program asked for (run by the test's
   // overrides).
@@ -63,12 +70,11 @@ class Monkey {
   void TypeIntoField();
   std::string FieldText(int control);
   void WriteParameterFiles();
-  void NoteNewWindows();
 
   CSolverDlg& m_solver;
   std::mt19937 m_random;
   std::filesystem::path m_folder;
   std::deque<std::string> m_history;
   long m_actions = 0;
-  std::set<const CPlotterDlg*> m_seen;
+  std::vector<QPointer<CPlotterDlg>> m_everyKind;
 };

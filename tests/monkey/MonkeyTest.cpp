@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kActions = 2500;
+constexpr int kActionsPerWindow = 40;
 // The program's captions, and the data exchange's own for a field that does not pass.
 const std::set<std::string> kCaptions = {"Error", "Fatal Error", "Warning", "Note", "Sorry", "Windows API Error",
                                          "Invalid Entry"};
@@ -59,11 +60,15 @@ TEST_P(MonkeyTest, InvariantsHoldAfterEveryAction) {
   std::vector<std::string> documents;
   DocumentOpenerOverride opener([&](const std::string& path, DocumentKind) { documents.push_back(path); });
 
-  for (int action = 1; action <= kActions; ++action) {
-    monkey.Act();
+  auto actAndCheck = [&](auto act) {
+    act();
     std::string faults = CheckSolverWindow(solver, SimulationResults) + MessageFaults(Messages());
     for (const CPlotterDlg* window : monkey.PlotWindows()) faults += CheckPlotWindow(*window);
     m_recorder.Clear();
+    return faults;
+  };
+  for (int action = 1; action <= kActions; ++action) {
+    const std::string faults = actAndCheck([&] { monkey.Act(); });
     ASSERT_TRUE(faults.empty()) << "seed " << GetParam() << ", action " << action << ":\n"
                                 << faults << "after:\n"
                                 << monkey.History();
@@ -71,10 +76,21 @@ TEST_P(MonkeyTest, InvariantsHoldAfterEveryAction) {
   }
   monkey.FinishRun();
   EXPECT_TRUE(CheckSolverWindow(solver, SimulationResults).empty());
-
-  // The actions reached what they were meant to reach.
   EXPECT_GE(monkey.runsStarted, 20);
-  EXPECT_EQ(monkey.kindsOpened.size(), 8u) << "kinds of plot window opened";
+
+  // Which kinds the random actions opened depends on how far their runs got
+  // on this machine; so at the end one run opens every kind, and the monkey
+  // works each of those windows in turn.
+  std::size_t kinds = 0;
+  const std::string faults = actAndCheck([&] { kinds = monkey.OpenEveryKind(); });
+  ASSERT_TRUE(faults.empty()) << "opening every kind:\n" << faults << monkey.History();
+  ASSERT_EQ(kinds, 8u) << "kinds of plot window opened by one run with every box ticked";
+  for (int action = 1; action <= kActionsPerWindow * 8; ++action) {
+    const std::string more = actAndCheck([&] { monkey.ActInPlotWindow((action - 1) / kActionsPerWindow); });
+    ASSERT_TRUE(more.empty()) << "seed " << GetParam() << ", plot action " << action << ":\n"
+                              << more << "after:\n"
+                              << monkey.History();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 20260101u, 4242424242u));
