@@ -226,9 +226,11 @@ TEST_F(PlotWindowTest, DoubleClickAnimatesOnTheTimer) {
   Mouse(window, QEvent::MouseButtonDblClick, {200, 200}, Qt::LeftButton);
   ASSERT_TRUE(window.Model().m_animating);
   EXPECT_EQ(window.Model().m_frame, 0);
+  // Five frames take half a second; the deadline only keeps a stuck timer
+  // from hanging the suite on a loaded machine.
   QElapsedTimer clock;
   clock.start();
-  while (window.Model().m_animating && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (window.Model().m_animating && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(window.Model().m_animating);  // ran through the traces and stopped
   EXPECT_EQ(window.Model().m_frame, 4);
 }
