@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/UniqueFolder.h"
+
 namespace fs = std::filesystem;
 
 struct Outcome {
@@ -44,9 +46,7 @@ inline std::string Example(const char* name) { return std::string(ZOVA_EXAMPLES_
 class ZovaRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zova-run-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
+    m_folder = MakeUniqueFolder("zova-run-test");
   }
   void TearDown() override { fs::remove_all(m_folder); }
 

@@ -9,13 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/UniqueFolder.h"
+
 class TestFolder {
  public:
-  TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zova-commands-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    m_path = pattern;
-  }
+  TestFolder() : m_path(MakeUniqueFolder("zova-commands")) {}
   ~TestFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);

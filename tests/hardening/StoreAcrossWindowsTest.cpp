@@ -12,6 +12,7 @@
 #include "engine/SimulationResults.h"
 #include "platform/MessageBox.h"
 #include "solver/CSolverDlg.h"
+#include "tests/support/UniqueFolder.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ class CountingAllocator : public ArrayAllocator {
 // desktop suites).
 TEST(StoreAcrossWindows, ANewSolverWindowReleasesWhatTheStoreHolds) {
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "zova-hardening-store-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
+  const std::filesystem::path folder = MakeUniqueFolder("zova-hardening-store");
   std::filesystem::current_path(folder);  // no default.zov here
   MessageRecorder recorder;
 
