@@ -81,6 +81,10 @@ QWidget* MakeControl(const res::ControlTemplate& control, QWidget& parent) {
     case res::ControlKind::edit: {
       auto* edit = new QLineEdit(text, &parent);
       edit->setFrame(Has(control.style, res::styleBorder));
+      // A plain edit control takes no drops: a file dragged over a field
+      // goes on to the window (which reads a parameter file) instead of
+      // pasting its path into the number.
+      edit->setAcceptDrops(false);
       return edit;
     }
     case res::ControlKind::listBox: {

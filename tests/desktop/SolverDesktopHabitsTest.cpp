@@ -65,15 +65,19 @@ class SolverDesktopTest : public SolverWindowTest {
     EXPECT_TRUE(looked);
   }
 
-  // A drag of urls entering the window, then dropped; true when the window took it.
-  bool Drop(const QList<QUrl>& urls) {
+  // A drag of urls entering the window (or the control under the pointer),
+  // then dropped; true when it was taken.
+  bool Drop(const QList<QUrl>& urls, QWidget* over = nullptr) {
+    QWidget& target = over ? *over : Window();
     QMimeData data;
     data.setUrls(urls);
+    // File managers offer the paths as plain text as well.
+    if (urls.size() == 1) data.setText(urls.front().toLocalFile());
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &enter);
+    QApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Window(), &drop);
+    QApplication::sendEvent(&target, &drop);
     QApplication::processEvents();
     return drop.isAccepted();
   }
@@ -194,6 +198,25 @@ TEST_F(SolverDesktopTest, DroppedParameterFileIsReadAsOpenParameterFileReadsIt) 
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].text, kCannotLoad);
   ExpectStartValuesShown(again);
+}
+
+TEST_F(SolverDesktopTest, FileDroppedOverAFieldOrAListIsReadAndNoFieldTakesItsName) {
+  Write(m_folder / "dropped.zov", kFile);
+  const QUrl file = QUrl::fromLocalFile(QString::fromStdString((m_folder / "dropped.zov").string()));
+  for (int control : {res::kControlGamma, res::kControlShapeList, res::kControlRunProgram}) {
+    CSolverDlg& window = Open();
+    EXPECT_TRUE(Drop({file}, Control<QWidget>(control))) << control;
+    ExpectFileShown(window);
+  }
+  // Text, as an editor drags it, is not a file: the field keeps what it shows.
+  CSolverDlg& window = Open();
+  QMimeData text;
+  text.setText("123");
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Edit(res::kControlGamma), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  ExpectStartValuesShown(window);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(SolverDesktopTest, DragsOfAnythingButOneLocalParameterFileAreRefused) {
