@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -188,22 +187,19 @@ std::size_t Monkey::OpenEveryKind() {
   FinishRun();
   m_everyKind.clear();
   for (CPlotterDlg* window : PlotWindows()) m_everyKind.emplace_back(window);
-  std::sort(m_everyKind.begin(), m_everyKind.end(), [](const auto& a, const auto& b) {
-    return std::pair(a->Model().m_domain, a->Model().m_plotKind) < std::pair(b->Model().m_domain, b->Model().m_plotKind);
-  });
   std::set<std::pair<PlotKind, PlotDomain>> kinds;
   for (const auto& window : m_everyKind) kinds.insert({window->Model().m_plotKind, window->Model().m_domain});
   return kinds.size();
 }
 
-void Monkey::ActInPlotWindow(int kind) {
+void Monkey::ActInPlotWindow(int window) {
   ++m_actions;
   for (CPlotterAboutDlg* box : PlotterAboutBoxes()) {
     Note("dismiss the plotter's About box");
     box->reject();
   }
-  if (kind < static_cast<int>(m_everyKind.size()) && m_everyKind[kind] && m_everyKind[kind]->isVisible())
-    PlotAction(*m_everyKind[kind]);
+  if (window < static_cast<int>(m_everyKind.size()) && m_everyKind[window] && m_everyKind[window]->isVisible())
+    PlotAction(*m_everyKind[window]);
   Settle();
 }
 

@@ -41,9 +41,9 @@ class Monkey {
   // with every plot box ticked, so one window of each kind opens; returns
   // how many different kinds that run opened.
   std::size_t OpenEveryKind();
-  // One action in one of the windows OpenEveryKind opened (0..7, time
-  // domain first, then by kind), while it is still open.
-  void ActInPlotWindow(int kind);
+  // One action in the given one (0..7) of the windows OpenEveryKind
+  // opened, while it is still open.
+  void ActInPlotWindow(int window);
 
   // The last actions, oldest first, to tell what led to a fault.
   std::string History() const;
