@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/HeadlessRun.h"
+#include "cli/ModelRun.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ namespace {
 bool AsksForPictures(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--plot", 6) == 0 || std::strncmp(argv[i], "-plot", 5) == 0) return true;
+  // A run file may name pictures of its own.
+  for (int i = 1; i < argc; ++i)
+    if (const std::size_t n = std::strlen(argv[i]); n > 5 && std::strcmp(argv[i] + n - 5, ".toml") == 0) return true;
   return false;
 }
 
@@ -34,5 +38,6 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::setApplicationName("zova-run");
   QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
+  if (IsModelCommand(QCoreApplication::arguments())) return RunModelCommand(QCoreApplication::arguments());
   return RunHeadless(QCoreApplication::arguments());
 }

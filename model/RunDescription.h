@@ -74,6 +74,7 @@ struct OutputDescription {
   int traces = 101;               // recorded distances, z = 0 and the end included
   std::string table;              // the results table (the program's export layout); empty: none
   std::vector<std::string> pictures;  // "KIND-DOMAIN=FILE.png", as zova-run's --plot
+  std::string coherence;          // an ensemble's |g12| table; empty: none
 };
 
 struct RunDescription {
