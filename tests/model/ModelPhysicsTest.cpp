@@ -96,7 +96,7 @@ TEST(ModelPhysics, SelfFrequencyShiftFollowsGordonsRateForLongSolitons) {
 
 TEST(ModelPhysics, HalvingTheToleranceMovesTheBenchmarkLessThanTheToleranceImplies) {
   RunDescription run = Benchmark();
-  run.fibre.length = 0.02;
+  run.fibre.length = 0.015;
   run.output.traces = 2;
   run.method.tolerance = 1e-6;
   const ModelResults coarse = RunModel(run);

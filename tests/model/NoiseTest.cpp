@@ -79,3 +79,32 @@ TEST(Coherence, IsOneForEqualShotsAndFallsForRandomPhases) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten shots of the benchmark (its grid, fibre and 10 kW pulse) through the
+// first 3 cm, past the fission of both pulses (near 0.8 cm for 50 fs, soliton
+// order 8.7; near 2.3 cm for 150 fs, order 26): the longer pulse of higher
+// order breaks up from noise-seeded modulation instability and loses its
+// coherence, the short one keeps it.
+double BenchmarkCoherence(double fwhmFs) {
+  RunDescription run = Benchmark();
+  run.pulse.t0 = fwhmFs * 1e-3 / (2 * std::acosh(std::sqrt(2.0)));
+  run.fibre.length = 0.03;
+  run.output.traces = 2;
+  run.method.tolerance = 1e-5;
+  run.noise.shotNoise = true;
+  run.noise.seed = 1;
+  run.noise.shots = 10;
+  const EnsembleResults ensemble = RunEnsemble(run, 2, nullptr);
+  EXPECT_TRUE(ensemble.failure.empty()) << ensemble.failure;
+  return ensemble.coherence.SpectralAverage();
+}
+
+TEST(Ensemble, BenchmarkStaysCoherentFor50FsAndLosesCoherenceFor150Fs) {
+  const double shortPulse = BenchmarkCoherence(50), longPulse = BenchmarkCoherence(150);
+  EXPECT_GT(shortPulse, 0.99);
+  EXPECT_LT(longPulse, 0.6);
+}
+
+}  // namespace
