@@ -5,8 +5,9 @@
 // process just before. An integrator bound by its transforms runs within
 // 1.5 times that.
 //
-// The tolerance 1e-6 keeps the output spectrum within 0.1 dB of a converged
-// run (tolerance 1e-8) wherever it lies above -40 dB of its peak.
+// The example's tolerance, 3e-8, keeps the output spectrum within 0.1 dB of a
+// converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak
+// (0.064 dB at the worst sample; 1e-7 gives 0.27 dB, 1e-6 4.6 dB).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

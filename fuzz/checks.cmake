@@ -11,3 +11,12 @@ if(NOT TARGET zova_fuzz_checks)
   set_target_properties(zova_fuzz_checks PROPERTIES AUTOMOC OFF)
   target_link_libraries(zova_fuzz_checks PUBLIC zova_solver_core)
 endif()
+
+# The model's readers (run file, tables), apart so that the targets above
+# need no model.
+if(NOT TARGET zova_model_fuzz_checks)
+  add_library(zova_model_fuzz_checks STATIC ${CMAKE_CURRENT_LIST_DIR}/ModelInputChecks.cpp)
+  zova_warnings(zova_model_fuzz_checks)
+  set_target_properties(zova_model_fuzz_checks PROPERTIES AUTOMOC OFF)
+  target_link_libraries(zova_model_fuzz_checks PUBLIC zova_model)
+endif()

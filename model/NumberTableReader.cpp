@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -82,6 +83,14 @@ std::optional<std::string> ReadNumberTable(std::istream& text, const std::string
 }
 
 std::optional<std::string> ReadNumberTableFile(const std::string& path, const TableShape& shape, NumberTable& table) {
+  // A device or a pipe could be read for ever; a table is a file.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    if (!std::filesystem::exists(path, error)) return path + ": cannot be opened";
+    return path + ": is not a regular file";
+  }
+  if (std::filesystem::file_size(path, error) > kLargestTableBytes)
+    return path + ": is larger than " + std::to_string(kLargestTableBytes >> 20) + " MiB, too large for a table";
   std::ifstream in(path, std::ios::binary);
   if (!in) return path + ": cannot be opened";
   return ReadNumberTable(in, path, shape, table);

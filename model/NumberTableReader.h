@@ -21,5 +21,6 @@ struct TableShape {
 // naming the line and what was expected, or nullopt.
 std::optional<std::string> ReadNumberTable(std::istream& text, const std::string& name, const TableShape& shape,
                                            NumberTable& table);
-// The same from a file.
+// The same from a file: a regular file of at most kLargestTableBytes.
+inline constexpr unsigned long long kLargestTableBytes = 64ull << 20;
 std::optional<std::string> ReadNumberTableFile(const std::string& path, const TableShape& shape, NumberTable& table);

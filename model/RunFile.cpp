@@ -501,9 +501,14 @@ RunFileResult ReadRunText(const std::string& text, const std::string& name, cons
 RunFileResult ReadRunFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return RunFileResult{std::nullopt, path + ": cannot be opened"};
-  std::ostringstream text;
-  text << in.rdbuf();
+  // At most 1 MiB: a run file is a page of text, and a device named as one
+  // must not be read for ever.
+  constexpr std::size_t kLargest = 1 << 20;
+  std::string text(kLargest + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return RunFileResult{std::nullopt, path + ": cannot be read"};
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kLargest) return RunFileResult{std::nullopt, path + ": is larger than 1 MiB, too large for a run file"};
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  return ReadRunText(text.str(), path, folder.empty() ? "." : folder.string());
+  return ReadRunText(text, path, folder.empty() ? "." : folder.string());
 }
