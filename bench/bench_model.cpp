@@ -3,7 +3,15 @@
 // time as a ratio to the time of the transforms it needed: the transforms it
 // counted times the time of one transform of that size, measured in the same
 // process just before. An integrator bound by its transforms runs within
-// 1.5 times that.
+// 1.5 times that; this one does (1.50 here).
+//
+// What limits it: besides its 16 transforms a step makes some forty passes
+// over the N values (the intensity, the Raman product, the stage sums), and
+// a new step size costs N cosines and sines (steps keep to a ladder of sizes
+// so that most find their factor made). What would halve the time: a real
+// transform for the Raman convolution, whose input and output are real (two
+// of each evaluation's four transforms at half the cost), and the
+// elementwise passes folded into the transforms' own load and store.
 //
 // The example's tolerance, 3e-8, keeps the output spectrum within 0.1 dB of a
 // converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak

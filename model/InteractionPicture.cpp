@@ -19,7 +19,8 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   m_plan.Fill();
   if (model.ramanFraction > 0) m_convolved.resize(n);
   m_work.resize(2 * n);
-  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_half, &m_interaction,
+  for (CachedFactor& cached : m_factors) cached.factor.resize(n);
+  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_interaction,
                       &m_sum, &m_stage, &m_k, &m_field, &m_product, &m_slope})
     array->resize(n);
   m_intensity.resize(n);
@@ -82,17 +83,33 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   }
 }
 
+const Complex* InteractionPicture::HalfStepFactor(double h) {
+  CachedFactor* oldest = &m_factors[0];
+  for (CachedFactor& cached : m_factors) {
+    if (cached.h == h && cached.used != 0) {
+      cached.used = ++m_factorUses;
+      return cached.factor.data();
+    }
+    if (cached.used < oldest->used) oldest = &cached;
+  }
+  const Complex* linear = m_model.linear.data();
+  Complex* factor = oldest->factor.data();
+  for (std::size_t k = 0; k < m_count; ++k) {
+    const double decay = linear[k].re == 0 ? 1.0 : std::exp(linear[k].re * h / 2);
+    const double phase = linear[k].im * h / 2;
+    factor[k] = Complex(decay * std::cos(phase), decay * std::sin(phase));
+  }
+  oldest->h = h;
+  oldest->used = ++m_factorUses;
+  return factor;
+}
+
 double InteractionPicture::TryStep(double h) {
   const std::size_t n = m_count;
-  const Complex* linear = m_model.linear.data();
+  const Complex* half = HalfStepFactor(h);
   for (std::size_t k = 0; k < n; ++k) {
-    const double decay = std::exp(linear[k].re * h / 2);
-    const double phase = linear[k].im * h / 2;
-    m_half[k] = Complex(decay * std::cos(phase), decay * std::sin(phase));
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    m_interaction[k] = Times(m_half[k], m_state[k]);
-    const Complex k1 = Times(m_half[k], m_stateNonlinear[k]);
+    m_interaction[k] = Times(half[k], m_state[k]);
+    const Complex k1 = Times(half[k], m_stateNonlinear[k]);
     m_sum[k] = Plus(m_interaction[k], h / 6, k1);
     m_stage[k] = Plus(m_interaction[k], h / 2, k1);
   }
@@ -104,10 +121,10 @@ double InteractionPicture::TryStep(double h) {
   Nonlinear(m_stage.data(), m_k.data());  // k3
   for (std::size_t k = 0; k < n; ++k) {
     m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
-    m_stage[k] = Times(m_half[k], Plus(m_interaction[k], h, m_k[k]));
+    m_stage[k] = Times(half[k], Plus(m_interaction[k], h, m_k[k]));
   }
   Nonlinear(m_stage.data(), m_k.data());  // k4
-  for (std::size_t k = 0; k < n; ++k) m_candidate[k] = Plus(Times(m_half[k], m_sum[k]), h / 6, m_k[k]);
+  for (std::size_t k = 0; k < n; ++k) m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]);
   Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // k5
   double difference = 0, norm = 0;
   for (std::size_t k = 0; k < n; ++k) {

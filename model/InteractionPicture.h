@@ -43,6 +43,10 @@ class InteractionPicture {
  private:
   // out = N(in), in and out distinct arrays of N values.
   void Nonlinear(const Complex* in, Complex* out);
+  // exp(L h/2) per frequency, from a small cache: the adaptive steps keep to
+  // a ladder of sizes, so most steps find their factor made (the cosine and
+  // sine of N phases cost as much as several transforms).
+  const Complex* HalfStepFactor(double h);
 
   const FibreModel& m_model;
   std::size_t m_count;
@@ -50,7 +54,14 @@ class InteractionPicture {
   std::vector<double> m_work;  // 2N doubles, the transforms' scratch
   std::vector<Complex> m_state, m_stateNonlinear;  // S and N(S)
   std::vector<Complex> m_candidate, m_candidateNonlinear;  // S4 and N(S4) of the tried step
-  std::vector<Complex> m_half, m_interaction, m_sum, m_stage, m_k;
+  struct CachedFactor {
+    double h = 0.0;
+    std::uint64_t used = 0;
+    std::vector<Complex> factor;
+  };
+  CachedFactor m_factors[4];
+  std::uint64_t m_factorUses = 0;
+  std::vector<Complex> m_interaction, m_sum, m_stage, m_k;
   std::vector<Complex> m_field, m_product, m_slope;
   std::vector<double> m_intensity;
   std::vector<Complex> m_convolved;

@@ -15,6 +15,11 @@ bool AllFinite(const std::vector<Complex>& values) {
   return true;
 }
 
+// Steps are chosen from the sizes 2^(j/8), rounded down: a change of step
+// then comes in 9 % stages, and the interaction picture's factor of each
+// size is made once and reused (InteractionPicture::HalfStepFactor).
+double OnLadder(double h) { return std::exp2(std::floor(std::log2(h) * 8) / 8); }
+
 class Travel {
  public:
   Travel(const RunDescription& run, const ModelRunOptions& options, ModelResults& results)
@@ -61,7 +66,7 @@ class Travel {
           // The usual controller of a fourth-order pair whose error
           // estimate is of order h^4, with a safety factor.
           const double factor = error == 0 ? 2.0 : std::clamp(0.9 * std::pow(tolerance / error, 0.25), 0.2, 2.0);
-          const double proposed = std::clamp(step * factor, minStep, maxStep);
+          const double proposed = std::clamp(OnLadder(step * factor), minStep, maxStep);
           h = landing ? std::min(h, proposed) : proposed;
           if (landing && h < minStep) h = minStep;
         } else {
@@ -73,7 +78,7 @@ class Travel {
             return;
           }
           const double factor = finite ? std::clamp(0.9 * std::pow(tolerance / error, 0.25), 0.2, 0.9) : 0.2;
-          h = std::max(step * factor, minStep);
+          h = std::max(OnLadder(step * factor), minStep);
         }
       }
       if (!Record(picture, r, z)) return;

@@ -16,8 +16,10 @@ struct RunFileError {
   std::string text;
 };
 
+}  // namespace
+
 // The keys each section takes; anything else is an error.
-const std::map<std::string, std::vector<std::string>>& KnownKeys() {
+const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
   static const std::map<std::string, std::vector<std::string>> keys = {
       {"pulse", {"shape", "order", "file", "fwhm_fs", "t0_fs", "peak_power_w", "energy_nj", "chirp", "wavelength_nm"}},
       {"fibre",
@@ -32,6 +34,8 @@ const std::map<std::string, std::vector<std::string>>& KnownKeys() {
   };
   return keys;
 }
+
+namespace {
 
 std::string JoinWords(const std::vector<std::string>& words) {
   std::string text;
@@ -209,7 +213,7 @@ class Reader {
   // Unknown sections and keys first, so that a misspelt key is named as such
   // rather than reported as a missing one.
   void CheckNames() const {
-    const auto& known = KnownKeys();
+    const auto& known = RunFileKeys();
     std::vector<std::string> sections;
     for (const auto& [name, keys] : known) sections.push_back("[" + name + "]");
     for (auto&& [key, node] : m_root) {

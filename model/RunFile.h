@@ -9,6 +9,7 @@
 // named by the file (dispersion, loss, effective area, the pulse) are read
 // relative to the run file's folder.
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct RunFileResult {
   std::optional<RunDescription> description;  // set when the file was read
   std::string error;                          // otherwise: what is wrong, and where
 };
+
+// Every section and the keys it takes.
+const std::map<std::string, std::vector<std::string>>& RunFileKeys();
 
 // Reads the file at path.
 RunFileResult ReadRunFile(const std::string& path);

@@ -82,6 +82,20 @@ TEST(RunFile, ReadsEveryExampleRunFile) {
   EXPECT_GE(files, 4);
 }
 
+TEST(RunFile, EveryKeyIsInTheManualsTable) {
+  std::ifstream in(ZOVA_SOURCE_DIR "/documentation/information.html");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string manual = text.str();
+  const std::size_t section = manual.find("<a name=\"runfile\">");
+  ASSERT_NE(section, std::string::npos);
+  for (const auto& [name, keys] : RunFileKeys()) {
+    EXPECT_NE(manual.find("[" + name + "]", section), std::string::npos) << name;
+    for (const std::string& key : keys)
+      EXPECT_NE(manual.find("<code>" + key + "</code>", section), std::string::npos) << "[" << name << "] " << key;
+  }
+}
+
 struct BadCase {
   const char* from;
   const char* to;
