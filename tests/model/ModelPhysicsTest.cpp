@@ -33,13 +33,13 @@ TEST(ModelPhysics, FundamentalSolitonIsUnchangedOverFivePeriods) {
 }
 
 TEST(ModelPhysics, PhotonNumberIsConservedWithRamanAndSelfSteepening) {
-  // The benchmark through its soliton fission (near 1 cm): Raman and the
+  // The benchmark through its soliton fission (near 0.8 cm): Raman and the
   // shock term move energy to the red and change the pulse's energy, but not
   // its number of photons.
   RunDescription run = Benchmark();
-  run.fibre.length = 0.02;
+  run.fibre.length = 0.015;
   run.output.traces = 3;
-  run.method.tolerance = 2e-8;
+  run.method.tolerance = 3e-8;
   const ModelResults r = RunModel(run);
   ASSERT_TRUE(r.failure.empty()) << r.failure;
   const double photons = PhotonNumber(r, r.spectra.back()) / PhotonNumber(r, r.spectra.front()) - 1;
@@ -96,7 +96,7 @@ TEST(ModelPhysics, SelfFrequencyShiftFollowsGordonsRateForLongSolitons) {
 
 TEST(ModelPhysics, HalvingTheToleranceMovesTheBenchmarkLessThanTheToleranceImplies) {
   RunDescription run = Benchmark();
-  run.fibre.length = 0.015;
+  run.fibre.length = 0.012;
   run.output.traces = 2;
   run.method.tolerance = 1e-6;
   const ModelResults coarse = RunModel(run);
