@@ -101,7 +101,7 @@ TEST_F(ZovaModelRun, RunsEveryExampleRunFileThatIsQuick) {
   for (const char* name : {"soliton-fission-dispersive-wave.toml", "spm-normal-dispersion.toml"}) {
     const Outcome outcome = Run({Example(name), "-o", "out.txt", "--quiet"});
     EXPECT_EQ(outcome.exitCode, 0) << name << ": " << outcome.err;
-    EXPECT_EQ(ParseTable(ReadFile(m_folder / "out.txt")).m > 0, true) << name;
+    EXPECT_EQ(ReadFile(m_folder / "out.txt").rfind("Time scale 1x4096", 0), 0u) << name;
   }
 }
 
