@@ -129,3 +129,54 @@ TEST(RamanResponses, HollenbeckCantrellGainPeaksNear13THz) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FibreModel, GammaFromN2AndTheEffectiveArea) {
+  RunDescription run = Grid();
+  run.fibre.gammaFromArea = true;
+  run.fibre.n2 = 2.6e-20;
+  run.fibre.effectiveArea = 80;
+  FibreModel model;
+  ASSERT_FALSE(BuildFibreModel(run, model));
+  // In SI units: n2 w0 / (c Aeff), w0 = 2 pi c / 1550 nm.
+  const double w0 = 2 * M_PI * 299792458.0 / 1550e-9;
+  const double gamma = 2.6e-20 * w0 / (299792458.0 * 80e-12);
+  EXPECT_NEAR(model.nonlinear[128].im, gamma, gamma * 1e-12);
+  EXPECT_EQ(model.nonlinear[128].re, 0.0);
+}
+
+TEST(FibreModel, PulseFromATableIsInterpolatedAndZeroOutsideIt) {
+  RunDescription run = Grid();
+  run.pulse.shape = PulseShape::file;
+  run.pulse.file.path = "pulse.txt";
+  // A chirped Gaussian of T0 = 200 fs, sampled every 20 fs over +-1 ps
+  // (times in fs, then re and im of A in sqrt(W)).
+  const auto field = [](double t) {
+    const double x = t / 0.2;
+    return exp(Complex(-x * x / 2, -0.5 * x * x / 2)) * 3.0;
+  };
+  for (double fs = -1000; fs <= 1000; fs += 20) {
+    const Complex a = field(fs * 1e-3);
+    run.pulse.file.rows.push_back({fs, a.re, a.im});
+  }
+  FibreModel model;
+  ASSERT_FALSE(BuildFibreModel(run, model));
+  const std::vector<Complex> pulse = InputPulse(run, model);
+  double worst = 0;
+  for (int i = 0; i < 256; ++i) {
+    const double t = model.time[i];
+    const Complex expected = std::fabs(t) <= 1.0 ? field(t) : Complex();
+    worst = std::max(worst, std::hypot(pulse[i].re - expected.re, pulse[i].im - expected.im));
+  }
+  EXPECT_LT(worst / 3, 1e-4);
+  EXPECT_EQ(pulse[0].re, 0.0);  // -5 ps, outside the table
+
+  // A table reaching beyond the window is refused.
+  run.pulse.file.rows.push_back({6000, 0, 0});
+  const auto error = BuildFibreModel(run, model);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("pulse.txt: the table's times"), std::string::npos) << *error;
+}
+
+}  // namespace
