@@ -1,6 +1,7 @@
 #include "model/RunFile.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -487,10 +488,90 @@ class Reader {
   std::string m_folder;
 };
 
+// TOML allows characters beyond ASCII only in strings and comments. toml++
+// 3.3 has a fault there: some such characters where it looks for white
+// space reach a point it marks unreachable (undefined behaviour). So they
+// are refused before it sees them, with the line and column, which loses no
+// valid file. The scan follows TOML's strings (basic, literal, both
+// multi-line, with up to two quotes before a closing triple) and comments.
+std::optional<std::string> NonAsciiOutsideStrings(const std::string& text, const std::string& name) {
+  enum class In { value, comment, basic, literal, multiBasic, multiLiteral };
+  In in = In::value;
+  int line = 1, column = 1;
+  const std::size_t n = text.size();
+  const auto starts = [&](std::size_t i, const char* what) { return text.compare(i, std::strlen(what), what) == 0; };
+  for (std::size_t i = 0; i < n; ++i, ++column) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 0;
+      if (in == In::comment || in == In::basic || in == In::literal) in = In::value;
+      continue;
+    }
+    switch (in) {
+      case In::value:
+        if (c >= 0x80)
+          return name + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                 ": a character beyond ASCII outside a string or a comment (TOML allows them only there)";
+        if (c == '#') {
+          in = In::comment;
+        } else if (starts(i, "\"\"\"")) {
+          in = In::multiBasic;
+          i += 2;
+          column += 2;
+        } else if (starts(i, "'''")) {
+          in = In::multiLiteral;
+          i += 2;
+          column += 2;
+        } else if (c == '"') {
+          in = In::basic;
+        } else if (c == '\'') {
+          in = In::literal;
+        }
+        break;
+      case In::comment:
+        break;
+      case In::basic:
+        if (c == '\\' && i + 1 < n && text[i + 1] != '\n') {
+          ++i;
+          ++column;
+        } else if (c == '"') {
+          in = In::value;
+        }
+        break;
+      case In::literal:
+        if (c == '\'') in = In::value;
+        break;
+      case In::multiBasic:
+      case In::multiLiteral: {
+        const char quote = in == In::multiBasic ? '"' : '\'';
+        if (in == In::multiBasic && c == '\\' && i + 1 < n) {
+          if (text[i + 1] == '\n') continue;  // a line-ending backslash: the newline is counted next
+          ++i;
+          ++column;
+        } else if (c == static_cast<unsigned char>(quote) && i + 2 < n && text[i + 1] == quote && text[i + 2] == quote) {
+          // The closing triple, after up to two quotes of content.
+          std::size_t run = 3;
+          while (run < 5 && i + run < n && text[i + run] == quote) ++run;
+          i += run - 1;
+          column += static_cast<int>(run) - 1;
+          in = In::value;
+        }
+        break;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RunFileResult ReadRunText(const std::string& text, const std::string& name, const std::string& folder) {
   RunFileResult result;
+  if (auto error = NonAsciiOutsideStrings(text, name)) {
+    result.error = std::move(*error);
+    return result;
+  }
   try {
     const toml::table root = toml::parse(text, name);
     result.description = Reader(root, name, folder).Read();

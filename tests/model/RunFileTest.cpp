@@ -132,12 +132,18 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
       {"shape = \"sech\"", "shape = \"sech\"\norder = 4", "[pulse] order: only with shape = \"super-gaussian\""},
       // not TOML at all
       {"peak_power_w = 100", "peak_power_w = = 100", "run.toml:4:"},
+      // beyond ASCII outside a string or comment (TOML allows it only there)
+      {"peak_power_w = 100", "peak_power_w = 100\u00e9", "run.toml:4:19: a character beyond ASCII outside a string"},
   };
   for (const BadCase& c : cases) {
     const RunFileResult result = Read(Replaced(c.from, c.to));
     EXPECT_FALSE(result.description) << c.to;
     EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.to << "\n  gave: " << result.error;
   }
+  // Inside strings and comments such characters are fine.
+  const RunFileResult inStrings = Read(Replaced("traces = 11", "traces = 11 # \u00b5m \"\ntable = \"r\u00e9sultat.txt\"\n"
+                                                               "pictures = [\"\"\"io-time=\u00e9\"\"\"\"\"]"));
+  EXPECT_TRUE(inStrings.description) << inStrings.error;
   const RunFileResult noSection = Read("[pulse]\nwavelength_nm = 800\nfwhm_fs = 50\npeak_power_w = 1\n");
   EXPECT_NE(noSection.error.find("run.toml: section [fibre] is missing; it needs length_m"), std::string::npos)
       << noSection.error;
