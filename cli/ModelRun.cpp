@@ -47,9 +47,23 @@ struct ModelOptions {
 
 bool IsRunFile(const QString& argument) { return argument.endsWith(".toml", Qt::CaseInsensitive); }
 
-std::string Parse(const QStringList& arguments, ModelOptions& options) {
+const char* kModelDescription =
+    "Runs a run file (RUN.toml) of the general fibre model: every key with its unit is in section 13\n"
+    "of the manual. The results table (the layout of \"Save Data\", time in ps, angular frequency in\n"
+    "rad/ps from the carrier) goes to -o, to the run file's [output] table, or to standard output.\n"
+    "An ensemble ([noise] shots) runs on all cores; --shot K runs one of its shots, and --combine\n"
+    "gathers the shots' spectra into the coherence table.\n"
+    "\n"
+    "Exit status: 0 success; 2 bad run file, table, command line or output; 3 a value the program's\n"
+    "engine refuses; 4 the run failed; 6 results written but the field became infinite or NaN.";
+
+std::string Parse(const QStringList& arguments, ModelOptions& options, bool* done) {
   QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromUtf8(kModelDescription));
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({"h", "help"}, "Shows this help.");
+  parser.addOption(help);
+  parser.addPositionalArgument("RUN.toml", "The run file (or, with --combine, the shots' spectra).", "RUN.toml");
   const QCommandLineOption output({"o", "output"}, "The results table (\"-\": standard output).", "OUT");
   const QCommandLineOption plot("plot", "A plot window's picture, as for a parameter file.", "KIND-DOMAIN=FILE.png");
   const QCommandLineOption size("size", "Client size of the plot windows in pixels.", "WxH");
@@ -61,7 +75,14 @@ std::string Parse(const QStringList& arguments, ModelOptions& options) {
   const QCommandLineOption combine("combine", "Combines shot spectra (--spectrum-out files) into the coherence "
                                               "table, written to -o.");
   for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine}) parser.addOption(option);
-  if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
+  if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run RUN.toml --help)";
+  if (parser.isSet(help)) {
+    std::string text = parser.helpText().toStdString();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    std::cout << text;
+    *done = true;
+    return {};
+  }
   options.combine = parser.isSet(combine);
   const QStringList positional = parser.positionalArguments();
   if (options.combine) {
@@ -408,9 +429,11 @@ bool IsModelCommand(const QStringList& arguments) {
 
 int RunModelCommand(const QStringList& arguments) {
   ModelOptions options;
-  if (const std::string error = Parse(arguments, options); !error.empty()) {
+  bool done = false;
+  if (const std::string error = Parse(arguments, options, &done); !error.empty()) {
     PrintError(error);
     return kExitBadInput;
   }
+  if (done) return kExitSuccess;
   return options.combine ? Combine(options) : RunFileCommand(options);
 }
