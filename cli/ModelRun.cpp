@@ -333,6 +333,10 @@ int RunFileCommand(const ModelOptions& options) {
   if (engineCase) {
     if (const int status = RunThroughEngine(*engineCase, options, store); status != kExitSuccess) return status;
   } else {
+    if (const auto refusal = CheckTraceMemory(run)) {
+      PrintError(runPath + ": " + *refusal);
+      return kExitCheckFailed;
+    }
     ModelResults results;
     Coherence coherence;
     if (ensemble) {

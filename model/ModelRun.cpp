@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 
+#include "engine/ArrayAllocator.h"
 #include "model/InteractionPicture.h"
 
 namespace {
@@ -130,8 +132,30 @@ class Travel {
 
 }  // namespace
 
+double TraceBytes(const RunDescription& run) {
+  // Per trace and sample: the field and the spectrum (two Complex) and two
+  // doubles of the store.
+  return static_cast<double>(run.output.traces) * run.samples * (2 * sizeof(Complex) + 2 * sizeof(double));
+}
+
+std::optional<std::string> CheckTraceMemory(const RunDescription& run) {
+  const double budget = static_cast<double>(DefaultArrayBudget());
+  const double bytes = TraceBytes(run);
+  if (bytes <= budget) return std::nullopt;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "%d traces of %d samples take %.3g GB, more than the %.3g GB this machine allows: fewer traces or samples",
+                run.output.traces, run.samples, bytes / 1e9, budget / 1e9);
+  return std::string(text);
+}
+
 ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options) {
   ModelResults results;
+  if (options.allTraces)
+    if (auto refusal = CheckTraceMemory(run)) {
+      results.failure = std::move(*refusal);
+      return results;
+    }
   if (const auto error = BuildFibreModel(run, results.model)) {
     results.failure = *error;
     return results;

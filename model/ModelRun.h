@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,3 +44,10 @@ struct ModelRunOptions {
 };
 
 ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options = {});
+
+// The memory the recorded traces take (fields and spectra, and the export
+// store that zova-run fills from them), and a refusal when that exceeds the
+// engine's array budget (half the physical memory): Linux would promise the
+// memory and end the process when it is touched.
+double TraceBytes(const RunDescription& run);
+std::optional<std::string> CheckTraceMemory(const RunDescription& run);

@@ -57,6 +57,17 @@ TEST_F(ZovaModelRun, RefusesABadRunFileWithExitTwoAndWritesNothing) {
   EXPECT_NE(split.err.find("[raman] model"), std::string::npos) << split.err;
   EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
 
+  // Traces beyond the memory of any machine are refused before the run.
+  std::string huge = kSoliton;
+  huge.replace(huge.find("samples = 256"), 13, "samples = 4194304");
+  huge.replace(huge.find("traces = 5"), 10, "traces = 100000");
+  WriteFile(m_folder / "huge.toml", huge);
+  const Outcome memory = Run({"huge.toml", "-o", "out.txt"});
+  EXPECT_EQ(memory.exitCode, 3);
+  EXPECT_NE(memory.err.find("100000 traces of 4194304 samples take 2.01e+04 GB, more than the"), std::string::npos)
+      << memory.err;
+  EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
+
   const Outcome missing = Run({"absent.toml"});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("absent.toml: cannot be opened"), std::string::npos) << missing.err;
