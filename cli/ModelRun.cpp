@@ -1,6 +1,7 @@
 #include "cli/ModelRun.h"
 
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -233,7 +234,7 @@ int Combine(const ModelOptions& options) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
     PrintError(*error);
-    return kExitRunFailed;
+    return kExitBadInput;
   }
   if (!options.quiet)
     PrintNote(std::to_string(shots) + " shots: spectrally averaged |g12| = " + Real(coherence.SpectralAverage()));
@@ -380,7 +381,7 @@ int RunFileCommand(const ModelOptions& options) {
                                          run.noise.shots);
             })) {
           PrintError(*error);
-          return kExitRunFailed;
+          return kExitBadInput;
         }
     }
     if (!options.spectrumOut.isEmpty()) {
@@ -395,7 +396,7 @@ int RunFileCommand(const ModelOptions& options) {
             return static_cast<bool>(out);
           })) {
         PrintError(*error);
-        return kExitRunFailed;
+        return kExitBadInput;
       }
     }
     if (!FillStore(results, store)) {
@@ -407,13 +408,13 @@ int RunFileCommand(const ModelOptions& options) {
   if (!tablePath.empty())
     if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
-      return kExitRunFailed;
+      return kExitBadInput;
     }
   const double width = engineCase ? engineCase->width : 1.0;
   for (const PlotRequest& picture : plots)
     if (const auto error = WritePlotPicture(picture, store, width, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitRunFailed;
+      return kExitBadInput;
     }
   if (!finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");
@@ -424,14 +425,22 @@ int RunFileCommand(const ModelOptions& options) {
 
 }  // namespace
 
-bool IsModelCommand(const QStringList& arguments) {
-  for (qsizetype i = 1; i < arguments.size(); ++i)
-    if (arguments[i] == "--combine" || arguments[i] == "-combine" || (!arguments[i].startsWith('-') && IsRunFile(arguments[i])))
+bool IsModelCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    if (argument == "--combine" || argument == "-combine" || (!argument.startsWith('-') && IsRunFile(argument)))
       return true;
+  }
   return false;
 }
 
-int RunModelCommand(const QStringList& arguments) {
+int RunModelCommand(int argc, char** argv) {
+  // A run file may name pictures, which need a QGuiApplication for their
+  // fonts; they are painted off screen, so no display is needed or used.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setApplicationName("zova-run");
+  const QStringList arguments = QCoreApplication::arguments();
   ModelOptions options;
   bool done = false;
   if (const std::string error = Parse(arguments, options, &done); !error.empty()) {

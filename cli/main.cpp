@@ -15,9 +15,6 @@ namespace {
 bool AsksForPictures(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--plot", 6) == 0 || std::strncmp(argv[i], "-plot", 5) == 0) return true;
-  // A run file may name pictures of its own.
-  for (int i = 1; i < argc; ++i)
-    if (const std::size_t n = std::strlen(argv[i]); n > 5 && std::strcmp(argv[i] + n - 5, ".toml") == 0) return true;
   return false;
 }
 
@@ -28,6 +25,8 @@ int main(int argc, char** argv) {
   // and be reported, with the temporary file removed, rather than kill us
   // half way through.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A run file of the general model (RUN.toml) or --combine.
+  if (IsModelCommand(argc, argv)) return RunModelCommand(argc, argv);
   std::unique_ptr<QCoreApplication> app;
   if (AsksForPictures(argc, argv)) {
     // Pictures are painted off screen: no display is needed or used.
@@ -38,6 +37,5 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::setApplicationName("zova-run");
   QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
-  if (IsModelCommand(QCoreApplication::arguments())) return RunModelCommand(QCoreApplication::arguments());
   return RunHeadless(QCoreApplication::arguments());
 }
