@@ -1,5 +1,6 @@
 #include "cli/ModelRun.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include "model/Ensemble.h"
 #include "model/RunFile.h"
 #include "model/ShotSpectrumFile.h"
+#include "render/PaintCoherence.h"
 #include "solver/DataExport.h"
 #include "solver/RealFormat.h"
 #include "solver/RunChecks.h"
@@ -44,6 +46,7 @@ struct ModelOptions {
   unsigned threads = 0;
   int shot = -1;          // --shot: one shot of the ensemble
   QString spectrumOut;    // --spectrum-out
+  QString picture;        // --picture: the coherence picture of --combine
 };
 
 bool IsRunFile(const QString& argument) { return argument.endsWith(".toml", Qt::CaseInsensitive); }
@@ -75,7 +78,10 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
                                        "FILE");
   const QCommandLineOption combine("combine", "Combines shot spectra (--spectrum-out files) into the coherence "
                                               "table, written to -o.");
-  for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine}) parser.addOption(option);
+  const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG).",
+                                   "FILE.png");
+  for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine, picture})
+    parser.addOption(option);
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run RUN.toml --help)";
   if (parser.isSet(help)) {
     std::string text = parser.helpText().toStdString();
@@ -94,7 +100,9 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
     if (positional.size() != 1) return "one run file, but " + std::to_string(positional.size()) + " were given";
     options.runFile = positional.front();
   }
-  for (const auto& single : {output, size, threads, shot, spectrumOut})
+  options.picture = parser.value(picture);
+  if (parser.isSet(picture) && !options.combine) return "--picture goes with --combine (a run file names its own)";
+  for (const auto& single : {output, size, threads, shot, spectrumOut, picture})
     if (parser.values(single).size() > 1) return "--" + single.names().back().toStdString() + " given more than once";
   options.outputGiven = parser.isSet(output);
   options.output = parser.value(output);
@@ -175,6 +183,26 @@ std::optional<std::string> WriteText(const std::string& path, const std::functio
   return WriteSafely(path, write);
 }
 
+// The coherence picture as PNG, at the plot windows' size.
+std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
+                                                 double carrier, const Coherence& coherence, int width, int height) {
+  CoherencePicture picture;
+  for (const double w : omega)
+    picture.wavelength.push_back(carrier + w > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (carrier + w) : 0.0);
+  picture.g12 = coherence.g12;
+  picture.meanSpectrum = coherence.meanSpectrum;
+  Canvas canvas(width, height);
+  PaintCoherence(canvas, picture);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!canvas.Image().save(&buffer, "PNG")) return path + ": the picture could not be encoded";
+  return WriteText(path, [&](std::ostream& out) {
+    out.write(bytes.constData(), bytes.size());
+    return static_cast<bool>(out);
+  });
+}
+
 class Progress {
  public:
   Progress(bool show, int total, const char* unit) : m_show(show), m_total(std::max(total, 1)), m_unit(unit) {}
@@ -236,6 +264,12 @@ int Combine(const ModelOptions& options) {
     PrintError(*error);
     return kExitBadInput;
   }
+  if (!options.picture.isEmpty())
+    if (const auto error = WriteCoherencePicture(options.picture.toStdString(), first.omega, first.carrier, coherence,
+                                                 options.pictureWidth, options.pictureHeight)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
   if (!options.quiet)
     PrintNote(std::to_string(shots) + " shots: spectrally averaged |g12| = " + Real(coherence.SpectralAverage()));
   return kExitSuccess;
@@ -301,12 +335,14 @@ int RunFileCommand(const ModelOptions& options) {
     return kExitBadInput;
   }
   if (tablePath.empty() && plots.empty() && options.spectrumOut.isEmpty() &&
-      (run.output.coherence.empty() || !ensemble))
+      ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
     tablePath = "-";
   std::vector<std::pair<std::string, std::string>> files;  // path, what
   if (!tablePath.empty() && tablePath != "-") files.emplace_back(tablePath, "the results table");
   for (const PlotRequest& p : plots) files.emplace_back(p.file, "a picture");
   if (ensemble && !run.output.coherence.empty()) files.emplace_back(run.output.coherence, "the coherence table");
+  if (ensemble && !run.output.coherencePicture.empty())
+    files.emplace_back(run.output.coherencePicture, "the coherence picture");
   if (!options.spectrumOut.isEmpty()) files.emplace_back(options.spectrumOut.toStdString(), "the shot's spectrum");
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t k = 0; k < i; ++k)
@@ -380,6 +416,13 @@ int RunFileCommand(const ModelOptions& options) {
               return WriteCoherenceTable(out, results.model.omega, results.model.carrier, coherence,
                                          run.noise.shots);
             })) {
+          PrintError(*error);
+          return kExitBadInput;
+        }
+      if (!run.output.coherencePicture.empty())
+        if (const auto error = WriteCoherencePicture(run.output.coherencePicture, results.model.omega,
+                                                     results.model.carrier, coherence, options.pictureWidth,
+                                                     options.pictureHeight)) {
           PrintError(*error);
           return kExitBadInput;
         }

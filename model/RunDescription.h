@@ -75,6 +75,7 @@ struct OutputDescription {
   std::string table;              // the results table (the program's export layout); empty: none
   std::vector<std::string> pictures;  // "KIND-DOMAIN=FILE.png", as zova-run's --plot
   std::string coherence;          // an ensemble's |g12| table; empty: none
+  std::string coherencePicture;   // the same as a PNG picture over wavelength; empty: none
 };
 
 struct RunDescription {

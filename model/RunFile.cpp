@@ -29,7 +29,7 @@ const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
       {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs"}},
       {"nonlinearity", {"self_steepening", "shock_time_fs"}},
       {"grid", {"samples", "window_ps"}},
-      {"output", {"traces", "saves", "table", "pictures", "coherence"}},
+      {"output", {"traces", "saves", "table", "pictures", "coherence", "coherence_picture"}},
       {"noise", {"shot_noise", "seed", "shots"}},
       {"method", {"integrator", "tolerance", "min_step_m", "max_step_m", "steps"}},
   };
@@ -200,8 +200,9 @@ class Reader {
     ReadOutput(run);
     ReadNoise(run);
     ReadMethod(run);
-    if (!run.output.coherence.empty() && run.noise.shots < 2)
-      Get("output").Fail("coherence", "needs an ensemble: [noise] shots of 2 or more");
+    for (const auto& [key, value] : {std::pair{"coherence", run.output.coherence},
+                                     std::pair{"coherence_picture", run.output.coherencePicture}})
+      if (!value.empty() && run.noise.shots < 2) Get("output").Fail(key, "needs an ensemble: [noise] shots of 2 or more");
     return run;
   }
 
@@ -441,6 +442,8 @@ class Reader {
     run.output.table = output.Text("table", "the name of the results table file").value_or("");
     run.output.pictures = output.Texts("pictures", "\"KIND-DOMAIN=FILE.png\" texts").value_or(std::vector<std::string>{});
     run.output.coherence = output.Text("coherence", "the name of the coherence table file").value_or("");
+    run.output.coherencePicture =
+        output.Text("coherence_picture", "the name of the coherence picture file (PNG)").value_or("");
   }
 
   void ReadNoise(RunDescription& run) const {

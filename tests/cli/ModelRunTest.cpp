@@ -75,7 +75,8 @@ TEST_F(ZovaModelRun, RefusesABadRunFileWithExitTwoAndWritesNothing) {
 
 TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
   std::string noisy = kSoliton;
-  noisy.replace(noisy.find("traces = 5\n"), 11, "traces = 5\ncoherence = \"g12.txt\"\n");
+  noisy.replace(noisy.find("traces = 5\n"), 11,
+               "traces = 5\ncoherence = \"g12.txt\"\ncoherence_picture = \"g12.png\"\n");
   noisy += "[noise]\nshot_noise = \"one-photon-per-mode\"\nseed = 3\nshots = 3\n";
   WriteFile(m_folder / "noisy.toml", noisy);
   const Outcome whole = Run({"noisy.toml", "--threads", "2", "-o", "out.txt"});
@@ -87,9 +88,21 @@ TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
         Run({"noisy.toml", "--shot", shot, "--spectrum-out", std::string("shot-") + shot + ".txt", "-o", "-"});
     ASSERT_EQ(task.exitCode, 0) << task.err;
   }
-  const Outcome combined = Run({"--combine", "shot-0.txt", "shot-1.txt", "shot-2.txt", "-o", "combined.txt"});
+  const Outcome combined = Run(
+      {"--combine", "shot-0.txt", "shot-1.txt", "shot-2.txt", "-o", "combined.txt", "--picture", "combined.png"});
   ASSERT_EQ(combined.exitCode, 0) << combined.err;
   EXPECT_EQ(ReadFile(m_folder / "combined.txt"), ReadFile(m_folder / "g12.txt"));
+  // The picture: a PNG of the plot windows' size, the same from both.
+  const std::string png = ReadFile(m_folder / "g12.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const auto bigEndian = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(bigEndian(16), 585);
+  EXPECT_EQ(bigEndian(20), 465);
+  EXPECT_EQ(ReadFile(m_folder / "combined.png"), png);
 
   // Shots of different runs do not mix.
   std::string other = noisy;
