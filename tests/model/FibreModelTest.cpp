@@ -2,9 +2,11 @@
 // two kinds of table, their flat extension, and the Raman responses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/FFTPlan.h"
 #include "model/CubicSpline.h"
 #include "model/FibreModel.h"
 #include "model/RamanResponse.h"
@@ -177,6 +179,44 @@ TEST(FibreModel, PulseFromATableIsInterpolatedAndZeroOutsideIt) {
   const auto error = BuildFibreModel(run, model);
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("pulse.txt: the table's times"), std::string::npos) << *error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RamanResponses, TransformConvolutionEqualsTheLinearOneForAPulseInsideTheWindow) {
+  // The circular convolution by transforms against the plain causal sum
+  // y[n] = sum over m <= n of I[m] h[n - m] dT, for a 60 fs pulse in a 2 ps
+  // window (2 fs samples): no wrap-around, and the lags in the right place.
+  RunDescription run = Grid();
+  run.samples = 1024;
+  run.window = 2.048;
+  run.raman.model = RamanModel::blowWood;
+  run.raman.fraction = 0.18;
+  FibreModel model;
+  ASSERT_FALSE(BuildFibreModel(run, model));
+  const int n = 1024;
+  std::vector<Complex> intensity(n);
+  for (int i = 0; i < n; ++i) intensity[i] = Complex(std::exp(-std::pow(model.time[i] / 0.06, 2)), 0.0);
+  const std::vector<double> h = SampledRamanResponse(run.raman, model.dT, n / 2);
+  double largest = 0, worst = 0;
+  std::vector<double> direct(n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    for (int m = std::max(0, i - n / 2 + 1); m <= i; ++m) direct[i] += intensity[m].re * h[i - m] * model.dT;
+    largest = std::max(largest, direct[i]);
+  }
+  FFTPlan plan;
+  ASSERT_TRUE(plan.Allocate(n, nullptr));
+  plan.Fill();
+  std::vector<double> work(2 * n);
+  plan.Forward(intensity.data(), intensity.data(), work.data());
+  for (int k = 0; k < n; ++k) intensity[k] = intensity[k] * model.ramanTransform[k];
+  plan.Inverse(intensity.data(), intensity.data(), work.data());
+  for (int i = 0; i < n; ++i) worst = std::max(worst, std::fabs(intensity[i].re - direct[i]));
+  EXPECT_LT(worst / largest, 1e-12);
+  // The response lags the pulse: its peak comes after the intensity's.
+  EXPECT_GT(std::max_element(direct.begin(), direct.end()) - direct.begin(), n / 2);
 }
 
 }  // namespace
