@@ -324,7 +324,7 @@ class Reader {
     } else if (fibre.Has("dispersion_file")) {
       const std::string quantity = fibre.Choice("dispersion_quantity", {"D", "effective-index"}).value_or("D");
       f.dispersion = quantity == "D" ? DispersionSource::dTable : DispersionSource::indexTable;
-      f.dispersionTable = Table(fibre, "dispersion_file", TableShape{2, 2, quantity == "D" ? 4 : 4, true});
+      f.dispersionTable = Table(fibre, "dispersion_file", TableShape{2, 2, 4, true});
       for (const auto& row : f.dispersionTable.rows)
         if (row[0] <= 0) fibre.Fail("dispersion_file", "wavelengths must lie above 0 nm");
       if (quantity == "effective-index")
