@@ -8,6 +8,7 @@ if(NOT TARGET zova_fuzz_checks)
     ${CMAKE_CURRENT_LIST_DIR}/ParameterFileOracle.cpp
   )
   zova_warnings(zova_fuzz_checks)
+  zova_layer(zova_fuzz_checks fuzz)
   set_target_properties(zova_fuzz_checks PROPERTIES AUTOMOC OFF)
   target_link_libraries(zova_fuzz_checks PUBLIC zova_solver_core)
 endif()
