@@ -91,6 +91,23 @@ std::string Forbidden(const std::string& folder, const LayerRow& row, const Laye
 
 }  // namespace
 
+// The library a link names, or nullptr for one the table does not know.
+const char* LibraryOfLink(std::string link) {
+  if (link.rfind("Qt6::", 0) == 0 || link.rfind("Qt::", 0) == 0) return "Qt";
+  std::transform(link.begin(), link.end(), link.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (link.find("toml") != std::string::npos) return "toml++";
+  if (link.find("hdf5") != std::string::npos) return "HDF5";
+  return nullptr;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  return parts;
+}
+
 LayerTable ReadLayerTable(std::istream& readme) {
   LayerTable table;
   std::string line;
@@ -154,6 +171,42 @@ std::vector<std::string> ForbiddenIncludes(const fs::path& root, const LayerTabl
           found.push_back(fs::relative(source, root).string() + ":" + std::to_string(number) + ": " + line + "  (" +
                           why + ")");
         }
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> ForbiddenLinks(std::istream& targets, const LayerTable& table) {
+  struct Target {
+    std::string folder, name;
+    std::vector<std::string> links;
+  };
+  std::vector<Target> all;
+  std::map<std::string, std::string> folderOf;
+  std::string line;
+  while (std::getline(targets, line)) {
+    const std::vector<std::string> fields = Split(line, '\t');
+    if (fields.size() < 2) continue;
+    all.push_back({fields[0], fields[1], fields.size() > 2 ? Split(fields[2], ';') : std::vector<std::string>{}});
+    folderOf[fields[1]] = fields[0];
+  }
+  std::vector<std::string> found;
+  for (const Target& target : all) {
+    const auto row = table.rows.find(target.folder);
+    if (row == table.rows.end()) {
+      found.push_back(target.name + ": its folder " + target.folder + "/ has no row in the layer table");
+      continue;
+    }
+    if (row->second.everything) continue;
+    for (const std::string& link : target.links) {
+      const auto layer = folderOf.find(link);
+      if (layer != folderOf.end()) {
+        if (layer->second != target.folder && row->second.folders.count(layer->second) == 0) {
+          found.push_back(target.name + ": links " + link + " (" + target.folder + "/ may not use " + layer->second + "/)");
+        }
+      } else if (const char* library = LibraryOfLink(link); library && row->second.libraries.count(library) == 0) {
+        found.push_back(target.name + ": links " + link + " (" + target.folder + "/ may not use " + library + ")");
       }
     }
   }

@@ -31,3 +31,10 @@ LayerTable ReadLayerTable(std::istream& readme);
 // "path:line: text" (paths relative to root). Build trees (a folder holding
 // CMakeCache.txt) and hidden folders are not read.
 std::vector<std::string> ForbiddenIncludes(const std::filesystem::path& root, const LayerTable& table);
+
+// Every link of a layer target that its folder's row forbids, as
+// "target: links other (why)". targets holds a line per layer target,
+// "folder<TAB>target<TAB>link;link;...", as the build writes it
+// (layers/targets.txt): links to other layer targets, and to libraries the
+// table names (Qt6::..., toml++, HDF5), are checked; others are not.
+std::vector<std::string> ForbiddenLinks(std::istream& targets, const LayerTable& table);

@@ -33,6 +33,33 @@ TEST(LayerTable, EveryIncludeOfTheTreeIsAnArrowTheReadmeAllows) {
   EXPECT_TRUE(forbidden.empty()) << "includes the Layout table of README.md forbids:\n" << listed;
 }
 
+TEST(LayerTable, EveryLayerTargetLinksOnlyWhatItsRowAllows) {
+  std::ifstream readme(fs::path(ZOVA_SOURCE_DIR) / "README.md");
+  const LayerTable table = ReadLayerTable(readme);
+  std::ifstream targets(ZOVA_LAYER_TARGETS);
+  ASSERT_TRUE(targets.is_open()) << ZOVA_LAYER_TARGETS;
+  std::stringstream text;
+  text << targets.rdbuf();
+  EXPECT_NE(text.str().find("engine\tzova_engine\t"), std::string::npos) << "the build lists its layer targets";
+  EXPECT_THAT(ForbiddenLinks(text, table), testing::IsEmpty());
+}
+
+TEST(LayerTable, ForbiddenLinksAreNamedByTarget) {
+  std::istringstream readme(
+      "## Layout\n| folder | what | may use |\n|---|---|---|\n"
+      "| `engine/` | numbers | nothing |\n| `platform/` | windows | `engine/`, Qt |\n");
+  const LayerTable table = ReadLayerTable(readme);
+  std::istringstream targets(
+      "engine\tzova_engine\tzova_engine_fft;Qt6::Core;pthread\n"
+      "engine\tzova_engine_fft\t\n"
+      "platform\tzova_platform\tzova_engine;Qt6::Widgets;hdf5::hdf5\n"
+      "stray\tzova_stray\t\n");
+  EXPECT_THAT(ForbiddenLinks(targets, table),
+              testing::ElementsAre("zova_engine: links Qt6::Core (engine/ may not use Qt)",
+                                   "zova_platform: links hdf5::hdf5 (platform/ may not use HDF5)",
+                                   "zova_stray: its folder stray/ has no row in the layer table"));
+}
+
 TEST(LayerTable, ForbiddenArrowsAreNamedByFileAndLine) {
   const fs::path root = MakeUniqueFolder("layer-table");
   std::istringstream readme(
