@@ -1,0 +1,187 @@
+#include "cli/RunOptions.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "cli/CommandLine.h"
+#include "cli/RunValues.h"
+#include "solver/RealFormat.h"
+
+namespace {
+
+const char* kUsage = "zova-run [options] [PARAMS.zov]";
+
+const char* kDescription =
+    "Runs one ZOVA simulation without windows: the solver window's start values, then the\n"
+    "parameter file PARAMS.zov (if given), then every --set, checked as \"Run Program\" checks\n"
+    "them. The results table (the layout of \"Save Data\") goes to OUT, or to standard output\n"
+    "when OUT is \"-\" or when neither -o nor --plot is given; on a terminal without -o a\n"
+    "summary of the run takes the table's place. --plot writes the picture of a plot window\n"
+    "as PNG. Output files are replaced only by complete ones; an output that is no regular\n"
+    "file (a device, a pipe) is written to directly.\n"
+    "\n"
+    "Before the run a line on standard error gives the physical scales (unless --quiet).\n"
+    "--error-estimate runs the case again with twice the steps and reports how far the\n"
+    "output trace moved, relative to its peak, in both domains.\n"
+    "\n"
+    "Exit status: 0 success; 2 bad command line, unreadable parameter file or unwritable\n"
+    "output (also when the write fails after the run); 3 a value the run refuses; 4 the run\n"
+    "failed; 5 the error estimate exceeds --tolerance (the results are written all the same);\n"
+    "6 the results are written, but the field became infinite or NaN.";
+
+std::vector<OptionSpec> OptionTable() {
+  return {
+      {"h", "help", "", "Shows this help."},
+      {"V", "version", "", "Shows the version."},
+      {"o", "output", "OUT", "Writes the results table to OUT (\"-\": standard output)."},
+      {"", "set", "NAME=VALUE",
+       "Sets one value after the parameter file; repeatable. Names: " + SettableNames() +
+           ". shape takes a code 1 to 4 or a shape name."},
+      {"q", "quiet", "", "Shows no progress bar and no scales line."},
+      {"", "plot", "KIND-DOMAIN=FILE.png",
+       "Writes a plot window's picture; repeatable. Kinds: io, waterfall, surface, animated (its first "
+       "picture, the output); domains: time, freq. E.g. --plot waterfall-time=wf.png."},
+      {"", "size", "WxH", "Client size of the plot windows in pixels (default 585x465)."},
+      {"", "method", "METHOD",
+       "The integrator: split-step (the default, the program's own split-step Fourier method, first "
+       "order) or rk4ip (fourth-order Runge-Kutta in the interaction picture, for the same equation, "
+       "grids and traces)."},
+      {"", "error-estimate", "",
+       "Runs the case a second time with twice the steps and prints the estimated error of the output "
+       "trace in both domains, as a fraction of its peak."},
+      {"", "tolerance", "X", "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3."},
+  };
+}
+
+using Step = std::optional<std::string> (*)(const ParsedCommandLine&, RunOptions&);
+
+std::optional<std::string> OnceAtMost(const ParsedCommandLine& line, const char* name) {
+  if (line.Count(name) > 1) return std::string(name == std::string("output") ? "-o" : "--" + std::string(name)) +
+                                    " given more than once";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadParameterFileName(const ParsedCommandLine& line, RunOptions& options) {
+  const auto& files = line.positional;
+  if (files.size() > 1) {
+    std::string names;
+    for (const std::string& file : files) names += (names.empty() ? "" : " ") + file;
+    return "one parameter file at most, but " + std::to_string(files.size()) + " were given: " + names;
+  }
+  if (!files.empty()) options.parameterFile = files.front();
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadOutput(const ParsedCommandLine& line, RunOptions& options) {
+  if (auto error = OnceAtMost(line, "output")) return error;
+  options.outputGiven = line.IsSet("output");
+  options.output = line.Value("output");
+  if (options.outputGiven && options.output.empty()) return "-o needs a file name (or \"-\")";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadSettings(const ParsedCommandLine& line, RunOptions& options) {
+  options.settings = line.Values("set");
+  options.quiet = line.IsSet("quiet");
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadPictures(const ParsedCommandLine& line, RunOptions& options) {
+  for (const std::string& text : line.Values("plot")) {
+    PlotRequest request;
+    if (auto error = ParsePlotRequest(text, request)) return error;
+    options.plots.push_back(request);
+  }
+  if (auto error = OnceAtMost(line, "size")) return error;
+  if (line.IsSet("size")) return ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadMethod(const ParsedCommandLine& line, RunOptions& options) {
+  if (auto error = OnceAtMost(line, "method")) return error;
+  if (!line.IsSet("method")) return std::nullopt;
+  const std::string name = line.Value("method");
+  if (name == "rk4ip") {
+    options.method = StepMethod::rk4ip;
+  } else if (name == "split-step") {
+    options.method = StepMethod::splitStep;
+  } else {
+    return "--method \"" + name + "\": expected split-step or rk4ip";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadErrorEstimate(const ParsedCommandLine& line, RunOptions& options) {
+  options.errorEstimate = line.IsSet("error-estimate");
+  if (auto error = OnceAtMost(line, "tolerance")) return error;
+  if (!line.IsSet("tolerance")) return std::nullopt;
+  const std::string text = line.Value("tolerance");
+  const auto value = ParseReal(text);
+  if (!value || !std::isfinite(*value) || *value <= 0)
+    return "--tolerance \"" + text + "\": expected a positive number, e.g. 1e-3";
+  options.tolerance = *value;
+  options.errorEstimate = true;
+  return std::nullopt;
+}
+
+// The same file by device and inode (also through links and other
+// spellings); names that do not exist yet compare as written.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {}, second {};
+  if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  std::error_code ec;
+  const auto absoluteA = std::filesystem::absolute(a, ec).lexically_normal();
+  const auto absoluteB = std::filesystem::absolute(b, ec).lexically_normal();
+  return absoluteA == absoluteB;
+}
+
+// Two outputs into one file would leave only the last; an output over the
+// parameter file would replace the run's own input with its table.
+std::optional<std::string> CheckDistinctFiles(const ParsedCommandLine&, RunOptions& options) {
+  std::vector<std::string> outputs;
+  if (options.outputGiven && options.output != "-") outputs.push_back(options.output);
+  for (const PlotRequest& request : options.plots) outputs.push_back(request.file);
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (!options.parameterFile.empty() && SameFile(outputs[i], options.parameterFile))
+      return "\"" + outputs[i] + "\" is the parameter file: an output would replace the run's input";
+    for (size_t k = 0; k < i; ++k)
+      if (SameFile(outputs[i], outputs[k])) return "\"" + outputs[i] + "\" is named for two outputs";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, const std::string& version) {
+  const std::vector<OptionSpec> table = OptionTable();
+  CommandLineOutcome outcome;
+  ParsedCommandLine line;
+  if (auto error = ParseCommandLine(arguments, table, line)) {
+    outcome.error = error;
+    return outcome;
+  }
+  if (line.IsSet("help")) {
+    std::fputs(CommandLineHelp(kUsage, kDescription, table).c_str(), stdout);
+    outcome.answered = true;
+    return outcome;
+  }
+  if (line.IsSet("version")) {
+    std::printf("zova-run %s\n", version.c_str());
+    outcome.answered = true;
+    return outcome;
+  }
+  RunOptions options;
+  for (const Step step : {ReadParameterFileName, ReadOutput, ReadSettings, ReadPictures, ReadMethod,
+                          ReadErrorEstimate, CheckDistinctFiles}) {
+    if (auto error = step(line, options)) {
+      outcome.error = error;
+      return outcome;
+    }
+  }
+  outcome.run = std::move(options);
+  return outcome;
+}
