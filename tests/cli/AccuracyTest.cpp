@@ -125,10 +125,12 @@ TEST_F(ZovaRun, ToleranceExceededHasItsOwnExitStatusAndKeepsTheResults) {
   EXPECT_TRUE(fs::exists(m_folder / "io.png"));
 
   // A run that blows up (two steps of some 10^8 nonlinear lengths) has no
-  // estimate, which no tolerance accepts.
+  // estimate, which no tolerance accepts; its field is not finite, which is
+  // the stronger news (exit status 6).
   const Outcome blownUp = Run({"--method", "rk4ip", "--set", "gamma=1000", "--set", "power=1e6", "--set", "steps=2",
                                "--set", "traces=2", "--set", "samples=64", "--tolerance", "1", "-o", "t.txt"});
-  EXPECT_EQ(blownUp.exitCode, 5) << blownUp.err;
+  EXPECT_EQ(blownUp.exitCode, 6) << blownUp.err;
+  EXPECT_NE(blownUp.err.find("exceeds the tolerance"), std::string::npos) << blownUp.err;
   EXPECT_NE(blownUp.err.find("none can be formed, an output is not finite"), std::string::npos) << blownUp.err;
 
   // rk4ip meets the same tolerance with the same steps.
@@ -147,7 +149,7 @@ TEST_F(ZovaRun, BadAccuracyOptionsAreRefused) {
   } cases[] = {
       {{"--method", "euler"}, "--method \"euler\": expected split-step or rk4ip"},
       {{"--method", "rk4ip", "--method", "split-step"}, "--method given more than once"},
-      {{"--method"}, "Missing value after '--method'"},
+      {{"--method"}, "--method needs a value: METHOD"},
       {{"--tolerance", "small"}, "--tolerance \"small\": expected a positive number"},
       {{"--tolerance", "0"}, "--tolerance \"0\": expected a positive number"},
       {{"--tolerance", "-1e-3"}, "--tolerance \"-1e-3\": expected a positive number"},

@@ -140,8 +140,9 @@ TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
       {{"--set", "traces=1"}, 3, "The number of traces must be > 2 (traces = 1)"},
       {{"--set", "gamma=1000.5"}, 3, "gamma = 1000.5: enter a number between 0 and 1000"},
       {{"--set", "gamma=-0.5"}, 3, "between 0 and 1000"},
-      {{"--set", "samples=48"}, 4, "Fatal Error: This code only works for fields with 2^n elements!"},
-      {{"--set", "shape=From File"}, 4, "Importing a profile from file is Currently not supported.\nSorry"},
+      {{"--set", "samples=48"}, 3, "Fatal Error: This code only works for fields with 2^n elements! (samples = 48)"},
+      {{"--set", "samples=1000"}, 3, "2^n elements"},
+      {{"--set", "shape=From File"}, 3, "Importing a profile from file is Currently not supported.\nSorry"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -178,16 +179,18 @@ TEST_F(ZovaRun, OutOfMemoryIsAFailedRun) {
 
 TEST_F(ZovaRun, WriteFailuresAreReportedAndLeaveNoPartialFile) {
   WriteFile(m_folder / "table.txt", "results of an earlier run");
-  // A file-size limit of 100 KiB: the 1.2 MB table cannot be written.
+  // A file-size limit of 100 KiB: the 1.2 MB table cannot be written. An
+  // output that cannot be written is exit status 2, found before the run or
+  // after it.
   const Outcome limited = Run({"-o", "table.txt"}, "ulimit -f 100;");
-  EXPECT_EQ(limited.exitCode, 4);
+  EXPECT_EQ(limited.exitCode, 2);
   EXPECT_NE(limited.err.find("cannot write \"table.txt\""), std::string::npos) << limited.err;
   EXPECT_EQ(ReadFile(m_folder / "table.txt"), "results of an earlier run");
   EXPECT_EQ(Files(), std::vector<std::string>{"table.txt"});
   // Standard output that takes nothing.
   const int status = std::system((ShellQuoted(ZOVA_RUN_PATH) + " --set samples=64 --set steps=4 --set traces=2 "
                                   ">/dev/full 2>/dev/null").c_str());
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
 }
 
 TEST_F(ZovaRun, FailedRunLeavesAnExistingTargetUntouchedAndNoStrayFile) {
@@ -279,7 +282,7 @@ TEST_F(ZovaRun, BadPlotRequestsAreRefused) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.message << "\n" << run.err;
     EXPECT_TRUE(Files().empty()) << c.message;
   }
-  // A run that fails writes no picture.
-  EXPECT_EQ(Run({"--set", "samples=48", "--plot", "io-time=c.png"}).exitCode, 4);
+  // A run that is refused writes no picture.
+  EXPECT_EQ(Run({"--set", "samples=48", "--plot", "io-time=c.png"}).exitCode, 3);
   EXPECT_TRUE(Files().empty());
 }
