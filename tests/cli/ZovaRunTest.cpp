@@ -108,6 +108,10 @@ TEST_F(ZovaRun, ShortFileWarnsAndUsesStartValuesForTheRest) {
 TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
   WriteFile(m_folder / "garbage.zov", "1024\n1000\n50\n0\nnine\n");
   WriteFile(m_folder / "shape7.zov", "1024 1000 50 0 9 -1 0 7 0 1 10 1 1 0 0\n");
+  WriteFile(m_folder / "longword.zov", "1024\n1000\n50\n0\n" + std::string(5000, '9') + "\n");
+  WriteFile(m_folder / "bigint.zov", "2147483648\n");
+  WriteFile(m_folder / "bigreal.zov", "1024 1000 50 1e400\n");
+  WriteFile(m_folder / "escape.zov", std::string("1024 1000 \x1b]0;owned\x07\0x\n", 23));
   const struct {
     std::vector<std::string> arguments;
     int exitCode;
@@ -126,7 +130,15 @@ TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
       {{"--set", "samples=99999999999"}, 2, "samples takes an integer"},
       {{"--set", "shape=Lorentzian"}, 2, "unknown shape \"Lorentzian\""},
       {{"--set", "shape=9"}, 2, "no shape has the code 9"},
-      {{"--set", "distance=1.7976931348623157e308"}, 2, "distance"},
+      {{"--set", "distance=1.7976931348623157e308"}, 2,
+       "distance = 1.7976931348623157e+308: its 15-digit form, as the window shows it, lies beyond the range of a "
+       "double (1.79769313486232e+308)"},
+      {{"longword.zov"}, 2, "longword.zov:5: value 5 (gamma) starts a word of more than 4096 characters"},
+      {{"bigint.zov"}, 2, "bigint.zov:1: value 1 (samples) \"2147483648\" is out of range for an integer"},
+      {{"bigreal.zov"}, 2, "value 4 (alpha) \"1e400\" lies beyond the range of a double"},
+      {{"escape.zov"}, 2, "found \"\\x1b]0;owned\\x07\\x00x\""},
+      {{"--set", "steps=2147483648"}, 2, "\"2147483648\" is out of range"},
+      {{"--set", "gamma=1000.0000000001"}, 3, "gamma = 1000.0000000001: enter a number between 0 and 1000"},
       {{"-o", "no-such-folder/t.txt"}, 2, "no-such-folder/t.txt"},
       {{"-o", "."}, 2, "it is a folder"},
       {{"--set", "alpha=-0.1"}, 3, "Note: This code does not currently include gain.\nNice attempt to include it though. (alpha = -0.1)"},
