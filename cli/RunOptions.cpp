@@ -58,9 +58,10 @@ std::vector<OptionSpec> OptionTable() {
 
 using Step = std::optional<std::string> (*)(const ParsedCommandLine&, RunOptions&);
 
-std::optional<std::string> OnceAtMost(const ParsedCommandLine& line, const char* name) {
-  if (line.Count(name) > 1) return std::string(name == std::string("output") ? "-o" : "--" + std::string(name)) +
-                                    " given more than once";
+// shown: the option as messages spell it ("-o", "--size").
+std::optional<std::string> OnceAtMost(const ParsedCommandLine& line, const std::string& name,
+                                      const std::string& shown) {
+  if (line.Count(name) > 1) return shown + " given more than once";
   return std::nullopt;
 }
 
@@ -76,7 +77,7 @@ std::optional<std::string> ReadParameterFileName(const ParsedCommandLine& line, 
 }
 
 std::optional<std::string> ReadOutput(const ParsedCommandLine& line, RunOptions& options) {
-  if (auto error = OnceAtMost(line, "output")) return error;
+  if (auto error = OnceAtMost(line, "output", "-o")) return error;
   options.outputGiven = line.IsSet("output");
   options.output = line.Value("output");
   if (options.outputGiven && options.output.empty()) return "-o needs a file name (or \"-\")";
@@ -95,13 +96,13 @@ std::optional<std::string> ReadPictures(const ParsedCommandLine& line, RunOption
     if (auto error = ParsePlotRequest(text, request)) return error;
     options.plots.push_back(request);
   }
-  if (auto error = OnceAtMost(line, "size")) return error;
+  if (auto error = OnceAtMost(line, "size", "--size")) return error;
   if (line.IsSet("size")) return ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight);
   return std::nullopt;
 }
 
 std::optional<std::string> ReadMethod(const ParsedCommandLine& line, RunOptions& options) {
-  if (auto error = OnceAtMost(line, "method")) return error;
+  if (auto error = OnceAtMost(line, "method", "--method")) return error;
   if (!line.IsSet("method")) return std::nullopt;
   const std::string name = line.Value("method");
   if (name == "rk4ip") {
@@ -116,7 +117,7 @@ std::optional<std::string> ReadMethod(const ParsedCommandLine& line, RunOptions&
 
 std::optional<std::string> ReadErrorEstimate(const ParsedCommandLine& line, RunOptions& options) {
   options.errorEstimate = line.IsSet("error-estimate");
-  if (auto error = OnceAtMost(line, "tolerance")) return error;
+  if (auto error = OnceAtMost(line, "tolerance", "--tolerance")) return error;
   if (!line.IsSet("tolerance")) return std::nullopt;
   const std::string text = line.Value("tolerance");
   const auto value = ParseReal(text);

@@ -15,6 +15,17 @@ struct Spawned {
   long peakResidentKb = 0;
 };
 
+// zova-run and arguments as execv takes them.
+struct ArgumentVector {
+  explicit ArgumentVector(const std::vector<std::string>& arguments) : words{ZOVA_RUN_PATH} {
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    for (std::string& w : words) pointers.push_back(w.data());
+    pointers.push_back(nullptr);
+  }
+  std::vector<std::string> words;
+  std::vector<char*> pointers;
+};
+
 Spawned Wait(pid_t child, Spawned spawned) {
   int status = 0;
   struct rusage usage {};
@@ -31,11 +42,7 @@ Spawned RunOnTerminal(const fs::path& folder, const std::vector<std::string>& ar
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = 24;
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {};
-  std::vector<std::string> words{ZOVA_RUN_PATH};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv(arguments);
   const pid_t child = fork();
   if (child == 0) {
     setsid();
@@ -44,7 +51,7 @@ Spawned RunOnTerminal(const fs::path& folder, const std::vector<std::string>& ar
     close(master);
     close(slave);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    execv(argv[0], argv.data());
+    execv(argv.pointers[0], argv.pointers.data());
     _exit(127);
   }
   close(slave);
@@ -63,11 +70,7 @@ Spawned RunOnTerminal(const fs::path& folder, const std::vector<std::string>& ar
 
 // zova-run with its output into files; the peak resident size is its own.
 Spawned RunMeasured(const fs::path& folder, const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{ZOVA_RUN_PATH};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv(arguments);
   const std::string err = (folder / ".stderr").string();
   const pid_t child = fork();
   if (child == 0) {
@@ -77,7 +80,7 @@ Spawned RunMeasured(const fs::path& folder, const std::vector<std::string>& argu
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    execv(argv[0], argv.data());
+    execv(argv.pointers[0], argv.pointers.data());
     _exit(127);
   }
   return Wait(child, Spawned{});
