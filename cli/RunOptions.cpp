@@ -166,7 +166,10 @@ CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, con
     return outcome;
   }
   if (line.IsSet("help")) {
-    std::fputs(CommandLineHelp(kUsage, kDescription, table).c_str(), stdout);
+    const std::string help = CommandLineHelp(kUsage, kDescription, table) +
+                             "\nArguments:\n  PARAMS.zov                  A parameter file: 23 values, as the solver\n"
+                             "                              window saves them.\n";
+    std::fputs(help.c_str(), stdout);
     outcome.answered = true;
     return outcome;
   }
