@@ -87,7 +87,8 @@ void ConsoleReporter::DrawProgress() {
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
   // Back to the line's start, the line, then erase what an earlier, longer
   // line left to its right.
-  const std::string text = "\r" + ProgressLine(m_tracesDone, m_traceCount, elapsed, TerminalColumns(), m_label) + "\x1b[K";
+  const std::string line = ProgressLine(m_tracesDone, m_traceCount, elapsed, TerminalColumns(), m_label);
+  const std::string text = "\r" + line + "\x1b[K";
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
   m_progressDrawn = true;

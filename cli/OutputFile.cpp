@@ -186,7 +186,10 @@ std::optional<std::string> Output(const std::string& path, const std::function<b
     case Kind::other: {
       // A FIFO opens for writing only once it has a reader: the probe asks
       // for permission alone.
-      if (write == nullptr) return access(path.c_str(), W_OK) == 0 ? std::nullopt : std::optional(CannotWrite(path, Reason(errno)));
+      if (write == nullptr) {
+        if (access(path.c_str(), W_OK) == 0) return std::nullopt;
+        return CannotWrite(path, Reason(errno));
+      }
       const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) return CannotWrite(path, Reason(errno));
       int error = WriteThrough(fd, *write);
