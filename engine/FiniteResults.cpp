@@ -1,7 +1,7 @@
 #include "engine/FiniteResults.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/SimulationResults.h"
 
@@ -28,8 +28,9 @@ int FirstNonFiniteTrace(const ResultsStore& store) {
 }
 
 std::string NonFiniteFieldText(double distance) {
+  // Six significant digits with a decimal point whatever the locale.
   char where[64];
-  std::snprintf(where, sizeof where, "%g", distance);
-  return std::string("The field became infinite or NaN: the results from z = ") + where +
+  const auto end = std::to_chars(where, where + sizeof where, distance, std::chars_format::general, 6).ptr;
+  return "The field became infinite or NaN: the results from z = " + std::string(where, end) +
          " m on are not finite.\n\rMore steps, or smaller Raman (T_R) and self-steepening (s) values, are needed.";
 }
