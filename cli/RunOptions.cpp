@@ -1,18 +1,18 @@
 #include "cli/RunOptions.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
-#include "cli/CommandLine.h"
 #include "cli/RunValues.h"
 #include "solver/RealFormat.h"
 
 namespace {
-
-const char* kUsage = "zova-run [options] [PARAMS.zov]";
 
 const char* kDescription =
     "Runs one ZOVA simulation without windows: the solver window's start values, then the\n"
@@ -32,41 +32,83 @@ const char* kDescription =
     "failed; 5 the error estimate exceeds --tolerance (the results are written all the same);\n"
     "6 the results are written, but the field became infinite or NaN.";
 
-std::vector<OptionSpec> OptionTable() {
+// One entry per option: the names (a letter first where there is one), the
+// help text and the value's name ("" for a switch).
+struct OptionEntry {
+  QStringList names;
+  QString help;
+  QString valueName;
+};
+
+std::vector<OptionEntry> OptionTable() {
   return {
-      {"h", "help", "", "Shows this help."},
-      {"V", "version", "", "Shows the version."},
-      {"o", "output", "OUT", "Writes the results table to OUT (\"-\": standard output)."},
-      {"", "set", "NAME=VALUE",
-       "Sets one value after the parameter file; repeatable. Names: " + SettableNames() +
-           ". shape takes a code 1 to 4 or a shape name."},
-      {"q", "quiet", "", "Shows no progress bar and no scales line."},
-      {"", "plot", "KIND-DOMAIN=FILE.png",
+      {{"h", "help"}, "Shows this help.", ""},
+      {{"V", "version"}, "Shows the version.", ""},
+      {{"o", "output"}, "Writes the results table to OUT (\"-\": standard output).", "OUT"},
+      {{"set"},
+       QString::fromStdString("Sets one value after the parameter file; repeatable. Names: " + SettableNames() +
+                              ". shape takes a code 1 to 4 or a shape name."),
+       "NAME=VALUE"},
+      {{"q", "quiet"}, "Shows no progress bar and no scales line.", ""},
+      {{"plot"},
        "Writes a plot window's picture; repeatable. Kinds: io, waterfall, surface, animated (its first "
-       "picture, the output); domains: time, freq. E.g. --plot waterfall-time=wf.png."},
-      {"", "size", "WxH", "Client size of the plot windows in pixels (default 585x465)."},
-      {"", "method", "METHOD",
+       "picture, the output); domains: time, freq. E.g. --plot waterfall-time=wf.png.",
+       "KIND-DOMAIN=FILE.png"},
+      {{"size"}, "Client size of the plot windows in pixels (default 585x465).", "WxH"},
+      {{"method"},
        "The integrator: split-step (the default, the program's own split-step Fourier method, first "
        "order) or rk4ip (fourth-order Runge-Kutta in the interaction picture, for the same equation, "
-       "grids and traces)."},
-      {"", "error-estimate", "",
+       "grids and traces).",
+       "METHOD"},
+      {{"error-estimate"},
        "Runs the case a second time with twice the steps and prints the estimated error of the output "
-       "trace in both domains, as a fraction of its peak."},
-      {"", "tolerance", "X", "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3."},
+       "trace in both domains, as a fraction of its peak.",
+       ""},
+      {{"tolerance"}, "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3.", "X"},
   };
 }
+
+// Arguments are bytes; the parser takes text. Each byte becomes the
+// character of the same code (Latin-1), which is exact and reversible: the
+// option names are ASCII, and every value and name comes back as the very
+// bytes it was given, valid UTF-8 or not.
+QString FromBytes(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+std::string ToBytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+// What the parser found, with values as bytes.
+class ParsedCommandLine {
+ public:
+  explicit ParsedCommandLine(const QCommandLineParser& parser) : m_parser(parser) {}
+  bool IsSet(const char* name) const { return m_parser.isSet(QString::fromLatin1(name)); }
+  size_t Count(const char* name) const { return static_cast<size_t>(m_parser.values(QString::fromLatin1(name)).size()); }
+  std::string Value(const char* name) const { return ToBytes(m_parser.value(QString::fromLatin1(name))); }
+  std::vector<std::string> Values(const char* name) const {
+    std::vector<std::string> values;
+    for (const QString& value : m_parser.values(QString::fromLatin1(name))) values.push_back(ToBytes(value));
+    return values;
+  }
+  std::vector<std::string> Positional() const {
+    std::vector<std::string> values;
+    for (const QString& value : m_parser.positionalArguments()) values.push_back(ToBytes(value));
+    return values;
+  }
+
+ private:
+  const QCommandLineParser& m_parser;
+};
 
 using Step = std::optional<std::string> (*)(const ParsedCommandLine&, RunOptions&);
 
 // shown: the option as messages spell it ("-o", "--size").
-std::optional<std::string> OnceAtMost(const ParsedCommandLine& line, const std::string& name,
-                                      const std::string& shown) {
+std::optional<std::string> OnceAtMost(const ParsedCommandLine& line, const char* name, const std::string& shown) {
   if (line.Count(name) > 1) return shown + " given more than once";
   return std::nullopt;
 }
 
 std::optional<std::string> ReadParameterFileName(const ParsedCommandLine& line, RunOptions& options) {
-  const auto& files = line.positional;
+  const std::vector<std::string> files = line.Positional();
   if (files.size() > 1) {
     std::string names;
     for (const std::string& file : files) names += (names.empty() ? "" : " ") + file;
@@ -158,18 +200,26 @@ std::optional<std::string> CheckDistinctFiles(const ParsedCommandLine&, RunOptio
 }  // namespace
 
 CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, const std::string& version) {
-  const std::vector<OptionSpec> table = OptionTable();
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromLatin1(kDescription));
+  // "-plot" reads as "--plot", as the options were always spelt.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const OptionEntry& entry : OptionTable()) parser.addOption(QCommandLineOption(entry.names, entry.help, entry.valueName));
+  parser.addPositionalArgument("PARAMS.zov", "A parameter file: 23 values, as the solver window saves them.",
+                               "[PARAMS.zov]");
+  QStringList words{QStringLiteral("zova-run")};
+  for (const std::string& argument : arguments) words.push_back(FromBytes(argument));
+
   CommandLineOutcome outcome;
-  ParsedCommandLine line;
-  if (auto error = ParseCommandLine(arguments, table, line)) {
-    outcome.error = error;
+  if (!parser.parse(words)) {
+    outcome.error = ToBytes(parser.errorText()) + " (see zova-run --help)";
     return outcome;
   }
+  const ParsedCommandLine line(parser);
   if (line.IsSet("help")) {
-    const std::string help = CommandLineHelp(kUsage, kDescription, table) +
-                             "\nArguments:\n  PARAMS.zov                  A parameter file: 23 values, as the solver\n"
-                             "                              window saves them.\n";
-    std::fputs(help.c_str(), stdout);
+    std::string text = ToBytes(parser.helpText());
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    std::fputs(text.c_str(), stdout);
     outcome.answered = true;
     return outcome;
   }

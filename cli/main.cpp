@@ -18,17 +18,23 @@ int main(int argc, char** argv) {
   // and be reported, with the temporary file removed, rather than kill us
   // half way through.
   std::signal(SIGXFSZ, SIG_IGN);
-  // The command line is read as bytes before Qt starts: names need not be
-  // UTF-8, and what it asks for decides which application Qt needs.
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const CommandLineOutcome line = ReadRunOptions(arguments, PROJECT_VERSION_TEXT);
+  InstallQuietQtMessages();
+  // The command line is read first, as bytes (names need not be UTF-8), by
+  // a parser under a core application of its own: what it asks for decides
+  // which application the run needs.
+  CommandLineOutcome line;
+  {
+    QCoreApplication parsing(argc, argv);
+    QCoreApplication::setApplicationName("zova-run");
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    line = ReadRunOptions(arguments, PROJECT_VERSION_TEXT);
+  }
   if (line.error) {
     PrintError(*line.error);
     return kExitBadInput;
   }
   if (line.answered) return kExitSuccess;
 
-  InstallQuietQtMessages();
   std::unique_ptr<QCoreApplication> app;
   if (!line.run->plots.empty()) {
     // Pictures need a QGuiApplication for their fonts, painted off screen:

@@ -149,7 +149,7 @@ TEST_F(ZovaRun, BadAccuracyOptionsAreRefused) {
   } cases[] = {
       {{"--method", "euler"}, "--method \"euler\": expected split-step or rk4ip"},
       {{"--method", "rk4ip", "--method", "split-step"}, "--method given more than once"},
-      {{"--method"}, "--method needs a value: METHOD"},
+      {{"--method"}, "Missing value after '--method'"},
       {{"--tolerance", "small"}, "--tolerance \"small\": expected a positive number"},
       {{"--tolerance", "0"}, "--tolerance \"0\": expected a positive number"},
       {{"--tolerance", "-1e-3"}, "--tolerance \"-1e-3\": expected a positive number"},

@@ -2,49 +2,46 @@
 // terminal is given, the progress line.
 #include <gtest/gtest.h>
 
-#include "cli/CommandLine.h"
+#include "cli/RunOptions.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/TerminalText.h"
 
-TEST(CommandLine, TakesTheUsualSpellingsAndRefusesWhatItCannotRead) {
-  const std::vector<OptionSpec> options = {
-      {"o", "output", "OUT", ""}, {"q", "quiet", "", ""}, {"", "plot", "SPEC", ""}};
+TEST(RunOptions, TakeTheUsualSpellingsAndKeepNamesAsBytes) {
   const struct {
     std::vector<std::string> arguments;
-    std::string output;  // the last -o value, "" when none
-    std::vector<std::string> positional;
-    std::string error;  // part of the error text, "" for none
+    std::string output;         // the -o value, "" when none
+    std::string parameterFile;  // "" when none
+    std::string error;          // part of the error text, "" for none
   } cases[] = {
-      {{"-o", "a.txt"}, "a.txt", {}, ""},
-      {{"-oa.txt"}, "a.txt", {}, ""},
-      {{"--output=a=b.txt"}, "a=b.txt", {}, ""},
-      {{"-output", "a.txt", "in.zov"}, "a.txt", {"in.zov"}, ""},
-      {{"-o", "-"}, "-", {}, ""},
-      {{"-", "--", "-o", "x"}, "", {"-", "-o", "x"}, ""},
-      {{"in\xff.zov", "-o", "out\xfe.txt"}, "out\xfe.txt", {"in\xff.zov"}, ""},  // bytes, not text
-      {{"--frobnicate"}, "", {}, "unknown option \"--frobnicate\""},
-      {{"-x"}, "", {}, "unknown option \"-x\""},
-      {{"-o"}, "", {}, "-o needs a value: OUT"},
-      {{"--quiet=yes"}, "", {}, "--quiet takes no value"},
-      {{"-qx"}, "", {}, "unknown option \"-qx\""},
+      {{"-o", "a.txt"}, "a.txt", "", ""},
+      {{"--output=a=b.txt"}, "a=b.txt", "", ""},
+      {{"-output", "a.txt", "in.zov"}, "a.txt", "in.zov", ""},
+      {{"-o", "-"}, "-", "", ""},
+      {{"--", "-in.zov"}, "", "-in.zov", ""},
+      {{"in\xff.zov", "-o", "out\xfe\xc3.txt"}, "out\xfe\xc3.txt", "in\xff.zov", ""},  // bytes, not text
+      {{"--frobnicate\xff"}, "", "", "frobnicate\xff"},
+      {{"-o"}, "", "", "-o"},
+      {{"a.zov", "b.zov"}, "", "", "one parameter file at most"},
   };
   for (const auto& c : cases) {
-    ParsedCommandLine parsed;
-    const auto error = ParseCommandLine(c.arguments, options, parsed);
     const std::string shown = c.arguments.front();
+    const CommandLineOutcome outcome = ReadRunOptions(c.arguments, "1.0");
     if (c.error.empty()) {
-      ASSERT_FALSE(error) << shown << ": " << *error;
-      EXPECT_EQ(parsed.Value("output"), c.output) << shown;
-      EXPECT_EQ(parsed.positional, c.positional) << shown;
+      ASSERT_TRUE(outcome.run) << shown << ": " << outcome.error.value_or("");
+      EXPECT_EQ(outcome.run->output, c.output) << shown;
+      EXPECT_EQ(outcome.run->parameterFile, c.parameterFile) << shown;
     } else {
-      ASSERT_TRUE(error) << shown;
-      EXPECT_NE(error->find(c.error), std::string::npos) << *error;
+      ASSERT_TRUE(outcome.error) << shown;
+      EXPECT_NE(outcome.error->find(c.error), std::string::npos) << *outcome.error;
     }
   }
-  ParsedCommandLine repeated;
-  ASSERT_FALSE(ParseCommandLine({"--plot", "a", "-plot=b", "-q", "-q"}, options, repeated));
-  EXPECT_EQ(repeated.Values("plot"), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(repeated.Count("quiet"), 2u);
+  const CommandLineOutcome repeated =
+      ReadRunOptions({"--plot", "io-time=a.png", "-plot=io-freq=b.png", "-q", "--set", "gamma=1"}, "1.0");
+  ASSERT_TRUE(repeated.run);
+  EXPECT_EQ(repeated.run->plots.size(), 2u);
+  EXPECT_EQ(repeated.run->plots[1].file, "b.png");
+  EXPECT_TRUE(repeated.run->quiet);
+  EXPECT_EQ(repeated.run->settings, std::vector<std::string>{"gamma=1"});
 }
 
 TEST(TerminalText, EscapesWhatATerminalWouldObeyAndKeepsText) {
