@@ -26,16 +26,17 @@ struct RunInput {
   SolverValues values;
   std::map<std::string, std::string> typed;  // by parameter name
 
-  std::string Shown(const std::string& name) {
+  std::string Shown(const std::string& name) const {
     if (const auto found = typed.find(name); found != typed.end()) return found->second;
     const int index = ParameterIndex(name);
     if (index < 0) return "";
-    if (const int* integer = IntegerParameter(values, index)) return std::to_string(*integer);
-    if (const double* real = RealParameter(values, index)) return ShortestReal(*real);
+    SolverValues copy = values;  // the accessors hand out members to write
+    if (const int* integer = IntegerParameter(copy, index)) return std::to_string(*integer);
+    if (const double* real = RealParameter(copy, index)) return ShortestReal(*real);
     return "";
   }
   // "width = 0"; the trace check also names the steps it is compared with.
-  std::string Describe(const std::string& name) {
+  std::string Describe(const std::string& name) const {
     if (ParameterIndex(name) < 0) return name;
     const std::string value = name + " = " + Shown(name);
     if (name == "traces" && values.m_numTraces >= 2) return value + " > steps = " + Shown("steps");
@@ -72,7 +73,7 @@ int AssembleValues(const RunOptions& options, RunInput& run) {
 // gamma's range, the checks of "Run Program" and what the run itself would
 // refuse, all before anything is run. The checks run on a copy: a refused
 // value is reported, never replaced.
-int CheckValues(RunInput& run) {
+int CheckValues(const RunInput& run) {
   if (const auto error = CheckGammaRange(run.values, run.Shown("gamma"))) {
     PrintError(*error);
     return kExitCheckFailed;
