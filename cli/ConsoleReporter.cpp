@@ -47,7 +47,11 @@ std::string ProgressLine(int done, int total, double elapsedSeconds, int columns
   done = std::clamp(done, 0, total);
   const double remaining =
       done >= 2 ? elapsedSeconds / (done - 1) * (total - done) : std::numeric_limits<double>::quiet_NaN();
-  const std::string counts = " " + std::to_string(done) + "/" + std::to_string(total) + " traces";
+  // The count padded to the width of the total, so that the bar keeps its
+  // length as the count grows.
+  const std::string totalText = std::to_string(total), doneText = std::to_string(done);
+  const std::string counts =
+      " " + std::string(totalText.size() - doneText.size(), ' ') + doneText + "/" + totalText + " traces";
   const std::string times = "  " + Clock(elapsedSeconds) + " elapsed, " + Clock(remaining) + " left";
   const std::string head = "zova-run";
   const size_t room = static_cast<size_t>(std::max(columns - 1, 0));

@@ -137,7 +137,7 @@ int EstimateAccuracy(const RunOptions& options, const SimulationRequest& request
   doubled.stepSize = request.stepSize / 2;
   doubled.substeps = 2;
   ResultsStore fine;
-  if (const int status = Simulate(doubled, run.values.m_numTraces, showProgress, " (error estimate, twice the steps)",
+  if (const int status = Simulate(doubled, run.values.m_numTraces, showProgress, " (error estimate)",
                                   "the run with twice the steps (--error-estimate) failed: ", fine))
     return status;
   const ErrorEstimate estimate = EstimateError(results, fine, MethodOrder(options.method));

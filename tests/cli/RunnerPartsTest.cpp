@@ -63,7 +63,7 @@ TEST(TerminalText, EscapesWhatATerminalWouldObeyAndKeepsText) {
 
 TEST(ProgressLine, FitsTheTerminalAndEstimatesTheRemainingTime) {
   for (const int columns : {8, 20, 45, 60, 80, 200}) {
-    const std::string line = ProgressLine(26, 51, 10.0, columns, " (error estimate, twice the steps)");
+    const std::string line = ProgressLine(26, 51, 10.0, columns, " (error estimate)");
     EXPECT_LE(line.size(), static_cast<size_t>(columns - 1)) << columns;
     EXPECT_EQ(line.find('\n'), std::string::npos);
   }
@@ -75,4 +75,6 @@ TEST(ProgressLine, FitsTheTerminalAndEstimatesTheRemainingTime) {
   EXPECT_EQ(ProgressLine(26, 51, 10.0, 45, "").find('['), std::string::npos);
   EXPECT_NE(ProgressLine(1, 51, 0.0, 80, "").find("--:-- left"), std::string::npos);
   EXPECT_NE(ProgressLine(3, 51, 7300.0, 120, "").find("2:01:40 elapsed"), std::string::npos);
+  // The count keeps the total's width, so the bar does not move as it grows.
+  EXPECT_EQ(ProgressLine(3, 500, 1.0, 100, "").size(), ProgressLine(499, 500, 1.0, 100, "").size());
 }
