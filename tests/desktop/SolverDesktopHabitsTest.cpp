@@ -137,7 +137,6 @@ TEST_F(SolverDesktopTest, CommandLineTakesAtMostOneFileAndRefusesWhatItDoesNotKn
   theApp.SetStartFile(std::nullopt);
 }
 
-#ifdef ZOVA_PROGRAM
 TEST_F(SolverDesktopTest, ProgramRefusesABadCommandLineOnStandardErrorWithoutAWindow) {
   for (const QStringList& arguments : {QStringList{"--no-such-option"}, QStringList{"one.zov", "two.zov"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -151,9 +150,7 @@ TEST_F(SolverDesktopTest, ProgramRefusesABadCommandLineOnStandardErrorWithoutAWi
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
   }
 }
-#endif
 
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 // --- zova FILE.zov ---------------------------------------------------------
 
 TEST_F(SolverDesktopTest, FileOfTheCommandLineIsReadAfterTheDefaultFileAndShown) {
@@ -285,4 +282,3 @@ TEST_F(SolverDesktopTest, CtrlOAndCtrlSAskAsTheirMenuItemsDo) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(window.HasEnded());
 }
-#endif
