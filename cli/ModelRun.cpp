@@ -17,7 +17,7 @@
 #include "cli/ModelRoute.h"
 #include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
-#include "cli/SafeOutput.h"
+#include "cli/OutputFile.h"
 #include "engine/RunSimulation.h"
 #include "model/EngineCase.h"
 #include "model/Ensemble.h"
@@ -29,9 +29,6 @@
 #include "solver/RunChecks.h"
 
 namespace {
-
-// Results written, but the field became infinite or NaN on the way.
-constexpr int kExitFieldNotFinite = 6;
 
 struct ModelOptions {
   QString runFile;
@@ -180,7 +177,7 @@ std::optional<std::string> WriteText(const std::string& path, const std::functio
     if (!written || !std::cout) return std::string("cannot write to standard output");
     return std::nullopt;
   }
-  return WriteSafely(path, write);
+  return WriteOutputFile(path, write);
 }
 
 // The coherence picture as PNG, at the plot windows' size.
@@ -282,7 +279,7 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
     PrintError(options.runFile.toStdString() + ": " + *error);
     return kExitBadInput;
   }
-  if (const auto error = CheckGammaRange(values)) {
+  if (const auto error = CheckGammaRange(values, FormatReal(values.m_gamma))) {
     PrintError(options.runFile.toStdString() + ": " + *error);
     return kExitCheckFailed;
   }
@@ -386,11 +383,13 @@ int RunFileCommand(const ModelOptions& options) {
       results.finite = shots.finite;
       coherence = std::move(shots.coherence);
     } else {
-      Progress progress(showProgress, run.output.traces, "traces");
+      // The same progress bar as a parameter file's run, one step a trace.
+      ConsoleReporter reporter(run.output.traces, showProgress);
       ModelRunOptions runOptions;
       runOptions.shot = std::max(options.shot, 0);
-      runOptions.progress = [&](int done) { progress.Update(done); };
+      runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
       results = RunModel(run, runOptions);
+      reporter.FinishProgress();
     }
     if (!results.failure.empty()) {
       PrintError(runPath + ": the run failed: " + results.failure);
@@ -461,7 +460,7 @@ int RunFileCommand(const ModelOptions& options) {
     }
   if (!finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");
-    return kExitFieldNotFinite;
+    return kExitNotFinite;
   }
   return kExitSuccess;
 }
