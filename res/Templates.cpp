@@ -1,5 +1,6 @@
 #include "res/Templates.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "res/ResourceIds.h"
@@ -114,47 +115,52 @@ constexpr DialogTemplate kDialogs[] = {
      dialogPopup | dialogCaption | dialogSystemMenu | dialogModalFrame, 0, kPlotterAboutControls},
 };
 
-// Menu 129, the solver window.
+// Menu 129, the solver window. As in a menu resource, "&" marks the letter
+// that opens a title or picks an item (Alt+F, then O), and the text after a
+// tab is the item's shortcut, shown beside it and pressed from the window.
 constexpr MenuItemTemplate kSolverFile[] = {
-    {"Open Parameter File", kCommandOpenParameterFile},
+    {"&Open Parameter File\tCtrl+O", kCommandOpenParameterFile},
     {nullptr, 0},
-    {"Save Parameters", kCommandSaveParameters},
-    {"Save Data", kCommandSaveData, menuGrayed},
+    {"Save &Parameters\tCtrl+S", kCommandSaveParameters},
+    {"Save &Data", kCommandSaveData, menuGrayed},
     {nullptr, 0},
-    {"Exit The Program", kCommandExitProgram},
+    {"E&xit The Program\tCtrl+Q", kCommandExitProgram},
 };
 constexpr MenuItemTemplate kSolverAdvanced[] = {
-    {"Advanced Options", kCommandAdvancedOptions},
+    {"&Advanced Options", kCommandAdvancedOptions},
 };
 constexpr MenuItemTemplate kSolverInfo[] = {
-    {"About", kCommandAbout},
-    {"Information (HTML)", kCommandInformationHtml},
-    {"Information (pdf)", kCommandInformationPdf},
+    {"&About", kCommandAbout},
+    {"Information (&HTML)\tF1", kCommandInformationHtml},
+    {"Information (p&df)", kCommandInformationPdf},
 };
 constexpr PopupTemplate kSolverPopups[] = {
-    {"File", kSolverFile},
-    {"Advanced", kSolverAdvanced},
-    {"Info", kSolverInfo},
+    {"&File", kSolverFile},
+    {"&Advanced", kSolverAdvanced},
+    {"&Info", kSolverInfo},
 };
 
 // Menu 139, the plot windows.
 constexpr MenuItemTemplate kPlotterFile[] = {
-    {"Close Figure", kCommandCloseFigure},
+    {"C&opy Picture\tCtrl+C", kCommandCopyPicture},
+    {"&Save Picture\u2026\tCtrl+S", kCommandSavePicture},
+    {nullptr, 0},
+    {"&Close Figure\tCtrl+W", kCommandCloseFigure},
 };
 constexpr MenuItemTemplate kPlotterTools[] = {
-    {"Grid", kCommandGrid},
-    {"Zoom", kCommandZoom},
-    {"Cursor", kCommandCursor},
-    {"Animate", kCommandAnimate},
-    {"Display Angle", kCommandDisplayAngle, menuGrayed},
+    {"&Grid", kCommandGrid},
+    {"&Zoom", kCommandZoom},
+    {"&Cursor", kCommandCursor},
+    {"&Animate", kCommandAnimate},
+    {"Display A&ngle", kCommandDisplayAngle, menuGrayed},
 };
 constexpr MenuItemTemplate kPlotterInfo[] = {
-    {"About ZOVA Plotter", kCommandAboutPlotter},
+    {"&About ZOVA Plotter", kCommandAboutPlotter},
 };
 constexpr PopupTemplate kPlotterPopups[] = {
-    {"File", kPlotterFile},
-    {"Tools", kPlotterTools},
-    {"Info", kPlotterInfo},
+    {"&File", kPlotterFile},
+    {"&Tools", kPlotterTools},
+    {"&Info", kPlotterInfo},
 };
 
 constexpr MenuTemplate kMenus[] = {
@@ -174,6 +180,25 @@ const MenuTemplate* FindMenuTemplate(int id) {
   for (const MenuTemplate& menu : kMenus)
     if (menu.id == id) return &menu;
   return nullptr;
+}
+
+std::string MenuCaption(const char* text) {
+  std::string caption;
+  if (!text) return caption;
+  for (const char* c = text; *c && *c != '\t'; ++c) {
+    if (*c == '&') {
+      if (c[1] != '&') continue;
+      ++c;
+    }
+    caption.push_back(*c);
+  }
+  return caption;
+}
+
+std::string MenuShortcut(const char* text) {
+  if (!text) return {};
+  const char* tab = std::strchr(text, '\t');
+  return tab ? std::string(tab + 1) : std::string();
 }
 
 const char* LoadResourceString(int id) {

@@ -3,6 +3,7 @@
 // in dialog units; the platform layer turns them into widgets (see
 // platform/TemplateDialog.h). Nothing here knows a window system.
 #include <span>
+#include <string>
 
 namespace res {
 
@@ -76,13 +77,15 @@ enum MenuItemState : unsigned {
 };
 
 struct MenuItemTemplate {
-  const char* text;  // nullptr: a separator
+  // nullptr: a separator. "&" marks the item's mnemonic ("&&" is a plain
+  // "&"); a tab separates the caption from its shortcut ("E&xit\tCtrl+Q").
+  const char* text;
   int command;       // 0 for a separator
   unsigned state = menuEnabled;
 };
 
 struct PopupTemplate {
-  const char* title;
+  const char* title;  // "&File": Alt+F opens it
   std::span<const MenuItemTemplate> items;
 };
 
@@ -93,6 +96,12 @@ struct MenuTemplate {
 
 // nullptr when no menu has that number.
 const MenuTemplate* FindMenuTemplate(int id);
+
+// A menu text without its mnemonic marks and shortcut: "E&xit\tCtrl+Q"
+// reads "Exit"; "&&" stays one "&".
+std::string MenuCaption(const char* text);
+// The shortcut after the tab ("Ctrl+Q"), empty when there is none.
+std::string MenuShortcut(const char* text);
 
 // The text of a string resource; nullptr when there is none.
 const char* LoadResourceString(int id);

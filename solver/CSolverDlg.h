@@ -87,6 +87,10 @@ class CSolverDlg : public QWidget, public SolverView {
 
  private:
   void AddShortcuts();
+  void EnableButton(int id, bool enable);
+  // True while the focus waits on the window for a button that was
+  // disabled with it (see EnableButton).
+  bool FocusParked() const;
 
   TemplateForm m_form;
 
@@ -98,6 +102,7 @@ class CSolverDlg : public QWidget, public SolverView {
   QIcon m_hIcon;
 
   int m_progressStep = 1;
+  int m_focusParkedBy = 0;  // the button whose focus waits on the window; 0: none
   bool m_running = false;
   bool m_ended = false;
   int m_result = 0;
