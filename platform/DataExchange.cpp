@@ -29,7 +29,19 @@ std::string_view WithoutPlus(std::string_view view) {
   return view;
 }
 
-std::string Quoted(const QLineEdit* edit) { return "\"" + edit->text().toStdString() + "\""; }
+// The field's text in quotes, at most kQuotedLength characters of it: a long
+// paste would otherwise fill the box and push the field's name off screen.
+constexpr qsizetype kQuotedLength = 40;
+
+std::string Quoted(const QLineEdit* edit) {
+  QString text = edit->text();
+  if (text.size() > kQuotedLength) {
+    qsizetype cut = kQuotedLength;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
+    text = text.left(cut) + QChar(0x2026);
+  }
+  return "\"" + text.toStdString() + "\"";
+}
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct FileFilter {
-  std::string label;    // "ZOVA Parameter File *.zov"
+  std::string label;    // "ZOVA Parameter File *.zov", shown as it is
   std::string pattern;  // "*.zov"
 };
 
@@ -21,7 +21,7 @@ struct FileDialogRequest {
   std::string defaultExtension;  // without dot; its first three characters are appended
   bool overwritePrompt = false;
   bool fileMustExist = false;
-  bool pathMustExist = false;
+  bool pathMustExist = false;   // the dialog refuses a name in a missing folder and stays open
   // Where the dialog opens; empty: DefaultDialogFolder().
   std::string folder;
 };

@@ -301,7 +301,7 @@ void CSolverDlg::dropEvent(QDropEvent* event) {
 
 void CSolverDlg::LoadParameterFile(const std::string& path) {
 #ifdef ZOVA_HAVE_SOLVER_COMMANDS
-  ::LoadParameterFile(*this, m_values, path);
+  ::LoadNamedParameterFile(*this, m_values, path);
 #else
   (void)path;
 #endif

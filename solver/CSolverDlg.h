@@ -64,7 +64,8 @@ class CSolverDlg : public QWidget, public SolverView {
   void OnSysCommand(unsigned id);
   void OnCommand(int command);  // a menu item of menu 129
   // Reads a parameter file as Open Parameter File does once a name is chosen
-  // (the command line's file and a dropped one).
+  // (the command line's file and a dropped one); a file that cannot be read
+  // is named with the system's reason.
   void LoadParameterFile(const std::string& path);
 
   void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }

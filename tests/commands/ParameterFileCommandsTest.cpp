@@ -1,6 +1,8 @@
 // File > Open Parameter File, File > Save Parameters and the default file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -286,16 +288,24 @@ TEST_F(ParameterFileCommands, DefaultFileOfTheWorkingFolderIsRead) {
   EXPECT_TRUE(view.exchanges.empty());  // the start-up shows the values
 }
 
+// A folder, and a FIFO (which a plain open would wait on for ever, with no
+// window shown), are no default file.
 TEST_F(ParameterFileCommands, DefaultFileThatCannotBeLoadedIsReportedAndStartGoesOn) {
-  std::filesystem::create_directory(folder.File("default.zov"));
-  WorkingFolderGuard cwd(folder.Path());
-  ReadDefaultParameterFile(view, values);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].text,
-            "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
-  EXPECT_EQ(messages.Messages()[0].caption, "Error");
-  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
-  EXPECT_EQ(values.m_numSamples, 1024);
+  const auto makeFolder = [](const std::string& path) { std::filesystem::create_directory(path); };
+  const auto makeFifo = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+  for (const auto& make : {std::function<void(const std::string&)>(makeFolder), {makeFifo}}) {
+    TestFolder start;
+    make(start.File("default.zov"));
+    WorkingFolderGuard cwd(start.Path());
+    messages.Clear();
+    ReadDefaultParameterFile(view, values);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
+    EXPECT_EQ(messages.Messages()[0].caption, "Error");
+    EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+    EXPECT_EQ(values.m_numSamples, 1024);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The save dialog shown on the offscreen platform: a name in a folder that
+// does not exist is refused and the dialog stays open; the file types show
+// each label once, with its pattern.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "tests/support/UniqueFolder.h"
+
+namespace {
+
+// Runs inside the dialog's own loop once the dialog is up.
+void WhenShown(const std::function<void(QFileDialog&)>& act) {
+  auto look = std::make_shared<std::function<void()>>();
+  *look = [act, look] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) act(*dialog);
+    else QTimer::singleShot(10, *look);
+  };
+  QTimer::singleShot(0, *look);
+}
+
+FileDialogRequest SaveDataLike(const std::filesystem::path& folder) {
+  FileDialogRequest request;
+  request.save = true;
+  request.title = "Save Data As";
+  request.filters = {{"Comma Deliminated File *.csv", "*.csv"}, {"Text File *.txt", "*.txt"}, {"Images", "*.png"}};
+  request.selectedFilter = 2;
+  request.defaultExtension = "txt";
+  request.pathMustExist = true;
+  request.folder = folder.string();
+  return request;
+}
+
+TEST(SaveDialog, RefusesANameInAMissingFolderAndStaysOpenUntilAGoodOne) {
+  const auto folder = MakeUniqueFolder("zova-save-dialog");
+  MessageRecorder messages;
+  bool stayedOpen = false;
+  WhenShown([&](QFileDialog& dialog) {
+    dialog.selectFile("nope/x.txt");
+    static_cast<QDialog&>(dialog).accept();  // as the Save button does
+    stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+    dialog.selectFile("x.txt");
+    static_cast<QDialog&>(dialog).accept();  // as the Save button does
+  });
+  EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), (folder / "x.txt").string());
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, (folder / "nope").string() +
+                                             "\n\rThe folder does not exist.\n\rCheck the folder's name and try again.");
+  EXPECT_EQ(messages.Messages()[0].caption, "Save Data As");
+  EXPECT_TRUE(messages.Messages()[0].hadOwner) << "over the dialog";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) {
+  const auto folder = MakeUniqueFolder("zova-save-dialog-types");
+  QStringList shown;
+  QString selected;
+  WhenShown([&](QFileDialog& dialog) {
+    if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo")) {
+      for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+      selected = types->currentText();
+    }
+    dialog.reject();
+  });
+  EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), std::nullopt);
+  EXPECT_EQ(shown.join(" | ").toStdString(), "Comma Deliminated File *.csv | Text File *.txt | Images *.png");
+  EXPECT_EQ(selected.toStdString(), "Text File *.txt");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
