@@ -151,6 +151,31 @@ TEST_F(SolverDesktopTest, ProgramRefusesABadCommandLineOnStandardErrorWithoutAWi
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
   }
 }
+
+// Without a display: one line that names DISPLAY and the other platforms,
+// status 1, no abort.
+TEST_F(SolverDesktopTest, ProgramWithoutADisplaySaysSoInOneLineAndEndsWithStatusOne) {
+  for (const char* display : {"", ":77"}) {
+    SCOPED_TRACE(display);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+      environment.remove(name);
+    if (*display) environment.insert("DISPLAY", display);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZOVA_PROGRAM), QStringList{});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("zova: no display could be opened")) << error.toStdString();
+    EXPECT_TRUE(error.contains(*display ? QString("DISPLAY=:77") : QString("DISPLAY is not set")))
+        << error.toStdString();
+    for (const char* choice : {"-platform", "QT_QPA_PLATFORM", "offscreen"})
+      EXPECT_TRUE(error.contains(choice)) << choice;
+  }
+}
 #endif
 
 #ifdef ZOVA_HAVE_SOLVER_COMMANDS
