@@ -51,7 +51,14 @@ std::vector<std::string> DocumentationFolders() {
 }
 
 std::vector<std::string> ExamplesFolders() {
-  return Folders("examples", g_override ? g_override->SourceExamples() : std::string(ZOVA_SOURCE_EXAMPLES));
+  std::vector<std::string> folders =
+      Folders("examples", g_override ? g_override->SourceExamples() : std::string(ZOVA_SOURCE_EXAMPLES));
+  // The package also ships them as documentation, share/doc/zova/examples:
+  // looked at after the program's own data folder (a system may leave the
+  // documentation out, so it is never the only copy looked for).
+  if (const std::string program = ProgramFolder(); !program.empty())
+    folders.insert(folders.begin() + 2, Normal(JoinPath(program, "../share/doc/zova/examples")));
+  return folders;
 }
 
 std::optional<std::string> FindInFolders(const std::vector<std::string>& folders, const std::string& name) {

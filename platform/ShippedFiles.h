@@ -7,6 +7,8 @@
 //                  bin/ lies beside documentation/);
 //   examples:      ./examples of the working folder,
 //                  <program folder>/../share/zova/examples (installed),
+//                  <program folder>/../share/doc/zova/examples (as the
+//                  package installs them with its documentation),
 //                  the source tree's examples the build was made from.
 // Tests set the program folder and the source examples with a
 // ShippedFilesOverride.

@@ -1,6 +1,5 @@
 #include "res/Templates.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "res/ResourceIds.h"
@@ -180,25 +179,6 @@ const MenuTemplate* FindMenuTemplate(int id) {
   for (const MenuTemplate& menu : kMenus)
     if (menu.id == id) return &menu;
   return nullptr;
-}
-
-std::string MenuCaption(const char* text) {
-  std::string caption;
-  if (!text) return caption;
-  for (const char* c = text; *c && *c != '\t'; ++c) {
-    if (*c == '&') {
-      if (c[1] != '&') continue;
-      ++c;
-    }
-    caption.push_back(*c);
-  }
-  return caption;
-}
-
-std::string MenuShortcut(const char* text) {
-  if (!text) return {};
-  const char* tab = std::strchr(text, '\t');
-  return tab ? std::string(tab + 1) : std::string();
 }
 
 const char* LoadResourceString(int id) {

@@ -3,7 +3,6 @@
 // in dialog units; the platform layer turns them into widgets (see
 // platform/TemplateDialog.h). Nothing here knows a window system.
 #include <span>
-#include <string>
 
 namespace res {
 
@@ -96,12 +95,6 @@ struct MenuTemplate {
 
 // nullptr when no menu has that number.
 const MenuTemplate* FindMenuTemplate(int id);
-
-// A menu text without its mnemonic marks and shortcut: "E&xit\tCtrl+Q"
-// reads "Exit"; "&&" stays one "&".
-std::string MenuCaption(const char* text);
-// The shortcut after the tab ("Ctrl+Q"), empty when there is none.
-std::string MenuShortcut(const char* text);
 
 // The text of a string resource; nullptr when there is none.
 const char* LoadResourceString(int id);

@@ -8,6 +8,7 @@
 
 #include "platform/Documents.h"
 #include "platform/FileDialog.h"
+#include "platform/ShippedFiles.h"
 #include "platform/WorkingFolder.h"
 #include "tests/support/UniqueFolder.h"
 
@@ -85,6 +86,32 @@ TEST(OpenDocument, HearsWhenTheDesktopsOpenerFindsNoProgram) {
   setenv("PATH", keptPath.c_str(), 1);
   std::error_code ignored;
   std::filesystem::remove_all(bin, ignored);
+}
+
+// The examples the manual names: the working folder's, the installed ones,
+// the package's documentation copy, the source tree's; the first that holds
+// the file wins.
+TEST(ShippedFiles, ExamplesAreFoundInTheirOrderOfPlaces) {
+  const auto root = MakeUniqueFolder("zova-shipped-examples");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::create_directories(root / "work");
+  std::filesystem::current_path(root / "work");
+  ShippedFilesOverride program((root / "bin").string(), (root / "source" / "examples").string());
+  const std::filesystem::path places[] = {root / "work" / "examples", root / "share" / "zova" / "examples",
+                                          root / "share" / "doc" / "zova" / "examples", root / "source" / "examples"};
+  for (const auto& place : places) {
+    std::filesystem::create_directories(place);
+    std::ofstream(place / "soliton.zov") << "64\n";
+  }
+  for (const auto& place : places) {
+    EXPECT_EQ(FindExample("examples/soliton.zov"), (place / "soliton.zov").string());
+    std::filesystem::remove(place / "soliton.zov");
+  }
+  EXPECT_EQ(FindExample("examples/soliton.zov"), std::nullopt);
+  EXPECT_EQ(FindExample("soliton.zov"), std::nullopt) << "only names of the examples folder";
+  std::filesystem::current_path(before);
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
 }
 
 TEST(WorkingFolder, FollowsTheCurrentFolderAndTellsWhatExists) {
