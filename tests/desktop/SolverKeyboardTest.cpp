@@ -96,6 +96,15 @@ TEST_F(SolverKeyboardTest, AltLetterOpensItsMenuAndEscClosesOnlyTheMenu) {
     Key(Qt::Key_Escape);  // leaves the menu bar
     EXPECT_FALSE(window.HasEnded());
   }
+  // F10 opens the first menu.
+  Key(Qt::Key_F10);
+  auto* first = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(first) << "F10 opens no menu";
+  EXPECT_EQ(first->title(), "&File");
+  QTest::keyClick(first, Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(window.HasEnded());
+
   // The items take their letters too: Alt+A, then A, opens Advanced Options.
   Edit(res::kControlAlpha)->setFocus();
   Key(Qt::Key_A, Qt::AltModifier);
