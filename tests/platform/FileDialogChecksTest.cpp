@@ -16,15 +16,23 @@
 
 namespace {
 
-// Runs inside the dialog's own loop once the dialog is up.
-void WhenShown(const std::function<void(QFileDialog&)>& act) {
-  auto look = std::make_shared<std::function<void()>>();
-  *look = [act, look] {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) act(*dialog);
-    else QTimer::singleShot(10, *look);
-  };
-  QTimer::singleShot(0, *look);
-}
+// Acts inside the dialog's own loop once the dialog is up.
+class WhenShown {
+ public:
+  explicit WhenShown(std::function<void(QFileDialog&)> act) : m_act(std::move(act)) {
+    QObject::connect(&m_poll, &QTimer::timeout, [this] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        m_poll.stop();
+        m_act(*dialog);
+      }
+    });
+    m_poll.start(10);
+  }
+
+ private:
+  std::function<void(QFileDialog&)> m_act;
+  QTimer m_poll;
+};
 
 FileDialogRequest SaveDataLike(const std::filesystem::path& folder) {
   FileDialogRequest request;
@@ -42,7 +50,7 @@ TEST(SaveDialog, RefusesANameInAMissingFolderAndStaysOpenUntilAGoodOne) {
   const auto folder = MakeUniqueFolder("zova-save-dialog");
   MessageRecorder messages;
   bool stayedOpen = false;
-  WhenShown([&](QFileDialog& dialog) {
+  WhenShown dialogUp([&](QFileDialog& dialog) {
     dialog.selectFile("nope/x.txt");
     static_cast<QDialog&>(dialog).accept();  // as the Save button does
     stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
@@ -64,7 +72,7 @@ TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) 
   const auto folder = MakeUniqueFolder("zova-save-dialog-types");
   QStringList shown;
   QString selected;
-  WhenShown([&](QFileDialog& dialog) {
+  WhenShown dialogUp([&](QFileDialog& dialog) {
     if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo")) {
       for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
       selected = types->currentText();
