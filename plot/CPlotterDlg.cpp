@@ -82,8 +82,8 @@ CPlotterDlg::CPlotterDlg(QWidget* solverWindow)
   setAttribute(Qt::WA_DeleteOnClose);
   m_client->setMouseTracking(false);  // moves arrive only while a button is held
   connect(&Menu(), &CommandMenu::commandTriggered, this, &CPlotterDlg::OnCommand);
-  if (QMenuBar* bar = findChild<QMenuBar*>()) bar->installEventFilter(this);
-  const QMenuBar* bar = findChild<QMenuBar*>();
+  QMenuBar* bar = findChild<QMenuBar*>();
+  if (bar) bar->installEventFilter(this);  // Esc after a menu, see eventFilter
   resize(kOpeningClientWidth, kOpeningClientHeight + (bar ? bar->sizeHint().height() : 0));
 }
 

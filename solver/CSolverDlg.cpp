@@ -213,6 +213,7 @@ void CSolverDlg::EnableButton(int id, bool enable) {
 }
 
 bool CSolverDlg::FocusParked() const { return m_focusParkedBy != 0 && focusWidget() == this; }
+
 void CSolverDlg::EnableSaveData(bool enable) { m_form.Menu()->Enable(res::kCommandSaveData, enable); }
 
 void CSolverDlg::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
