@@ -22,10 +22,17 @@ std::vector<HeldMessage>* g_held = nullptr;
 
 std::string NoDisplayLine() {
   const QByteArray display = qgetenv("DISPLAY");
-  const std::string where = display.isEmpty() ? "DISPLAY is not set" : "DISPLAY=" + display.toStdString();
-  return std::string(g_program) + ": no display could be opened (" + where +
-         "); start it in a desktop session, or choose a platform with -platform NAME or QT_QPA_PLATFORM "
-         "(offscreen runs without a screen)\n";
+  std::string line = g_program;
+  line += ": no display could be opened (";
+  if (display.isEmpty()) {
+    line += "DISPLAY is not set";
+  } else {
+    line += "DISPLAY=";
+    line += display.toStdString();
+  }
+  line += "); start it in a desktop session, or choose a platform with -platform NAME or QT_QPA_PLATFORM "
+          "(offscreen runs without a screen)\n";
+  return line;
 }
 
 void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {

@@ -40,7 +40,10 @@ std::string Quoted(const QLineEdit* edit) {
     if (text.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
     text = text.left(cut) + QChar(0x2026);
   }
-  return "\"" + text.toStdString() + "\"";
+  std::string quoted = "\"";
+  quoted += text.toStdString();
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace

@@ -20,7 +20,12 @@ std::string OpenerReason(int status) {
     case 2: return "The file could not be found by the desktop's opener.";
     case 3: return "No program on this system is set to open it.";
     case 4: return "The program set to open it failed to start.";
-    default: return "The desktop's opener (xdg-open) ended with status " + std::to_string(status) + ".";
+    default: {
+      std::string reason = "The desktop's opener (xdg-open) ended with status ";
+      reason += std::to_string(status);
+      reason += '.';
+      return reason;
+    }
   }
 }
 }  // namespace

@@ -32,7 +32,7 @@ std::string Normal(const std::string& path) {
 std::vector<std::string> Folders(const char* name, const std::string& third) {
   std::vector<std::string> folders{JoinPath(CurrentWorkingFolder(), name)};
   const std::string program = ProgramFolder();
-  if (!program.empty()) folders.push_back(Normal(JoinPath(program, std::string("../share/zova/") + name)));
+  if (!program.empty()) folders.push_back(Normal(JoinPath(JoinPath(program, "../share/zova"), name)));
   if (!third.empty()) folders.push_back(Normal(third));
   return folders;
 }

@@ -21,13 +21,18 @@ void OpenDocumentation(SolverView& view, const char* name, DocumentKind kind) {
   if (!found) {
     // The file of the working folder is the one named; the other places
     // looked in follow, so a user can see where an installed copy belongs.
-    std::string text = "\nIt appears that the file \n" + JoinPath(folders.front(), name) +
-                       "\nwas moved or deleted.  Please restore this file by downloading it from our group "
-                       "website\n" +
-                       GroupWebAddress();
+    // Appended in order (gcc 12 at -O3 warns of an overlapping copy when a
+    // text is put in front of a temporary).
+    std::string text = "\nIt appears that the file \n";
+    text += JoinPath(folders.front(), name);
+    text += "\nwas moved or deleted.  Please restore this file by downloading it from our group website\n";
+    text += GroupWebAddress();
     if (folders.size() > 1) {
       text += "\n\nAlso looked for it in:";
-      for (std::size_t i = 1; i < folders.size(); ++i) text += "\n" + JoinPath(folders[i], name);
+      for (std::size_t i = 1; i < folders.size(); ++i) {
+        text += '\n';
+        text += JoinPath(folders[i], name);
+      }
     }
     view.ShowMessage(text, "Windows API Error", MessageIcon::exclamation);
     return;
@@ -37,8 +42,11 @@ void OpenDocumentation(SolverView& view, const char* name, DocumentKind kind) {
   const QPointer<QWidget> owner = view.Widget();
   const std::string path = *found;
   OpenDocument(path, kind, [owner, path](const std::string& reason) {
-    ShowMessageBox(owner.data(), "No program could open the document\n\r" + path + "\n\r" + reason, "Error",
-                   MessageIcon::exclamation);
+    std::string text = "No program could open the document\n\r";
+    text += path;
+    text += "\n\r";
+    text += reason;
+    ShowMessageBox(owner.data(), text, "Error", MessageIcon::exclamation);
   });
 }
 

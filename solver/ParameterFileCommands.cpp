@@ -103,8 +103,11 @@ void LoadNamedParameterFile(SolverView& view, SolverValues& values, const std::s
   // Named outside the file dialog (the command line, a drop), the file may
   // well not exist: the message says which file and why.
   if (const std::string why = WhyUnreadable(path); !why.empty()) {
-    view.ShowMessage("Unable to Load the specified file.\n\r" + path + "\n\r" + why, kErrorCaption,
-                     MessageIcon::error);
+    std::string text = "Unable to Load the specified file.\n\r";
+    text += path;
+    text += "\n\r";
+    text += why;
+    view.ShowMessage(text, kErrorCaption, MessageIcon::error);
     return;
   }
   LoadParameterFile(view, values, path);
