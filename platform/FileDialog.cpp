@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 #include "platform/MessageBox.h"
 
@@ -88,6 +89,10 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& asked) {
   dialog.setDirectory(QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  QList<QUrl> sidebar = dialog.sidebarUrls();
+  for (const std::string& place : request.places)
+    if (IsFolder(QString::fromStdString(place))) sidebar << QUrl::fromLocalFile(QString::fromStdString(place));
+  dialog.setSidebarUrls(sidebar);
   dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (request.save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
 

@@ -24,6 +24,9 @@ struct FileDialogRequest {
   bool pathMustExist = false;   // the dialog refuses a name in a missing folder and stays open
   // Where the dialog opens; empty: DefaultDialogFolder().
   std::string folder;
+  // Folders offered beside the desktop's own places, one click away (the
+  // example parameter files for the open dialog); those missing are left out.
+  std::vector<std::string> places;
 };
 
 // The chosen path, or nullopt when the user cancelled. An override sees the

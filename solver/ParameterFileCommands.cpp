@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/FileDialog.h"
+#include "platform/ShippedFiles.h"
 #include "platform/WorkingFolder.h"
 #include "solver/ParameterFile.h"
 #include "solver/SolverCommands.h"
@@ -33,6 +34,13 @@ FileDialogRequest ParameterFileDialog(bool save) {
   request.overwritePrompt = save;
   request.fileMustExist = !save;
   request.pathMustExist = true;
+  // The examples the manual names, wherever the program finds them.
+  if (!save)
+    for (const std::string& folder : ExamplesFolders())
+      if (std::filesystem::is_directory(folder)) {
+        request.places.push_back(folder);
+        break;
+      }
   return request;
 }
 

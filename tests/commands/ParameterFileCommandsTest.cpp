@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/FileDialog.h"
+#include "platform/ShippedFiles.h"
 #include "platform/MessageBox.h"
 #include "solver/SolverCommands.h"
 #include "tests/commands/FakeSolverView.h"
@@ -44,6 +45,21 @@ class ParameterFileCommands : public ::testing::Test {
 };
 
 // --- Open Parameter File ---------------------------------------------------
+
+// The open dialog offers the examples folder the program finds (here the
+// installed one); the save dialog offers none.
+TEST_F(ParameterFileCommands, OpenOffersTheExamplesFolderAndSaveDoesNot) {
+  WorkingFolderGuard cwd(folder.Path());
+  TestFolder install;
+  std::filesystem::create_directories(install.File("share/zova/examples"));
+  ShippedFilesOverride program(install.File("bin"), install.File("source/examples"));
+  ScriptedDialog dialog(std::nullopt);
+  OnOpenParameterFile(view, values);
+  OnSaveParameters(view, values);
+  ASSERT_EQ(dialog.requests.size(), 2u);
+  EXPECT_EQ(dialog.requests[0].places, std::vector<std::string>{install.File("share/zova/examples")});
+  EXPECT_TRUE(dialog.requests[1].places.empty());
+}
 
 TEST_F(ParameterFileCommands, OpenAsksForAZovFileThatMustExist) {
   ScriptedDialog dialog(std::nullopt);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 
@@ -64,6 +65,25 @@ TEST(SaveDialog, RefusesANameInAMissingFolderAndStaysOpenUntilAGoodOne) {
                                              "\n\rThe folder does not exist.\n\rCheck the folder's name and try again.");
   EXPECT_EQ(messages.Messages()[0].caption, "Save Data As");
   EXPECT_TRUE(messages.Messages()[0].hadOwner) << "over the dialog";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(OpenDialog, OffersThePlacesOfTheRequestBesideTheDesktopsOwn) {
+  const auto folder = MakeUniqueFolder("zova-open-dialog-places");
+  std::filesystem::create_directory(folder / "examples");
+  QList<QUrl> places;
+  WhenShown dialogUp([&](QFileDialog& dialog) {
+    places = dialog.sidebarUrls();
+    dialog.reject();
+  });
+  FileDialogRequest request;
+  request.title = "Open ZOVA Parameter File";
+  request.places = {(folder / "examples").string(), (folder / "missing").string()};
+  EXPECT_EQ(RunFileDialog(request), std::nullopt);
+  EXPECT_TRUE(places.contains(QUrl::fromLocalFile(QString::fromStdString((folder / "examples").string()))));
+  EXPECT_FALSE(places.contains(QUrl::fromLocalFile(QString::fromStdString((folder / "missing").string()))));
+  EXPECT_GT(places.size(), 1) << "the desktop's own places stay";
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
