@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -52,11 +53,20 @@ TEST(SaveDialog, RefusesANameInAMissingFolderAndStaysOpenUntilAGoodOne) {
   MessageRecorder messages;
   bool stayedOpen = false;
   WhenShown dialogUp([&](QFileDialog& dialog) {
-    dialog.selectFile("nope/x.txt");
+    // Typed into the name field, as a user does (selectFile leaves a field
+    // that has the focus alone).
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+      ADD_FAILURE() << "no name field";
+      dialog.reject();
+      return;
+    }
+    name->setText("nope/x.txt");
     static_cast<QDialog&>(dialog).accept();  // as the Save button does
     stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
-    dialog.selectFile("x.txt");
-    static_cast<QDialog&>(dialog).accept();  // as the Save button does
+    name->setText("x.txt");
+    static_cast<QDialog&>(dialog).accept();
+    if (dialog.isVisible()) dialog.reject();  // a test that fails ends all the same
   });
   EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), (folder / "x.txt").string());
   EXPECT_TRUE(stayedOpen);
