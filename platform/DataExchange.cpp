@@ -40,6 +40,8 @@ std::string Quoted(const QLineEdit* edit) {
     if (text.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
     text = text.left(cut) + QChar(0x2026);
   }
+  // Appended in order rather than "\"" + text: gcc 12 at -O3 takes the
+  // insertion at the front of a temporary for an overlapping copy (-Wrestrict).
   std::string quoted = "\"";
   quoted += text.toStdString();
   quoted += '"';

@@ -137,7 +137,6 @@ TEST_F(SolverDesktopTest, CommandLineTakesAtMostOneFileAndRefusesWhatItDoesNotKn
   theApp.SetStartFile(std::nullopt);
 }
 
-#ifdef ZOVA_PROGRAM
 TEST_F(SolverDesktopTest, ProgramRefusesABadCommandLineOnStandardErrorWithoutAWindow) {
   for (const QStringList& arguments : {QStringList{"--no-such-option"}, QStringList{"one.zov", "two.zov"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -176,9 +175,7 @@ TEST_F(SolverDesktopTest, ProgramWithoutADisplaySaysSoInOneLineAndEndsWithStatus
       EXPECT_TRUE(error.contains(choice)) << choice;
   }
 }
-#endif
 
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 // --- zova FILE.zov ---------------------------------------------------------
 
 TEST_F(SolverDesktopTest, FileOfTheCommandLineIsReadAfterTheDefaultFileAndShown) {
@@ -328,4 +325,3 @@ TEST_F(SolverDesktopTest, CtrlOAndCtrlSAskAsTheirMenuItemsDo) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(window.HasEnded());
 }
-#endif
