@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "engine/CPropagator.h"
 #include "engine/MessageSink.h"
@@ -23,23 +24,25 @@ Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, doub
   m_halfStep = AllocateArray<Complex>(allocator, n);
   m_omega = AllocateArray<double>(allocator, n);
   m_workBuffer = AllocateArray<double>(allocator, 2 * n);
-  const bool planAllocated = m_plan.Allocate(m_count, allocator);
   if (m_spectrum == nullptr || m_interaction == nullptr || m_sum == nullptr || m_stage == nullptr ||
       m_field == nullptr || m_derivative == nullptr || m_halfStep == nullptr || m_omega == nullptr ||
-      m_workBuffer == nullptr || !planAllocated) {
+      m_workBuffer == nullptr) {
     sink.ShowMessage(CPropagator::kAllocationFailedText, CPropagator::kFailureCaption, MessageIcon::error);
     return;
   }
-  if (m_count == 0 || (m_count & (m_count - 1)) != 0) {
-    sink.ShowMessage(CPropagator::kNotPowerOfTwoText, CPropagator::kFailureCaption, MessageIcon::error);
+  FFTPlan::Made plan = FFTPlan::Make(m_count, allocator);
+  if (!plan) {
+    const bool outOfMemory = plan.error == FFTPlan::Error::outOfMemory;
+    sink.ShowMessage(outOfMemory ? CPropagator::kAllocationFailedText : CPropagator::kNotPowerOfTwoText,
+                     CPropagator::kFailureCaption, MessageIcon::error);
     return;
   }
-  m_plan.Fill();
+  m_plan.emplace(std::move(*plan.plan));
   for (std::size_t k = 0; k < n; ++k) {
     m_field[k] = field[k];
     m_omega[k] = omega[k];
   }
-  m_plan.Forward(m_field, m_spectrum, m_workBuffer);
+  m_plan->Forward(m_field, m_spectrum, m_workBuffer);
   FillLinearFactor();
   m_ready = true;
 }
@@ -83,9 +86,9 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
   const bool generalized = m_selfSteepening != 0.0 || m_ramanTime != 0.0;
   if (generalized) {
     for (unsigned k = 0; k < m_count; ++k) m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]);
-    m_plan.Inverse(m_derivative, m_derivative, m_workBuffer);
+    m_plan->Inverse(m_derivative, m_derivative, m_workBuffer);
   }
-  m_plan.Inverse(in, m_field, m_workBuffer);
+  m_plan->Inverse(in, m_field, m_workBuffer);
   const double h = m_stepSize;
   if (!generalized) {
     for (unsigned n = 0; n < m_count; ++n) {
@@ -111,7 +114,7 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
       m_field[n] = Complex(-phase * a.im - steepening * cubicSlope.re, phase * a.re - steepening * cubicSlope.im);
     }
   }
-  m_plan.Forward(m_field, out, m_workBuffer);
+  m_plan->Forward(m_field, out, m_workBuffer);
 }
 
 void Rk4ipPropagator::Step() {
@@ -139,7 +142,7 @@ void Rk4ipPropagator::Step() {
   for (unsigned k = 0; k < n; ++k) m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6);
 }
 
-void Rk4ipPropagator::GetField(Complex* out) { m_plan.Inverse(m_spectrum, out, m_workBuffer); }
+void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer); }
 
 void Rk4ipPropagator::GetSpectrum(Complex* out) {
   for (unsigned k = 0; k < m_count; ++k) out[k] = m_spectralScale * m_spectrum[k];

@@ -19,6 +19,8 @@
 // Same contract as CPropagator: one object per run and thread, every array
 // taken at construction, steps and reads allocate and check nothing, the same
 // two failure messages. The reads have no half-step convention to undo.
+#include <optional>
+
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
@@ -76,5 +78,5 @@ class Rk4ipPropagator {
   double m_selfSteepening = 0.0;
   unsigned m_count = 0;
   ArrayAllocator* m_allocator = nullptr;
-  FFTPlan m_plan;
+  std::optional<FFTPlan> m_plan;  // made once the arrays are in hand
 };

@@ -1,0 +1,84 @@
+#pragma once
+// A small pool of worker threads for loops whose iterations are independent
+// (the samples of a field, the butterflies of a transform stage).
+//
+// ForEachBlock(count, task) splits [0, count) into ThreadCount() contiguous
+// blocks, the same blocks for the same count every time, runs block 0 on the
+// calling thread and block t on worker t, and returns when all are done.
+// Every iteration runs exactly the code it runs on one thread, so a loop gives
+// the same bits at any thread count; only which core computes it changes.
+//
+// Made once per run and kept for its length: between passes the workers spin
+// briefly (a pass lasts microseconds, too short to sleep through) and then
+// sleep until the next pass or the pool's end. One thread drives the pool at
+// a time; the tasks must not throw.
+#include <atomic>
+#include <cstddef>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+class WorkerPool {
+ public:
+  // threads: the total, the calling thread included; 0 and 1 make no worker.
+  // If the system refuses a thread, the pool keeps those it has.
+  explicit WorkerPool(unsigned threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  unsigned ThreadCount() const { return static_cast<unsigned>(m_workers.size()) + 1; }
+
+  // task(begin, end) for each block; see above.
+  template <typename Task>
+  void ForEachBlock(std::size_t count, Task&& task) {
+    if (m_workers.empty() || count < 2) {
+      task(std::size_t{0}, count);
+      return;
+    }
+    using Held = std::remove_reference_t<Task>;
+    Dispatch(&CallTask<Held>, const_cast<void*>(static_cast<const void*>(&task)), count);
+  }
+
+  // The block of [0, count) that thread `index` of `threads` owns.
+  static std::size_t BlockBegin(std::size_t count, unsigned index, unsigned threads) {
+    return count / threads * index + (index < count % threads ? index : count % threads);
+  }
+
+ private:
+  using Call = void (*)(void* task, std::size_t begin, std::size_t end);
+  template <typename Task>
+  static void CallTask(void* task, std::size_t begin, std::size_t end) {
+    (*static_cast<Task*>(task))(begin, end);
+  }
+  void Dispatch(Call call, void* task, std::size_t count);
+  void WorkerLoop(unsigned index);
+
+  std::vector<std::thread> m_workers;
+  // The pass in hand: published by a new generation, finished when pending
+  // reaches zero.
+  Call m_call = nullptr;
+  void* m_task = nullptr;
+  std::size_t m_count = 0;
+  std::atomic<unsigned> m_generation{0};
+  std::atomic<unsigned> m_pending{0};
+  std::atomic<bool> m_stopping{false};
+};
+
+// ForEachBlock on a pool that may be absent (then the loop runs here, whole).
+template <typename Task>
+void ForEachBlock(WorkerPool* pool, std::size_t count, Task&& task) {
+  if (pool == nullptr) {
+    task(std::size_t{0}, count);
+  } else {
+    pool->ForEachBlock(count, task);
+  }
+}
+
+// The thread count a run of `samples` samples uses when none is asked for:
+// one below the size where a pass is too short to share, else as many as the
+// machine has, up to the number the samples can keep busy. The same on every
+// run of that size on this machine; the bits do not depend on it.
+unsigned AutomaticThreadCount(std::size_t samples);
+// The largest thread count a run accepts.
+inline constexpr unsigned kMaxThreads = 64;
