@@ -42,7 +42,7 @@ Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, doub
     m_field[k] = field[k];
     m_omega[k] = omega[k];
   }
-  m_plan->Forward(m_field, m_spectrum, m_workBuffer);
+  m_plan->Forward(m_field, m_spectrum, m_workBuffer, m_pool);
   FillLinearFactor();
   m_ready = true;
 }
@@ -86,9 +86,9 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
   const bool generalized = m_selfSteepening != 0.0 || m_ramanTime != 0.0;
   if (generalized) {
     for (unsigned k = 0; k < m_count; ++k) m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]);
-    m_plan->Inverse(m_derivative, m_derivative, m_workBuffer);
+    m_plan->Inverse(m_derivative, m_derivative, m_workBuffer, m_pool);
   }
-  m_plan->Inverse(in, m_field, m_workBuffer);
+  m_plan->Inverse(in, m_field, m_workBuffer, m_pool);
   const double h = m_stepSize;
   if (!generalized) {
     for (unsigned n = 0; n < m_count; ++n) {
@@ -114,7 +114,7 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
       m_field[n] = Complex(-phase * a.im - steepening * cubicSlope.re, phase * a.re - steepening * cubicSlope.im);
     }
   }
-  m_plan->Forward(m_field, out, m_workBuffer);
+  m_plan->Forward(m_field, out, m_workBuffer, m_pool);
 }
 
 void Rk4ipPropagator::Step() {
@@ -142,7 +142,7 @@ void Rk4ipPropagator::Step() {
   for (unsigned k = 0; k < n; ++k) m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6);
 }
 
-void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer); }
+void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer, m_pool); }
 
 void Rk4ipPropagator::GetSpectrum(Complex* out) {
   for (unsigned k = 0; k < m_count; ++k) out[k] = m_spectralScale * m_spectrum[k];

@@ -26,6 +26,7 @@
 #include "engine/FFTPlan.h"
 
 class MessageSink;
+class WorkerPool;
 
 class Rk4ipPropagator {
  public:
@@ -46,6 +47,10 @@ class Rk4ipPropagator {
   void SetNonlinearity(double gamma) { m_gamma = gamma; }
   void SetRamanTime(double ramanTime) { m_ramanTime = ramanTime; }
   void SetSelfSteepening(double s) { m_selfSteepening = s; }
+
+  // Shares the transforms among the pool's threads (nullptr: this thread
+  // alone); the bits are the same either way.
+  void UseWorkerPool(WorkerPool* pool) { m_pool = pool; }
 
   void Step();
 
@@ -79,4 +84,5 @@ class Rk4ipPropagator {
   unsigned m_count = 0;
   ArrayAllocator* m_allocator = nullptr;
   std::optional<FFTPlan> m_plan;  // made once the arrays are in hand
+  WorkerPool* m_pool = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "engine/WorkerPool.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -38,7 +39,11 @@ constexpr std::size_t kSamplesPerThread = 8192;
 
 WorkerPool::WorkerPool(unsigned threads) {
   const unsigned workers = std::min(threads, kMaxThreads) > 1 ? std::min(threads, kMaxThreads) - 1 : 0;
-  m_workers.reserve(workers);
+  try {
+    m_workers.reserve(workers);
+  } catch (const std::bad_alloc&) {
+    return;  // no workers: the calling thread runs every pass
+  }
   for (unsigned index = 1; index <= workers; ++index) {
     try {
       m_workers.emplace_back([this, index] { WorkerLoop(index); });
