@@ -38,13 +38,15 @@ constexpr std::size_t kSamplesPerThread = 8192;
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
-  const unsigned workers = std::min(threads, kMaxThreads) > 1 ? std::min(threads, kMaxThreads) - 1 : 0;
+  const unsigned wanted = std::min(std::max(threads, 1u), kMaxThreads);
   try {
-    m_workers.reserve(workers);
+    m_workers.reserve(wanted - 1);
+    m_claims = std::vector<Claim>(wanted);
   } catch (const std::bad_alloc&) {
+    m_claims.clear();
     return;  // no workers: the calling thread runs every pass
   }
-  for (unsigned index = 1; index <= workers; ++index) {
+  for (unsigned index = 1; index < wanted; ++index) {
     try {
       m_workers.emplace_back([this, index] { WorkerLoop(index); });
     } catch (const std::system_error&) {
@@ -62,16 +64,34 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::Dispatch(Call call, void* task, std::size_t count) {
   const unsigned threads = ThreadCount();
+  // Every block of the last pass is done, so no thread reads these now.
   m_call = call;
   m_task = task;
   m_count = count;
-  m_pending.store(threads - 1, std::memory_order_relaxed);
-  // The release publishes the task to the workers that see the generation.
-  m_generation.fetch_add(1, std::memory_order_release);
+  m_blocksDone.store(0, std::memory_order_relaxed);
+  // The release publishes the task to the threads that see the generation.
+  const unsigned generation = m_generation.fetch_add(1, std::memory_order_release) + 1;
   m_generation.notify_all();
-  call(task, 0, BlockBegin(count, 1, threads));
-  unsigned left = m_pending.load(std::memory_order_acquire);
-  while (left != 0) left = AwaitChange(m_pending, left);
+  RunUnclaimedBlocks(generation, 0);
+  unsigned done = m_blocksDone.load(std::memory_order_acquire);
+  while (done != threads) done = AwaitChange(m_blocksDone, done);
+}
+
+void WorkerPool::RunUnclaimedBlocks(unsigned generation, unsigned first) {
+  const unsigned threads = ThreadCount();
+  for (unsigned k = 0; k < threads; ++k) {
+    const unsigned block = (first + k) % threads;
+    unsigned expected = generation - 1;
+    if (!m_claims[block].generation.compare_exchange_strong(expected, generation, std::memory_order_acq_rel)) {
+      continue;
+    }
+    // Claimed within the pass, so the task is this pass's (the next one is
+    // not written before this block is done).
+    const std::size_t count = m_count;
+    m_call(m_task, BlockBegin(count, block, threads), BlockBegin(count, block + 1, threads));
+    // The release hands this block's writes to the thread that sees all done.
+    if (m_blocksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == threads) m_blocksDone.notify_all();
+  }
 }
 
 void WorkerPool::WorkerLoop(unsigned index) {
@@ -79,11 +99,7 @@ void WorkerPool::WorkerLoop(unsigned index) {
   for (;;) {
     seen = AwaitChange(m_generation, seen);
     if (m_stopping.load(std::memory_order_acquire)) return;
-    const unsigned threads = ThreadCount();
-    const std::size_t count = m_count;
-    m_call(m_task, BlockBegin(count, index, threads), BlockBegin(count, index + 1, threads));
-    // The release hands this block's writes to the thread that sees zero.
-    if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) m_pending.notify_one();
+    RunUnclaimedBlocks(seen, index);
   }
 }
 

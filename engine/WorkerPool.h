@@ -4,9 +4,13 @@
 //
 // ForEachBlock(count, task) splits [0, count) into ThreadCount() contiguous
 // blocks, the same blocks for the same count every time, runs block 0 on the
-// calling thread and block t on worker t, and returns when all are done.
+// calling thread and block t on worker t (as a rule, see below), and returns
+// when all are done.
 // Every iteration runs exactly the code it runs on one thread, so a loop gives
 // the same bits at any thread count; only which core computes it changes.
+// A thread whose block is done takes any block whose owner has not begun it
+// (an owner the system has descheduled would otherwise hold up every pass on
+// a busy machine); a block is still run whole, by one thread.
 //
 // Made once per run and kept for its length: between passes the workers spin
 // briefly (a pass lasts microseconds, too short to sleep through) and then
@@ -53,15 +57,26 @@ class WorkerPool {
   }
   void Dispatch(Call call, void* task, std::size_t count);
   void WorkerLoop(unsigned index);
+  // Runs the blocks of pass `generation` that no thread has claimed yet,
+  // starting with block `first`.
+  void RunUnclaimedBlocks(unsigned generation, unsigned first);
+
+  // One per block, on its own cache line: the generation of the last pass
+  // whose block was claimed. Pass g claims a block by moving it from g - 1 to
+  // g, so a thread that wakes late for a pass already over claims nothing.
+  struct alignas(64) Claim {
+    std::atomic<unsigned> generation{0};
+  };
 
   std::vector<std::thread> m_workers;
-  // The pass in hand: published by a new generation, finished when pending
-  // reaches zero.
+  std::vector<Claim> m_claims;
+  // The pass in hand: published by a new generation, finished when every
+  // block is done. Written only while no block of a pass is open.
   Call m_call = nullptr;
   void* m_task = nullptr;
   std::size_t m_count = 0;
   std::atomic<unsigned> m_generation{0};
-  std::atomic<unsigned> m_pending{0};
+  std::atomic<unsigned> m_blocksDone{0};
   std::atomic<bool> m_stopping{false};
 };
 

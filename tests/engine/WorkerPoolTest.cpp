@@ -1,10 +1,8 @@
-// The pool hands out every index exactly once, in fixed contiguous blocks,
-// with block 0 on the calling thread.
+// The pool hands out every index exactly once, in fixed contiguous blocks.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
-#include <thread>
 #include <vector>
 
 #include "engine/WorkerPool.h"
@@ -21,12 +19,8 @@ TEST(WorkerPool, EveryIndexOnceInFixedContiguousBlocks) {
         std::vector<int> hits(count, 0);
         std::vector<std::size_t> begins(threads + 1, count + 1);
         std::atomic<int> blocks{0};
-        const std::thread::id caller = std::this_thread::get_id();
         pool.ForEachBlock(count, [&](std::size_t begin, std::size_t end) {
           for (std::size_t i = begin; i < end; ++i) ++hits[i];
-          if (begin == 0) {
-            EXPECT_EQ(std::this_thread::get_id(), caller);
-          }
           ++blocks;
         });
         for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(hits[i], 1) << threads << " threads, index " << i;
