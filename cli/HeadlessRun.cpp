@@ -14,6 +14,7 @@
 #include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
 #include "cli/SafeOutput.h"
+#include "cli/ThreadsOption.h"
 #include "engine/RunSimulation.h"
 #include "solver/DataExport.h"
 #include "solver/ParameterFile.h"
@@ -34,6 +35,7 @@ struct Options {
   StepMethod method = StepMethod::splitStep;
   bool errorEstimate = false;
   double tolerance = 0.0;  // 0: none
+  unsigned threads = 0;    // 0: the run's own choice
 };
 
 const char* kDescription =
@@ -93,6 +95,8 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
   parser.addOption(method);
   parser.addOption(errorEstimate);
   parser.addOption(tolerance);
+  const QCommandLineOption threads("threads", kThreadsOptionHelp, "K");
+  parser.addOption(threads);
   parser.addPositionalArgument("PARAMS.zov", "Parameter file (23 values, as the solver window saves them).",
                                "[PARAMS.zov]");
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
@@ -150,6 +154,10 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
       return "--tolerance \"" + text + "\": expected a positive number, e.g. 1e-3";
     options.tolerance = *value;
     options.errorEstimate = true;
+  }
+  if (parser.values(threads).size() > 1) return "--threads given more than once";
+  if (parser.isSet(threads)) {
+    if (const auto error = ParseThreadCount(parser.value(threads).toStdString(), options.threads)) return *error;
   }
   // Two outputs into one file would leave only the last.
   QStringList files;
@@ -248,6 +256,7 @@ int RunHeadless(const QStringList& arguments) {
   ConsoleReporter reporter(values.m_numTraces, showProgress);
   SimulationRequest request = FillRequest(values, &reporter, &reporter);
   request.method = options.method;
+  request.threads = options.threads;
   ResultsStore results;
   RunSimulation(request, results);
   reporter.FinishProgress();
