@@ -183,7 +183,7 @@ void FftwBaseline(benchmark::State& state) {
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 void Sizes(benchmark::internal::Benchmark* b, bool withThreads) {
-  for (long n : {1024, 4096, 16384, 65536}) {
+  for (long n : {1024, 2048, 4096, 8192, 16384, 65536}) {
     if (!withThreads) {
       b->Args({n});
       continue;
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency());
   std::printf("%7s %9s %6s %6s %6s %6s(%s) %9s %10s %10s\n", "N", "1 thr ms", "x2", "x4", "x8", "auto", "thr",
               "FFTW ms", "1thr/FFTW", "FFTW/8thr");
-  for (long n : {1024L, 4096L, 16384L, 65536L}) {
+  for (long n : {1024L, 2048L, 4096L, 8192L, 16384L, 65536L}) {
     const double one = at("run", n, 1);
     if (one == 0) continue;
     const double fftw = at("fftw_split_step", n, 1);

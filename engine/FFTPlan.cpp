@@ -87,6 +87,12 @@ const FFTKernelSet* ChooseKernels(FFTPlan::Kernels kernels, unsigned count) {
   return nullptr;
 }
 
+// Below this many samples a pass of the transform lasts a few microseconds,
+// about what handing its blocks to other threads costs (measured: a transform
+// of 4096 samples is slower on 2 threads than on one, one of 8192 a little
+// faster); smaller transforms run on the calling thread alone.
+constexpr unsigned kSharedTransformMin = 8192;
+
 // One pass over groups [0, groups), shared among the pool's threads.
 template <typename Pass>
 inline void RunPass(WorkerPool* pool, size_t groups, Pass&& pass) {
@@ -167,6 +173,7 @@ void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const dou
                         WorkerPool* pool) const {
   const size_t count = m_count;
   const FFTKernelSet& k = *m_kernels;
+  if (count < kSharedTransformMin) pool = nullptr;
   if (count < k.smallestCount) {
     SmallTransform(in, out, count, m_source, twiddles, work, inverse);
     return;

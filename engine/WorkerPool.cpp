@@ -30,10 +30,15 @@ inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
   return value.load(std::memory_order_acquire);
 }
 
-// Grids below this many samples run on one thread: a pass over them lasts
-// less than the handing out of its blocks costs. Above it each thread gets at
-// least this many samples.
-constexpr std::size_t kSamplesPerThread = 8192;
+// The automatic thread count, from whole runs of 1000 steps (bench_threads):
+// at 1024 samples two threads gain nothing (the passes last a few
+// microseconds, about what handing out their blocks costs), at 2048 two gain
+// a fifth, at 4096 four gain half. So one thread per 1024 samples from 2048
+// on, up to the cores of the machine and at most 8: beyond 8 the passes of
+// these grids are too short to share further.
+constexpr std::size_t kSamplesPerThread = 1024;
+constexpr std::size_t kSmallestSharedGrid = 2048;
+constexpr unsigned kMaxAutomaticThreads = 8;
 
 }  // namespace
 
@@ -104,8 +109,8 @@ void WorkerPool::WorkerLoop(unsigned index) {
 }
 
 unsigned AutomaticThreadCount(std::size_t samples) {
+  if (samples < kSmallestSharedGrid) return 1;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t useful = samples / kSamplesPerThread;
-  if (useful < 2) return 1;
-  return static_cast<unsigned>(std::min<std::size_t>({cores, useful, kMaxThreads}));
+  return static_cast<unsigned>(std::min<std::size_t>({cores, useful, kMaxAutomaticThreads}));
 }

@@ -91,9 +91,9 @@ void ForEachBlock(WorkerPool* pool, std::size_t count, Task&& task) {
 }
 
 // The thread count a run of `samples` samples uses when none is asked for:
-// one below the size where a pass is too short to share, else as many as the
-// machine has, up to the number the samples can keep busy. The same on every
-// run of that size on this machine; the bits do not depend on it.
+// one below 2048 samples, where a pass is too short to share; else one per
+// 1024 samples, up to the cores of the machine and at most 8. The bits do not
+// depend on it.
 unsigned AutomaticThreadCount(std::size_t samples);
 // The largest thread count a run accepts.
 inline constexpr unsigned kMaxThreads = 64;

@@ -182,14 +182,14 @@ Signal DirectForward(const Signal& in) {
   return out;
 }
 
-// Each pass split among 2 .. 8 threads (blocks smaller than a thread's share,
-// and empty ones, included) gives the bits of one thread.
+// Each pass split among 2 .. 8 threads, at sizes of both parities of the
+// middle stages in every kernel set, gives the bits of one thread.
 TEST(Transforms, ThreadsChangeNoBit) {
   std::mt19937_64 random(99);
   for (const unsigned threads : {2u, 3u, 5u, 8u}) {
     WorkerPool pool(threads);
     for (const auto kernels : KernelSetsHere()) {
-      for (const unsigned count : {8u, 16u, 32u, 64u, 4096u, 65536u}) {
+      for (const unsigned count : {8192u, 16384u, 65536u}) {
         Plan alone(count, kernels);
         Plan shared(count, kernels, &pool);
         const auto inputs = BitTestInputs(count, random);

@@ -48,11 +48,12 @@ TEST(WorkerPool, ForEachBlockWithoutAPoolRunsTheWholeRangeHere) {
 }
 
 TEST(WorkerPool, AutomaticChoiceKeepsSmallGridsOnOneThread) {
+  EXPECT_EQ(AutomaticThreadCount(16), 1u);
   EXPECT_EQ(AutomaticThreadCount(1024), 1u);
-  EXPECT_EQ(AutomaticThreadCount(2048), 1u);
+  EXPECT_LE(AutomaticThreadCount(2048), 2u);
   const unsigned large = AutomaticThreadCount(1u << 20);
   EXPECT_GE(large, 1u);
-  EXPECT_LE(large, kMaxThreads);
+  EXPECT_LE(large, 8u);
 }
 
 }  // namespace
