@@ -6,6 +6,7 @@
 
 #include "engine/CPropagator.h"
 #include "engine/MessageSink.h"
+#include "engine/WorkerPool.h"
 
 Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize,
                                  int count, MessageSink* messages, ArrayAllocator* allocator)
@@ -85,23 +86,24 @@ void Rk4ipPropagator::FillLinearFactor() {
 void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
   const bool generalized = m_selfSteepening != 0.0 || m_ramanTime != 0.0;
   if (generalized) {
-    for (unsigned k = 0; k < m_count; ++k) m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]);
+    ForEachIndex(m_pool, m_count,
+                 [&](std::size_t k) { m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]); });
     m_plan->Inverse(m_derivative, m_derivative, m_workBuffer, m_pool);
   }
   m_plan->Inverse(in, m_field, m_workBuffer, m_pool);
   const double h = m_stepSize;
   if (!generalized) {
-    for (unsigned n = 0; n < m_count; ++n) {
+    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
       const Complex a = m_field[n];
       const double power = a.re * a.re + a.im * a.im;
       // h i g |A|^2 A
       m_field[n] = Complex(-(h * m_gamma * power) * a.im, (h * m_gamma * power) * a.re);
-    }
+    });
   } else {
     const double kerr = h * m_gamma;
     const double steepening = h * m_gamma * m_selfSteepening;
     const double raman = 2 * h * m_gamma * m_ramanTime;
-    for (unsigned n = 0; n < m_count; ++n) {
+    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
       const Complex a = m_field[n];
       const Complex d = m_derivative[n];
       const double power = a.re * a.re + a.im * a.im;
@@ -112,7 +114,7 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
       // h [i g |A|^2 A - g s (|A|^2 A)_T - 2 i g T_R A Re(A* D)]
       const double phase = kerr * power - raman * powerSlope;  // multiplies i A
       m_field[n] = Complex(-phase * a.im - steepening * cubicSlope.re, phase * a.re - steepening * cubicSlope.im);
-    }
+    });
   }
   m_plan->Forward(m_field, out, m_workBuffer, m_pool);
 }
@@ -120,30 +122,30 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
 void Rk4ipPropagator::Step() {
   const unsigned n = m_count;
   const Complex* e = m_halfStep;
-  for (unsigned k = 0; k < n; ++k) m_interaction[k] = e[k] * m_spectrum[k];
+  ForEachIndex(m_pool, n, [&](std::size_t k) { m_interaction[k] = e[k] * m_spectrum[k]; });
 
   Nonlinear(m_spectrum, m_stage);  // k1 = E N~(S)
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     const Complex k1 = e[k] * m_stage[k];
     m_sum[k] = m_interaction[k] + k1 * (1.0 / 6);
     m_stage[k] = m_interaction[k] + k1 * 0.5;
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k2
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
     m_stage[k] = m_interaction[k] + m_stage[k] * 0.5;
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k3
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
     m_stage[k] = e[k] * (m_interaction[k] + m_stage[k]);
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k4
-  for (unsigned k = 0; k < n; ++k) m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6);
+  ForEachIndex(m_pool, n, [&](std::size_t k) { m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6); });
 }
 
 void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer, m_pool); }
 
 void Rk4ipPropagator::GetSpectrum(Complex* out) {
-  for (unsigned k = 0; k < m_count; ++k) out[k] = m_spectralScale * m_spectrum[k];
+  ForEachIndex(m_pool, m_count, [&](std::size_t k) { out[k] = m_spectralScale * m_spectrum[k]; });
 }

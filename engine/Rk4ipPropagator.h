@@ -48,8 +48,8 @@ class Rk4ipPropagator {
   void SetRamanTime(double ramanTime) { m_ramanTime = ramanTime; }
   void SetSelfSteepening(double s) { m_selfSteepening = s; }
 
-  // Shares the transforms among the pool's threads (nullptr: this thread
-  // alone); the bits are the same either way.
+  // Shares the per-sample loops and the transforms among the pool's threads
+  // (nullptr: this thread alone); the bits are the same either way.
   void UseWorkerPool(WorkerPool* pool) { m_pool = pool; }
 
   void Step();

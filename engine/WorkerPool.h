@@ -90,6 +90,15 @@ void ForEachBlock(WorkerPool* pool, std::size_t count, Task&& task) {
   }
 }
 
+// body(i) for every i in [0, count), in blocks shared as ForEachBlock shares
+// them; each block runs its indices in increasing order.
+template <typename Body>
+void ForEachIndex(WorkerPool* pool, std::size_t count, Body&& body) {
+  ForEachBlock(pool, count, [&body](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) body(i);
+  });
+}
+
 // The thread count a run of `samples` samples uses when none is asked for:
 // one below 2048 samples, where a pass is too short to share; else one per
 // 1024 samples, up to the cores of the machine and at most 8. The bits do not
