@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CPropagator.h"
@@ -118,17 +119,22 @@ TEST(ThreadedRun, TheSharedLossFactorGivesTheBitsOfOneExponentialPerSample) {
         ASSERT_TRUE(propagator.IsReady());
         propagator.SetNonlinearity(gamma);
         propagator.SetLoss(alpha);
-        // A half step forward, then the read takes it off again.
-        propagator.HalfStepNonlinear();
-        std::vector<Complex> out(field.size());
-        propagator.GetField(out.data());
+        // A read takes half a step off the field and puts it back: the first
+        // read shows the input less half a step, the second that value with
+        // half a step put on and taken off again.
+        std::vector<Complex> first(field.size()), second(field.size());
+        propagator.GetField(first.data());
+        propagator.GetField(second.data());
         for (std::size_t n = 0; n < field.size(); ++n) {
-          const Complex expected = LiteralNonlinearStep(LiteralNonlinearStep(field[n], gamma, alpha, h / 2), gamma,
-                                                        alpha, -(h / 2));
-          ASSERT_TRUE(SameBits(out[n].re, expected.re) && SameBits(out[n].im, expected.im))
-              << "sample (" << field[n].re << ", " << field[n].im << "), gamma " << gamma << ", alpha " << alpha
-              << ", h " << h << ": (" << out[n].re << ", " << out[n].im << ") vs (" << expected.re << ", "
-              << expected.im << ")";
+          const Complex once = LiteralNonlinearStep(field[n], gamma, alpha, -(h / 2));
+          const Complex twice =
+              LiteralNonlinearStep(LiteralNonlinearStep(once, gamma, alpha, h / 2), gamma, alpha, -(h / 2));
+          for (const auto& [out, expected] : {std::pair{first[n], once}, std::pair{second[n], twice}}) {
+            ASSERT_TRUE(SameBits(out.re, expected.re) && SameBits(out.im, expected.im))
+                << "sample (" << field[n].re << ", " << field[n].im << "), gamma " << gamma << ", alpha " << alpha
+                << ", h " << h << ": (" << out.re << ", " << out.im << ") vs (" << expected.re << ", "
+                << expected.im << ")";
+          }
         }
       }
     }
