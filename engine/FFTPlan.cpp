@@ -1,5 +1,6 @@
 #include "engine/FFTPlan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -178,20 +179,65 @@ void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const dou
     SmallTransform(in, out, count, m_source, twiddles, work, inverse);
     return;
   }
-  // Each pass reads what the one before wrote: the pool returns only when
-  // every block of a pass is done.
   const size_t chunks = count / k.slotsPerChunk;
-  RunPass(pool, chunks / 4,
-          [&](size_t first, size_t last) { k.gather(in, m_source, count, twiddles, work, first, last); });
+  // The middle stages in order: one of half length 4 alone when their number
+  // is odd, then pairs of stages; each with the span of its blocks in chunks.
+  struct Stage {
+    bool pair;
+    size_t L;
+    size_t span;
+  };
+  Stage stages[64];
+  size_t stageCount = 0;
   size_t middleStages = 0;
   for (size_t l = 4; l < chunks; l *= 2) ++middleStages;
   size_t L = 4;
   if (middleStages % 2 == 1) {
-    RunPass(pool, chunks / 2, [&](size_t first, size_t last) { k.radixTwo(L, twiddles, work, first, last); });
+    stages[stageCount++] = {false, L, 2 * L};
     L *= 2;
   }
-  for (; L < chunks; L *= 4) {
-    RunPass(pool, chunks / 4, [&](size_t first, size_t last) { k.radixFour(L, twiddles, work, first, last); });
+  for (; L < chunks; L *= 4) stages[stageCount++] = {true, L, 4 * L};
+  auto runStage = [&](const Stage& stage, size_t firstChunk, size_t lastChunk) {
+    // Groups are chunk pairs for one stage, chunk quadruples for a pair.
+    if (stage.pair) {
+      k.radixFour(stage.L, twiddles, work, firstChunk / 4, lastChunk / 4);
+    } else {
+      k.radixTwo(stage.L, twiddles, work, firstChunk / 2, lastChunk / 2);
+    }
+  };
+
+  // Shared among threads, the gather and the stages whose blocks lie within
+  // one part of the buffer run part by part, each part whole on one thread
+  // and without waiting between stages (its butterflies read only what the
+  // part's earlier stages wrote); the later stages, which pair chunks of
+  // different parts, run a pass at a time. The parts: a power of two, at
+  // least as many as threads (four times that for a count that is not a
+  // power of two, so that the parts spread evenly).
+  const unsigned threads = pool != nullptr ? pool->ThreadCount() : 1;
+  size_t parts = 1;
+  while (parts < threads) parts *= 2;
+  if (parts != threads) parts *= 4;
+  parts = std::min(parts, chunks / 4);
+  const size_t partSpan = chunks / parts;
+  size_t local = 0;
+  while (threads > 1 && local < stageCount && stages[local].span <= partSpan) ++local;
+  // Each pass reads what the one before wrote: the pool returns only when
+  // every block of a pass is done.
+  if (threads > 1) {
+    RunPass(pool, parts, [&](size_t first, size_t last) {
+      const size_t firstChunk = first * partSpan, lastChunk = last * partSpan;
+      k.gather(in, m_source, count, twiddles, work, firstChunk / 4, lastChunk / 4);
+      for (size_t i = 0; i < local; ++i) runStage(stages[i], firstChunk, lastChunk);
+    });
+  } else {
+    k.gather(in, m_source, count, twiddles, work, 0, chunks / 4);
+  }
+  for (size_t i = local; i < stageCount; ++i) {
+    const Stage& stage = stages[i];
+    const size_t chunksPerGroup = stage.pair ? 4 : 2;
+    RunPass(pool, chunks / chunksPerGroup, [&](size_t first, size_t last) {
+      runStage(stage, first * chunksPerGroup, last * chunksPerGroup);
+    });
   }
   RunPass(pool, chunks / k.chunksPerFinishGroup,
           [&](size_t first, size_t last) { k.finish(count, twiddles, work, out, inverse, first, last); });
