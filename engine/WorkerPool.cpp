@@ -1,5 +1,7 @@
 #include "engine/WorkerPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <new>
 #include <system_error>
@@ -39,6 +41,18 @@ inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
 constexpr std::size_t kSamplesPerThread = 1024;
 constexpr std::size_t kSmallestSharedGrid = 2048;
 constexpr unsigned kMaxAutomaticThreads = 8;
+
+// The processors this process may run on (a container's or taskset's share,
+// not every core of the machine).
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 }  // namespace
 
@@ -110,7 +124,7 @@ void WorkerPool::WorkerLoop(unsigned index) {
 
 unsigned AutomaticThreadCount(std::size_t samples) {
   if (samples < kSmallestSharedGrid) return 1;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = UsableCores();
   const std::size_t useful = samples / kSamplesPerThread;
   return static_cast<unsigned>(std::min<std::size_t>({cores, useful, kMaxAutomaticThreads}));
 }

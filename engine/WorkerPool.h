@@ -101,7 +101,7 @@ void ForEachIndex(WorkerPool* pool, std::size_t count, Body&& body) {
 
 // The thread count a run of `samples` samples uses when none is asked for:
 // one below 2048 samples, where a pass is too short to share; else one per
-// 1024 samples, up to the cores of the machine and at most 8. The bits do not
+// 1024 samples, up to the cores this process may use and at most 8. The bits do not
 // depend on it.
 unsigned AutomaticThreadCount(std::size_t samples);
 // The largest thread count a run accepts.
