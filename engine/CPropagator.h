@@ -99,7 +99,6 @@ class CPropagator {
   double m_beta2 = 0.0;
   double m_beta3 = 0.0;
   unsigned m_count = 0;
-  unsigned m_bufferLength = 0;
   ArrayAllocator* m_allocator = nullptr;
   std::optional<FFTPlan> m_plan;  // made once the arrays are in hand
   WorkerPool* m_pool = nullptr;
