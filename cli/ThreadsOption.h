@@ -6,7 +6,7 @@
 #include <string>
 
 inline constexpr const char* kThreadsOptionHelp =
-    "Threads the run shares its work among, 1 to 64 (1: today's single-threaded run); the results are the same "
+    "Threads the run shares its work among, 1 to 64 (1: a single thread); the results are the same "
     "bits at any count. Default: chosen from the number of samples and the machine.";
 
 // K from its text: an integer 1 .. 64. Returns the error text, or nullopt.
