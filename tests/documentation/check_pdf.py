@@ -27,9 +27,17 @@ class Headings(html.parser.HTMLParser):
         self._level = None
         self._text = ""
         self._anchors = []
+        self.tables = []  # each a list of rows, each a list of cell texts
+        self._cell = None
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
+        if tag == "table":
+            self.tables.append([])
+        if tag == "tr" and self.tables:
+            self.tables[-1].append([])
+        if tag in ("td", "th"):
+            self._cell = ""
         if tag in ("h2", "h3"):
             self._level, self._text, self._anchors = int(tag[1]), "", []
         if tag == "a" and "name" in attrs and self._level:
@@ -38,6 +46,9 @@ class Headings(html.parser.HTMLParser):
             self.links.append(attrs["href"][1:])
 
     def handle_endtag(self, tag):
+        if tag in ("td", "th") and self._cell is not None and self.tables and self.tables[-1]:
+            self.tables[-1][-1].append(self._cell)
+            self._cell = None
         if tag in ("h2", "h3") and self._level:
             text = " ".join(self._text.split())
             self.headings.append((self._level, text))
@@ -46,6 +57,8 @@ class Headings(html.parser.HTMLParser):
             self._level = None
 
     def handle_data(self, data):
+        if self._cell is not None:
+            self._cell += data
         if self._level:
             self._text += data
 
@@ -140,6 +153,17 @@ def main(pdf_path, html_path):
         lines = [line for line in text.splitlines() if line.strip() and not FOOTER.match(line.strip())]
         if lines and squeeze(lines[-1]) in headings:
             fail(f"page {number + 1} ends with the heading \"{lines[-1].strip()}\"")
+
+    # A table shorter than a page is not cut: its head row and the last cell
+    # of its last row stand on one page.
+    squeezed = [squeeze(text) for text in pages]
+    for rows in parser.tables:
+        rows = [row for row in rows if row]
+        if len(rows) < 2:
+            continue
+        head, tail = squeeze("".join(rows[0])), squeeze(rows[-1][-1])
+        if not any(head in text and tail in text for text in squeezed):
+            fail(f"the table beginning \"{' '.join(rows[0])[:40]}\" is cut across pages")
 
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
