@@ -24,7 +24,7 @@ std::optional<ManualPicture> ParseManualPictureName(const std::string& fileName)
   const std::string suffix = ".png";
   if (fileName.size() <= suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
     return std::nullopt;
-  const std::string stem = fileName.substr(0, fileName.size() - suffix.size());
+  std::string stem = fileName.substr(0, fileName.size() - suffix.size());
   if (stem.find_first_of("/\\") != std::string::npos) return std::nullopt;
   ManualPicture picture;
   if (stem == "solver-window") picture.subject = ManualPicture::Subject::solverWindow;
@@ -32,6 +32,11 @@ std::optional<ManualPicture> ParseManualPictureName(const std::string& fileName)
   else if (stem == "plot-window") picture.subject = ManualPicture::Subject::plotWindow;
   if (picture.subject != ManualPicture::Subject::plot) return picture;
 
+  const std::string zoomed = "-zoomed";
+  if (stem.size() > zoomed.size() && stem.compare(stem.size() - zoomed.size(), zoomed.size(), zoomed) == 0) {
+    picture.zoomed = true;
+    stem.resize(stem.size() - zoomed.size());
+  }
   // RUN-KIND-DOMAIN: the run's name may hold dashes itself, so split from the right.
   const size_t last = stem.rfind('-');
   if (last == std::string::npos || last == 0) return std::nullopt;

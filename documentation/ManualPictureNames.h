@@ -12,6 +12,9 @@
 //                            start values) or the name of examples/RUN.zov,
 //                            KIND io, waterfall, surface or animated, DOMAIN
 //                            time or freq (as zova-run's --plot names them)
+//   RUN-KIND-DOMAIN-zoomed.png  the same after "Tools / Zoom" and a drag
+//                            across the part of the abscissa where the pulse
+//                            (any trace) rises above 1 % of the peak
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@ struct ManualPicture {
   std::string run;  // plots: "start" or an example's file name without ".zov"
   PlotKind kind = plotWaterfall;
   PlotDomain domain = domainTime;
+  bool zoomed = false;
 };
 
 // What a file name (NAME.png, without folder) shows; nullopt for a name that

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -32,6 +33,7 @@
 #include "engine/SimulationResults.h"
 #include "platform/MessageBox.h"
 #include "plot/CPlotterDlg.h"
+#include "plot/PlotCommands.h"
 #include "plot/PlotSetup.h"
 #include "res/ResourceIds.h"
 #include "solver/AdvancedOptionsModel.h"
@@ -64,7 +66,8 @@ using PlotKey = std::tuple<std::string, int, int>;  // run, kind, domain
 
 struct Job {
   std::string outputFolder;
-  std::map<PlotKey, std::string> plots;  // what to make of each opened window: file name
+  // The pictures of each window "Plot" opens: file name and whether zoomed.
+  std::multimap<PlotKey, std::pair<std::string, bool>> plots;
   bool wantSolverWindow = false, wantAdvanced = false, wantPlotWindow = false;
   int failures = 0;
 };
@@ -84,10 +87,33 @@ void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
+// "Tools / Zoom" and a drag across the samples where some trace rises above
+// 1 % of the peak, widened by half that span on each side, over the full
+// height (so a surface map keeps every trace), as a user would.
+void ZoomOnThePulse(CPlotterDlg& window) {
+  const PlotModel& model = window.Model();
+  int first = model.m_pointCount, last = -1;
+  for (const std::vector<double>& trace : model.m_traces)
+    for (int j = 0; j < model.m_pointCount; ++j)
+      if (trace[static_cast<size_t>(j)] > 0.01 * model.m_peakIntensity) first = std::min(first, j), last = std::max(last, j);
+  if (last < first) return;
+  const int margin = (last - first) / 2 + 2;
+  first = std::max(0, first - margin);
+  last = std::min(model.m_pointCount - 1, last + margin);
+  const double span = model.m_pointCount - 1;
+  const auto column = [&](int sample) {
+    return model.m_plotLeft + static_cast<int>(std::ceil(sample / span * model.m_plotWidth));
+  };
+  window.Apply(OnZoom(window.Model()));
+  window.Apply(OnLButtonDown(window.Model(), column(first), model.m_plotTop));
+  window.Apply(OnMouseMove(window.Model(), column(last), model.m_plotTop + model.m_plotHeight, true));
+  window.Apply(OnLButtonUp(window.Model(), column(last), model.m_plotTop + model.m_plotHeight));
+}
+
 // A plot window over the results, opened as OpenPlotWindow opens one, shown
 // offscreen, then its picture taken: the whole window or its client area.
 QImage PlotWindowPicture(PlotKind kind, PlotDomain domain, const ResultsStore& results, double t0, QWidget* owner,
-                         bool wholeWindow, const std::string& name, Job& job) {
+                         bool wholeWindow, bool zoomed, const std::string& name, Job& job) {
   auto window = std::make_unique<CPlotterDlg>(owner);
   window->setAttribute(Qt::WA_DeleteOnClose, false);
   const bool time = domain == domainTime;
@@ -107,6 +133,10 @@ QImage PlotWindowPicture(PlotKind kind, PlotDomain domain, const ResultsStore& r
   window->Create();
   window->show();
   Settle();
+  if (zoomed) {
+    ZoomOnThePulse(*window);
+    Settle();
+  }
   return wholeWindow ? window->grab().toImage() : window->Picture();
 }
 
@@ -180,7 +210,7 @@ int main(int argc, char** argv) {
     const auto picture = ParseManualPictureName(fileName);
     if (!picture) {
       Fail(job, "the manual names the picture \"" + source + "\", which is none of " + prefix +
-                    "{solver-window,advanced-options,plot-window,RUN-KIND-DOMAIN}.png");
+                    "{solver-window,advanced-options,plot-window,RUN-KIND-DOMAIN[-zoomed]}.png");
       continue;
     }
     switch (picture->subject) {
@@ -193,7 +223,7 @@ int main(int argc, char** argv) {
           Fail(job, source + ": no example " + (examples / (picture->run + ".zov")).string());
           continue;
         }
-        job.plots[{picture->run, picture->kind, picture->domain}] = fileName;
+        job.plots.insert({{picture->run, picture->kind, picture->domain}, {fileName, picture->zoomed}});
         if (std::find(runs.begin(), runs.end(), picture->run) == runs.end()) runs.push_back(picture->run);
         break;
     }
@@ -216,12 +246,14 @@ int main(int argc, char** argv) {
     if (runOpening) {
       // The one window the start values open: the whole window as a user meets it.
       if (currentRun == kStartValuesRun && job.wantPlotWindow && kind == plotWaterfall && domain == domainTime)
-        Save(job, PlotWindowPicture(kind, domain, results, t0, owner, true, "plot-window.png", job), "plot-window.png");
+        Save(job, PlotWindowPicture(kind, domain, results, t0, owner, true, false, "plot-window.png", job), "plot-window.png");
       return;
     }
-    const auto wanted = job.plots.find({currentRun, kind, domain});
-    if (wanted == job.plots.end()) return;
-    Save(job, PlotWindowPicture(kind, domain, results, t0, owner, false, wanted->second, job), wanted->second);
+    const auto [from, to] = job.plots.equal_range({currentRun, kind, domain});
+    for (auto wanted = from; wanted != to; ++wanted) {
+      const auto& [name, zoomed] = wanted->second;
+      Save(job, PlotWindowPicture(kind, domain, results, t0, owner, false, zoomed, name, job), name);
+    }
   });
   solver.show();
   Settle();

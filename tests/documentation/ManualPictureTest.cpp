@@ -183,6 +183,9 @@ TEST(ManualPictures, CaptionsSayWhatThePicturesShow) {
         EXPECT_TRUE(Contains(caption, KindName(picture.what.kind))) << picture.source << ": " << caption;
         EXPECT_TRUE(Contains(caption, picture.what.domain == domainTime ? "time domain" : "frequency domain"))
             << picture.source << ": " << caption;
+        if (picture.what.zoomed) {
+          EXPECT_TRUE(Contains(caption, "\"Tools / Zoom\"")) << picture.source << ": " << caption;
+        }
         if (picture.what.run != kStartValuesRun) {
           EXPECT_TRUE(Contains(caption, picture.what.run + ".zov")) << picture.source << ": " << caption;
         }
