@@ -69,6 +69,7 @@ struct Job {
   // The pictures of each window "Plot" opens: file name and whether zoomed.
   std::multimap<PlotKey, std::pair<std::string, bool>> plots;
   bool wantSolverWindow = false, wantAdvanced = false, wantPlotWindow = false;
+  std::set<std::string> named, written;  // file names
   int failures = 0;
 };
 
@@ -80,6 +81,7 @@ void Fail(Job& job, const std::string& text) {
 void Save(Job& job, const QImage& image, const std::string& fileName) {
   const std::string path = job.outputFolder + "/" + fileName;
   if (image.isNull() || !image.save(QString::fromStdString(path), "PNG")) Fail(job, "cannot write " + path);
+  else job.written.insert(fileName);
 }
 
 // Lets pending paints, layouts and posted messages happen.
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
                     "{solver-window,advanced-options,plot-window,RUN-KIND-DOMAIN[-zoomed]}.png");
       continue;
     }
+    job.named.insert(fileName);
     switch (picture->subject) {
       case ManualPicture::Subject::solverWindow: job.wantSolverWindow = true; break;
       case ManualPicture::Subject::advancedOptions: job.wantAdvanced = true; break;
@@ -260,7 +263,16 @@ int main(int argc, char** argv) {
 
   for (const std::string& run : runs) {
     currentRun = run;
-    if (run != kStartValuesRun) solver.LoadParameterFile((examples / (run + ".zov")).string());
+    if (run != kStartValuesRun) {
+      // An example the window cannot read would leave the last run's values.
+      const size_t before = recorder.Messages().size();
+      solver.LoadParameterFile((examples / (run + ".zov")).string());
+      if (recorder.Messages().size() != before) {
+        Fail(job, "examples/" + run + ".zov: " + recorder.Messages().back().caption + ": " +
+                      DisplayText(recorder.Messages().back().text));
+        continue;
+      }
+    }
     runOpening = true;
     const bool ran = RunProgram(solver, recorder, run, job);
     runOpening = false;
@@ -278,5 +290,8 @@ int main(int argc, char** argv) {
     }
     PlotWanted(solver, run, job);
   }
+  // The whole plot window comes from the one window the start values open.
+  for (const std::string& name : job.named)
+    if (!job.written.count(name)) Fail(job, name + " was not made (does its run open that window?)");
   return job.failures > 0 ? 1 : 0;
 }

@@ -230,3 +230,43 @@ TEST(ManualPictures, PixelsAreThoseOfTheWindowOrPainterNamed) {
     }
   }
 }
+
+TEST(ManualPictures, NamesSayWhatTheBuildMakes) {
+  using Subject = ManualPicture::Subject;
+  struct Case {
+    const char* name;
+    bool valid;
+    Subject subject;
+    const char* run;
+    PlotKind kind;
+    PlotDomain domain;
+    bool zoomed;
+  };
+  const Case cases[] = {
+      {"solver-window.png", true, Subject::solverWindow, "", plotWaterfall, domainTime, false},
+      {"advanced-options.png", true, Subject::advancedOptions, "", plotWaterfall, domainTime, false},
+      {"plot-window.png", true, Subject::plotWindow, "", plotWaterfall, domainTime, false},
+      {"start-io-time.png", true, Subject::plot, "start", plotInputOutput, domainTime, false},
+      // A run's name may hold dashes; the kind and domain are the last two parts.
+      {"raman-self-frequency-shift-surface-freq-zoomed.png", true, Subject::plot, "raman-self-frequency-shift",
+       plotSurface, domainFrequency, true},
+      {"a-b-animated-freq.png", true, Subject::plot, "a-b", plotAnimated, domainFrequency, false},
+      {"io-time.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      {"start-io-time.jpg", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      {"start-bars-time.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      {"start-io-space.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      {"../start-io-time.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      {"-io-time.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+  };
+  for (const Case& c : cases) {
+    const auto picture = ParseManualPictureName(c.name);
+    ASSERT_EQ(picture.has_value(), c.valid) << c.name;
+    if (!picture) continue;
+    EXPECT_EQ(picture->subject, c.subject) << c.name;
+    if (c.subject != Subject::plot) continue;
+    EXPECT_EQ(picture->run, c.run) << c.name;
+    EXPECT_EQ(picture->kind, c.kind) << c.name;
+    EXPECT_EQ(picture->domain, c.domain) << c.name;
+    EXPECT_EQ(picture->zoomed, c.zoomed) << c.name;
+  }
+}
