@@ -184,8 +184,10 @@ void QuietPlatformNotes(QtMsgType type, const QMessageLogContext&, const QString
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Pictures need fonts and paint devices, never a screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Pictures need fonts and paint devices, never a screen; and the same
+  // platform everywhere, so that a desktop's theme or window manager cannot
+  // change them.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietPlatformNotes);
   QApplication app(argc, argv);
   if (argc != 4) {
