@@ -50,7 +50,15 @@ std::vector<Item> MenuItems(int menuId) {
   return items;
 }
 
-bool Quotes(const std::string& text) { return Manual().text.find("\"" + text + "\"") != std::string::npos; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
+// "literal" + std::string.
+std::string InQuotes(const std::string& text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
+
+bool Quotes(const std::string& text) { return Manual().text.find(InQuotes(text)) != std::string::npos; }
 
 }  // namespace
 
@@ -85,7 +93,7 @@ TEST(ManualMenus, TheSolverWindowsMenusAreNamedInTheirOrder) {
   const res::MenuTemplate* menu = res::FindMenuTemplate(res::kMenuSolver);
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> titles;
-  for (const res::PopupTemplate& popup : menu->popups) titles.push_back("\"" + Shown(popup.title) + "\"");
+  for (const res::PopupTemplate& popup : menu->popups) titles.push_back(InQuotes(Shown(popup.title)));
   std::string list = "the menus ";
   for (size_t i = 0; i < titles.size(); ++i)
     list += (i == 0 ? "" : i + 1 == titles.size() ? " and " : ", ") + titles[i];
@@ -111,8 +119,8 @@ TEST(ManualMenus, ThePlotWindowsMenuTableIsThePlotMenu) {
   const std::vector<Item> menu = MenuItems(res::kMenuPlotter);
   ASSERT_EQ(listed.size(), menu.size());
   for (size_t i = 0; i < menu.size(); ++i) {
-    EXPECT_EQ(listed[i].popup, "\"" + menu[i].popup + "\"") << i;
-    EXPECT_EQ(listed[i].item, "\"" + menu[i].item + "\"") << i;
+    EXPECT_EQ(listed[i].popup, InQuotes(menu[i].popup)) << i;
+    EXPECT_EQ(listed[i].item, InQuotes(menu[i].item)) << i;
   }
 }
 
@@ -131,7 +139,7 @@ TEST(ManualMenus, TheKeysItGivesForMenuItemsAreTheMenusOwn) {
     if (item.shortcut.empty()) continue;
     const bool listed = std::any_of(table->begin(), table->end(), [&](const std::vector<std::string>& cells) {
       return cells.size() >= 2 && cells[cells.size() - 2] == item.shortcut &&
-             cells.back().find("\"" + item.item + "\"") != std::string::npos;
+             cells.back().find(InQuotes(item.item)) != std::string::npos;
     });
     EXPECT_TRUE(listed) << item.popup << " / " << item.item << " shows " << item.shortcut
                         << ", which the manual's table of keys does not give for it";
