@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 inline constexpr const char* kManualPictureFolder = "pictures";
 inline constexpr const char* kStartValuesRun = "start";
