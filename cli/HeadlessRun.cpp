@@ -209,6 +209,7 @@ int RunHeadless(const RunOptions& options) {
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   SimulationRequest request = FillRequest(run.values, nullptr, nullptr);
   request.method = options.method;
+  request.threads = options.threads;
   ResultsStore results;
   if (const int status = Simulate(request, run.values.m_numTraces, showProgress, "", "run failed: ", results))
     return status;

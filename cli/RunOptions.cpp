@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "cli/RunValues.h"
+#include "cli/ThreadsOption.h"
 #include "solver/RealFormat.h"
 
 namespace {
@@ -68,6 +69,7 @@ std::vector<OptionEntry> OptionTable() {
        "trace in both domains, as a fraction of its peak.",
        ""},
       {{"tolerance"}, "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3.", "X"},
+      {{"threads"}, kThreadsOptionHelp, "K"},
   };
 }
 
@@ -173,6 +175,12 @@ std::optional<std::string> ReadErrorEstimate(const ParsedCommandLine& line, RunO
   return std::nullopt;
 }
 
+std::optional<std::string> ReadThreads(const ParsedCommandLine& line, RunOptions& options) {
+  if (auto error = OnceAtMost(line, "threads", "--threads")) return error;
+  if (!line.IsSet("threads")) return std::nullopt;
+  return ParseThreadCount(line.Value("threads"), options.threads);
+}
+
 // The same file by device and inode (also through links and other
 // spellings); names that do not exist yet compare as written.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -233,7 +241,7 @@ CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, con
   }
   RunOptions options;
   for (const Step step : {ReadParameterFileName, ReadOutput, ReadSettings, ReadPictures, ReadMethod,
-                          ReadErrorEstimate, CheckDistinctFiles}) {
+                          ReadErrorEstimate, ReadThreads, CheckDistinctFiles}) {
     if (auto error = step(line, options)) {
       outcome.error = error;
       return outcome;

@@ -21,6 +21,7 @@ struct RunOptions {
   StepMethod method = StepMethod::splitStep;
   bool errorEstimate = false;
   double tolerance = 0.0;  // 0: none
+  unsigned threads = 0;    // --threads K; 0: the run chooses (cli/ThreadsOption.h)
 
   // Where the table goes: nowhere (pictures only), standard output or a file.
   bool WritesTable() const { return outputGiven || plots.empty(); }

@@ -15,11 +15,14 @@
 // One object serves one run on one thread. All arrays are taken at
 // construction (through the given allocator); steps and reads allocate
 // nothing and check nothing, so non-finite values simply propagate.
+#include <optional>
+
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
 
 class MessageSink;
+class WorkerPool;
 
 class CPropagator {
  public:
@@ -42,6 +45,11 @@ class CPropagator {
   void SetSelfSteepening(double s) { m_selfSteepening = s; }
   // Stores beta2 and beta3 and fills the dispersion operator of one step.
   void SetDispersion(double beta2, double beta3);
+
+  // Shares the per-sample loops and the transforms among the pool's threads
+  // (nullptr: this thread alone); the bits are the same either way. The pool
+  // must outlive the steps and reads that use it.
+  void UseWorkerPool(WorkerPool* pool) { m_pool = pool; }
 
   // Dispersion, loss and Kerr.
   void StepKerr();
@@ -92,5 +100,6 @@ class CPropagator {
   double m_beta3 = 0.0;
   unsigned m_count = 0;
   ArrayAllocator* m_allocator = nullptr;
-  FFTPlan m_plan;
+  std::optional<FFTPlan> m_plan;  // made once the arrays are in hand
+  WorkerPool* m_pool = nullptr;
 };

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "engine/CPropagator.h"
 #include "engine/MessageSink.h"
+#include "engine/WorkerPool.h"
 
 Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize,
                                  int count, MessageSink* messages, ArrayAllocator* allocator)
@@ -23,23 +25,25 @@ Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, doub
   m_halfStep = AllocateArray<Complex>(allocator, n);
   m_omega = AllocateArray<double>(allocator, n);
   m_workBuffer = AllocateArray<double>(allocator, 2 * n);
-  const bool planAllocated = m_plan.Allocate(m_count, allocator);
   if (m_spectrum == nullptr || m_interaction == nullptr || m_sum == nullptr || m_stage == nullptr ||
       m_field == nullptr || m_derivative == nullptr || m_halfStep == nullptr || m_omega == nullptr ||
-      m_workBuffer == nullptr || !planAllocated) {
+      m_workBuffer == nullptr) {
     sink.ShowMessage(CPropagator::kAllocationFailedText, CPropagator::kFailureCaption, MessageIcon::error);
     return;
   }
-  if (m_count == 0 || (m_count & (m_count - 1)) != 0) {
-    sink.ShowMessage(CPropagator::kNotPowerOfTwoText, CPropagator::kFailureCaption, MessageIcon::error);
+  FFTPlan::Made plan = FFTPlan::Make(m_count, allocator);
+  if (!plan) {
+    const bool outOfMemory = plan.error == FFTPlan::Error::outOfMemory;
+    sink.ShowMessage(outOfMemory ? CPropagator::kAllocationFailedText : CPropagator::kNotPowerOfTwoText,
+                     CPropagator::kFailureCaption, MessageIcon::error);
     return;
   }
-  m_plan.Fill();
+  m_plan.emplace(std::move(*plan.plan));
   for (std::size_t k = 0; k < n; ++k) {
     m_field[k] = field[k];
     m_omega[k] = omega[k];
   }
-  m_plan.Forward(m_field, m_spectrum, m_workBuffer);
+  m_plan->Forward(m_field, m_spectrum, m_workBuffer, m_pool);
   FillLinearFactor();
   m_ready = true;
 }
@@ -82,23 +86,24 @@ void Rk4ipPropagator::FillLinearFactor() {
 void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
   const bool generalized = m_selfSteepening != 0.0 || m_ramanTime != 0.0;
   if (generalized) {
-    for (unsigned k = 0; k < m_count; ++k) m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]);
-    m_plan.Inverse(m_derivative, m_derivative, m_workBuffer);
+    ForEachIndex(m_pool, m_count,
+                 [&](std::size_t k) { m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]); });
+    m_plan->Inverse(m_derivative, m_derivative, m_workBuffer, m_pool);
   }
-  m_plan.Inverse(in, m_field, m_workBuffer);
+  m_plan->Inverse(in, m_field, m_workBuffer, m_pool);
   const double h = m_stepSize;
   if (!generalized) {
-    for (unsigned n = 0; n < m_count; ++n) {
+    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
       const Complex a = m_field[n];
       const double power = a.re * a.re + a.im * a.im;
       // h i g |A|^2 A
       m_field[n] = Complex(-(h * m_gamma * power) * a.im, (h * m_gamma * power) * a.re);
-    }
+    });
   } else {
     const double kerr = h * m_gamma;
     const double steepening = h * m_gamma * m_selfSteepening;
     const double raman = 2 * h * m_gamma * m_ramanTime;
-    for (unsigned n = 0; n < m_count; ++n) {
+    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
       const Complex a = m_field[n];
       const Complex d = m_derivative[n];
       const double power = a.re * a.re + a.im * a.im;
@@ -109,38 +114,38 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
       // h [i g |A|^2 A - g s (|A|^2 A)_T - 2 i g T_R A Re(A* D)]
       const double phase = kerr * power - raman * powerSlope;  // multiplies i A
       m_field[n] = Complex(-phase * a.im - steepening * cubicSlope.re, phase * a.re - steepening * cubicSlope.im);
-    }
+    });
   }
-  m_plan.Forward(m_field, out, m_workBuffer);
+  m_plan->Forward(m_field, out, m_workBuffer, m_pool);
 }
 
 void Rk4ipPropagator::Step() {
   const unsigned n = m_count;
   const Complex* e = m_halfStep;
-  for (unsigned k = 0; k < n; ++k) m_interaction[k] = e[k] * m_spectrum[k];
+  ForEachIndex(m_pool, n, [&](std::size_t k) { m_interaction[k] = e[k] * m_spectrum[k]; });
 
   Nonlinear(m_spectrum, m_stage);  // k1 = E N~(S)
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     const Complex k1 = e[k] * m_stage[k];
     m_sum[k] = m_interaction[k] + k1 * (1.0 / 6);
     m_stage[k] = m_interaction[k] + k1 * 0.5;
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k2
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
     m_stage[k] = m_interaction[k] + m_stage[k] * 0.5;
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k3
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
     m_stage[k] = e[k] * (m_interaction[k] + m_stage[k]);
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k4
-  for (unsigned k = 0; k < n; ++k) m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6);
+  ForEachIndex(m_pool, n, [&](std::size_t k) { m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6); });
 }
 
-void Rk4ipPropagator::GetField(Complex* out) { m_plan.Inverse(m_spectrum, out, m_workBuffer); }
+void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer, m_pool); }
 
 void Rk4ipPropagator::GetSpectrum(Complex* out) {
-  for (unsigned k = 0; k < m_count; ++k) out[k] = m_spectralScale * m_spectrum[k];
+  ForEachIndex(m_pool, m_count, [&](std::size_t k) { out[k] = m_spectralScale * m_spectrum[k]; });
 }

@@ -10,6 +10,7 @@
 #include "engine/Complex.h"
 #include "engine/Rk4ipPropagator.h"
 #include "engine/RunProtocol.h"
+#include "engine/WorkerPool.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class Run {
   int m_count = 0;
   Complex* m_field = nullptr;
   Complex* m_spectrum = nullptr;
+  WorkerPool* m_pool = nullptr;  // while the propagator travels, if it has more than one thread
 };
 
 // Whether the run's two work arrays and its store could ever come from the
@@ -108,12 +110,17 @@ int Run::Travel(TakeStep takeStep) {
     return Finish(kRunPropagatorNotReady);
   }
   Propagator& propagator = *held;
+  // Made once for the run; its threads wait between passes and end with it.
+  WorkerPool pool(m_request.threads != 0 ? m_request.threads : AutomaticThreadCount(static_cast<std::size_t>(m_count)));
+  m_pool = pool.ThreadCount() > 1 ? &pool : nullptr;
+  propagator.UseWorkerPool(m_pool);
   propagator.SetLoss(m_request.alpha);
   propagator.SetDispersion(m_request.beta2, m_request.beta3);
   propagator.SetNonlinearity(m_request.gamma);
   propagator.SetRamanTime(m_request.ramanTime);
   propagator.SetSelfSteepening(m_request.selfSteepening);
   Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
+  m_pool = nullptr;
   return Finish(kRunSucceeded);
 }
 
@@ -205,12 +212,14 @@ void Run::RecordTrace(Propagator& propagator, int trace, double distance) {
   propagator.GetSpectrum(m_spectrum);
   double* power = m_store.timeTraces[trace];
   double* intensity = m_store.spectrumTraces[trace];
-  for (int k = 0; k < m_count; ++k) {
-    const double fieldMagnitude = abs(m_field[k]);
-    const double spectrumMagnitude = abs(m_spectrum[k]);
-    power[k] = fieldMagnitude * fieldMagnitude;
-    intensity[k] = spectrumMagnitude * spectrumMagnitude;
-  }
+  ForEachBlock(m_pool, static_cast<std::size_t>(m_count), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const double fieldMagnitude = abs(m_field[k]);
+      const double spectrumMagnitude = abs(m_spectrum[k]);
+      power[k] = fieldMagnitude * fieldMagnitude;
+      intensity[k] = spectrumMagnitude * spectrumMagnitude;
+    }
+  });
   m_store.traceDistances[trace] = distance;
   Post(WM_RUN_PROGRESS);
 }

@@ -35,4 +35,7 @@ struct SimulationRequest {
   // With stepSize halved and 2 here a run records its traces at the same
   // distances with twice the steps (the error estimate by step doubling).
   int substeps = 1;
+  // Threads the run's loops and transforms share (the results are the same
+  // bits at any count); 0 chooses from sampleCount and the machine.
+  unsigned threads = 0;
 };
