@@ -29,9 +29,9 @@ namespace {
 
 // Seconds per transform of count samples, forward and inverse alternately.
 double TransformSeconds(int count) {
-  FFTPlan plan;
-  if (!plan.Allocate(static_cast<unsigned>(count), nullptr)) return 0;
-  plan.Fill();
+  FFTPlan::Made made = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+  if (!made) return 0;
+  const FFTPlan& plan = *made.plan;
   std::vector<Complex> data(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) data[i] = Complex(1.0 / (1 + i % 7), 0.5 / (1 + i % 5));
   std::vector<double> work(2 * static_cast<std::size_t>(count));

@@ -1,6 +1,7 @@
 #include "model/FibreModel.h"
 
 #include <cmath>
+#include <new>
 #include <random>
 #include <sstream>
 
@@ -165,11 +166,10 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
     std::vector<Complex> sampled(count);
     for (std::size_t j = 0; j < count / 2; ++j) sampled[count / 2 + j] = Complex(h[j] * model.dT, 0.0);
     model.ramanTransform.resize(count);
-    FFTPlan plan;
+    FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+    if (!plan) return std::string("out of memory");
     std::vector<double> work(2 * count);
-    if (!plan.Allocate(static_cast<unsigned>(count), nullptr)) return std::string("out of memory");
-    plan.Fill();
-    plan.Forward(sampled.data(), model.ramanTransform.data(), work.data());
+    plan.plan->Forward(sampled.data(), model.ramanTransform.data(), work.data());
   }
 
   // The response must fit half the window for its truncation to be harmless.
@@ -265,11 +265,10 @@ void AddShotNoise(const FibreModel& model, std::uint64_t seed, std::vector<Compl
     const double magnitude = std::sqrt(kReducedPlanckWPs2 * absolute * model.count / model.dT);
     noise[k] = Complex(magnitude * std::cos(phase), magnitude * std::sin(phase));
   }
-  FFTPlan plan;
+  FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+  if (!plan) throw std::bad_alloc();
   std::vector<double> work(2 * count);
-  if (!plan.Allocate(static_cast<unsigned>(count), nullptr)) return;
-  plan.Fill();
-  plan.Inverse(noise.data(), noise.data(), work.data());
+  plan.plan->Inverse(noise.data(), noise.data(), work.data());
   for (std::size_t i = 0; i < count; ++i) field[i] = field[i] + noise[i];
 }
 

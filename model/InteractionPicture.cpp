@@ -15,8 +15,9 @@ inline Complex Plus(const Complex& a, double x, const Complex& b) { return Compl
 InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field)
     : m_model(model), m_count(static_cast<std::size_t>(model.count)) {
   const std::size_t n = m_count;
-  if (!m_plan.Allocate(static_cast<unsigned>(n), nullptr)) throw std::bad_alloc();
-  m_plan.Fill();
+  FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(n), nullptr);
+  if (!plan) throw std::bad_alloc();
+  m_plan.emplace(std::move(*plan.plan));
   if (model.ramanFraction > 0) m_convolved.resize(n);
   m_work.resize(2 * n);
   for (CachedFactor& cached : m_factors) cached.factor.resize(n);
@@ -24,7 +25,7 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
                       &m_sum, &m_stage, &m_k, &m_field, &m_product, &m_slope})
     array->resize(n);
   m_intensity.resize(n);
-  m_plan.Forward(field.data(), m_state.data(), m_work.data());
+  m_plan->Forward(field.data(), m_state.data(), m_work.data());
   ++m_transforms;
   Nonlinear(m_state.data(), m_stateNonlinear.data());
 }
@@ -36,17 +37,17 @@ int InteractionPicture::TransformsPerEvaluation() const {
 void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   const std::size_t n = m_count;
   double* work = m_work.data();
-  m_plan.Inverse(in, m_field.data(), work);
+  m_plan->Inverse(in, m_field.data(), work);
   ++m_transforms;
   for (std::size_t i = 0; i < n; ++i) m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
 
   if (m_model.ramanFraction > 0) {
     // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
     for (std::size_t i = 0; i < n; ++i) m_convolved[i] = Complex(m_intensity[i], 0.0);
-    m_plan.Forward(m_convolved.data(), m_convolved.data(), work);
+    m_plan->Forward(m_convolved.data(), m_convolved.data(), work);
     const Complex* response = m_model.ramanTransform.data();
     for (std::size_t k = 0; k < n; ++k) m_convolved[k] = Times(m_convolved[k], response[k]);
-    m_plan.Inverse(m_convolved.data(), m_convolved.data(), work);
+    m_plan->Inverse(m_convolved.data(), m_convolved.data(), work);
     m_transforms += 2;
     const double f = m_model.ramanFraction;
     for (std::size_t i = 0; i < n; ++i) {
@@ -57,7 +58,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     for (std::size_t i = 0; i < n; ++i)
       m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
   }
-  m_plan.Forward(m_product.data(), out, work);
+  m_plan->Forward(m_product.data(), out, work);
   ++m_transforms;
   const Complex* factor = m_model.nonlinear.data();
   for (std::size_t k = 0; k < n; ++k) out[k] = Times(out[k], factor[k]);
@@ -65,15 +66,15 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   if (!m_model.linearRaman.empty()) {
     // - i gamma T_R F[A d|A|^2/dT], the derivative taken spectrally (-i w).
     for (std::size_t i = 0; i < n; ++i) m_slope[i] = Complex(m_intensity[i], 0.0);
-    m_plan.Forward(m_slope.data(), m_slope.data(), work);
+    m_plan->Forward(m_slope.data(), m_slope.data(), work);
     for (std::size_t k = 0; k < n; ++k) {
       const double w = m_model.omega[k];
       m_slope[k] = Complex(m_slope[k].im * w, -m_slope[k].re * w);
     }
-    m_plan.Inverse(m_slope.data(), m_slope.data(), work);
+    m_plan->Inverse(m_slope.data(), m_slope.data(), work);
     for (std::size_t i = 0; i < n; ++i)
       m_product[i] = Complex(m_field[i].re * m_slope[i].re, m_field[i].im * m_slope[i].re);
-    m_plan.Forward(m_product.data(), m_product.data(), work);
+    m_plan->Forward(m_product.data(), m_product.data(), work);
     m_transforms += 3;
     const Complex* raman = m_model.linearRaman.data();
     for (std::size_t k = 0; k < n; ++k) {
@@ -143,6 +144,6 @@ void InteractionPicture::Accept() {
 
 void InteractionPicture::Field(std::vector<Complex>& out) {
   out.resize(m_count);
-  m_plan.Inverse(m_state.data(), out.data(), m_work.data());
+  m_plan->Inverse(m_state.data(), out.data(), m_work.data());
   ++m_transforms;
 }

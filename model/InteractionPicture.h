@@ -14,6 +14,7 @@
 // inverse transform). This integrator is not held to the bits of the
 // program's split step: |A|^2 is re^2 + im^2 and the operators are precomputed.
 #include <cstdint>
+#include <optional>
 
 #include "engine/FFTPlan.h"
 #include "model/FibreModel.h"
@@ -50,7 +51,7 @@ class InteractionPicture {
 
   const FibreModel& m_model;
   std::size_t m_count;
-  FFTPlan m_plan;
+  std::optional<FFTPlan> m_plan;  // made first; a grid of N samples, N a power of two
   std::vector<double> m_work;  // 2N doubles, the transforms' scratch
   std::vector<Complex> m_state, m_stateNonlinear;  // S and N(S)
   std::vector<Complex> m_candidate, m_candidateNonlinear;  // S4 and N(S4) of the tried step

@@ -206,9 +206,9 @@ TEST(RamanResponses, TransformConvolutionEqualsTheLinearOneForAPulseInsideTheWin
     for (int m = std::max(0, i - n / 2 + 1); m <= i; ++m) direct[i] += intensity[m].re * h[i - m] * model.dT;
     largest = std::max(largest, direct[i]);
   }
-  FFTPlan plan;
-  ASSERT_TRUE(plan.Allocate(n, nullptr));
-  plan.Fill();
+  FFTPlan::Made made = FFTPlan::Make(n, nullptr);
+  ASSERT_TRUE(made);
+  const FFTPlan& plan = *made.plan;
   std::vector<double> work(2 * n);
   plan.Forward(intensity.data(), intensity.data(), work.data());
   for (int k = 0; k < n; ++k) intensity[k] = intensity[k] * model.ramanTransform[k];
