@@ -177,11 +177,8 @@ std::string DescribeValue(SolverValues& values, const std::string& name) {
 }
 
 std::string RunFailureText(int outcome) {
-  switch (outcome) {
-    case kRunOutOfMemory: return "Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer";
-    case kRunShapeFromFile: return "Importing a profile from file is Currently not supported.\n\rSorry";
-    default: return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
-  }
+  if (const OutcomeMessage* message = MessageOfOutcome(outcome)) return message->text;
+  return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
 }
 
 }  // namespace
@@ -261,7 +258,7 @@ int RunHeadless(const QStringList& arguments) {
   if (options.errorEstimate) {
     ConsoleReporter doubledReporter(values.m_numTraces, showProgress, " (error estimate, twice the steps)");
     SimulationRequest doubled = request;
-    doubled.window = &doubledReporter;
+    doubled.receiver = &doubledReporter;
     doubled.messages = &doubledReporter;
     doubled.stepSize = request.stepSize / 2;
     doubled.substeps = 2;

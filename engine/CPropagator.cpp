@@ -3,35 +3,22 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/MessageSink.h"
-
 CPropagator::CPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize, int count,
                          MessageSink* messages, ArrayAllocator* allocator)
     : m_spectralScale(spectralScale),
       m_stepSize(stepSize),
       m_count(count > 0 ? static_cast<unsigned>(count) : 0u),
       m_bufferLength(count > 0 ? 2u * static_cast<unsigned>(count) : 0u),
-      m_allocator(allocator) {
-  MessageSink& sink = messages != nullptr ? *messages : DefaultMessageSink();
+      m_arrays(allocator) {
   const std::size_t n = m_count;
-  m_field = AllocateArray<Complex>(allocator, n);
-  m_derivative = AllocateArray<Complex>(allocator, n);
-  m_spectrum = AllocateArray<Complex>(allocator, n);
-  m_omega = AllocateArray<double>(allocator, n);
-  m_workBuffer = AllocateArray<double>(allocator, 2 * n);
-  m_linearOperator = AllocateArray<Complex>(allocator, n);
+  m_field = m_arrays.Take<Complex>(n);
+  m_derivative = m_arrays.Take<Complex>(n);
+  m_spectrum = m_arrays.Take<Complex>(n);
+  m_omega = m_arrays.Take<double>(n);
+  m_workBuffer = m_arrays.Take<double>(2 * n);
+  m_linearOperator = m_arrays.Take<Complex>(n);
   const bool planAllocated = m_plan.Allocate(m_count, allocator);
-  if (m_field == nullptr || m_derivative == nullptr || m_spectrum == nullptr || m_omega == nullptr ||
-      m_workBuffer == nullptr || m_linearOperator == nullptr || !planAllocated) {
-    sink.ShowMessage(kAllocationFailedText, kFailureCaption, MessageIcon::error);
-    return;
-  }
-  // 2^0 = 1 is a power of two (its transform is the identity); zero and
-  // negative counts are not.
-  if (m_count == 0 || (m_count & (m_count - 1)) != 0) {
-    sink.ShowMessage(kNotPowerOfTwoText, kFailureCaption, MessageIcon::error);
-    return;
-  }
+  if (!ReadyToPropagate(m_arrays.AllTaken() && planAllocated, m_count, messages)) return;
   m_plan.Fill();
   for (std::size_t k = 0; k < n; ++k) {
     m_field[k] = field[k];
@@ -40,14 +27,7 @@ CPropagator::CPropagator(const Complex* field, const double* omega, double spect
   m_ready = true;
 }
 
-CPropagator::~CPropagator() {
-  ReleaseArray(m_allocator, m_field);
-  ReleaseArray(m_allocator, m_derivative);
-  ReleaseArray(m_allocator, m_spectrum);
-  ReleaseArray(m_allocator, m_omega);
-  ReleaseArray(m_allocator, m_workBuffer);
-  ReleaseArray(m_allocator, m_linearOperator);
-}
+CPropagator::~CPropagator() = default;
 
 void CPropagator::SetDispersion(double beta2, double beta3) {
   m_beta2 = beta2;
@@ -70,7 +50,7 @@ void CPropagator::LinearPart() {
 }
 
 void CPropagator::NonlinearPhaseAndLoss(double distance) {
-  const Complex kerr = m_i * m_gamma;
+  const Complex kerr = kImaginaryUnit * m_gamma;
   const double halfAlpha = m_alpha / 2;
   for (unsigned n = 0; n < m_count; ++n) {
     const double magnitude = abs(m_field[n]);
@@ -89,12 +69,12 @@ void CPropagator::StepGeneralized() {
 
   // D = dA/dT, taken spectrally from the field after the linear part.
   ForwardFFT(m_field, m_spectrum);
-  for (unsigned k = 0; k < m_count; ++k) m_spectrum[k] = m_spectrum[k] * (m_i * -m_omega[k]);
+  for (unsigned k = 0; k < m_count; ++k) m_spectrum[k] = m_spectrum[k] * (kImaginaryUnit * -m_omega[k]);
   InverseFFT(m_spectrum, m_derivative);
 
   // N = i g |A|^2 + c3 A* D + c1 A D* - a/2, which is
   // i g [|A|^2 + (i s / A) (|A|^2 A)_T - T_R (|A|^2)_T] - a/2 without dividing by A.
-  const Complex kerr = m_i * m_gamma;
+  const Complex kerr = kImaginaryUnit * m_gamma;
   const Complex c1(-m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const Complex c3(-2.0 * m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const double halfAlpha = m_alpha / 2;

@@ -22,6 +22,7 @@
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
+#include "engine/PropagatorArrays.h"
 
 class MessageSink;
 
@@ -75,6 +76,6 @@ class Rk4ipPropagator {
   double m_ramanTime = 0.0;
   double m_selfSteepening = 0.0;
   unsigned m_count = 0;
-  ArrayAllocator* m_allocator = nullptr;
+  PropagatorArrays m_arrays;  // owns every array above
   FFTPlan m_plan;
 };

@@ -14,7 +14,7 @@ add_library(zova_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UiThreadPosting.cpp
 )
 zova_warnings(zova_platform)
-target_link_libraries(zova_platform PUBLIC zova_res Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg)
+target_link_libraries(zova_platform PUBLIC zova_res zova_engine Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg)
 # The icon lives in res/ as plain data; it is compiled into the program here
 # (":/zova/zova.svg"), initialised with the executables that link us.
 qt_add_resources(zova_platform "zova_icon" PREFIX "/zova" BASE "${CMAKE_SOURCE_DIR}/res"

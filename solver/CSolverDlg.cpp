@@ -19,9 +19,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
-#include <new>
-#include <system_error>
 
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
@@ -38,8 +35,6 @@
 #endif
 
 namespace {
-
-std::atomic<int> g_workersAlive = 0;
 
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
@@ -75,10 +70,12 @@ std::string DroppedParameterFile(const QMimeData* data) {
 }  // namespace
 
 CSolverDlg::CSolverDlg(QWidget* parent) : QWidget(parent, Qt::Window), m_form(*this, res::kDialogSolver) {
-  m_receiver = std::make_shared<QueuedRunReceiver>([this](unsigned message, std::intptr_t w, std::intptr_t l) {
-    if (message == WM_RUN_FINISHED) OnRunFinished(w, l);
-    else if (message == WM_RUN_PROGRESS) OnRunProgress(w, l);
-  });
+  m_receiver = std::make_shared<QueuedRunReceiver>(
+      [this](unsigned message, std::intptr_t w, std::intptr_t l) {
+        if (message == WM_RUN_FINISHED) OnRunFinished(w, l);
+        else if (message == WM_RUN_PROGRESS) OnRunProgress(w, l);
+      },
+      [this](std::unique_ptr<ResultsStore> store) { TakeBackStore(std::move(store)); });
   m_messages = std::make_shared<UiThreadMessageSink>();
 
   connect(m_form.ControlAs<QPushButton>(res::kControlQuit), &QPushButton::clicked, this, [this] { OnQuit(); });
@@ -112,16 +109,23 @@ void CSolverDlg::AddShortcuts() {
 }
 
 CSolverDlg::~CSolverDlg() {
+  StopRun();
+  // What the run still has on its way (its end, its store) finds no window:
+  // the store is released with the queued call.
   m_receiver->Detach();
-  if (m_worker.joinable()) {
-    // A worker that has posted its end only returns; one still running keeps
-    // its own references to the receiver and the sink and is left to finish.
-    if (m_running) m_worker.detach();
-    else m_worker.join();
-  }
 }
 
-int CSolverDlg::WorkersAlive() { return g_workersAlive.load(); }
+void CSolverDlg::StopRun() {
+  // A worker waiting on a box it asked the UI thread for is let go first, so
+  // the join cannot wait on this thread.
+  if (m_running) m_messages->Cancel();
+  m_worker.Stop();
+}
+
+void CSolverDlg::TakeBackStore(std::unique_ptr<ResultsStore> store) {
+  if (!store) return;
+  SimulationResults = std::move(*store);
+}
 
 // ---- Start-up -------------------------------------------------------------
 
@@ -227,6 +231,7 @@ int CSolverDlg::DoModal() {
 void CSolverDlg::EndDialog(int result) {
   m_result = result;
   m_ended = true;
+  StopRun();
   hide();
   if (m_modalLoop) m_modalLoop->exit(result);
 }
@@ -358,26 +363,12 @@ void CSolverDlg::OnRunProgram() {
 
   m_request = FillRequest(m_values, m_receiver.get(), m_messages.get());
 
-  if (m_worker.joinable()) m_worker.join();  // the last run has posted its end
-  // The worker runs on its own copy of the request and keeps the receiver
-  // and the sink alive as long as it may use them.
-  try {
-    ++g_workersAlive;
-    m_running = true;
-    m_worker = std::thread([request = m_request, receiver = m_receiver, messages = m_messages] {
-      // An exception must not leave the thread (that would end the program);
-      // the window hears of it as a failed run.
-      try {
-        RunSimulation(&request);
-      } catch (const std::bad_alloc&) {
-        receiver->Post(WM_RUN_FINISHED, kRunOutOfMemory, 0);
-      } catch (...) {
-        receiver->Post(WM_RUN_FINISHED, kRunPropagatorNotReady, 0);
-      }
-      --g_workersAlive;
-    });
-  } catch (const std::system_error&) {
-    --g_workersAlive;
+  // The store goes to the run, which alone writes it, and comes back with its
+  // WM_RUN_FINISHED; until then SimulationResults is empty.
+  auto store = std::make_unique<ResultsStore>(std::move(SimulationResults));
+  m_running = true;
+  if (!m_worker.Start(m_request, m_receiver, store)) {
+    SimulationResults = std::move(*store);
     m_running = false;
     EnableRunProgram(true);
     ShowMessage("Unable to start the simulation.\n\rThe system refused a new thread.", "Error",
@@ -395,6 +386,7 @@ long CSolverDlg::OnRunProgress(std::intptr_t, std::intptr_t) {
 long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
   m_running = false;
   EnableRunProgram(true);
+  if (m_ended) return 0;  // a run the window's end stopped: no plots, no messages
   switch (wParam) {
     case kRunSucceeded:
       EnableSaveData(true);
@@ -402,12 +394,10 @@ long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
       OnPlot();
       break;
     case kRunOutOfMemory:
-      ShowMessage("Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer", "Fatal Error",
-                  MessageIcon::error);
+      ShowMessage(kOutOfMemoryMessage.text, kOutOfMemoryMessage.caption, MessageIcon::error);
       break;
     case kRunShapeFromFile:
-      ShowMessage("Importing a profile from file is Currently not supported.\n\rSorry", "Sorry",
-                  MessageIcon::error);
+      ShowMessage(kShapeFromFileMessage.text, kShapeFromFileMessage.caption, MessageIcon::error);
       break;
     default:
       break;

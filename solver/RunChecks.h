@@ -22,6 +22,6 @@ struct CheckFailure {
 // negative one: the grid or the pulse would be non-finite.
 std::optional<CheckFailure> CheckRunValues(SolverValues& values);
 
-// The request of a run from checked values; window and messages are where the
+// The request of a run from checked values; receiver and messages are where the
 // run posts its progress and shows the propagator's failures.
-SimulationRequest FillRequest(const SolverValues& values, RunReceiver* window, MessageSink* messages);
+SimulationRequest FillRequest(const SolverValues& values, RunReceiver* receiver, MessageSink* messages);

@@ -117,7 +117,7 @@ TEST_F(SolverWindowTest, RunFromTheWindowFillsTheBarTraceByTraceAndThenPlots) {
   EXPECT_EQ(r.timeStep, 2.0 * 10 / 1024);
   EXPECT_EQ(r.pulseWidth, 2);
   EXPECT_EQ(r.shapeName, "Secant");
-  EXPECT_NE(r.window, nullptr);
+  EXPECT_NE(r.receiver, nullptr);
 
   // Everything but Run Program, Plot and Save Data stays usable.
   EXPECT_TRUE(Edit(res::kControlGamma)->isEnabled());
@@ -163,7 +163,7 @@ TEST_F(SolverWindowTest, ChangesDuringARunChangeOnlyTheWindowNotTheRun) {
   // The results are those of the values at the start, bit for bit.
   ResultsStore reference;
   SimulationRequest again = started;
-  again.window = nullptr;
+  again.receiver = nullptr;
   again.messages = nullptr;
   ASSERT_EQ(RunSimulation(again, reference), 0);
   ASSERT_EQ(SimulationResults.traceCount, 10);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FailingHeap.h"
+#include "engine/RunProtocol.h"
 #include "engine/CPropagator.h"
 #include "engine/SimulationResults.h"
 #include "tests/desktop/SolverWindowFixture.h"
@@ -163,7 +164,7 @@ TEST_F(RunOutOfMemory, APropagatorArrayRefusedShowsItsOwnMessageAndNoOther) {
     Run();
     EXPECT_EQ(failing_heap::Refused(), 1);
     // Shown from the worker, without owner; the end of the run adds nothing.
-    ExpectOneMessage(CPropagator::kAllocationFailedText, "Fatal Error", false);
+    ExpectOneMessage(kPropagatorAllocationFailedText, "Fatal Error", false);
     ExpectOnlyRunProgramEnabled();
     EXPECT_TRUE(m_plots.empty());
     ExpectCountsDescribeArrays(SimulationResults);

@@ -156,7 +156,7 @@ TEST(FillRequest, CopiesTheValuesFieldByField) {
   EXPECT_EQ(r.gamma, 2);
   EXPECT_EQ(r.ramanTime, 0.03);
   EXPECT_EQ(r.selfSteepening, 0.01);
-  EXPECT_EQ(r.window, receiver);
+  EXPECT_EQ(r.receiver, receiver);
   EXPECT_EQ(r.messages, sink);
   EXPECT_EQ(r.shapeName, "Gaussian");
 }
