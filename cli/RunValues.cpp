@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "solver/ParameterFile.h"
+#include "solver/FieldRules.h"
 #include "solver/RealFormat.h"
 
 namespace {
@@ -80,19 +81,19 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
     return option + "unknown name " + Quoted(name) + " (names: " + SettableNames() + ")";
   switch (ParameterKindOf(index)) {
     case ParameterKind::integer: {
-      const auto value = ParseInt(text);
+      const auto value = ReadIntegerField(text);
       if (!value) return option + name + " takes an integer, not " + Quoted(text);
       *IntegerParameter(values, index) = *value;
       return std::nullopt;
     }
     case ParameterKind::real: {
-      const auto value = ParseReal(text);
+      const auto value = ReadRealField(text);
       if (!value) return option + name + " takes a real number, not " + Quoted(text);
       *RealParameter(values, index) = *value;
       return std::nullopt;
     }
     case ParameterKind::shape: {
-      if (const auto code = ParseInt(text)) {
+      if (const auto code = ReadIntegerField(text)) {
         if (!ShapeName(*code)) return option + "no shape has the code " + text + " (" + ShapeChoices() + ")";
         values.m_shape = ShapeName(*code);
         return std::nullopt;
@@ -122,6 +123,9 @@ std::optional<std::string> RoundTripReals(SolverValues& values) {
 }
 
 std::optional<std::string> CheckGammaRange(const SolverValues& values) {
-  if (values.m_gamma >= 0 && values.m_gamma <= 1000) return std::nullopt;
-  return "gamma = " + FormatReal(values.m_gamma) + ": enter a number between 0 and 1000";
+  const RealFieldRule& rule = RuleOfField(&SolverValues::m_gamma);
+  const FieldRange& range = *rule.range;
+  if (values.m_gamma >= range.minimum && values.m_gamma <= range.maximum) return std::nullopt;
+  return std::string(rule.fieldName) + " = " + FormatReal(values.m_gamma) + ": enter a number between " +
+         ShowRealField(range.minimum) + " and " + ShowRealField(range.maximum);
 }

@@ -20,12 +20,13 @@ std::optional<std::string> LoadParameterFile(const std::string& path, SolverValu
                                              std::vector<std::string>& warnings);
 
 // Applies one "NAME=VALUE" of --set. Counts take integers, shape a code 1 to 4
-// or a shape name (any letter case), the rest reals of the file's grammar.
+// or a shape name (any letter case), the rest reals; a value reads as the
+// window's field reads it (FieldRules.h).
 std::optional<std::string> ApplySetting(const std::string& assignment, SolverValues& values);
 
 // Gives every real the round trip through its field (RoundTrip15) and
 // refuses a value that is not finite afterwards.
 std::optional<std::string> RoundTripReals(SolverValues& values);
 
-// The range check the window's data exchange applies to gamma.
+// The range check the window's data exchange applies to gamma (FieldRules.h).
 std::optional<std::string> CheckGammaRange(const SolverValues& values);

@@ -30,6 +30,7 @@
 #include "platform/UiThreadPosting.h"
 #include "res/ResourceIds.h"
 #include "solver/RunChecks.h"
+#include "solver/SolverFieldTexts.h"
 #ifdef ZOVA_HAVE_SOLVER_COMMANDS
 #include "solver/SolverCommands.h"
 #endif
@@ -175,17 +176,22 @@ void CSolverDlg::DoDataExchange(DataExchange& dx) {
   auto edit = [this](int id) { return m_form.ControlAs<QLineEdit>(id); };
   auto box = [this](int id) { return m_form.ControlAs<QCheckBox>(id); };
   SolverValues& v = m_values;
-  dx.Text(edit(res::kControlGamma), v.m_gamma, "gamma");
-  dx.MinMax(v.m_gamma, 0.0, 1000.0);
-  dx.Text(edit(res::kControlBeta2), v.m_beta2, "beta_2");
-  dx.Text(edit(res::kControlBeta3), v.m_beta3, "beta_3");
-  dx.Text(edit(res::kControlAlpha), v.m_alpha, "alpha");
+  // A real field under its rule: the name its messages give it, its range.
+  auto real = [&](int id, double SolverValues::*member) {
+    const RealFieldRule& rule = RuleOfField(member);
+    dx.Text(edit(id), v.*member, rule.fieldName);
+    if (rule.range) dx.MinMax(v.*member, rule.range->minimum, rule.range->maximum);
+  };
+  real(res::kControlGamma, &SolverValues::m_gamma);
+  real(res::kControlBeta2, &SolverValues::m_beta2);
+  real(res::kControlBeta3, &SolverValues::m_beta3);
+  real(res::kControlAlpha, &SolverValues::m_alpha);
   dx.LBString(m_shapeList, v.m_shape);
-  dx.Text(edit(res::kControlWidth), v.m_width, "Width (T0)");
-  dx.Text(edit(res::kControlPeakPower), v.m_peakPower, "Peak Power");
-  dx.Text(edit(res::kControlChirp), v.m_chirp, "Chirp");
-  dx.Text(edit(res::kControlTimeScale), v.m_timeScale, "Time Scale");
-  dx.Text(edit(res::kControlDistance), v.m_distance, "Propagation Distance");
+  real(res::kControlWidth, &SolverValues::m_width);
+  real(res::kControlPeakPower, &SolverValues::m_peakPower);
+  real(res::kControlChirp, &SolverValues::m_chirp);
+  real(res::kControlTimeScale, &SolverValues::m_timeScale);
+  real(res::kControlDistance, &SolverValues::m_distance);
   dx.Check(box(res::kControlAnimatedTime), v.m_animatedTime);
   dx.Check(box(res::kControlSurfaceTime), v.m_surfaceTime);
   dx.Check(box(res::kControlWaterfallTime), v.m_waterfallTime);
@@ -194,12 +200,12 @@ void CSolverDlg::DoDataExchange(DataExchange& dx) {
   dx.Check(box(res::kControlSurfaceFreq), v.m_surfaceFreq);
   dx.Check(box(res::kControlWaterfallFreq), v.m_waterfallFreq);
   dx.Check(box(res::kControlAnimatedFreq), v.m_animatedFreq);
-  dx.Text(edit(res::kControlRamanResponse), v.m_ramanResponse, "Raman Response");
-  dx.Text(edit(res::kControlSelfSteepening), v.m_selfSteepening, "Self-Steepening");
+  real(res::kControlRamanResponse, &SolverValues::m_ramanResponse);
+  real(res::kControlSelfSteepening, &SolverValues::m_selfSteepening);
 }
 
 bool CSolverDlg::UpdateData(bool saveAndValidate) {
-  DataExchange dx(this, saveAndValidate);
+  DataExchange dx(this, saveAndValidate, kSolverFieldTexts);
   DoDataExchange(dx);
   return dx.Succeeded();
 }
