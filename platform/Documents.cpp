@@ -4,19 +4,9 @@
 #include <QString>
 #include <QUrl>
 
-namespace {
-DocumentOpenerOverride* g_override = nullptr;
-}
-
-DocumentOpenerOverride::DocumentOpenerOverride(Opener opener)
-    : m_opener(std::move(opener)), m_previous(g_override) {
-  g_override = this;
-}
-DocumentOpenerOverride::~DocumentOpenerOverride() { g_override = m_previous; }
-
 void OpenDocument(const std::string& path, DocumentKind kind) {
-  if (g_override) {
-    g_override->Open(path, kind);
+  if (DocumentOpenerOverride* opener = DocumentOpenerOverride::Current()) {
+    opener->Open(path, kind);
     return;
   }
   // The desktop's handler for the file's type: its web browser for an HTML

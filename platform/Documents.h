@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/ScopedOverride.h"
+
 enum class DocumentKind {
   webPage,   // opened by the desktop's web browser
   document,  // opened by the program registered for its type
@@ -11,16 +13,12 @@ enum class DocumentKind {
 
 void OpenDocument(const std::string& path, DocumentKind kind);
 
-class DocumentOpenerOverride {
+class DocumentOpenerOverride : public ScopedOverride<DocumentOpenerOverride> {
  public:
   using Opener = std::function<void(const std::string& path, DocumentKind kind)>;
-  explicit DocumentOpenerOverride(Opener opener);
-  ~DocumentOpenerOverride();
-  DocumentOpenerOverride(const DocumentOpenerOverride&) = delete;
-  DocumentOpenerOverride& operator=(const DocumentOpenerOverride&) = delete;
+  explicit DocumentOpenerOverride(Opener opener) : m_opener(std::move(opener)) {}
   void Open(const std::string& path, DocumentKind kind) { m_opener(path, kind); }
 
  private:
   Opener m_opener;
-  DocumentOpenerOverride* m_previous = nullptr;
 };

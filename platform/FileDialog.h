@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScopedOverride.h"
+
 struct FileFilter {
   std::string label;    // "ZOVA Parameter File *.zov"
   std::string pattern;  // "*.zov"
@@ -41,16 +43,12 @@ std::string DefaultDialogFolder();
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExtension);
 
 // While one exists, RunFileDialog calls its function instead of showing a dialog.
-class FileDialogOverride {
+class FileDialogOverride : public ScopedOverride<FileDialogOverride> {
  public:
   using Answer = std::function<std::optional<std::string>(const FileDialogRequest&)>;
-  explicit FileDialogOverride(Answer answer);
-  ~FileDialogOverride();
-  FileDialogOverride(const FileDialogOverride&) = delete;
-  FileDialogOverride& operator=(const FileDialogOverride&) = delete;
+  explicit FileDialogOverride(Answer answer) : m_answer(std::move(answer)) {}
   std::optional<std::string> Ask(const FileDialogRequest& request) { return m_answer(request); }
 
  private:
   Answer m_answer;
-  FileDialogOverride* m_previous = nullptr;
 };
