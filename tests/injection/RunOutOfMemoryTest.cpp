@@ -33,24 +33,7 @@ int ArraysHeld(const ResultsStore& store) {
 }
 
 // The counts describe arrays that exist.
-void ExpectCountsDescribeArrays(const ResultsStore& store) {
-  if (store.sampleCount > 0) {
-    EXPECT_NE(store.timeAxis, nullptr);
-    EXPECT_NE(store.frequencyAxis, nullptr);
-  }
-  if (store.traceCount > 0) {
-    ASSERT_GT(store.sampleCount, 0);
-    ASSERT_NE(store.traceDistances, nullptr);
-    ASSERT_NE(store.timeTraces, nullptr);
-    ASSERT_NE(store.spectrumTraces, nullptr);
-    EXPECT_LE(store.traceCount, store.timeRowsHeld);
-    EXPECT_LE(store.traceCount, store.spectrumRowsHeld);
-    for (int r = 0; r < store.traceCount; ++r) {
-      EXPECT_NE(store.timeTraces[r], nullptr);
-      EXPECT_NE(store.spectrumTraces[r], nullptr);
-    }
-  }
-}
+void ExpectCountsDescribeArrays(const ResultsStore& store) { EXPECT_EQ(store.Inconsistency(), ""); }
 
 class RunOutOfMemory : public SolverWindowTest {
  protected:
