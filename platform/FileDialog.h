@@ -13,6 +13,7 @@
 struct FileFilter {
   std::string label;    // "ZOVA Parameter File *.zov"
   std::string pattern;  // "*.zov"
+  bool operator==(const FileFilter&) const = default;
 };
 
 struct FileDialogRequest {
@@ -26,6 +27,7 @@ struct FileDialogRequest {
   bool pathMustExist = false;
   // Where the dialog opens; empty: DefaultDialogFolder().
   std::string folder;
+  bool operator==(const FileDialogRequest&) const = default;
 };
 
 // The chosen path, or nullopt when the user cancelled. An override sees the
