@@ -14,12 +14,13 @@ struct CheckCase {
   const char* caption;
   MessageIcon icon;
   std::function<bool(const SolverValues&)> afterwards;  // the replacement, or the value kept
+  bool replaces = true;  // false: the value stays, so the next run fails the same way
 };
 
 const CheckCase kCases[] = {
     {"negative alpha", [](SolverValues& v) { v.m_alpha = -0.1; },
      "This code does not currently include gain.\n\rNice attempt to include it though.", "Note",
-     MessageIcon::exclamation, [](const SolverValues& v) { return v.m_alpha == -0.1; }},
+     MessageIcon::exclamation, [](const SolverValues& v) { return v.m_alpha == -0.1; }, false},
     {"negative distance", [](SolverValues& v) { v.m_distance = -1; }, "Distances must be > 0", "Error",
      MessageIcon::error, [](const SolverValues& v) { return v.m_distance == 1.570796326795; }},
     {"negative power", [](SolverValues& v) { v.m_peakPower = -1; }, "Power must be positive", "Error",
@@ -42,7 +43,7 @@ const CheckCase kCases[] = {
        v.m_numTraces = 3;
      },
      "You have attempted to view more traces than you will have data for", "Error", MessageIcon::error,
-     [](const SolverValues& v) { return v.m_numSteps == 2 && v.m_numTraces == 3; }},
+     [](const SolverValues& v) { return v.m_numSteps == 2 && v.m_numTraces == 3; }, false},
     {"1 trace", [](SolverValues& v) { v.m_numTraces = 1; }, "The number of traces must be > 2", "Error",
      MessageIcon::error, [](const SolverValues& v) { return v.m_numTraces == 1000; }},
 };
@@ -59,10 +60,8 @@ TEST(CheckRunValues, EachCheckHasItsMessageAndReplacement) {
     EXPECT_EQ(failure->caption, c.caption) << c.name;
     EXPECT_EQ(failure->icon, c.icon) << c.name;
     EXPECT_TRUE(c.afterwards(values)) << c.name;
-    // After the replacement the next run passes, except where nothing was
-    // replaced (gain, too many traces).
-    const bool replaced = c.text != kCases[0].text && c.text != kCases[9].text;
-    EXPECT_EQ(!CheckRunValues(values).has_value(), replaced) << c.name;
+    // After a replacement the next run passes.
+    EXPECT_EQ(!CheckRunValues(values).has_value(), c.replaces) << c.name;
   }
 }
 
