@@ -14,6 +14,7 @@
 #include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
 #include "cli/SafeOutput.h"
+#include "cli/StopOnSignal.h"
 #include "engine/RunSimulation.h"
 #include "solver/DataExport.h"
 #include "solver/ParameterFile.h"
@@ -181,6 +182,14 @@ std::string RunFailureText(int outcome) {
   return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
 }
 
+// 128 + the signal once SIGINT or SIGTERM has asked to stop (said on
+// standard error), 0 otherwise.
+int StoppedBySignal() {
+  if (StopOnSignal::Signal() == 0) return 0;
+  PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
+  return StopOnSignal::ExitStatus();
+}
+
 }  // namespace
 
 int RunHeadless(const QStringList& arguments) {
@@ -240,14 +249,18 @@ int RunHeadless(const QStringList& arguments) {
     }
   }
 
+  // From here on Ctrl+C and SIGTERM end the run within one pass, and nothing is written.
+  const StopOnSignal stopOnSignal;
   if (!options.quiet) PrintNote("scales: " + ScalesText(values));
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   ConsoleReporter reporter(values.m_numTraces, showProgress);
   SimulationRequest request = FillRequest(values, &reporter, &reporter);
   request.method = options.method;
+  request.stop = StopOnSignal::Flag();
   ResultsStore results;
   RunSimulation(request, results);
   reporter.FinishProgress();
+  if (const int status = StoppedBySignal()) return status;
   if (reporter.Outcome() != kRunSucceeded) {
     PrintError("run failed: " + RunFailureText(reporter.Outcome()));
     return kExitRunFailed;
@@ -265,6 +278,7 @@ int RunHeadless(const QStringList& arguments) {
     ResultsStore fine;
     RunSimulation(doubled, fine);
     doubledReporter.FinishProgress();
+    if (const int status = StoppedBySignal()) return status;
     if (doubledReporter.Outcome() != kRunSucceeded) {
       PrintError("the run with twice the steps (--error-estimate) failed: " +
                  RunFailureText(doubledReporter.Outcome()));
@@ -281,6 +295,7 @@ int RunHeadless(const QStringList& arguments) {
     }
   }
 
+  if (const int status = StoppedBySignal()) return status;
   const auto table = [&](std::ostream& out) { return WriteExport(out, results); };
   if (!writeTable) {
     // pictures only
