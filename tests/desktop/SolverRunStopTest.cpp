@@ -2,11 +2,13 @@
 // destruction end it within one pass and join its thread; the store is the
 // run's while it goes and the window's again once it is handed back.
 #include <QApplication>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "engine/SimulationResults.h"
+#include "solver/CSolverApp.h"
 #include "tests/desktop/SolverWindowFixture.h"
 
 namespace {
@@ -76,5 +78,22 @@ TEST_F(SolverWindowTest, AWorkerWaitingOnAPropagatorBoxDoesNotHoldTheWindowsEnd)
   }
   EXPECT_EQ(CSolverDlg::WorkersAlive(), 0);
   QApplication::processEvents();
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SolverWindowTest, QuitDuringARunEndsTheProgramNormallyWithNothingLeftRunning) {
+  // Before, the program left through _Exit here, and this test would have
+  // ended with it.
+  QTimer::singleShot(0, [] {
+    CSolverDlg* window = theApp.m_pMainWnd;
+    ASSERT_NE(window, nullptr);
+    MakeRunLong(*window);
+    window->OnRunProgram();
+    ASSERT_TRUE(window->IsRunning());
+    window->OnQuit();
+  });
+  EXPECT_FALSE(theApp.InitInstance());
+  EXPECT_EQ(CSolverDlg::WorkersAlive(), 0);
+  QApplication::processEvents();  // the stopped run's end, with no window to reach
   EXPECT_TRUE(Messages().empty());
 }
