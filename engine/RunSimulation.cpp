@@ -1,9 +1,9 @@
 #include "engine/RunSimulation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <atomic>
 #include <optional>
 
 #include "engine/ArrayAllocator.h"

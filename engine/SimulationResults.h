@@ -66,5 +66,6 @@ class ResultsStore {
   ArrayAllocator* allocator = nullptr;  // null: plain new
 };
 
-// The one store of the program.
+// The one store of the program, which Plot and Save Data read: a run takes
+// its contents when it starts and hands them back with its end.
 extern ResultsStore SimulationResults;

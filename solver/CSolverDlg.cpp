@@ -125,6 +125,9 @@ void CSolverDlg::StopRun() {
 
 void CSolverDlg::TakeBackStore(std::unique_ptr<ResultsStore> store) {
   if (!store) return;
+  // Plot and Save Data index the store by its counts: one whose counts do not
+  // describe its arrays is released (by its own bookkeeping), never read.
+  if (!store->Inconsistency().empty()) store->Release();
   SimulationResults = std::move(*store);
 }
 
