@@ -40,4 +40,6 @@ struct SimulationRequest {
   // its next pass with kRunStopped (the window's Quit and close box, the
   // headless runner's SIGINT). nullptr: the run goes to its end.
   const std::atomic<bool>* stop = nullptr;
+
+  bool operator==(const SimulationRequest&) const = default;
 };
