@@ -7,6 +7,9 @@
 #include "platform/Canvas.h"
 #include "platform/CanvasState.h"
 
+// The raster code limits coordinates by the same number the canvas promises.
+static_assert(canvas_raster::kCoordinateLimit == kCanvasCoordinateLimit);
+
 using canvas_raster::LimitCoordinate;
 
 namespace {

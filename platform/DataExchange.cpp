@@ -11,7 +11,14 @@ namespace {
 
 constexpr const char* kCaption = "Invalid Entry";
 
-std::string Quoted(const QLineEdit* edit) { return "\"" + edit->text().toStdString() + "\""; }
+std::string Quoted(const QLineEdit* edit) {
+  // Appended in order rather than "\"" + text: gcc 12 at -O3 takes the
+  // insertion at the front of a temporary for an overlapping copy (-Wrestrict).
+  std::string quoted = "\"";
+  quoted += edit->text().toStdString();
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 

@@ -5,4 +5,5 @@ add_library(zova_canvas STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CanvasText.cpp
 )
 zova_warnings(zova_canvas)
+zova_layer(zova_canvas platform)
 target_link_libraries(zova_canvas PUBLIC Qt6::Core Qt6::Gui)

@@ -27,13 +27,11 @@
 #include "platform/CommandMenu.h"
 #include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
-#include "platform/UiThreadPosting.h"
 #include "res/ResourceIds.h"
 #include "solver/RunChecks.h"
 #include "solver/SolverFieldTexts.h"
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 #include "solver/SolverCommands.h"
-#endif
+#include "solver/UiThreadPosting.h"
 
 namespace {
 
@@ -161,9 +159,7 @@ bool CSolverDlg::OnInitDialog() {
   ListSelectString(*m_shapeList, QString::fromUtf8(kShapeSecant));
 
   // 7. "default.zov" of the working folder, when there is one.
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
   ReadDefaultParameterFile(*this, m_values);
-#endif
 
   // 8. Show every value.
   UpdateData(false);
@@ -303,11 +299,7 @@ void CSolverDlg::dropEvent(QDropEvent* event) {
 }
 
 void CSolverDlg::LoadParameterFile(const std::string& path) {
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
   ::LoadParameterFile(*this, m_values, path);
-#else
-  (void)path;
-#endif
 }
 
 void CSolverDlg::OnSysCommand(unsigned id) {
@@ -319,7 +311,6 @@ void CSolverDlg::OnCommand(int command) {
     case res::kCommandExitProgram:
       OnQuit();
       return;
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
     case res::kCommandOpenParameterFile:
       ::OnOpenParameterFile(*this, m_values);
       return;
@@ -341,7 +332,6 @@ void CSolverDlg::OnCommand(int command) {
     case res::kCommandInformationPdf:
       ::OnInformationPdf(*this);
       return;
-#endif
     default:
       return;
   }
