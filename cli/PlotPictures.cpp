@@ -1,10 +1,13 @@
 #include "cli/PlotPictures.h"
 
-#include <QIODevice>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 
+#include <ostream>
+
 #include "cli/ConsoleReporter.h"
-#include "cli/SafeOutput.h"
+#include "cli/OutputFile.h"
 #include "engine/SimulationResults.h"
 #include "plotmodel/PlotCommands.h"
 #include "plotmodel/PlotSetup.h"
@@ -100,7 +103,12 @@ std::optional<std::string> WritePlotPicture(const PlotRequest& request, const Re
   if (width != kPlotWindowWidth || height != kPlotWindowHeight) OnSize(model, width, height);
   const QImage image = RenderPlotImage(model, width, height);
   if (image.isNull()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
-  return WriteSafely(request.file, std::function<bool(QIODevice&)>([&](QIODevice& device) {
-                       return image.save(&device, "PNG");
-                     }));
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+    return what + "the picture could not be encoded as PNG";
+  return WriteOutputFile(request.file, [&](std::ostream& out) {
+    out.write(png.constData(), png.size());
+    return static_cast<bool>(out);
+  });
 }

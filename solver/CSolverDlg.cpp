@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "engine/FiniteResults.h"
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
@@ -391,6 +392,7 @@ long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
       EnableSaveData(true);
       EnablePlot(true);
       OnPlot();
+      WarnOfNonFiniteField();
       break;
     case kRunOutOfMemory:
       ShowMessage(kOutOfMemoryMessage.text, kOutOfMemoryMessage.caption, MessageIcon::error);
@@ -402,6 +404,13 @@ long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
       break;
   }
   return 0;
+}
+
+void CSolverDlg::WarnOfNonFiniteField() {
+  // The run followed its steps; its results and plots are kept as they are.
+  const int trace = FirstNonFiniteTrace(SimulationResults);
+  if (trace >= 0)
+    ShowMessage(NonFiniteFieldText(SimulationResults.traceDistances[trace]), "Warning", MessageIcon::exclamation);
 }
 
 void CSolverDlg::OnPlot() {
