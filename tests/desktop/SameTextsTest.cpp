@@ -40,7 +40,7 @@ TEST_F(SolverWindowTest, TheWindowAndTheRunnerAcceptAndRefuseTheSameTexts) {
 
     SolverValues values;
     const std::string assignment = std::string(c.setName) + "=" + c.text;
-    const bool runner = !ApplySetting(assignment, values) && !RoundTripReals(values) && !CheckGammaRange(values);
+    const bool runner = !ApplySetting(assignment, values) && !RoundTripReals(values) && !CheckGammaRange(values, c.text);
 
     EXPECT_EQ(window, c.accepted) << "window, " << c.setName << " \"" << c.text << '"';
     EXPECT_EQ(runner, c.accepted) << "runner, --set " << assignment;
