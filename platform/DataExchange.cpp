@@ -5,7 +5,7 @@
 #include <QListWidget>
 
 #include "platform/MessageBox.h"
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "engine/RunWorker.h"
 #include "engine/SimulationRequest.h"
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 #include "plotmodel/PlotModel.h"
 #include "solver/SolverValues.h"
 #include "solver/SolverView.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "platform/MessageBox.h"
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 #include "solver/SolverFieldTexts.h"
 
 // Three edits, a range check on the second, a list and a check box, bound in
