@@ -11,7 +11,7 @@
 #include "platform/ScopedOverride.h"
 
 struct FileFilter {
-  std::string label;    // "ZOVA Parameter File *.zov"
+  std::string label;    // "ZOVA Parameter File *.zov", shown as it is
   std::string pattern;  // "*.zov"
   bool operator==(const FileFilter&) const = default;
 };
@@ -24,9 +24,12 @@ struct FileDialogRequest {
   std::string defaultExtension;  // without dot; its first three characters are appended
   bool overwritePrompt = false;
   bool fileMustExist = false;
-  bool pathMustExist = false;
+  bool pathMustExist = false;   // the dialog refuses a name in a missing folder and stays open
   // Where the dialog opens; empty: DefaultDialogFolder().
   std::string folder;
+  // Folders offered beside the desktop's own places, one click away (the
+  // example parameter files for the open dialog); those missing are left out.
+  std::vector<std::string> places;
   bool operator==(const FileDialogRequest&) const = default;
 };
 
