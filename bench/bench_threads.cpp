@@ -54,7 +54,7 @@ void WholeRun(benchmark::State& state) {
   IgnoringReceiver receiver;
   SimulationRequest request = SolitonRun(static_cast<int>(state.range(0)));
   request.threads = static_cast<unsigned>(state.range(1));
-  request.window = &receiver;
+  request.receiver = &receiver;
   const unsigned threads =
       request.threads != 0 ? request.threads : AutomaticThreadCount(static_cast<std::size_t>(request.sampleCount));
   state.SetLabel(std::to_string(threads) + " threads");

@@ -17,6 +17,7 @@
 #include "cli/ModelRoute.h"
 #include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
+#include "cli/StopOnSignal.h"
 #include "cli/OutputFile.h"
 #include "engine/RunSimulation.h"
 #include "model/EngineCase.h"
@@ -293,8 +294,10 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
   ConsoleReporter reporter(values.m_numTraces, showProgress);
   SimulationRequest request = FillRequest(values, &reporter, &reporter);
   request.method = EngineMethod(engineCase);
+  request.stop = StopOnSignal::Flag();
   RunSimulation(request, store);
   reporter.FinishProgress();
+  if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
   if (reporter.Outcome() != kRunSucceeded) {
     PrintError("run failed (outcome code " + std::to_string(reporter.Outcome()) + ")");
     return kExitRunFailed;
@@ -364,8 +367,18 @@ int RunFileCommand(const ModelOptions& options) {
     return kExitBadInput;
   }
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
+  // Ctrl+C or a scheduler's SIGTERM ends the run at its next step; nothing
+  // is written then (exit 130 or 143).
+  const StopOnSignal stopOnSignal;
+  const auto stopped = [] {
+    if (StopOnSignal::Signal() == 0) return 0;
+    PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
+    return StopOnSignal::ExitStatus();
+  };
   if (engineCase) {
-    if (const int status = RunThroughEngine(*engineCase, options, store); status != kExitSuccess) return status;
+    const int status = RunThroughEngine(*engineCase, options, store);
+    if (const int signalStatus = stopped()) return signalStatus;
+    if (status != kExitSuccess) return status;
   } else {
     if (const auto refusal = CheckTraceMemory(run)) {
       PrintError(runPath + ": " + *refusal);
@@ -375,7 +388,8 @@ int RunFileCommand(const ModelOptions& options) {
     Coherence coherence;
     if (ensemble) {
       Progress progress(showProgress, run.noise.shots, "shots");
-      EnsembleResults shots = RunEnsemble(run, options.threads, [&](int done) { progress.Update(done); });
+      EnsembleResults shots =
+          RunEnsemble(run, options.threads, [&](int done) { progress.Update(done); }, StopOnSignal::Flag());
       progress.Finish();
       results = std::move(shots.first);
       if (results.failure.empty()) results.failure = shots.failure;
@@ -388,9 +402,11 @@ int RunFileCommand(const ModelOptions& options) {
       ModelRunOptions runOptions;
       runOptions.shot = std::max(options.shot, 0);
       runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
+      runOptions.stop = StopOnSignal::Flag();
       results = RunModel(run, runOptions);
       reporter.FinishProgress();
     }
+    if (const int signalStatus = stopped()) return signalStatus;
     if (!results.failure.empty()) {
       PrintError(runPath + ": the run failed: " + results.failure);
       return kExitRunFailed;

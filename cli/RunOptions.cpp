@@ -34,7 +34,8 @@ const char* kDescription =
     "Exit status: 0 success; 2 bad command line, unreadable parameter file or unwritable\n"
     "output (also when the write fails after the run); 3 a value the run refuses; 4 the run\n"
     "failed; 5 the error estimate exceeds --tolerance (the results are written all the same);\n"
-    "6 the results are written, but the field became infinite or NaN.";
+    "6 the results are written, but the field became infinite or NaN; 130, 143 stopped by\n"
+    "SIGINT (Ctrl+C) or SIGTERM within one step, nothing written.";
 
 // One entry per option: the names (a letter first where there is one), the
 // help text and the value's name ("" for a switch).

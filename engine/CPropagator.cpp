@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/MessageSink.h"
 #include "engine/WorkerPool.h"
 
 CPropagator::CPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize, int count,
@@ -12,26 +11,20 @@ CPropagator::CPropagator(const Complex* field, const double* omega, double spect
     : m_spectralScale(spectralScale),
       m_stepSize(stepSize),
       m_count(count > 0 ? static_cast<unsigned>(count) : 0u),
-      m_allocator(allocator) {
-  MessageSink& sink = messages != nullptr ? *messages : DefaultMessageSink();
+      m_arrays(allocator) {
   const std::size_t n = m_count;
-  m_field = AllocateArray<Complex>(allocator, n);
-  m_derivative = AllocateArray<Complex>(allocator, n);
-  m_spectrum = AllocateArray<Complex>(allocator, n);
-  m_omega = AllocateArray<double>(allocator, n);
-  m_workBuffer = AllocateArray<double>(allocator, 2 * n);
-  m_linearOperator = AllocateArray<Complex>(allocator, n);
-  if (m_field == nullptr || m_derivative == nullptr || m_spectrum == nullptr || m_omega == nullptr ||
-      m_workBuffer == nullptr || m_linearOperator == nullptr) {
-    sink.ShowMessage(kAllocationFailedText, kFailureCaption, MessageIcon::error);
-    return;
-  }
-  // 2^0 = 1 is a power of two (its transform is the identity); zero and
-  // negative counts are not.
+  m_field = m_arrays.Take<Complex>(n);
+  m_derivative = m_arrays.Take<Complex>(n);
+  m_spectrum = m_arrays.Take<Complex>(n);
+  m_omega = m_arrays.Take<double>(n);
+  m_workBuffer = m_arrays.Take<double>(2 * n);
+  m_linearOperator = m_arrays.Take<Complex>(n);
+  if (!ReadyToPropagate(m_arrays.AllTaken(), m_count, messages)) return;
+  // The count is a power of two by now, so a plan that cannot be made is
+  // memory that cannot be had.
   FFTPlan::Made plan = FFTPlan::Make(m_count, allocator);
   if (!plan) {
-    const bool outOfMemory = plan.error == FFTPlan::Error::outOfMemory;
-    sink.ShowMessage(outOfMemory ? kAllocationFailedText : kNotPowerOfTwoText, kFailureCaption, MessageIcon::error);
+    ReadyToPropagate(false, m_count, messages);
     return;
   }
   m_plan.emplace(std::move(*plan.plan));
@@ -42,14 +35,7 @@ CPropagator::CPropagator(const Complex* field, const double* omega, double spect
   m_ready = true;
 }
 
-CPropagator::~CPropagator() {
-  ReleaseArray(m_allocator, m_field);
-  ReleaseArray(m_allocator, m_derivative);
-  ReleaseArray(m_allocator, m_spectrum);
-  ReleaseArray(m_allocator, m_omega);
-  ReleaseArray(m_allocator, m_workBuffer);
-  ReleaseArray(m_allocator, m_linearOperator);
-}
+CPropagator::~CPropagator() = default;
 
 void CPropagator::SetDispersion(double beta2, double beta3) {
   m_beta2 = beta2;
@@ -74,7 +60,7 @@ void CPropagator::LinearPart() {
 }
 
 void CPropagator::NonlinearPhaseAndLoss(double distance) {
-  const Complex kerr = m_i * m_gamma;
+  const Complex kerr = kImaginaryUnit * m_gamma;
   const double halfAlpha = m_alpha / 2;
   // The exponent's real part is distance * (power * kerr.re - halfAlpha),
   // and kerr.re = 0 * gamma is a signed zero (or NaN): for every finite power
@@ -105,13 +91,13 @@ void CPropagator::StepGeneralized() {
   // D = dA/dT, taken spectrally from the field after the linear part.
   ForwardFFT(m_field, m_spectrum);
   ForEachBlock(m_pool, m_count, [this](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = m_spectrum[k] * (m_i * -m_omega[k]);
+    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = m_spectrum[k] * (kImaginaryUnit * -m_omega[k]);
   });
   InverseFFT(m_spectrum, m_derivative);
 
   // N = i g |A|^2 + c3 A* D + c1 A D* - a/2, which is
   // i g [|A|^2 + (i s / A) (|A|^2 A)_T - T_R (|A|^2)_T] - a/2 without dividing by A.
-  const Complex kerr = m_i * m_gamma;
+  const Complex kerr = kImaginaryUnit * m_gamma;
   const Complex c1(-m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const Complex c3(-2.0 * m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const double halfAlpha = m_alpha / 2;

@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "engine/CPropagator.h"
-#include "engine/MessageSink.h"
+#include "engine/PropagatorArrays.h"
 #include "engine/WorkerPool.h"
 
 Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize,
@@ -13,29 +12,23 @@ Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, doub
     : m_spectralScale(spectralScale),
       m_stepSize(stepSize),
       m_count(count > 0 ? static_cast<unsigned>(count) : 0u),
-      m_allocator(allocator) {
-  MessageSink& sink = messages != nullptr ? *messages : DefaultMessageSink();
+      m_arrays(allocator) {
   const std::size_t n = m_count;
-  m_spectrum = AllocateArray<Complex>(allocator, n);
-  m_interaction = AllocateArray<Complex>(allocator, n);
-  m_sum = AllocateArray<Complex>(allocator, n);
-  m_stage = AllocateArray<Complex>(allocator, n);
-  m_field = AllocateArray<Complex>(allocator, n);
-  m_derivative = AllocateArray<Complex>(allocator, n);
-  m_halfStep = AllocateArray<Complex>(allocator, n);
-  m_omega = AllocateArray<double>(allocator, n);
-  m_workBuffer = AllocateArray<double>(allocator, 2 * n);
-  if (m_spectrum == nullptr || m_interaction == nullptr || m_sum == nullptr || m_stage == nullptr ||
-      m_field == nullptr || m_derivative == nullptr || m_halfStep == nullptr || m_omega == nullptr ||
-      m_workBuffer == nullptr) {
-    sink.ShowMessage(CPropagator::kAllocationFailedText, CPropagator::kFailureCaption, MessageIcon::error);
-    return;
-  }
+  m_spectrum = m_arrays.Take<Complex>(n);
+  m_interaction = m_arrays.Take<Complex>(n);
+  m_sum = m_arrays.Take<Complex>(n);
+  m_stage = m_arrays.Take<Complex>(n);
+  m_field = m_arrays.Take<Complex>(n);
+  m_derivative = m_arrays.Take<Complex>(n);
+  m_halfStep = m_arrays.Take<Complex>(n);
+  m_omega = m_arrays.Take<double>(n);
+  m_workBuffer = m_arrays.Take<double>(2 * n);
+  if (!ReadyToPropagate(m_arrays.AllTaken(), m_count, messages)) return;
+  // The count is a power of two by now, so a plan that cannot be made is
+  // memory that cannot be had.
   FFTPlan::Made plan = FFTPlan::Make(m_count, allocator);
   if (!plan) {
-    const bool outOfMemory = plan.error == FFTPlan::Error::outOfMemory;
-    sink.ShowMessage(outOfMemory ? CPropagator::kAllocationFailedText : CPropagator::kNotPowerOfTwoText,
-                     CPropagator::kFailureCaption, MessageIcon::error);
+    ReadyToPropagate(false, m_count, messages);
     return;
   }
   m_plan.emplace(std::move(*plan.plan));
@@ -48,17 +41,7 @@ Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, doub
   m_ready = true;
 }
 
-Rk4ipPropagator::~Rk4ipPropagator() {
-  ReleaseArray(m_allocator, m_spectrum);
-  ReleaseArray(m_allocator, m_interaction);
-  ReleaseArray(m_allocator, m_sum);
-  ReleaseArray(m_allocator, m_stage);
-  ReleaseArray(m_allocator, m_field);
-  ReleaseArray(m_allocator, m_derivative);
-  ReleaseArray(m_allocator, m_halfStep);
-  ReleaseArray(m_allocator, m_omega);
-  ReleaseArray(m_allocator, m_workBuffer);
-}
+Rk4ipPropagator::~Rk4ipPropagator() = default;
 
 void Rk4ipPropagator::SetLoss(double alpha) {
   m_alpha = alpha;

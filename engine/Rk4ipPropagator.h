@@ -24,6 +24,7 @@
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
+#include "engine/PropagatorArrays.h"
 
 class MessageSink;
 class WorkerPool;
@@ -82,7 +83,7 @@ class Rk4ipPropagator {
   double m_ramanTime = 0.0;
   double m_selfSteepening = 0.0;
   unsigned m_count = 0;
-  ArrayAllocator* m_allocator = nullptr;
+  PropagatorArrays m_arrays;  // owns every array above
   std::optional<FFTPlan> m_plan;  // made once the arrays are in hand
   WorkerPool* m_pool = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "engine/RunSimulation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -28,7 +29,7 @@ class Run {
 
  private:
   void Post(unsigned message, std::intptr_t code = 0) {
-    if (m_request.window != nullptr) m_request.window->Post(message, code, 0);
+    if (m_request.receiver != nullptr) m_request.receiver->Post(message, code, 0);
   }
   int Finish(int code) {
     ReleaseArray(m_request.allocator, m_field);
@@ -46,9 +47,11 @@ class Run {
   template <typename Propagator, typename TakeStep>
   int Travel(TakeStep takeStep);
   // Records trace 0, then steps along the fibre recording the traces as they
-  // fall due; takeStep advances the propagator by one step.
+  // fall due; takeStep advances the propagator by one step. False when the
+  // stop flag ended the travel before the last pass.
   template <typename Propagator, typename TakeStep>
-  void Propagate(Propagator& propagator, TakeStep takeStep);
+  bool Propagate(Propagator& propagator, TakeStep takeStep);
+  bool StopAsked() const { return m_request.stop != nullptr && m_request.stop->load(std::memory_order_relaxed); }
   template <typename Propagator>
   void RecordTrace(Propagator& propagator, int trace, double distance);
 
@@ -119,19 +122,20 @@ int Run::Travel(TakeStep takeStep) {
   propagator.SetNonlinearity(m_request.gamma);
   propagator.SetRamanTime(m_request.ramanTime);
   propagator.SetSelfSteepening(m_request.selfSteepening);
-  Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
+  const bool travelled = Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
   m_pool = nullptr;
-  return Finish(kRunSucceeded);
+  return Finish(travelled ? kRunSucceeded : kRunStopped);
 }
 
 template <typename Propagator, typename TakeStep>
-void Run::Propagate(Propagator& propagator, TakeStep takeStep) {
+bool Run::Propagate(Propagator& propagator, TakeStep takeStep) {
   RecordTrace(propagator, 0, 0.0);
   const int substeps = std::max(m_request.substeps, 1);
   const double passLength = substeps * m_request.stepSize;
   const int traces = m_store.traceCount;
   int trace = 1;
   for (int pass = 1; pass <= m_request.stepCount; ++pass) {
+    if (StopAsked()) return false;
     for (int step = 0; step < substeps; ++step) takeStep();
     if (trace >= traces) continue;
     // Trace r falls due at the pass trunc(r * stepsPerTrace), taken in double
@@ -143,6 +147,7 @@ void Run::Propagate(Propagator& propagator, TakeStep takeStep) {
       ++trace;
     }
   }
+  return true;
 }
 
 void Run::FillGrids() {
@@ -229,9 +234,4 @@ void Run::RecordTrace(Propagator& propagator, int trace, double distance) {
 int RunSimulation(const SimulationRequest& request, ResultsStore& store) {
   Run run(request, store);
   return run.Execute();
-}
-
-int RunSimulation(const SimulationRequest* request) {
-  if (request == nullptr) return 1;
-  return RunSimulation(*request, SimulationResults);
 }

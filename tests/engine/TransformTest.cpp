@@ -344,8 +344,13 @@ TEST(ComplexArithmetic, ExponentialAndRealDifference) {
   const Complex p = Complex(1.0, 2.0) * Complex(3.0, -1.0);
   EXPECT_EQ(p.re, 5.0);
   EXPECT_EQ(p.im, 5.0);
-  EXPECT_EQ(kImaginaryUnit.re, 0.0);
-  EXPECT_EQ(kImaginaryUnit.im, 1.0);
+  // i * i = -1 exactly, and i turns a sample a quarter turn.
+  const Complex minusOne = kImaginaryUnit * kImaginaryUnit;
+  EXPECT_EQ(minusOne.re, -1.0);
+  EXPECT_EQ(minusOne.im, 0.0);
+  const Complex turned = kImaginaryUnit * Complex(3.0, 4.0);
+  EXPECT_EQ(turned.re, -4.0);
+  EXPECT_EQ(turned.im, 3.0);
 }
 
 }  // namespace
