@@ -28,8 +28,10 @@ struct Opened {
 class Documentation : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Settings of a test live apart from the user's own.
+    // Settings of a test live apart from the user's own, and from those of
+    // the other tests that ctest runs at the same time in other processes.
     QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsHome.Path()));
     QSettings(QStringLiteral("ZOVA"), QStringLiteral("ZOVA")).remove(QStringLiteral("groupWebAddress"));
   }
   void TearDown() override {
@@ -49,6 +51,7 @@ class Documentation : public ::testing::Test {
            install.File("documentation/" + name);
   }
 
+  TestFolder settingsHome;
   SolverValues values;
   FakeSolverView view{values};
   MessageRecorder messages;
