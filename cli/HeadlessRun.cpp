@@ -12,6 +12,7 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/PlotPictures.h"
+#include "cli/ResultsOutput.h"
 #include "cli/RunValues.h"
 #include "cli/SafeOutput.h"
 #include "engine/RunSimulation.h"
@@ -34,6 +35,7 @@ struct Options {
   StepMethod method = StepMethod::splitStep;
   bool errorEstimate = false;
   double tolerance = 0.0;  // 0: none
+  ResultsOptions results;
 };
 
 const char* kDescription =
@@ -93,6 +95,7 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
   parser.addOption(method);
   parser.addOption(errorEstimate);
   parser.addOption(tolerance);
+  AddResultsOptions(parser);
   parser.addPositionalArgument("PARAMS.zov", "Parameter file (23 values, as the solver window saves them).",
                                "[PARAMS.zov]");
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
@@ -151,6 +154,7 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
     options.tolerance = *value;
     options.errorEstimate = true;
   }
+  if (const auto error = ReadResultsOptions(parser, options.output, options.results)) return *error;
   // Two outputs into one file would leave only the last.
   QStringList files;
   if (options.outputGiven && options.output != "-") files.push_back(options.output);
@@ -194,6 +198,11 @@ int RunHeadless(const QStringList& arguments) {
     return kExitBadInput;
   }
   if (done) return kExitSuccess;
+  if (!options.results.from.isEmpty()) {
+    const bool table = options.outputGiven || options.plots.empty();
+    return DrawSavedRun(options.results, options.plots, options.pictureWidth, options.pictureHeight,
+                        table ? (options.outputGiven ? options.output.toStdString() : "-") : "");
+  }
 
   SolverValues values;
   if (!options.parameterFile.isEmpty()) {
@@ -243,11 +252,19 @@ int RunHeadless(const QStringList& arguments) {
     }
   }
 
+  if (options.results.hdf5) {
+    if (const auto error = CheckFieldsFit(values)) {
+      PrintError(*error);
+      return kExitCheckFailed;
+    }
+  }
   if (!options.quiet) PrintNote("scales: " + ScalesText(values));
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   ConsoleReporter reporter(values.m_numTraces, showProgress);
   SimulationRequest request = FillRequest(values, &reporter, &reporter);
   request.method = options.method;
+  FieldTraces fields;
+  if (options.results.hdf5) request.fields = &fields;
   ResultsStore results;
   RunSimulation(request, results);
   reporter.FinishProgress();
@@ -258,6 +275,7 @@ int RunHeadless(const QStringList& arguments) {
 
   // The same case with the step halved, its traces at the same distances.
   bool toleranceExceeded = false;
+  std::optional<ResultsErrorEstimate> estimateFigures;
   if (options.errorEstimate) {
     ConsoleReporter doubledReporter(values.m_numTraces, showProgress, " (error estimate, twice the steps)");
     SimulationRequest doubled = request;
@@ -265,6 +283,7 @@ int RunHeadless(const QStringList& arguments) {
     doubled.messages = &doubledReporter;
     doubled.stepSize = request.stepSize / 2;
     doubled.substeps = 2;
+    doubled.fields = nullptr;
     ResultsStore fine;
     RunSimulation(doubled, fine);
     doubledReporter.FinishProgress();
@@ -275,6 +294,7 @@ int RunHeadless(const QStringList& arguments) {
     }
     const ErrorEstimate estimate = EstimateError(results, fine, MethodOrder(options.method));
     PrintNote(EstimateText(estimate, options.method, values.m_numSteps));
+    estimateFigures = ResultsErrorEstimate{estimate.time, estimate.frequency, estimate.order};
     // A non-finite estimate (a run that blew up) exceeds every tolerance.
     if (options.tolerance > 0 && !(estimate.Largest() <= options.tolerance)) {
       toleranceExceeded = true;
@@ -287,6 +307,12 @@ int RunHeadless(const QStringList& arguments) {
   const auto table = [&](std::ostream& out) { return WriteExport(out, results); };
   if (!writeTable) {
     // pictures only
+  } else if (options.results.hdf5) {
+    if (const auto error = WriteResultsOutput(toStandardOutput ? "-" : outputPath, values, options.method, results,
+                                              fields, estimateFigures)) {
+      PrintError(*error);
+      return kExitRunFailed;
+    }
   } else if (toStandardOutput) {
     const bool written = table(std::cout);
     std::cout.flush();

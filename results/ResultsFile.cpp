@@ -1,8 +1,12 @@
 #include "results/ResultsFile.h"
 
+#include "results/ChunkCompression.h"
+
 #include <hdf5.h>
 
 #include <algorithm>
+#include <bit>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -99,7 +103,9 @@ class Writer {
     const hsize_t dims[2] = {static_cast<hsize_t>(rows), static_cast<hsize_t>(columns)};
     Handle space(H5Screate_simple(2, dims, nullptr), H5Sclose);
     Handle properties(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
-    if (rows > 0 && columns > 0 && static_cast<std::size_t>(columns) * elementBytes <= kChunkBytesLimit) {
+    const bool chunked =
+        rows > 0 && columns > 0 && static_cast<std::size_t>(columns) * elementBytes <= kChunkBytesLimit;
+    if (chunked) {
       const hsize_t chunk[2] = {1, static_cast<hsize_t>(columns)};
       H5Pset_chunk(properties.Id(), 2, chunk);
       // The exponent bytes of neighbouring samples agree: shuffled, they deflate.
@@ -109,6 +115,10 @@ class Writer {
     Handle set(H5Dcreate2(where, name, fileType, space.Id(), H5P_DEFAULT, properties.Id(), H5P_DEFAULT), H5Dclose);
     if (!Check(set.Valid(), name)) return;
     const hsize_t rowDims[2] = {1, static_cast<hsize_t>(columns)};
+    if (chunked && WriteCompressedRows(set.Id(), rows, columns, elementBytes, rowAt)) {
+      m_lastTable = std::move(set);
+      return;
+    }
     Handle rowSpace(H5Screate_simple(2, rowDims, nullptr), H5Sclose);
     for (int r = 0; r < rows && ok; ++r) {
       const hsize_t start[2] = {static_cast<hsize_t>(r), 0};
@@ -119,6 +129,37 @@ class Writer {
     m_lastTable = std::move(set);
   }
   hid_t LastTable() const { return m_lastTable.Id(); }
+
+  // The chunks (one per trace) compressed here, on several threads, and
+  // handed to the library as they are stored. False when any could not be
+  // made (the caller then writes through the library's own filters).
+  template <typename RowAt>
+  bool WriteCompressedRows(hid_t set, int rows, int columns, std::size_t elementBytes, RowAt rowAt) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(columns) * elementBytes;
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int batch = threads * 4;
+    std::vector<std::vector<unsigned char>> chunks(static_cast<std::size_t>(batch));
+    for (int first = 0; first < rows; first += batch) {
+      const int count = std::min(batch, rows - first);
+      const auto compress = [&](int worker) {
+        for (int k = worker; k < count; k += threads)
+          chunks[static_cast<std::size_t>(k)] =
+              ShuffleAndDeflate(reinterpret_cast<const unsigned char*>(rowAt(first + k)), rowBytes, elementBytes);
+      };
+      std::vector<std::thread> pool;
+      for (int worker = 1; worker < threads && worker < count; ++worker) pool.emplace_back(compress, worker);
+      compress(0);
+      for (std::thread& thread : pool) thread.join();
+      for (int k = 0; k < count; ++k) {
+        const std::vector<unsigned char>& chunk = chunks[static_cast<std::size_t>(k)];
+        if (chunk.empty()) return false;
+        const hsize_t offset[2] = {static_cast<hsize_t>(first + k), 0};
+        if (H5Dwrite_chunk(set, H5P_DEFAULT, 0, offset, chunk.size(), chunk.data()) < 0) return false;
+      }
+    }
+    return true;
+  }
 
   void TextAttribute(hid_t where, const char* name, const std::string& value) {
     if (!ok) return;
@@ -303,7 +344,7 @@ std::optional<std::string> ReadParameters(Reader& reader, ResultsData& data) {
   if (names.empty()) H5Aiterate2(group.Id(), H5_INDEX_NAME, H5_ITER_INC, &index, CollectParameter, &names);
   for (const std::string& name : names) {
     if (name.size() > 5 && name.compare(name.size() - 5, 5, "_unit") == 0) continue;
-    if (name == "method" || name == "steps" || name == "version" || name == "parameter_file") continue;
+    if (name == "method" || name == "version" || name == "parameter_file") continue;
     ResultsParameter parameter;
     parameter.name = name;
     parameter.unit = reader.TextAttribute(group.Id(), (name + "_unit").c_str()).value_or("");
@@ -500,7 +541,10 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
         writer.TextAttribute(parameters.Id(), (parameter.name + "_unit").c_str(), parameter.unit);
     }
     writer.TextAttribute(parameters.Id(), "method", view.method);
-    writer.IntegerAttribute(parameters.Id(), "steps", view.steps);
+    // The model's run file has no "steps" of its own; the 23 values do.
+    bool stepsNamed = false;
+    for (const ResultsParameter& parameter : view.parameters) stepsNamed = stepsNamed || parameter.name == "steps";
+    if (!stepsNamed) writer.IntegerAttribute(parameters.Id(), "steps", view.steps);
     writer.TextAttribute(parameters.Id(), "version", view.version);
     writer.TextAttribute(parameters.Id(), "parameter_file", view.parameterFileText);
   }

@@ -1,0 +1,163 @@
+#include "cli/ResultsOutput.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "cli/ConsoleReporter.h"
+#include "cli/ExitCodes.h"
+#include "cli/SafeOutput.h"
+#include "engine/ArrayAllocator.h"
+#include "engine/SimulationResults.h"
+#include "results/ResultsToStore.h"
+#include "solver/DataExport.h"
+#include "solver/ParameterFile.h"
+#include "solver/ResultsFileContent.h"
+
+namespace {
+
+const QCommandLineOption& FormatOption() {
+  static const QCommandLineOption option(
+      "format", "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex "
+                "fields, axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
+      "FORMAT");
+  return option;
+}
+
+const QCommandLineOption& FromOption() {
+  static const QCommandLineOption option(
+      "from", "Draws the --plot pictures (and -o's table) of a saved results file instead of running.", "FILE.h5");
+  return option;
+}
+
+std::string MiB(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
+
+// What the store of a run takes: two tables of M x N doubles, three axes.
+std::size_t StoreBytes(const SolverValues& values) {
+  const std::size_t n = static_cast<std::size_t>(std::max(values.m_numSamples, 0));
+  const std::size_t m = static_cast<std::size_t>(std::max(values.m_numTraces, 0));
+  return (2 * m * n + 2 * n + m) * sizeof(double) + 2 * m * sizeof(double*);
+}
+
+}  // namespace
+
+void AddResultsOptions(QCommandLineParser& parser) {
+  parser.addOption(FormatOption());
+  parser.addOption(FromOption());
+}
+
+std::optional<std::string> ReadResultsOptions(const QCommandLineParser& parser, const QString& output,
+                                              ResultsOptions& options) {
+  if (parser.values(FormatOption()).size() > 1) return "--format given more than once";
+  if (parser.values(FromOption()).size() > 1) return "--from given more than once";
+  options.formatGiven = parser.isSet(FormatOption());
+  if (options.formatGiven) {
+    const QString format = parser.value(FormatOption());
+    if (format == "hdf5") {
+      options.hdf5 = true;
+    } else if (format == "text") {
+      options.hdf5 = false;
+    } else {
+      return "--format \"" + format.toStdString() + "\": expected text or hdf5";
+    }
+  } else {
+    options.hdf5 = IsResultsFileName(output.toStdString());
+  }
+  options.from = parser.value(FromOption());
+  if (parser.isSet(FromOption()) && options.from.isEmpty()) return "--from needs a file name";
+  if (!options.from.isEmpty()) {
+    if (options.hdf5) return "--from reads a results file: -o writes its table as text only";
+    for (const char* name : {"set", "method", "error-estimate", "tolerance"})
+      if (parser.isSet(name)) return std::string("--from draws a saved run: --") + name + " has nothing to change";
+    if (!parser.positionalArguments().isEmpty()) return "--from draws a saved run: no parameter file with it";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
+  const std::size_t fields = FieldBytes(values);
+  const std::size_t store = StoreBytes(values);
+  const std::size_t budget = DefaultArrayBudget();
+  const std::size_t held = DefaultArrayBytesHeld();
+  const std::size_t room = budget > held ? budget - held : 0;
+  if (fields <= room && store <= room - fields) return std::nullopt;
+  return "the complex fields of " + std::to_string(values.m_numTraces) + " traces of " +
+         std::to_string(values.m_numSamples) + " samples (" + MiB(fields) + ") do not fit beside the store (" +
+         MiB(store) + ") in the memory budget of " + MiB(budget) +
+         ": fewer traces or samples, or the text table (-o FILE.txt)";
+}
+
+std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
+                                              StepMethod method, const ResultsStore& results,
+                                              const FieldTraces& fields,
+                                              const std::optional<ResultsErrorEstimate>& estimate) {
+  if (!fields.Holds(results.sampleCount, results.traceCount))
+    return "cannot write \"" + path + "\": the complex fields of the run could not be kept (memory)";
+  ResultsView view = DescribeRun(values, method, results, &fields,
+                                 QCoreApplication::applicationVersion().toStdString(), std::string());
+  view.errorEstimate = estimate;
+  const ResultsImage image = MakeResultsImage(view);
+  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
+  if (path == "-") {
+    const std::size_t written = std::fwrite(image.bytes.data(), 1, image.bytes.size(), stdout);
+    if (written != image.bytes.size() || std::fflush(stdout) != 0)
+      return std::string("cannot write the results file to standard output");
+    return std::nullopt;
+  }
+  return WriteSafely(path, std::function<bool(QIODevice&)>([&](QIODevice& device) {
+                       const qint64 size = static_cast<qint64>(image.bytes.size());
+                       return device.write(reinterpret_cast<const char*>(image.bytes.data()), size) == size;
+                     }));
+}
+
+int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& plots, int width, int height,
+                 const std::string& tablePath) {
+  const std::string file = options.from.toStdString();
+  ResultsData data;
+  ResultsLimits limits;
+  limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
+  if (const auto error = ReadResultsFile(file, data, limits)) {
+    PrintError("--from " + *error + "; nothing drawn");
+    return kExitBadInput;
+  }
+  // The pictures scale time by the run's T0, as its windows did.
+  SolverValues values;
+  std::istringstream text(data.parameterFileText);
+  if (!ReadParameterFile(text, values).Complete()) {
+    PrintError("--from \"" + file + "\": /parameters parameter_file does not hold the 23 values; nothing drawn");
+    return kExitBadInput;
+  }
+  ResultsStore store;
+  if (const auto error = FillStore(data, store)) {
+    PrintError("--from \"" + file + "\": " + *error);
+    return kExitRunFailed;
+  }
+  for (const PlotRequest& picture : plots)
+    if (const auto error = CheckWritable(picture.file)) {
+      PrintError(*error + " (--plot)");
+      return kExitBadInput;
+    }
+  if (!tablePath.empty()) {
+    const auto table = [&](std::ostream& out) { return WriteExport(out, store); };
+    if (tablePath == "-") {
+      if (!table(std::cout) || !std::cout.flush()) {
+        PrintError("cannot write the results table to standard output");
+        return kExitRunFailed;
+      }
+    } else if (const auto error = WriteSafely(tablePath, std::function<bool(std::ostream&)>(table))) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  }
+  for (const PlotRequest& picture : plots)
+    if (const auto error = WritePlotPicture(picture, store, values.m_width, width, height)) {
+      PrintError(*error);
+      return kExitRunFailed;
+    }
+  return kExitSuccess;
+}
