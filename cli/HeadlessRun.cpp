@@ -11,11 +11,13 @@
 #include "cli/AccuracyReport.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
+#include "cli/PictureOutput.h"
 #include "cli/PlotPictures.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunValues.h"
 #include "cli/SafeOutput.h"
 #include "engine/RunSimulation.h"
+#include "render/DecibelPainters.h"
 #include "solver/DataExport.h"
 #include "solver/ParameterFile.h"
 #include "solver/RealFormat.h"
@@ -96,6 +98,7 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
   parser.addOption(errorEstimate);
   parser.addOption(tolerance);
   AddResultsOptions(parser);
+  AddPictureOptions(parser);
   parser.addPositionalArgument("PARAMS.zov", "Parameter file (23 values, as the solver window saves them).",
                                "[PARAMS.zov]");
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run --help)";
@@ -155,6 +158,9 @@ std::string ParseArguments(const QStringList& arguments, Options& options, bool*
     options.errorEstimate = true;
   }
   if (const auto error = ReadResultsOptions(parser, options.output, options.results)) return *error;
+  double decibelRange = kDefaultDecibelRange;
+  if (const auto error = ReadPictureOptions(parser, decibelRange)) return *error;
+  for (PlotRequest& request : options.plots) request.decibelRange = decibelRange;
   // Two outputs into one file would leave only the last.
   QStringList files;
   if (options.outputGiven && options.output != "-") files.push_back(options.output);

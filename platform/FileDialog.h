@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FileFilter {
@@ -24,6 +25,9 @@ struct FileDialogRequest {
   bool pathMustExist = false;
   // Where the dialog opens; empty: DefaultDialogFolder().
   std::string folder;
+  // Filters (1-based) whose own extension is appended instead of the default
+  // while they are chosen.
+  std::vector<std::pair<int, std::string>> filterExtensions;
 };
 
 // The chosen path, or nullopt when the user cancelled. An override sees the

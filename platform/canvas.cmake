@@ -3,6 +3,7 @@ add_library(zova_canvas STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Canvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CanvasRaster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CanvasText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CanvasRecording.cpp
 )
 zova_warnings(zova_canvas)
 target_link_libraries(zova_canvas PUBLIC Qt6::Core Qt6::Gui)

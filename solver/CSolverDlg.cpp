@@ -34,6 +34,7 @@
 #include "res/ResourceIds.h"
 #include "solver/RunChecks.h"
 #ifdef ZOVA_HAVE_SOLVER_COMMANDS
+#include "solver/LastRun.h"
 #include "solver/SolverCommands.h"
 #endif
 
@@ -357,6 +358,9 @@ void CSolverDlg::OnRunProgram() {
   m_progress->setValue(0);
 
   m_request = FillRequest(m_values, m_receiver.get(), m_messages.get());
+#ifdef ZOVA_HAVE_SOLVER_COMMANDS
+  KeepFieldsOfThisRun(m_request, m_values);
+#endif
 
   if (m_worker.joinable()) m_worker.join();  // the last run has posted its end
   // The worker runs on its own copy of the request and keeps the receiver
