@@ -1,12 +1,8 @@
 #include "cli/PictureOutput.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +12,7 @@
 #include "cli/SafeOutput.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasRecording.h"
+#include "platform/VectorPicture.h"
 #include "plot/PlotCommands.h"
 #include "plot/PlotSetup.h"
 #include "render/ColourBar.h"
@@ -77,43 +74,6 @@ Painted Paint(const PlotRequest& request, PlotModel& model, int width, int heigh
   return painted;
 }
 
-QByteArray VectorPicture(PictureFormat format, const CanvasRecording& recording, int width, int height,
-                         double scale) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (format == PictureFormat::svg) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(width, height));
-    svg.setViewBox(QRect(0, 0, width, height));
-    svg.setResolution(96);
-    svg.setTitle("ZOVA");
-    QPainter painter;
-    if (!painter.begin(&svg)) return {};
-    painter.scale(scale, scale);
-    ReplayRecording(recording, painter);
-    painter.end();
-  } else {
-    // One page of the picture's size at 96 pixels per inch, without margins.
-    QPdfWriter pdf(&buffer);
-    pdf.setResolution(96);
-    pdf.setPageSize(QPageSize(QSizeF(width * 72.0 / 96.0, height * 72.0 / 96.0), QPageSize::Point, "ZOVA",
-                              QPageSize::ExactMatch));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setCreator("ZOVA");
-    QPainter painter;
-    if (!painter.begin(&pdf)) return {};
-    // The device may round the page to whole pixels: fit the picture to it.
-    const double fit = std::min(painter.device()->width() / static_cast<double>(width),
-                                painter.device()->height() / static_cast<double>(height));
-    painter.scale(scale * fit, scale * fit);
-    ReplayRecording(recording, painter);
-    painter.end();
-  }
-  return bytes;
-}
-
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& file) {
@@ -153,19 +113,15 @@ std::optional<std::string> WritePicture(const PlotRequest& request, PlotModel& m
   const PictureFormat format = PictureFormatOf(request.file).value_or(PictureFormat::png);
   if (format == PictureFormat::png) {
     QImage image = painted.pixels;
-    if (logicalWidth != width || logicalHeight != height) {
-      image = QImage(width, height, QImage::Format_RGB32);
-      if (image.isNull()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
-      image.fill(painted.pixels.pixel(0, 0));
-      QPainter painter(&image);
-      painter.scale(scale, scale);
-      ReplayRecording(painted.recording, painter);
-    }
+    if (logicalWidth != width || logicalHeight != height)
+      image = RecordingAsImage(painted.recording, width, height, scale, painted.pixels.pixel(0, 0));
+    if (image.isNull()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
     return WriteSafely(request.file, std::function<bool(QIODevice&)>([&](QIODevice& device) {
                          return image.save(&device, "PNG");
                        }));
   }
-  const QByteArray bytes = VectorPicture(format, painted.recording, width, height, scale);
+  const QByteArray bytes = format == PictureFormat::svg ? RecordingAsSvg(painted.recording, width, height, scale)
+                                                        : RecordingAsPdf(painted.recording, width, height, scale);
   if (bytes.isEmpty()) return what + "the picture could not be drawn";
   return WriteSafely(request.file, std::function<bool(QIODevice&)>([&](QIODevice& device) {
                        return device.write(bytes) == bytes.size();

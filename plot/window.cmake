@@ -6,6 +6,7 @@ add_library(zova_plot STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CPlotterAboutDlg.h
   ${CMAKE_CURRENT_LIST_DIR}/CPlotterAboutDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenPlotWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotPictureCommands.cpp
 )
 zova_warnings(zova_plot)
 target_link_libraries(zova_plot PUBLIC zova_plot_model zova_platform zova_res zova_canvas zova_engine Qt6::Widgets)

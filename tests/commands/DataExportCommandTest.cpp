@@ -75,7 +75,7 @@ class SaveData : public ::testing::Test {
   TestFolder folder;
 };
 
-TEST_F(SaveData, DialogOffersThreeTypesWithTextPreselected) {
+TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
   OwnedResults results(16, 3);
   ScriptedSave dialog(std::nullopt);
   OnSaveData(view, results.store);
@@ -83,13 +83,18 @@ TEST_F(SaveData, DialogOffersThreeTypesWithTextPreselected) {
   const FileDialogRequest& request = dialog.requests[0];
   EXPECT_TRUE(request.save);
   EXPECT_EQ(request.title, "Save Data As");
-  ASSERT_EQ(request.filters.size(), 3u);
+  ASSERT_EQ(request.filters.size(), 4u);
   EXPECT_EQ(request.filters[0].label, "Comma Deliminated File *.csv");
   EXPECT_EQ(request.filters[0].pattern, "*.csv");
   EXPECT_EQ(request.filters[1].label, "Text File *.txt");
   EXPECT_EQ(request.filters[1].pattern, "*.txt");
   EXPECT_EQ(request.filters[2].label, "Data File *.dat");
   EXPECT_EQ(request.filters[2].pattern, "*.dat");
+  EXPECT_EQ(request.filters[3].label, "HDF5 File *.h5");
+  EXPECT_EQ(request.filters[3].pattern, "*.h5");
+  // The text types append "txt" to a bare name; the HDF5 type its own.
+  EXPECT_EQ(request.defaultExtension, "txt");
+  EXPECT_EQ(request.filterExtensions, (std::vector<std::pair<int, std::string>>{{4, "h5"}}));
   EXPECT_EQ(request.selectedFilter, 2);
   EXPECT_TRUE(request.overwritePrompt);
   EXPECT_TRUE(request.pathMustExist);
