@@ -6,8 +6,9 @@ if(NOT TARGET zova_fuzz_checks)
     ${CMAKE_CURRENT_LIST_DIR}/ExportReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExportRoundTrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParameterFileOracle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ResultsFileCheck.cpp
   )
   zova_warnings(zova_fuzz_checks)
   set_target_properties(zova_fuzz_checks PROPERTIES AUTOMOC OFF)
-  target_link_libraries(zova_fuzz_checks PUBLIC zova_solver_core)
+  target_link_libraries(zova_fuzz_checks PUBLIC zova_solver_core zova_results)
 endif()

@@ -11,6 +11,7 @@
 
 #include "fuzz/ExportRoundTrip.h"
 #include "fuzz/ParameterFileOracle.h"
+#include "fuzz/ResultsFileCheck.h"
 
 namespace {
 
@@ -45,3 +46,7 @@ TEST(FuzzCorpus, ParameterFileInputsPassTheReferenceReader) {
 TEST(FuzzCorpus, ExportInputsSurviveTheRoundTrip) { Replay(Inputs({"fuzz/corpus/export_round_trip"}), CheckExportRoundTrip); }
 
 }  // namespace
+
+TEST(FuzzCorpus, ResultsFileInputsAreReadOrNamed) {
+  Replay(Inputs({"fuzz/corpus/results_file"}), CheckResultsFileInput);
+}
