@@ -255,16 +255,50 @@ struct Reader {
     return true;
   }
 
-  static bool IsDouble(hid_t type) { return H5Tget_class(type) == H5T_FLOAT && H5Tget_size(type) == 8; }
+  // Only the library's no-op conversions are taken: a type that is not
+  // exactly the one read into would send the data through the library's
+  // conversion paths, which a damaged file can lead astray.
+  static bool IsDouble(hid_t type) { return H5Tequal(type, H5T_NATIVE_DOUBLE) > 0; }
 
   static bool IsComplex(hid_t type) {
+    const Handle expected = ComplexMemoryType();
     if (H5Tget_class(type) != H5T_COMPOUND || H5Tget_nmembers(type) != 2) return false;
+    if (H5Tget_size(type) != sizeof(Complex) || H5Tget_member_offset(type, 0) != 0 ||
+        H5Tget_member_offset(type, 1) != sizeof(double))
+      return false;
     for (unsigned k = 0; k < 2; ++k) {
       char* name = H5Tget_member_name(type, k);
       const bool named = name != nullptr && std::strcmp(name, k == 0 ? "r" : "i") == 0;
       H5free_memory(name);
       Handle member(H5Tget_member_type(type, k), H5Tclose);
       if (!named || !member.Valid() || !IsDouble(member.Id())) return false;
+    }
+    return H5Tequal(type, expected.Id()) > 0;
+  }
+
+  // Stored as this program and h5py store them: contiguous, or in chunks of
+  // whole rows through no filters but shuffle and deflate.
+  bool PlainStorage(hid_t set, const char* path, int rank, const hsize_t* dims) {
+    Handle properties(H5Dget_create_plist(set), H5Pclose);
+    if (!properties.Valid()) return Fail(std::string(path) + " has no storage properties");
+    const H5D_layout_t layout = H5Pget_layout(properties.Id());
+    if (layout == H5D_CONTIGUOUS || layout == H5D_COMPACT) return true;
+    if (layout != H5D_CHUNKED) return Fail(std::string(path) + " is stored in a way this program does not read");
+    hsize_t chunk[2] = {0, 0};
+    if (H5Pget_chunk(properties.Id(), rank, chunk) != rank)
+      return Fail(std::string(path) + " has chunks of another rank than its own");
+    for (int d = 0; d < rank; ++d)
+      if (chunk[d] == 0 || chunk[d] > std::max<hsize_t>(dims[d], 1))
+        return Fail(std::string(path) + " has chunks larger than itself");
+    const int filters = H5Pget_nfilters(properties.Id());
+    if (filters < 0 || filters > 4) return Fail(std::string(path) + " has filters this program does not read");
+    for (int k = 0; k < filters; ++k) {
+      unsigned flags = 0;
+      std::size_t values = 0;
+      const H5Z_filter_t filter = H5Pget_filter2(properties.Id(), static_cast<unsigned>(k), &flags, &values, nullptr,
+                                                 0, nullptr, nullptr);
+      if (filter != H5Z_FILTER_DEFLATE && filter != H5Z_FILTER_SHUFFLE)
+        return Fail(std::string(path) + " is compressed by a filter other than shuffle and deflate");
     }
     return true;
   }
@@ -279,6 +313,7 @@ struct Reader {
     if (dims[0] != expected)
       return Fail(std::string(path) + " holds " + std::to_string(dims[0]) + " values, but " + countName + " is " +
                   std::to_string(expected));
+    if (!PlainStorage(set.Id(), path, 1, dims)) return false;
     out.assign(static_cast<std::size_t>(expected), 0.0);
     if (expected > 0 && H5Dread(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()) < 0)
       return Fail(std::string(path) + " cannot be read (the file may be truncated or damaged)");
@@ -340,8 +375,9 @@ std::optional<std::string> ReadParameters(Reader& reader, ResultsData& data) {
   if (!group.Valid()) return "/parameters is not a group";
   std::vector<std::string> names;
   hsize_t index = 0;
-  H5Aiterate2(group.Id(), H5_INDEX_CRT_ORDER, H5_ITER_INC, &index, CollectParameter, &names);
-  if (names.empty()) H5Aiterate2(group.Id(), H5_INDEX_NAME, H5_ITER_INC, &index, CollectParameter, &names);
+  // By name, in the order stored: a creation-order index need not exist.
+  if (H5Aiterate2(group.Id(), H5_INDEX_NAME, H5_ITER_NATIVE, &index, CollectParameter, &names) < 0)
+    return "/parameters: its attributes cannot be read (the file may be damaged)";
   for (const std::string& name : names) {
     if (name.size() > 5 && name.compare(name.size() - 5, 5, "_unit") == 0) continue;
     if (name == "method" || name == "version" || name == "parameter_file") continue;
@@ -425,6 +461,7 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
     if (dims[0] != m || dims[1] != n)
       return std::string(path) + " is " + std::to_string(dims[0]) + " x " + std::to_string(dims[1]) +
              ", but the counts say " + std::to_string(m) + " x " + std::to_string(n);
+    if (!reader.PlainStorage(set.Id(), path, 2, dims)) return reader.error;
     std::vector<double>& intensity = first ? data.intensityTime : data.intensitySpectrum;
     intensity.assign(count, 0.0);
     if (complexField) {
