@@ -75,7 +75,7 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& asked) {
   const auto setSuffix = [&dialog](const std::string& extension) {
     dialog.setDefaultSuffix(QString::fromStdString(extension.substr(0, 3)));
   };
-  if (!request.defaultExtension.empty()) setSuffix(request.defaultExtension);
+  setSuffix(extensionOf(dialog.selectedNameFilter()));
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                    [&](const QString& label) { setSuffix(extensionOf(label)); });
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
