@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
@@ -104,6 +105,8 @@ std::optional<std::string> WriteResultsOutput(const std::string& path, const Sol
   const ResultsImage image = MakeResultsImage(view);
   if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
   if (path == "-") {
+    if (isatty(STDOUT_FILENO))
+      return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE.h5");
     const std::size_t written = std::fwrite(image.bytes.data(), 1, image.bytes.size(), stdout);
     if (written != image.bytes.size() || std::fflush(stdout) != 0)
       return std::string("cannot write the results file to standard output");
