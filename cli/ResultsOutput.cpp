@@ -69,6 +69,8 @@ std::optional<std::string> ReadResultsOptions(const QCommandLineParser& parser, 
   } else {
     options.hdf5 = IsResultsFileName(output.toStdString());
   }
+  if (options.hdf5 && (output.isEmpty() || output == "-") && isatty(STDOUT_FILENO))
+    return "--format hdf5: the results file is binary and standard output is a terminal; name a file with -o FILE.h5";
   options.from = parser.value(FromOption());
   if (parser.isSet(FromOption()) && options.from.isEmpty()) return "--from needs a file name";
   if (!options.from.isEmpty()) {
