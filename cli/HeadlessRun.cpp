@@ -204,7 +204,7 @@ int RunHeadless(const QStringList& arguments) {
     return kExitBadInput;
   }
   if (done) return kExitSuccess;
-  if (!options.results.from.isEmpty()) {
+  if (!options.results.from.empty()) {
     const bool table = options.outputGiven || options.plots.empty();
     return DrawSavedRun(options.results, options.plots, options.pictureWidth, options.pictureHeight,
                         table ? (options.outputGiven ? options.output.toStdString() : "-") : "");

@@ -1,5 +1,7 @@
 #include "cli/PictureOutput.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QIODevice>
 #include <QImage>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 #include "cli/PlotPictures.h"
 #include "cli/SafeOutput.h"
@@ -74,6 +77,14 @@ Painted Paint(const PlotRequest& request, PlotModel& model, int width, int heigh
   return painted;
 }
 
+// The bytes of a picture, complete or not at all.
+std::optional<std::string> WriteBytes(const std::string& file, const QByteArray& bytes) {
+  return WriteSafely(file, std::function<bool(std::ostream&)>([&](std::ostream& out) {
+                       out.write(bytes.constData(), bytes.size());
+                       return static_cast<bool>(out);
+                     }));
+}
+
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOf(const std::string& file) {
@@ -90,7 +101,10 @@ void AddPictureOptions(QCommandLineParser& parser) { parser.addOption(DecibelRan
 std::optional<std::string> ReadPictureOptions(const QCommandLineParser& parser, double& decibelRange) {
   if (parser.values(DecibelRangeOption()).size() > 1) return "--db-range given more than once";
   if (!parser.isSet(DecibelRangeOption())) return std::nullopt;
-  const std::string text = parser.value(DecibelRangeOption()).toStdString();
+  return ParseDecibelRange(parser.value(DecibelRangeOption()).toStdString(), decibelRange);
+}
+
+std::optional<std::string> ParseDecibelRange(const std::string& text, double& decibelRange) {
   const auto value = ParseReal(text);
   if (!value || !std::isfinite(*value) || *value <= 0 || *value > 400)
     return "--db-range \"" + text + "\": expected decibels above 0 and at most 400, e.g. 40";
@@ -116,14 +130,14 @@ std::optional<std::string> WritePicture(const PlotRequest& request, PlotModel& m
     if (logicalWidth != width || logicalHeight != height)
       image = RecordingAsImage(painted.recording, width, height, scale, painted.pixels.pixel(0, 0));
     if (image.isNull()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
-    return WriteSafely(request.file, std::function<bool(QIODevice&)>([&](QIODevice& device) {
-                         return image.save(&device, "PNG");
-                       }));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+      return what + "the picture could not be encoded as PNG";
+    return WriteBytes(request.file, png);
   }
   const QByteArray bytes = format == PictureFormat::svg ? RecordingAsSvg(painted.recording, width, height, scale)
                                                         : RecordingAsPdf(painted.recording, width, height, scale);
   if (bytes.isEmpty()) return what + "the picture could not be drawn";
-  return WriteSafely(request.file, std::function<bool(QIODevice&)>([&](QIODevice& device) {
-                       return device.write(bytes) == bytes.size();
-                     }));
+  return WriteBytes(request.file, bytes);
 }

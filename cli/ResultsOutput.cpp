@@ -52,34 +52,42 @@ void AddResultsOptions(QCommandLineParser& parser) {
   parser.addOption(FromOption());
 }
 
+std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, ResultsOptions& options) {
+  options.formatGiven = words.format.has_value();
+  if (options.formatGiven) {
+    if (*words.format == "hdf5") {
+      options.hdf5 = true;
+    } else if (*words.format == "text") {
+      options.hdf5 = false;
+    } else {
+      return "--format \"" + *words.format + "\": expected text or hdf5";
+    }
+  } else {
+    options.hdf5 = IsResultsFileName(words.output);
+  }
+  if (options.hdf5 && (words.output.empty() || words.output == "-") && isatty(STDOUT_FILENO))
+    return "--format hdf5: the results file is binary and standard output is a terminal; name a file with -o FILE.h5";
+  options.from = words.from.value_or("");
+  if (words.from && options.from.empty()) return "--from needs a file name";
+  if (!options.from.empty()) {
+    if (options.hdf5) return "--from reads a results file: -o writes its table as text only";
+    if (!words.runOnly.empty()) return "--from draws a saved run: " + words.runOnly.front() + " has nothing to change";
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadResultsOptions(const QCommandLineParser& parser, const QString& output,
                                               ResultsOptions& options) {
   if (parser.values(FormatOption()).size() > 1) return "--format given more than once";
   if (parser.values(FromOption()).size() > 1) return "--from given more than once";
-  options.formatGiven = parser.isSet(FormatOption());
-  if (options.formatGiven) {
-    const QString format = parser.value(FormatOption());
-    if (format == "hdf5") {
-      options.hdf5 = true;
-    } else if (format == "text") {
-      options.hdf5 = false;
-    } else {
-      return "--format \"" + format.toStdString() + "\": expected text or hdf5";
-    }
-  } else {
-    options.hdf5 = IsResultsFileName(output.toStdString());
-  }
-  if (options.hdf5 && (output.isEmpty() || output == "-") && isatty(STDOUT_FILENO))
-    return "--format hdf5: the results file is binary and standard output is a terminal; name a file with -o FILE.h5";
-  options.from = parser.value(FromOption());
-  if (parser.isSet(FromOption()) && options.from.isEmpty()) return "--from needs a file name";
-  if (!options.from.isEmpty()) {
-    if (options.hdf5) return "--from reads a results file: -o writes its table as text only";
-    for (const char* name : {"set", "method", "error-estimate", "tolerance"})
-      if (parser.isSet(name)) return std::string("--from draws a saved run: --") + name + " has nothing to change";
-    if (!parser.positionalArguments().isEmpty()) return "--from draws a saved run: no parameter file with it";
-  }
-  return std::nullopt;
+  ResultsWords words;
+  if (parser.isSet(FormatOption())) words.format = parser.value(FormatOption()).toStdString();
+  if (parser.isSet(FromOption())) words.from = parser.value(FromOption()).toStdString();
+  words.output = output.toStdString();
+  for (const char* name : {"set", "method", "error-estimate", "tolerance"})
+    if (parser.isSet(name)) words.runOnly.push_back(std::string("--") + name);
+  if (!parser.positionalArguments().isEmpty()) words.runOnly.push_back("a parameter file");
+  return ResolveResultsOptions(words, options);
 }
 
 std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
@@ -114,15 +122,16 @@ std::optional<std::string> WriteResultsOutput(const std::string& path, const Sol
       return std::string("cannot write the results file to standard output");
     return std::nullopt;
   }
-  return WriteSafely(path, std::function<bool(QIODevice&)>([&](QIODevice& device) {
-                       const qint64 size = static_cast<qint64>(image.bytes.size());
-                       return device.write(reinterpret_cast<const char*>(image.bytes.data()), size) == size;
+  return WriteSafely(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
+                       out.write(reinterpret_cast<const char*>(image.bytes.data()),
+                                 static_cast<std::streamsize>(image.bytes.size()));
+                       return static_cast<bool>(out);
                      }));
 }
 
 int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& plots, int width, int height,
                  const std::string& tablePath) {
-  const std::string file = options.from.toStdString();
+  const std::string file = options.from;
   ResultsData data;
   ResultsLimits limits;
   limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
