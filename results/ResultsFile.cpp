@@ -535,6 +535,7 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
   writer.IntegerAttribute(file.Id(), "sample_count", view.sampleCount);
   writer.IntegerAttribute(file.Id(), "trace_count", view.traceCount);
   writer.TextAttribute(file.Id(), "program", "ZOVA " + view.version);
+  writer.TextAttribute(file.Id(), "format", "ZOVA results 1");
   {
     Handle field = writer.Group("/field");
     if (complexFields) {
@@ -559,6 +560,14 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
     writer.Vector(axes.Id(), "time", view.timeAxis, n, "unit of T0");
     writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, "rad per unit of T0");
     writer.Vector(axes.Id(), "distance", view.distances, m, "m");
+  }
+  // Which axis runs along which dimension, for readers that look.
+  for (const char* path : {"/field/time", "/field/spectrum"}) {
+    Handle set(H5Dopen2(file.Id(), path, H5P_DEFAULT), H5Dclose);
+    if (set.Valid())
+      writer.TextAttribute(set.Id(), "dimensions",
+                           std::string("trace (/axes/distance) x sample (") +
+                               (path[7] == 't' ? "/axes/time" : "/axes/frequency") + ")");
   }
   {
     Handle parameters = writer.Group("/parameters");
