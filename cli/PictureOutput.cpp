@@ -1,10 +1,7 @@
 #include "cli/PictureOutput.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QCommandLineParser>
-#include <QIODevice>
-#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +10,10 @@
 
 #include "cli/PlotPictures.h"
 #include "cli/SafeOutput.h"
-#include "platform/Canvas.h"
-#include "platform/CanvasRecording.h"
-#include "platform/VectorPicture.h"
-#include "plot/PlotCommands.h"
-#include "plot/PlotSetup.h"
+#include "plotmodel/PlotCommands.h"
+#include "plotmodel/PlotSetup.h"
 #include "render/ColourBar.h"
-#include "render/DecibelPainters.h"
-#include "render/PaintPlot.h"
+#include "render/PictureFile.h"
 #include "solver/RealFormat.h"
 
 namespace {
@@ -36,45 +29,6 @@ std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
-}
-
-struct Painted {
-  QImage pixels;
-  CanvasRecording recording;
-};
-
-// One paint of the window's picture at the logical size, recorded.
-Painted Paint(const PlotRequest& request, PlotModel& model, int width, int height) {
-  const bool colourBar = model.m_plotKind == plotSurface;
-  // As the window opens: sized while it is created, then initialised for its
-  // kind; another size is a resize after that. The surface picture keeps
-  // room right of its plot for the colour bar.
-  const int modelWidth = colourBar ? width - kColourBarRoom : width;
-  OnSize(model, kPlotWindowWidth, kPlotWindowHeight);
-  InitialisePlotWindow(model);
-  if (modelWidth != kPlotWindowWidth || height != kPlotWindowHeight) OnSize(model, modelWidth, height);
-
-  Painted painted;
-  const CanvasRecordingScope recording;
-  painted.pixels = QImage(width, height, QImage::Format_RGB32);
-  if (painted.pixels.isNull()) return painted;
-  const Rgb background = DialogBackgroundColour();
-  painted.pixels.fill(QColor(background.r, background.g, background.b));
-  Canvas window(painted.pixels);
-  if (request.decibel) {
-    PaintPlotDecibel(window, model, request.decibelRange);
-  } else {
-    PaintPlot(window, model);
-  }
-  if (colourBar) {
-    if (request.decibel)
-      DrawColourBar(window, model, request.decibelRange, -request.decibelRange, 0.0, "dB");
-    else
-      DrawColourBar(window, model, model.m_peakIntensity, 0.0, model.m_peakIntensity,
-                    model.m_domain == domainTime ? "W" : "a.u.");
-  }
-  if (window.Recording() != nullptr) painted.recording = *window.Recording();
-  return painted;
 }
 
 // The bytes of a picture, complete or not at all.
@@ -120,24 +74,20 @@ std::optional<std::string> WritePicture(const PlotRequest& request, PlotModel& m
       std::max(1.0, std::min(width / static_cast<double>(kPlotWindowWidth), height / static_cast<double>(kPlotWindowHeight)));
   const int logicalWidth = std::max(kSmallestPictureWidth, static_cast<int>(std::lround(width / scale)));
   const int logicalHeight = std::max(kSmallestPictureHeight, static_cast<int>(std::lround(height / scale)));
-  const Painted painted = Paint(request, model, logicalWidth, logicalHeight);
-  if (painted.pixels.isNull())
-    return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
-
+  // As the window opens: sized while it is created, then initialised for its
+  // kind; another size is a resize after that. The surface picture keeps
+  // room right of its plot for the colour bar.
+  PicturePaint paint;
+  paint.decibel = request.decibel;
+  paint.decibelRange = request.decibelRange;
+  paint.colourBar = model.m_plotKind == plotSurface;
+  const int modelWidth = paint.colourBar ? logicalWidth - kColourBarRoom : logicalWidth;
+  OnSize(model, kPlotWindowWidth, kPlotWindowHeight);
+  InitialisePlotWindow(model);
+  if (modelWidth != kPlotWindowWidth || logicalHeight != kPlotWindowHeight) OnSize(model, modelWidth, logicalHeight);
   const PictureFormat format = PictureFormatOf(request.file).value_or(PictureFormat::png);
-  if (format == PictureFormat::png) {
-    QImage image = painted.pixels;
-    if (logicalWidth != width || logicalHeight != height)
-      image = RecordingAsImage(painted.recording, width, height, scale, painted.pixels.pixel(0, 0));
-    if (image.isNull()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-      return what + "the picture could not be encoded as PNG";
-    return WriteBytes(request.file, png);
-  }
-  const QByteArray bytes = format == PictureFormat::svg ? RecordingAsSvg(painted.recording, width, height, scale)
-                                                        : RecordingAsPdf(painted.recording, width, height, scale);
-  if (bytes.isEmpty()) return what + "the picture could not be drawn";
+  const QByteArray bytes =
+      PaintPictureFile(model, logicalWidth, logicalHeight, width, height, scale, format, paint);
+  if (bytes.isEmpty()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
   return WriteBytes(request.file, bytes);
 }

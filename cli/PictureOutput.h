@@ -7,12 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
+#include "render/PictureFile.h"
 
 class QCommandLineParser;
 struct PlotRequest;
-
-enum class PictureFormat { png, svg, pdf };
 
 // By extension (any case): .png, .svg, .pdf; nullopt for any other name.
 std::optional<PictureFormat> PictureFormatOf(const std::string& file);

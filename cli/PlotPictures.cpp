@@ -6,8 +6,8 @@
 #include "cli/PictureOutput.h"
 #include "cli/SafeOutput.h"
 #include "engine/SimulationResults.h"
-#include "plot/PlotCommands.h"
-#include "plot/PlotSetup.h"
+#include "plotmodel/PlotCommands.h"
+#include "plotmodel/PlotSetup.h"
 
 namespace {
 

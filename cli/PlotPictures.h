@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 class ResultsStore;
 

@@ -10,7 +10,6 @@ CPropagator::CPropagator(const Complex* field, const double* omega, double spect
     : m_spectralScale(spectralScale),
       m_stepSize(stepSize),
       m_count(count > 0 ? static_cast<unsigned>(count) : 0u),
-      m_bufferLength(count > 0 ? 2u * static_cast<unsigned>(count) : 0u),
       m_allocator(allocator) {
   MessageSink& sink = messages != nullptr ? *messages : DefaultMessageSink();
   const std::size_t n = m_count;

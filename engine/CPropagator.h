@@ -91,7 +91,6 @@ class CPropagator {
   double m_beta2 = 0.0;
   double m_beta3 = 0.0;
   unsigned m_count = 0;
-  unsigned m_bufferLength = 0;
   ArrayAllocator* m_allocator = nullptr;
   FFTPlan m_plan;
 };

@@ -5,11 +5,7 @@
 // as the user expects); the headless runner prints the text.
 #include <string>
 
-enum class MessageIcon {
-  error,        // the stop / error sign
-  exclamation,  // the warning triangle
-  information,
-};
+#include "common/MessageIcon.h"
 
 class MessageSink {
  public:

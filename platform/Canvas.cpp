@@ -7,7 +7,8 @@
 #include "platform/Canvas.h"
 #include "platform/CanvasState.h"
 
-#include <QPolygon>
+// The raster code limits coordinates by the same number the canvas promises.
+static_assert(canvas_raster::kCoordinateLimit == kCanvasCoordinateLimit);
 
 using canvas_raster::LimitCoordinate;
 

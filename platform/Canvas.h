@@ -52,6 +52,10 @@ enum class BackgroundMode { transparent, opaque };
 struct CanvasPoint {
   int x = 0, y = 0;
 };
+// Coordinates are held within +-kCanvasCoordinateLimit before any arithmetic,
+// so no intermediate overflows whatever a caller passes; callers that compute
+// coordinates from reals hold them to the same range.
+inline constexpr int kCanvasCoordinateLimit = 1 << 29;
 
 // The platform's stand-ins for the system colour and font the painters name,
 // taken from Qt's standard (Fusion) palette so that pictures do not depend on

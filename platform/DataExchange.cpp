@@ -29,7 +29,14 @@ std::string_view WithoutPlus(std::string_view view) {
   return view;
 }
 
-std::string Quoted(const QLineEdit* edit) { return "\"" + edit->text().toStdString() + "\""; }
+std::string Quoted(const QLineEdit* edit) {
+  // Appended in order rather than "\"" + text: gcc 12 at -O3 takes the
+  // insertion at the front of a temporary for an overlapping copy (-Wrestrict).
+  std::string quoted = "\"";
+  quoted += edit->text().toStdString();
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MessageSink.h"
+#include "common/MessageIcon.h"
 
 class QWidget;
 

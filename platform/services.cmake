@@ -1,6 +1,6 @@
 # The desktop services over Qt: message boxes, file dialogs, documents, the
-# working folder, data exchange, dialogs and menus from templates, posting
-# from the worker to the UI thread, and the application icon.
+# working folder, data exchange, dialogs and menus from templates, and the
+# application icon.
 add_library(zova_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MessageBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialog.cpp
@@ -11,10 +11,10 @@ add_library(zova_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CommandMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemplateDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataExchange.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/UiThreadPosting.cpp
 )
 zova_warnings(zova_platform)
-target_link_libraries(zova_platform PUBLIC zova_res Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg)
+zova_layer(zova_platform platform)
+target_link_libraries(zova_platform PUBLIC zova_common zova_res Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg)
 # The icon lives in res/ as plain data; it is compiled into the program here
 # (":/zova/zova.svg"), initialised with the executables that link us.
 qt_add_resources(zova_platform "zova_icon" PREFIX "/zova" BASE "${CMAKE_SOURCE_DIR}/res"

@@ -18,13 +18,11 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "plot/CPlotterAboutDlg.h"
-#include "plot/PlotCommands.h"
 #include "plot/PlotPictureCommands.h"
-#include "plot/PlotSetup.h"
+#include "plotmodel/PlotCommands.h"
+#include "plotmodel/PlotSetup.h"
 #include "res/ResourceIds.h"
-#ifdef ZOVA_HAVE_PAINTERS
 #include "render/PaintPlot.h"
-#endif
 
 namespace {
 // The client area a plot window opens with, so that its first plot area is
@@ -223,15 +221,7 @@ void CPlotterDlg::RenderBackBuffer(QSize size) {
     m_eraseBeforePaint = false;
     if (m_model.m_dataReady) {
       Canvas window(m_backBuffer);
-#ifdef ZOVA_HAVE_PAINTERS
       PaintPlot(window, m_model);
-#else
-      // Until the painters are linked: the plot area's white frame.
-      window.SelectPen(Pen{});
-      window.SelectBrush(Brush{});
-      window.Rectangle(m_model.m_plotLeft, m_model.m_plotTop, m_model.m_plotLeft + m_model.m_plotWidth,
-                       m_model.m_plotTop + m_model.m_plotHeight);
-#endif
     }
   }
 }

@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include "platform/TemplateDialog.h"
-#include "plot/PlotModel.h"
-#include "plot/PlotReaction.h"
+#include "plotmodel/PlotModel.h"
+#include "plotmodel/PlotReaction.h"
 
 class CommandMenu;
 class PlotClientArea;
@@ -26,7 +26,7 @@ class CPlotterDlg : public QWidget {
   explicit CPlotterDlg(QWidget* solverWindow);
   ~CPlotterDlg() override;
 
-  // Set up by SetPlotData (plot/PlotSetup.h) before Create().
+  // Set up by SetPlotData (plotmodel/PlotSetup.h) before Create().
   PlotModel& Model() { return m_model; }
   const PlotModel& Model() const { return m_model; }
 

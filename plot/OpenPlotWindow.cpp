@@ -9,7 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TemplateDialog.h"
 #include "plot/CPlotterDlg.h"
-#include "plot/PlotSetup.h"
+#include "plotmodel/PlotSetup.h"
 
 namespace {
 

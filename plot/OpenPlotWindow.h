@@ -7,7 +7,7 @@
 // array budget (engine/ArrayAllocator.h); a window whose copies would go
 // beyond it fails its set-up with "Unable to allocate Memory" and does not
 // open.
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 class QWidget;
 class ResultsStore;

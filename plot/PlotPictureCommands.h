@@ -5,7 +5,7 @@
 #include <QImage>
 #include <string>
 
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 class QWidget;
 

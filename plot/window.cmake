@@ -9,7 +9,6 @@ add_library(zova_plot STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PlotPictureCommands.cpp
 )
 zova_warnings(zova_plot)
-target_link_libraries(zova_plot PUBLIC zova_plot_model zova_platform zova_res zova_canvas zova_engine Qt6::Widgets)
-# render/ is added after plot/, so look for its painters when generating.
-target_link_libraries(zova_plot PUBLIC $<TARGET_NAME_IF_EXISTS:zova_render>)
-target_compile_definitions(zova_plot PRIVATE $<$<TARGET_EXISTS:zova_render>:ZOVA_HAVE_PAINTERS>)
+zova_layer(zova_plot plot)
+target_link_libraries(zova_plot PUBLIC zova_plot_model zova_platform zova_res Qt6::Widgets
+                      PRIVATE zova_render zova_canvas zova_engine)

@@ -4,7 +4,7 @@
 // the map's white (zero, or the floor in decibels) to its deep red (the peak
 // scale), with five labels.
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 // The room the bar and its labels take right of the plot area's margin.
 inline constexpr int kColourBarRoom = 70;

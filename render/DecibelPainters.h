@@ -5,7 +5,7 @@
 // the floor -range dB; the pictures draw level + range, so the floor lies at
 // the bottom of an axis (or white on the map) and the peak at its top.
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 #include "render/PaintTools.h"
 
 inline constexpr double kDefaultDecibelRange = 40.0;

@@ -4,6 +4,6 @@
 // top-left corner lies on the canvas; `ordinate` is the painter's value under
 // the pointer. The model must hold drawable data (render/PlotData.h).
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 void DrawReadout(Canvas& canvas, CanvasPoint origin, const PlotModel& model, double ordinate);

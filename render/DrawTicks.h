@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 #include "render/PaintTools.h"
 
 // Tick labels go on the window (client coordinates); the ticks or grid lines

@@ -1,7 +1,7 @@
 #include "render/PaintPlot.h"
 
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 #include "render/PaintTools.h"
 #include "render/Painters.h"
 

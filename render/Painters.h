@@ -7,7 +7,7 @@
 // draws nothing; a model without drawable data (render/PlotData.h) draws the
 // empty frame of its plot.
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 #include "render/PaintTools.h"
 
 void PaintInputOutput(Canvas& window, const PaintTools& tools, const PlotModel& model);

@@ -2,7 +2,7 @@
 // Whether a model can be drawn from: the copies exist, have the sizes the
 // counts give, and the view lies inside them. A model that fails is drawn
 // as its empty frame; no painter then reads a sample.
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 bool HasDrawableData(const PlotModel& model);
 // The same, and a non-empty trace range Q0..Q1 inside the traces (surface map).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/CanvasRaster.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ PlotArea AreaOf(const PlotModel& model) {
 }
 
 CanvasPoint OffsetPoint(CanvasPoint origin, int x, int y) {
-  constexpr long long limit = canvas_raster::kCoordinateLimit;
+  constexpr long long limit = kCanvasCoordinateLimit;
   return {static_cast<int>(std::clamp(static_cast<long long>(origin.x) + x, -limit, limit)),
           static_cast<int>(std::clamp(static_cast<long long>(origin.y) + y, -limit, limit))};
 }

@@ -7,8 +7,7 @@
 #include <cmath>
 
 #include "platform/Canvas.h"
-#include "platform/CanvasRaster.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 // The plot area in client pixels: X0, Y0, W, H.
 struct PlotArea {
@@ -19,7 +18,7 @@ PlotArea AreaOf(const PlotModel& model);
 // trunc(r) as a pixel: toward zero, with NaN taken as 0 and values beyond the
 // canvas's coordinate range held at its edge, so that no conversion is undefined.
 inline int TruncPixel(double r) {
-  constexpr double limit = canvas_raster::kCoordinateLimit;
+  constexpr double limit = kCanvasCoordinateLimit;
   if (std::isnan(r)) return 0;
   return static_cast<int>(std::clamp(r, -limit, limit));
 }

@@ -6,6 +6,6 @@
 // or the buffer cannot be had. Needs a QGuiApplication for the text.
 #include <QImage>
 
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 QImage RenderPlotImage(const PlotModel& model, int clientWidth, int clientHeight);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 #include "render/PlotGeometry.h"
 
 // pi taken as 3.1415926: degrees to radians, and radians to tenths of a degree.

@@ -30,13 +30,11 @@
 #include "platform/CommandMenu.h"
 #include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
-#include "platform/UiThreadPosting.h"
 #include "res/ResourceIds.h"
 #include "solver/RunChecks.h"
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 #include "solver/LastRun.h"
 #include "solver/SolverCommands.h"
-#endif
+#include "solver/UiThreadPosting.h"
 
 namespace {
 
@@ -154,9 +152,7 @@ bool CSolverDlg::OnInitDialog() {
   ListSelectString(*m_shapeList, QString::fromUtf8(kShapeSecant));
 
   // 7. "default.zov" of the working folder, when there is one.
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
   ReadDefaultParameterFile(*this, m_values);
-#endif
 
   // 8. Show every value.
   UpdateData(false);
@@ -290,11 +286,7 @@ void CSolverDlg::dropEvent(QDropEvent* event) {
 }
 
 void CSolverDlg::LoadParameterFile(const std::string& path) {
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
   ::LoadParameterFile(*this, m_values, path);
-#else
-  (void)path;
-#endif
 }
 
 void CSolverDlg::OnSysCommand(unsigned id) {
@@ -306,7 +298,6 @@ void CSolverDlg::OnCommand(int command) {
     case res::kCommandExitProgram:
       OnQuit();
       return;
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
     case res::kCommandOpenParameterFile:
       ::OnOpenParameterFile(*this, m_values);
       return;
@@ -328,7 +319,6 @@ void CSolverDlg::OnCommand(int command) {
     case res::kCommandInformationPdf:
       ::OnInformationPdf(*this);
       return;
-#endif
     default:
       return;
   }
@@ -358,9 +348,7 @@ void CSolverDlg::OnRunProgram() {
   m_progress->setValue(0);
 
   m_request = FillRequest(m_values, m_receiver.get(), m_messages.get());
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
   KeepFieldsOfThisRun(m_request, m_values);
-#endif
 
   if (m_worker.joinable()) m_worker.join();  // the last run has posted its end
   // The worker runs on its own copy of the request and keeps the receiver

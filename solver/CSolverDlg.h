@@ -13,7 +13,7 @@
 
 #include "engine/SimulationRequest.h"
 #include "platform/TemplateDialog.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 #include "solver/SolverValues.h"
 #include "solver/SolverView.h"
 

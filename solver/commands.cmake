@@ -20,6 +20,7 @@ add_library(zova_solver_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ModalDialog.cpp
 )
 zova_warnings(zova_solver_commands)
+zova_layer(zova_solver_commands solver)
 target_compile_definitions(zova_solver_commands PRIVATE
   ZOVA_GROUP_WEB_ADDRESS="${ZOVA_GROUP_WEB_ADDRESS}")
 target_link_libraries(zova_solver_commands PUBLIC zova_solver_core zova_solver_results zova_platform zova_res zova_engine Qt6::Widgets)

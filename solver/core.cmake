@@ -8,4 +8,5 @@ add_library(zova_solver_core STATIC
 )
 zova_warnings(zova_solver_core)
 set_target_properties(zova_solver_core PROPERTIES AUTOMOC OFF)
+zova_layer(zova_solver_core solver)
 target_link_libraries(zova_solver_core PUBLIC zova_engine)

@@ -1,15 +1,16 @@
 # The windows of the desktop program: the application object and the solver
-# window with its run command.
+# window with its run command, and how the run reaches the window: the
+# queued receiver of its posted messages and the sink that shows its
+# failures on the UI thread (engine interfaces implemented on Qt).
 add_library(zova_solver STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CSolverApp.h
   ${CMAKE_CURRENT_LIST_DIR}/CSolverApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CSolverDlg.h
   ${CMAKE_CURRENT_LIST_DIR}/CSolverDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UiThreadPosting.h
+  ${CMAKE_CURRENT_LIST_DIR}/UiThreadPosting.cpp
 )
 zova_warnings(zova_solver)
-target_link_libraries(zova_solver PUBLIC zova_solver_core zova_platform zova_res zova_engine Qt6::Widgets)
-# The file, export, options and help commands come from their own target
-# (defined after this file); the menu is wired to them when it exists.
-target_link_libraries(zova_solver PUBLIC $<TARGET_NAME_IF_EXISTS:zova_solver_commands>)
-target_compile_definitions(zova_solver PRIVATE
-  $<$<TARGET_EXISTS:zova_solver_commands>:ZOVA_HAVE_SOLVER_COMMANDS>)
+zova_layer(zova_solver solver)
+target_link_libraries(zova_solver PUBLIC zova_solver_core zova_solver_commands zova_plot_model zova_platform zova_res
+                      zova_engine Qt6::Widgets)

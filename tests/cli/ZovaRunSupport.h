@@ -53,7 +53,10 @@ class ZovaRun : public ::testing::Test {
   // Runs zova-run with arguments; prefix goes before it in the shell (a ulimit).
   Outcome Run(const std::vector<std::string>& arguments, const std::string& prefix = "") {
     std::string command = prefix + " " + ShellQuoted(ZOVA_RUN_PATH);
-    for (const std::string& a : arguments) command += " " + ShellQuoted(a);
+    for (const std::string& a : arguments) {
+      command += ' ';  // not " " + ShellQuoted(a): gcc 12 -O3 warns on it (-Wrestrict), wrongly
+      command += ShellQuoted(a);
+    }
     const fs::path out = m_folder / ".stdout", err = m_folder / ".stderr";
     command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
     const int status = std::system(("cd " + ShellQuoted(m_folder.string()) + " && (" + command + ")").c_str());

@@ -133,7 +133,6 @@ TEST_F(SolverDesktopTest, CommandLineTakesAtMostOneFileAndRefusesWhatItDoesNotKn
   theApp.SetStartFile(std::nullopt);
 }
 
-#ifdef ZOVA_PROGRAM
 TEST_F(SolverDesktopTest, ProgramRefusesABadCommandLineOnStandardErrorWithoutAWindow) {
   for (const QStringList& arguments : {QStringList{"--no-such-option"}, QStringList{"one.zov", "two.zov"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -147,9 +146,7 @@ TEST_F(SolverDesktopTest, ProgramRefusesABadCommandLineOnStandardErrorWithoutAWi
     EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
   }
 }
-#endif
 
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 // --- zova FILE.zov ---------------------------------------------------------
 
 TEST_F(SolverDesktopTest, FileOfTheCommandLineIsReadAfterTheDefaultFileAndShown) {
@@ -281,4 +278,3 @@ TEST_F(SolverDesktopTest, CtrlOAndCtrlSAskAsTheirMenuItemsDo) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(window.HasEnded());
 }
-#endif

@@ -50,7 +50,6 @@ TEST_F(SolverWindowTest, StartShowsTheStartValuesWithoutAnyMessage) {
   EXPECT_TRUE(Messages().empty());
 }
 
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 TEST_F(SolverWindowTest, DefaultFileOfTheWorkingFolderIsTakenAtStart) {
   SolverValues saved;
   saved.m_numSamples = 512;
@@ -89,7 +88,6 @@ TEST_F(SolverWindowTest, DefaultFileThatCannotBeOpenedIsReportedAndTheStartValue
   EXPECT_EQ(dlg.Values().m_numSamples, 1024);
   EXPECT_EQ(Text(res::kControlDistance), "1.570796326795");
 }
-#endif
 
 TEST_F(SolverWindowTest, ExchangeFailsAtTheFirstBadFieldInBindingOrder) {
   CSolverDlg& dlg = Open();

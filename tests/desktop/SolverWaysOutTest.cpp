@@ -3,11 +3,9 @@
 #include "SolverWindowFixture.h"
 #include "solver/CSolverApp.h"
 
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 #include <QDialog>
 
 #include "solver/ModalDialog.h"
-#endif
 
 TEST_F(SolverWindowTest, QuitEndsOnlyWhenGammaIsInItsClosedRange) {
   struct Case {
@@ -81,7 +79,6 @@ TEST_F(SolverWindowTest, EnterOnAFocusedPushButtonPressesIt) {
   EXPECT_EQ(Messages()[0].text, "The number of samples must be > 16");
 }
 
-#ifdef ZOVA_HAVE_SOLVER_COMMANDS
 TEST_F(SolverWindowTest, AboutItemOfTheWindowMenuOpensTheAboutBox) {
   CSolverDlg& dlg = Open();
   std::vector<std::string> shown;
@@ -91,7 +88,6 @@ TEST_F(SolverWindowTest, AboutItemOfTheWindowMenuOpensTheAboutBox) {
   dlg.Form().Menu()->Trigger(res::kCommandAbout);
   EXPECT_EQ(shown, (std::vector<std::string>{"About ZOVA", "About ZOVA"}));
 }
-#endif
 
 TEST_F(SolverWindowTest, InitInstanceRunsTheWindowAsAnOrdinaryWindowAndReturnsFalseWhenItEnds) {
   bool shownModeless = false;

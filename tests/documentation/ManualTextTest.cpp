@@ -21,7 +21,11 @@ const ManualText& Manual() {
 // Quoted exactly, a trailing blank included (the export's headers end in one).
 bool Quotes(const std::string& text) {
   const std::string trailing = !text.empty() && text.back() == ' ' ? " " : "";
-  return Manual().text.find("\"" + CollapseWhiteSpace(text) + trailing + "\"") != std::string::npos;
+  std::string quoted = "\"";  // appended, not "\"" + temporary: see Quoted in DataExchange.cpp
+  quoted += CollapseWhiteSpace(text);
+  quoted += trailing;
+  quoted += '"';
+  return Manual().text.find(quoted) != std::string::npos;
 }
 
 bool Mentions(const std::string& text) { return Manual().text.find(CollapseWhiteSpace(text)) != std::string::npos; }

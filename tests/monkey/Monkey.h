@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "plot/CPlotterDlg.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 class CSolverDlg;
 class QDialog;

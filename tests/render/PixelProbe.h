@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "platform/Canvas.h"
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 #include "render/PlotImage.h"
 #include "tests/render/PlotFixture.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plot/PlotModel.h"
+#include "plotmodel/PlotModel.h"
 
 inline double SechSquared(double x) {
   const double c = std::cosh(x);

@@ -1,10 +1,10 @@
-#include "plot/PlotCommands.h"
+#include "plotmodel/PlotCommands.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "plot/PlotSetup.h"
+#include "plotmodel/PlotSetup.h"
 
 namespace {
 

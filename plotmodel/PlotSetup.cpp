@@ -1,4 +1,4 @@
-#include "plot/PlotSetup.h"
+#include "plotmodel/PlotSetup.h"
 
 #include <new>
 #include <stdexcept>

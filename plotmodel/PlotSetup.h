@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "plot/PlotModel.h"
-#include "plot/PlotReaction.h"
+#include "plotmodel/PlotModel.h"
+#include "plotmodel/PlotReaction.h"
 
 // Scales (v - v_s)T0 from angular frequency: 1 / (2 x 3.1415926), the
 // program's own truncated pi, not 1 / (2 pi).

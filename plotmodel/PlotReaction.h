@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MessageSink.h"
+#include "common/MessageIcon.h"
 #include "res/ResourceIds.h"  // the menu commands, res::kCommandZoom ...
 
 

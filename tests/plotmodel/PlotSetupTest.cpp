@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plot/PlotCommands.h"
-#include "plot/PlotSetup.h"
-#include "tests/plot/PlotFixtures.h"
+#include "plotmodel/PlotCommands.h"
+#include "plotmodel/PlotSetup.h"
+#include "tests/plotmodel/PlotFixtures.h"
 
 PlotModel OpenedModel(const PlotResults& results, PlotKind kind) {
   PlotModel model;

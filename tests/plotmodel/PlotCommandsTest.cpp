@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "plot/PlotCommands.h"
-#include "plot/PlotSetup.h"
-#include "tests/plot/PlotFixtures.h"
+#include "plotmodel/PlotCommands.h"
+#include "plotmodel/PlotSetup.h"
+#include "tests/plotmodel/PlotFixtures.h"
 
 namespace {
 

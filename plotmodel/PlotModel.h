@@ -1,6 +1,6 @@
 #pragma once
 // The state of one plot window, free of widgets: the window changes it through
-// the functions of plot/PlotCommands.h, the painters of render/ read it.
+// the functions of plotmodel/PlotCommands.h, the painters of render/ read it.
 // Names and initial values are those of the plotter window's members.
 #include <vector>
 

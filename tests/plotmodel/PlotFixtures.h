@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "plot/PlotModel.h"
-#include "plot/PlotSetup.h"
+#include "plotmodel/PlotModel.h"
+#include "plotmodel/PlotSetup.h"
 
 struct PlotResults {
   int n = 0, m = 0;

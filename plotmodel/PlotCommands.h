@@ -4,8 +4,8 @@
 // Each returns what the window must do next (see PlotReaction).
 #include <functional>
 
-#include "plot/PlotModel.h"
-#include "plot/PlotReaction.h"
+#include "plotmodel/PlotModel.h"
+#include "plotmodel/PlotReaction.h"
 
 // Size change, with the new client width and height (also the 0 x 0 of a
 // minimised window). The plot area keeps m_plotLeft free on both sides,

@@ -1,4 +1,4 @@
-#include "platform/UiThreadPosting.h"
+#include "solver/UiThreadPosting.h"
 
 #include <gtest/gtest.h>
 
