@@ -1,7 +1,72 @@
 #include "cli/ConsoleReporter.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <utility>
+
+#include "cli/TerminalText.h"
+
+namespace {
+
+// The width of the terminal on standard error; 80 when it cannot be told.
+int TerminalColumns() {
+  struct winsize size {};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (const char* columns = std::getenv("COLUMNS")) {
+    const int value = std::atoi(columns);
+    if (value > 0) return value;
+  }
+  return 80;
+}
+
+std::string Clock(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) return "--:--";
+  const long long total = std::llround(std::min(seconds, 359999.0));
+  char text[32];
+  if (total >= 3600)
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+  else
+    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+  return text;
+}
+
+void PrintLine(const std::string& prefix, const std::string& text) {
+  const std::string line = "zova-run: " + prefix + TerminalText(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+}  // namespace
+
+std::string ProgressLine(int done, int total, double elapsedSeconds, int columns, const std::string& label) {
+  total = std::max(total, 1);
+  done = std::clamp(done, 0, total);
+  const double remaining =
+      done >= 2 ? elapsedSeconds / (done - 1) * (total - done) : std::numeric_limits<double>::quiet_NaN();
+  // The count padded to the width of the total, so that the bar keeps its
+  // length as the count grows.
+  const std::string totalText = std::to_string(total), doneText = std::to_string(done);
+  const std::string counts =
+      " " + std::string(totalText.size() - doneText.size(), ' ') + doneText + "/" + totalText + " traces";
+  const std::string times = "  " + Clock(elapsedSeconds) + " elapsed, " + Clock(remaining) + " left";
+  const std::string head = "zova-run";
+  const size_t room = static_cast<size_t>(std::max(columns - 1, 0));
+  const size_t fixed = head.size() + counts.size() + times.size() + label.size();
+  constexpr size_t kShortestBar = 10, kLongestBar = 40;
+  std::string line = head;
+  if (fixed + 3 + kShortestBar <= room) {
+    const size_t width = std::min(kLongestBar, room - fixed - 3);
+    const size_t filled = static_cast<size_t>(static_cast<long long>(done) * static_cast<long long>(width) / total);
+    line += " [" + std::string(filled, '#') + std::string(width - filled, '.') + "]";
+  }
+  line += counts + times + label;
+  if (line.size() > room) line.resize(room);
+  return line;
+}
 
 ConsoleReporter::ConsoleReporter(int traceCount, bool showProgress, std::string label)
     : m_traceCount(std::max(traceCount, 1)), m_showProgress(showProgress), m_label(std::move(label)) {}
@@ -23,39 +88,25 @@ void ConsoleReporter::ShowMessage(const std::string& text, const std::string& ca
 
 void ConsoleReporter::DrawProgress() {
   if (!m_showProgress) return;
-  constexpr int kBarWidth = 40;
-  const int done = std::min(m_tracesDone, m_traceCount);
-  const int filled = static_cast<int>(static_cast<long long>(done) * kBarWidth / m_traceCount);
-  std::string bar(static_cast<size_t>(filled), '#');
-  bar.resize(kBarWidth, '.');
-  std::fprintf(stderr, "\rzova-run [%s] %d/%d traces%s", bar.c_str(), done, m_traceCount, m_label.c_str());
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+  // Back to the line's start, the line, then erase what an earlier, longer
+  // line left to its right.
+  const std::string line = ProgressLine(m_tracesDone, m_traceCount, elapsed, TerminalColumns(), m_label);
+  const std::string text = "\r" + line + "\x1b[K";
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
   m_progressDrawn = true;
 }
 
 void ConsoleReporter::FinishProgress() {
   if (!m_progressDrawn) return;
-  std::fputc('\n', stderr);
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
   m_progressDrawn = false;
 }
 
-std::string TerminalText(const std::string& text) {
-  std::string shown;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') {
-      shown += '\n';
-      ++i;
-    } else {
-      shown += text[i];
-    }
-  }
-  return shown;
-}
+void PrintError(const std::string& text) { PrintLine("", text); }
 
-void PrintError(const std::string& text) { std::fprintf(stderr, "zova-run: %s\n", TerminalText(text).c_str()); }
+void PrintWarning(const std::string& text) { PrintLine("warning: ", text); }
 
-void PrintWarning(const std::string& text) {
-  std::fprintf(stderr, "zova-run: warning: %s\n", TerminalText(text).c_str());
-}
-
-void PrintNote(const std::string& text) { std::fprintf(stderr, "zova-run: %s\n", TerminalText(text).c_str()); }
+void PrintNote(const std::string& text) { PrintLine("", text); }

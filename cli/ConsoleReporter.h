@@ -1,6 +1,7 @@
 #pragma once
 // What a headless run tells its user: a progress bar on standard error (when
 // that is a terminal and not silenced), the propagator's messages, the outcome.
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,7 @@ class ConsoleReporter : public RunReceiver, public MessageSink {
 
   // The outcome code of WM_RUN_FINISHED; -1 until it arrives.
   int Outcome() const { return m_outcome; }
-  // Ends the progress line so that later text starts on a line of its own.
+  // Clears the progress line, so that later text starts on a clean line.
   void FinishProgress();
 
  private:
@@ -28,14 +29,19 @@ class ConsoleReporter : public RunReceiver, public MessageSink {
   std::string m_label;
   bool m_progressDrawn = false;
   int m_outcome = -1;
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-// "zova-run: " + text on standard error, with the program's "\n\r" line
-// pairs shown as line breaks.
+// One line of progress, at most columns - 1 characters (the last column
+// would wrap on some terminals): "zova-run [####......] 12/50 traces
+// 0:03 elapsed, 0:09 left" and the label; the bar takes what room is left
+// and goes first when there is too little. Remaining time is estimated from
+// the traces after the first (trace 0 costs nothing), "--:--" until then.
+std::string ProgressLine(int done, int total, double elapsedSeconds, int columns, const std::string& label);
+
+// "zova-run: " + text on standard error, through TerminalText.
 void PrintError(const std::string& text);
 void PrintWarning(const std::string& text);
 // "zova-run: " + text, for what a run reports besides errors (its scales,
 // the error estimate).
 void PrintNote(const std::string& text);
-// The program's two-line texts ("\n\r" pairs) as terminal lines.
-std::string TerminalText(const std::string& text);

@@ -2,6 +2,6 @@
 // zova-run: one simulation from the command line. Returns the exit status
 // (cli/ExitCodes.h). Needs a QCoreApplication (or a QGuiApplication when
 // pictures are asked for) to exist.
-#include <QStringList>
+#include "cli/RunOptions.h"
 
-int RunHeadless(const QStringList& arguments);
+int RunHeadless(const RunOptions& options);

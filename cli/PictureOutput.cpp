@@ -1,7 +1,6 @@
 #include "cli/PictureOutput.h"
 
 #include <QByteArray>
-#include <QCommandLineParser>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +8,7 @@
 #include <ostream>
 
 #include "cli/PlotPictures.h"
-#include "cli/SafeOutput.h"
+#include "cli/OutputFile.h"
 #include "plotmodel/PlotCommands.h"
 #include "plotmodel/PlotSetup.h"
 #include "render/ColourBar.h"
@@ -17,13 +16,6 @@
 #include "solver/RealFormat.h"
 
 namespace {
-
-const QCommandLineOption& DecibelRangeOption() {
-  static const QCommandLineOption option(
-      "db-range", "The decibel pictures (KIND-DOMAIN-db) show DB decibels below the peak of all traces; default 40.",
-      "DB");
-  return option;
-}
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -33,10 +25,10 @@ std::string Lower(std::string text) {
 
 // The bytes of a picture, complete or not at all.
 std::optional<std::string> WriteBytes(const std::string& file, const QByteArray& bytes) {
-  return WriteSafely(file, std::function<bool(std::ostream&)>([&](std::ostream& out) {
-                       out.write(bytes.constData(), bytes.size());
-                       return static_cast<bool>(out);
-                     }));
+  return WriteOutputFile(file, [&](std::ostream& out) {
+    out.write(bytes.constData(), bytes.size());
+    return static_cast<bool>(out);
+  });
 }
 
 }  // namespace
@@ -48,14 +40,6 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& file) {
   if (suffix == ".svg") return PictureFormat::svg;
   if (suffix == ".pdf") return PictureFormat::pdf;
   return std::nullopt;
-}
-
-void AddPictureOptions(QCommandLineParser& parser) { parser.addOption(DecibelRangeOption()); }
-
-std::optional<std::string> ReadPictureOptions(const QCommandLineParser& parser, double& decibelRange) {
-  if (parser.values(DecibelRangeOption()).size() > 1) return "--db-range given more than once";
-  if (!parser.isSet(DecibelRangeOption())) return std::nullopt;
-  return ParseDecibelRange(parser.value(DecibelRangeOption()).toStdString(), decibelRange);
 }
 
 std::optional<std::string> ParseDecibelRange(const std::string& text, double& decibelRange) {

@@ -10,16 +10,13 @@
 #include "plotmodel/PlotModel.h"
 #include "render/PictureFile.h"
 
-class QCommandLineParser;
 struct PlotRequest;
 
 // By extension (any case): .png, .svg, .pdf; nullopt for any other name.
 std::optional<PictureFormat> PictureFormatOf(const std::string& file);
 
-// --db-range DB: the floor of the decibel pictures below the peak (default 40).
-void AddPictureOptions(QCommandLineParser& parser);
-std::optional<std::string> ReadPictureOptions(const QCommandLineParser& parser, double& decibelRange);
-// The value of --db-range: above 0, at most 400.
+// The value of --db-range DB, the floor of the decibel pictures below the
+// peak (default 40): above 0, at most 400.
 std::optional<std::string> ParseDecibelRange(const std::string& text, double& decibelRange);
 
 // Paints model (set up, not yet sized) for request into a picture of width x

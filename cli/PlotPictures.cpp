@@ -1,10 +1,10 @@
 #include "cli/PlotPictures.h"
 
-#include <QIODevice>
+#include <ostream>
 
 #include "cli/ConsoleReporter.h"
+#include "cli/OutputFile.h"
 #include "cli/PictureOutput.h"
-#include "cli/SafeOutput.h"
 #include "engine/SimulationResults.h"
 #include "plotmodel/PlotCommands.h"
 #include "plotmodel/PlotSetup.h"

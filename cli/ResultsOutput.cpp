@@ -1,8 +1,6 @@
 #include "cli/ResultsOutput.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QIODevice>
 
 #include <cstdio>
 #include <functional>
@@ -12,7 +10,7 @@
 
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
-#include "cli/SafeOutput.h"
+#include "cli/OutputFile.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "results/ResultsToStore.h"
@@ -21,20 +19,6 @@
 #include "solver/ResultsFileContent.h"
 
 namespace {
-
-const QCommandLineOption& FormatOption() {
-  static const QCommandLineOption option(
-      "format", "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex "
-                "fields, axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
-      "FORMAT");
-  return option;
-}
-
-const QCommandLineOption& FromOption() {
-  static const QCommandLineOption option(
-      "from", "Draws the --plot pictures (and -o's table) of a saved results file instead of running.", "FILE.h5");
-  return option;
-}
 
 std::string MiB(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
@@ -46,11 +30,6 @@ std::size_t StoreBytes(const SolverValues& values) {
 }
 
 }  // namespace
-
-void AddResultsOptions(QCommandLineParser& parser) {
-  parser.addOption(FormatOption());
-  parser.addOption(FromOption());
-}
 
 std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, ResultsOptions& options) {
   options.formatGiven = words.format.has_value();
@@ -74,20 +53,6 @@ std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, Resu
     if (!words.runOnly.empty()) return "--from draws a saved run: " + words.runOnly.front() + " has nothing to change";
   }
   return std::nullopt;
-}
-
-std::optional<std::string> ReadResultsOptions(const QCommandLineParser& parser, const QString& output,
-                                              ResultsOptions& options) {
-  if (parser.values(FormatOption()).size() > 1) return "--format given more than once";
-  if (parser.values(FromOption()).size() > 1) return "--from given more than once";
-  ResultsWords words;
-  if (parser.isSet(FormatOption())) words.format = parser.value(FormatOption()).toStdString();
-  if (parser.isSet(FromOption())) words.from = parser.value(FromOption()).toStdString();
-  words.output = output.toStdString();
-  for (const char* name : {"set", "method", "error-estimate", "tolerance"})
-    if (parser.isSet(name)) words.runOnly.push_back(std::string("--") + name);
-  if (!parser.positionalArguments().isEmpty()) words.runOnly.push_back("a parameter file");
-  return ResolveResultsOptions(words, options);
 }
 
 std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
@@ -122,7 +87,7 @@ std::optional<std::string> WriteResultsOutput(const std::string& path, const Sol
       return std::string("cannot write the results file to standard output");
     return std::nullopt;
   }
-  return WriteSafely(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
+  return WriteOutputFile(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
                        out.write(reinterpret_cast<const char*>(image.bytes.data()),
                                  static_cast<std::streamsize>(image.bytes.size()));
                        return static_cast<bool>(out);
@@ -161,9 +126,9 @@ int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& 
     if (tablePath == "-") {
       if (!table(std::cout) || !std::cout.flush()) {
         PrintError("cannot write the results table to standard output");
-        return kExitRunFailed;
+        return kExitBadInput;
       }
-    } else if (const auto error = WriteSafely(tablePath, std::function<bool(std::ostream&)>(table))) {
+    } else if (const auto error = WriteOutputFile(tablePath, table)) {
       PrintError(*error);
       return kExitBadInput;
     }
@@ -171,7 +136,7 @@ int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& 
   for (const PlotRequest& picture : plots)
     if (const auto error = WritePlotPicture(picture, store, values.m_width, width, height)) {
       PrintError(*error);
-      return kExitRunFailed;
+      return kExitBadInput;
     }
   return kExitSuccess;
 }

@@ -1,11 +1,14 @@
 #include "cli/RunValues.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
+#include "engine/CPropagator.h"
 #include "solver/ParameterFile.h"
 #include "solver/RealFormat.h"
 
@@ -23,6 +26,10 @@ std::string Lowercase(std::string text) {
   return text;
 }
 
+std::string IntRangeText() {
+  return std::to_string(std::numeric_limits<int>::min()) + " to " + std::to_string(std::numeric_limits<int>::max());
+}
+
 std::string ShapeChoices() {
   std::string text;
   for (int code = 1; code <= 4; ++code) {
@@ -30,6 +37,14 @@ std::string ShapeChoices() {
     text += std::to_string(code) + " " + Quoted(ShapeName(code));
   }
   return text;
+}
+
+// "%.15g" of value as the window's field shows it; "1.79769313486232e+308"
+// for the largest double.
+std::string Fifteen(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -54,9 +69,19 @@ std::optional<std::string> LoadParameterFile(const std::string& path, SolverValu
   const std::string where = path + ":" + std::to_string(result.stopLine) + ": ";
   if (!result.Complete() && !result.endOfInput) {
     const int index = result.valuesRead;
-    const char* kind = ParameterKindOf(index) == ParameterKind::real ? "a real number" : "an integer";
-    return where + "value " + std::to_string(index + 1) + " (" + ParameterName(index) + ") must be " + kind +
-           ", found " + Quoted(result.stopText);
+    const bool real = ParameterKindOf(index) == ParameterKind::real;
+    const std::string value = "value " + std::to_string(index + 1) + " (" + ParameterName(index) + ")";
+    const std::string& text = result.stopText;
+    if (result.stopWordTooLong)
+      return where + value + " starts a word of more than " + std::to_string(kLongestParameterWord) +
+             " characters, longer than any value is read from: " + Quoted(text + "...");
+    // Text of the right grammar that still could not be stored lies outside
+    // the type's range.
+    if (real && RealPrefixLength(text) == text.size())
+      return where + value + " " + Quoted(text) + " lies beyond the range of a double";
+    if (!real && IntegerPrefixLength(text) == text.size())
+      return where + value + " " + Quoted(text) + " is out of range for an integer (" + IntRangeText() + ")";
+    return where + value + " must be " + (real ? "a real number" : "an integer") + ", found " + Quoted(text);
   }
   if (result.valuesRead >= 8 && !ShapeName(result.shapeCode))
     return path + ": value 8 (shape) is " + std::to_string(result.shapeCode) + ", not a shape code (" +
@@ -81,12 +106,16 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
   switch (ParameterKindOf(index)) {
     case ParameterKind::integer: {
       const auto value = ParseInt(text);
+      if (!value && !text.empty() && IntegerPrefixLength(text) == text.size())
+        return option + name + " takes an integer, but " + Quoted(text) + " is out of range (" + IntRangeText() + ")";
       if (!value) return option + name + " takes an integer, not " + Quoted(text);
       *IntegerParameter(values, index) = *value;
       return std::nullopt;
     }
     case ParameterKind::real: {
       const auto value = ParseReal(text);
+      if (!value && !text.empty() && RealPrefixLength(text) == text.size())
+        return option + name + " takes a real number, but " + Quoted(text) + " lies beyond the range of a double";
       if (!value) return option + name + " takes a real number, not " + Quoted(text);
       *RealParameter(values, index) = *value;
       return std::nullopt;
@@ -115,13 +144,30 @@ std::optional<std::string> RoundTripReals(SolverValues& values) {
     if (!value) continue;
     const double shown = RoundTrip15(*value);
     if (!std::isfinite(shown))
-      return std::string(ParameterName(i)) + " = " + FormatReal(*value) + " lies beyond the range of a double";
+      return std::string(ParameterName(i)) + " = " + ShortestReal(*value) +
+             ": its 15-digit form, as the window shows it, lies beyond the range of a double (" +
+             Fifteen(*value) + ")";
     *value = shown;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> CheckGammaRange(const SolverValues& values) {
+std::optional<std::string> CheckGammaRange(const SolverValues& values, const std::string& shown) {
   if (values.m_gamma >= 0 && values.m_gamma <= 1000) return std::nullopt;
-  return "gamma = " + FormatReal(values.m_gamma) + ": enter a number between 0 and 1000";
+  return "gamma = " + shown + ": enter a number between 0 and 1000";
+}
+
+std::optional<std::string> CheckRunnable(const SolverValues& values) {
+  const int n = values.m_numSamples;
+  if (n <= 0 || (n & (n - 1)) != 0)
+    return std::string(CPropagator::kFailureCaption) + ": " + CPropagator::kNotPowerOfTwoText +
+           " (samples = " + std::to_string(n) + ")";
+  if (values.m_shape == kShapeFromFile) return std::string("Sorry: ") + kShapeFromFileText;
+  return std::nullopt;
+}
+
+std::string ShortestReal(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
 }

@@ -3,30 +3,42 @@
 #include <QGuiApplication>
 
 #include <csignal>
-#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "cli/ConsoleReporter.h"
+#include "cli/ExitCodes.h"
 #include "cli/HeadlessRun.h"
-
-namespace {
-
-// Pictures need a QGuiApplication for their fonts; tables only need the core.
-bool AsksForPictures(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--plot", 6) == 0 || std::strncmp(argv[i], "-plot", 5) == 0) return true;
-  return false;
-}
-
-}  // namespace
+#include "cli/QtMessages.h"
+#include "cli/RunOptions.h"
 
 int main(int argc, char** argv) {
   // Past a file-size limit (batch schedulers set them) a write should fail
   // and be reported, with the temporary file removed, rather than kill us
   // half way through.
   std::signal(SIGXFSZ, SIG_IGN);
+  InstallQuietQtMessages();
+  // The command line is read first, as bytes (names need not be UTF-8), by
+  // a parser under a core application of its own: what it asks for decides
+  // which application the run needs.
+  CommandLineOutcome line;
+  {
+    QCoreApplication parsing(argc, argv);
+    QCoreApplication::setApplicationName("zova-run");
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    line = ReadRunOptions(arguments, PROJECT_VERSION_TEXT);
+  }
+  if (line.error) {
+    PrintError(*line.error);
+    return kExitBadInput;
+  }
+  if (line.answered) return kExitSuccess;
+
   std::unique_ptr<QCoreApplication> app;
-  if (AsksForPictures(argc, argv)) {
-    // Pictures are painted off screen: no display is needed or used.
+  if (!line.run->plots.empty()) {
+    // Pictures need a QGuiApplication for their fonts, painted off screen:
+    // no display is needed or used.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
@@ -34,5 +46,5 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::setApplicationName("zova-run");
   QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
-  return RunHeadless(QCoreApplication::arguments());
+  return RunHeadless(*line.run);
 }

@@ -59,9 +59,26 @@ class Run {
   Complex* m_spectrum = nullptr;
 };
 
+// Whether the run's two work arrays and its store could ever come from the
+// null allocator's budget. Checked before anything is allocated: otherwise a
+// run of 2^27 samples would take and zero-fill gigabytes of work arrays
+// before the store's own check refused it.
+bool RunFitsDefaultBudget(std::size_t samples, std::size_t traces) {
+  const std::size_t budget = DefaultArrayBudget();
+  const std::size_t complexBytes = sizeof(Complex), doubleBytes = sizeof(double);
+  if (samples > budget / (2 * complexBytes + 2 * doubleBytes)) return false;
+  const std::size_t fixed = samples * (2 * complexBytes + 2 * doubleBytes);  // work arrays, both axes
+  // Each trace: a time and a spectrum row, its distance and two row pointers.
+  const std::size_t perTrace = 2 * samples * doubleBytes + doubleBytes + 2 * sizeof(double*);
+  return traces == 0 || perTrace <= (budget - fixed) / traces;
+}
+
 int Run::Execute() {
   m_count = std::max(m_request.sampleCount, 0);
   const std::size_t count = static_cast<std::size_t>(m_count);
+  if (m_request.allocator == nullptr &&
+      !RunFitsDefaultBudget(count, static_cast<std::size_t>(std::max(m_request.traceCount, 0))))
+    return Finish(kRunOutOfMemory);
   m_field = AllocateArray<Complex>(m_request.allocator, count);
   m_spectrum = AllocateArray<Complex>(m_request.allocator, count);
   if (m_field == nullptr || m_spectrum == nullptr) return Finish(kRunOutOfMemory);
@@ -184,6 +201,9 @@ bool Run::MakeInputPulse() {
 
 template <typename Propagator>
 void Run::RecordTrace(Propagator& propagator, int trace, double distance) {
+  // Memory safety does not rest on the callers' checks: a store without
+  // this trace (a trace count of 0 or less) records nothing.
+  if (trace < 0 || trace >= m_store.traceCount) return;
   propagator.GetField(m_field);
   propagator.GetSpectrum(m_spectrum);
   double* power = m_store.timeTraces[trace];

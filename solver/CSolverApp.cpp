@@ -28,7 +28,10 @@ CommandLineAnswer CSolverApp::ParseCommandLine(const QStringList& arguments) {
   parser.setApplicationDescription(
       QStringLiteral("Simulates how a short optical pulse changes along a single-mode fibre."));
   const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+  // -V and --version as GNU tools spell them (and as zova-run does); -v as before.
+  const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Displays version information."));
+  parser.addOption(version);
   parser.addPositionalArgument(QStringLiteral("FILE.zov"),
                                QStringLiteral("A parameter file, read at start as Open Parameter File would."),
                                QStringLiteral("[FILE.zov]"));

@@ -23,6 +23,7 @@
 #include <new>
 #include <system_error>
 
+#include "engine/FiniteResults.h"
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
@@ -392,6 +393,7 @@ long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
       EnableSaveData(true);
       EnablePlot(true);
       OnPlot();
+      WarnOfNonFiniteField();
       break;
     case kRunOutOfMemory:
       ShowMessage("Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer", "Fatal Error",
@@ -405,6 +407,13 @@ long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
       break;
   }
   return 0;
+}
+
+void CSolverDlg::WarnOfNonFiniteField() {
+  // The run followed its steps; its results and plots are kept as they are.
+  const int trace = FirstNonFiniteTrace(SimulationResults);
+  if (trace >= 0)
+    ShowMessage(NonFiniteFieldText(SimulationResults.traceDistances[trace]), "Warning", MessageIcon::exclamation);
 }
 
 void CSolverDlg::OnPlot() {

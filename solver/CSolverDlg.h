@@ -59,6 +59,8 @@ class CSolverDlg : public QWidget, public SolverView {
   void OnQuit();
   void OnRunProgram();
   long OnRunFinished(std::intptr_t wParam, std::intptr_t lParam);
+  // One "Warning" box when the finished run's field became infinite or NaN.
+  void WarnOfNonFiniteField();
   long OnRunProgress(std::intptr_t wParam, std::intptr_t lParam);
   void OnPlot();
   void OnSysCommand(unsigned id);

@@ -50,9 +50,7 @@ constexpr std::array<Slot, kParameterCount> kSlots{{
 
 constexpr std::array<const char*, 4> kShapeNames{kShapeSecant, kShapeGaussian, kShapeSuperGaussian, kShapeFromFile};
 
-// A run of text without white space is never longer than this in a sound
-// file; a longer one is taken as unreadable instead of growing without bound.
-constexpr size_t kLongestWord = 4096;
+constexpr size_t kLongestWord = kLongestParameterWord;
 
 bool IsSpace(std::istream::int_type c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -88,7 +86,7 @@ class ValueScanner {
   }
   void Consume(size_t length) { m_position += length; }
   // Line of the word that Next returned last, from 1.
-  int Line() const { return m_wordLine; }
+  std::int64_t Line() const { return m_wordLine; }
   // The word was cut at kLongestWord characters and cannot be read.
   bool Overlong() const { return m_overlong; }
 
@@ -96,8 +94,8 @@ class ValueScanner {
   std::istream& m_in;
   std::string m_word;
   size_t m_position = 0;
-  int m_line = 1;
-  int m_wordLine = 1;
+  std::int64_t m_line = 1;
+  std::int64_t m_wordLine = 1;
   bool m_overlong = false;
 };
 
@@ -150,6 +148,7 @@ ParameterReadResult ReadParameterFile(std::istream& in, SolverValues& values) {
     }
     if (scanner.Overlong()) {
       result.stopText = std::string(text.substr(0, 40));
+      result.stopWordTooLong = true;
       return result;
     }
     const size_t length = slot.kind == ParameterKind::real ? RealPrefixLength(text) : IntegerPrefixLength(text);

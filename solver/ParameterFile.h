@@ -2,12 +2,17 @@
 // The parameter file: 23 numbers, one per line, no header. The reader takes
 // any white space between values, so files with carriage returns read the
 // same; the writer puts "\n" after each value.
+#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
 #include "solver/SolverValues.h"
 
 inline constexpr int kParameterCount = 23;
+// A run of text without white space is never longer than this in a sound
+// file; a longer one is not read (instead of growing without bound).
+inline constexpr size_t kLongestParameterWord = 4096;
 
 // The name of each value in file order (index 0 is line 1), as zova-run's
 // --set and its messages spell them: "samples", "steps", ..., "animated-freq".
@@ -17,8 +22,9 @@ const char* ParameterName(int index);
 struct ParameterReadResult {
   int valuesRead = 0;       // values taken, 0 .. 23, in file order
   bool endOfInput = false;  // stopped because the input ended (a short file)
-  int stopLine = 0;         // 1-based line of the text where reading stopped
-  std::string stopText;     // the text that could not be read (up to the next white space)
+  std::int64_t stopLine = 0;  // 1-based line of the text where reading stopped (files may pass 2^31 lines)
+  std::string stopText;       // the text that could not be read (up to the next white space, 40 bytes at most)
+  bool stopWordTooLong = false;  // that text began a word longer than any value is read from
   int shapeCode = 0;        // code read from line 8; 0 when not reached
   bool Complete() const { return valuesRead == kParameterCount; }
 };

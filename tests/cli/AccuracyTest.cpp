@@ -125,10 +125,12 @@ TEST_F(ZovaRun, ToleranceExceededHasItsOwnExitStatusAndKeepsTheResults) {
   EXPECT_TRUE(fs::exists(m_folder / "io.png"));
 
   // A run that blows up (two steps of some 10^8 nonlinear lengths) has no
-  // estimate, which no tolerance accepts.
+  // estimate, which no tolerance accepts; its field is not finite, which is
+  // the stronger news (exit status 6).
   const Outcome blownUp = Run({"--method", "rk4ip", "--set", "gamma=1000", "--set", "power=1e6", "--set", "steps=2",
                                "--set", "traces=2", "--set", "samples=64", "--tolerance", "1", "-o", "t.txt"});
-  EXPECT_EQ(blownUp.exitCode, 5) << blownUp.err;
+  EXPECT_EQ(blownUp.exitCode, 6) << blownUp.err;
+  EXPECT_NE(blownUp.err.find("exceeds the tolerance"), std::string::npos) << blownUp.err;
   EXPECT_NE(blownUp.err.find("none can be formed, an output is not finite"), std::string::npos) << blownUp.err;
 
   // rk4ip meets the same tolerance with the same steps.

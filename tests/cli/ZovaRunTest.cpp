@@ -108,6 +108,10 @@ TEST_F(ZovaRun, ShortFileWarnsAndUsesStartValuesForTheRest) {
 TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
   WriteFile(m_folder / "garbage.zov", "1024\n1000\n50\n0\nnine\n");
   WriteFile(m_folder / "shape7.zov", "1024 1000 50 0 9 -1 0 7 0 1 10 1 1 0 0\n");
+  WriteFile(m_folder / "longword.zov", "1024\n1000\n50\n0\n" + std::string(5000, '9') + "\n");
+  WriteFile(m_folder / "bigint.zov", "2147483648\n");
+  WriteFile(m_folder / "bigreal.zov", "1024 1000 50 1e400\n");
+  WriteFile(m_folder / "escape.zov", std::string("1024 1000 \x1b]0;owned\x07\0x\n", 23));
   const struct {
     std::vector<std::string> arguments;
     int exitCode;
@@ -126,7 +130,15 @@ TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
       {{"--set", "samples=99999999999"}, 2, "samples takes an integer"},
       {{"--set", "shape=Lorentzian"}, 2, "unknown shape \"Lorentzian\""},
       {{"--set", "shape=9"}, 2, "no shape has the code 9"},
-      {{"--set", "distance=1.7976931348623157e308"}, 2, "distance"},
+      {{"--set", "distance=1.7976931348623157e308"}, 2,
+       "distance = 1.7976931348623157e+308: its 15-digit form, as the window shows it, lies beyond the range of a "
+       "double (1.79769313486232e+308)"},
+      {{"longword.zov"}, 2, "longword.zov:5: value 5 (gamma) starts a word of more than 4096 characters"},
+      {{"bigint.zov"}, 2, "bigint.zov:1: value 1 (samples) \"2147483648\" is out of range for an integer"},
+      {{"bigreal.zov"}, 2, "value 4 (alpha) \"1e400\" lies beyond the range of a double"},
+      {{"escape.zov"}, 2, "found \"\\x1b]0;owned\\x07\\x00x\""},
+      {{"--set", "steps=2147483648"}, 2, "\"2147483648\" is out of range"},
+      {{"--set", "gamma=1000.0000000001"}, 3, "gamma = 1000.0000000001: enter a number between 0 and 1000"},
       {{"-o", "no-such-folder/t.txt"}, 2, "no-such-folder/t.txt"},
       {{"-o", "."}, 2, "it is a folder"},
       {{"--set", "alpha=-0.1"}, 3, "Note: This code does not currently include gain.\nNice attempt to include it though. (alpha = -0.1)"},
@@ -140,8 +152,9 @@ TEST_F(ZovaRun, EveryFaultHasItsExitStatusAndNamesTheCulprit) {
       {{"--set", "traces=1"}, 3, "The number of traces must be > 2 (traces = 1)"},
       {{"--set", "gamma=1000.5"}, 3, "gamma = 1000.5: enter a number between 0 and 1000"},
       {{"--set", "gamma=-0.5"}, 3, "between 0 and 1000"},
-      {{"--set", "samples=48"}, 4, "Fatal Error: This code only works for fields with 2^n elements!"},
-      {{"--set", "shape=From File"}, 4, "Importing a profile from file is Currently not supported.\nSorry"},
+      {{"--set", "samples=48"}, 3, "Fatal Error: This code only works for fields with 2^n elements! (samples = 48)"},
+      {{"--set", "samples=1000"}, 3, "2^n elements"},
+      {{"--set", "shape=From File"}, 3, "Importing a profile from file is Currently not supported.\nSorry"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -178,16 +191,18 @@ TEST_F(ZovaRun, OutOfMemoryIsAFailedRun) {
 
 TEST_F(ZovaRun, WriteFailuresAreReportedAndLeaveNoPartialFile) {
   WriteFile(m_folder / "table.txt", "results of an earlier run");
-  // A file-size limit of 100 KiB: the 1.2 MB table cannot be written.
+  // A file-size limit of 100 KiB: the 1.2 MB table cannot be written. An
+  // output that cannot be written is exit status 2, found before the run or
+  // after it.
   const Outcome limited = Run({"-o", "table.txt"}, "ulimit -f 100;");
-  EXPECT_EQ(limited.exitCode, 4);
+  EXPECT_EQ(limited.exitCode, 2);
   EXPECT_NE(limited.err.find("cannot write \"table.txt\""), std::string::npos) << limited.err;
   EXPECT_EQ(ReadFile(m_folder / "table.txt"), "results of an earlier run");
   EXPECT_EQ(Files(), std::vector<std::string>{"table.txt"});
   // Standard output that takes nothing.
   const int status = std::system((ShellQuoted(ZOVA_RUN_PATH) + " --set samples=64 --set steps=4 --set traces=2 "
                                   ">/dev/full 2>/dev/null").c_str());
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 4);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
 }
 
 TEST_F(ZovaRun, FailedRunLeavesAnExistingTargetUntouchedAndNoStrayFile) {
@@ -279,7 +294,7 @@ TEST_F(ZovaRun, BadPlotRequestsAreRefused) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.message << "\n" << run.err;
     EXPECT_TRUE(Files().empty()) << c.message;
   }
-  // A run that fails writes no picture.
-  EXPECT_EQ(Run({"--set", "samples=48", "--plot", "io-time=c.png"}).exitCode, 4);
+  // A run that is refused writes no picture.
+  EXPECT_EQ(Run({"--set", "samples=48", "--plot", "io-time=c.png"}).exitCode, 3);
   EXPECT_TRUE(Files().empty());
 }

@@ -123,12 +123,16 @@ TEST_F(SolverDesktopTest, CommandLineTakesAtMostOneFileAndRefusesWhatItDoesNotKn
       EXPECT_NE(answer.error.find("zova --help"), std::string::npos) << answer.error;
     }
   }
-  for (const char* option : {"--help", "-h", "--help-all", "--version"}) {
+  for (const char* option : {"--help", "-h", "--help-all", "--version", "-V", "-v"}) {
     SCOPED_TRACE(option);
     const CommandLineAnswer answer = theApp.ParseCommandLine({"zova", option, "run.zov"});
     EXPECT_FALSE(answer.start);
     EXPECT_EQ(answer.exitStatus, 0);
-    EXPECT_NE(answer.output.find(option[2] == 'v' ? "zova" : "FILE.zov"), std::string::npos) << answer.output;
+    const bool version = std::string(option).find_first_of("vV") != std::string::npos;
+    EXPECT_NE(answer.output.find(version ? "zova " : "FILE.zov"), std::string::npos) << answer.output;
+    if (version) {
+      EXPECT_EQ(answer.output.find("FILE.zov"), std::string::npos) << answer.output;
+    }
   }
   theApp.SetStartFile(std::nullopt);
 }

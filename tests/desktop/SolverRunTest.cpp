@@ -232,3 +232,28 @@ TEST_F(SolverWindowTest, PlotOpensEveryTickedKindInTheFixedOrderWithTheWidthAsTy
   EXPECT_TRUE(m_plots.empty()) << "a field that does not pass stops the command";
   EXPECT_EQ(Messages().size(), 1u);
 }
+
+TEST_F(SolverWindowTest, AFieldThatBlowsUpKeepsItsResultsAndWarnsOnce) {
+  // Raman and self-steepening of 0.5 at 100 W in 20 steps: the field
+  // overflows within the first fifth of the fibre.
+  CSolverDlg& dlg = Open();
+  dlg.Values().m_numSamples = 256;
+  dlg.Values().m_numSteps = 20;
+  dlg.Values().m_numTraces = 5;
+  Type(res::kControlPeakPower, "100");
+  Type(res::kControlRamanResponse, "0.5");
+  Type(res::kControlSelfSteepening, "0.5");
+  m_recorder.Clear();
+  dlg.OnRunProgram();
+  WaitForRun();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].caption, "Warning");
+  EXPECT_EQ(Messages()[0].text.rfind("The field became infinite or NaN: the results from z = 0.392699 m on", 0), 0u)
+      << Messages()[0].text;
+  EXPECT_TRUE(Messages()[0].hadOwner);
+  // Results, plots and their commands stay as after any run.
+  EXPECT_EQ(SimulationResults.traceCount, 5);
+  EXPECT_EQ(m_plots.size(), 1u);
+  EXPECT_TRUE(Enabled(res::kControlPlot));
+  EXPECT_TRUE(SaveDataEnabled());
+}

@@ -342,3 +342,16 @@ TEST(Run, TheProcessStoreIsFilledThroughTheRequestPointer) {
 }
 
 }  // namespace
+
+TEST(Run, NoTracesRecordsNothingAndWritesNowhere) {
+  // The checks of the windows refuse fewer than two traces; the engine must
+  // be safe without them (AddressSanitizer and UBSan watch the store here).
+  for (const int traces : {0, -3}) {
+    RunFixture run(16, 4, 2);
+    run.request.traceCount = traces;
+    EXPECT_EQ(run.Run(), 0) << traces;
+    EXPECT_EQ(run.store.traceCount, 0);
+    EXPECT_EQ(run.receiver.ProgressCount(), 0);
+    EXPECT_EQ(run.receiver.Outcome(), kRunSucceeded);
+  }
+}

@@ -130,18 +130,19 @@ TEST_F(BigInputs, AMillionTracesAreRefusedBeforeAnythingIsTakenAndTheBarIsNotWra
   EXPECT_EQ(DefaultArrayBytesHeld(), 0u) << "a refused store holds nothing";
 }
 
-TEST_F(BigInputs, AStoreThatCrossesTheBudgetHalfWayKeepsTrueCountsAndTheNextRunReleasesIt) {
+TEST_F(BigInputs, ARunBeyondTheBudgetIsRefusedBeforeAnythingIsTakenAndTheNextRunWorks) {
   // 2^20 samples: the work arrays take 32 MiB, the store would take 48 MiB
-  // more; with 64 MiB the store stops part way.
+  // more. With 64 MiB the run as a whole cannot be had, which is known
+  // before the first array: nothing is allocated, nothing zero-filled. (A
+  // store cut short part way, by a heap that refuses, is held in the
+  // engine's run tests.)
   SetDefaultArrayBudget(64 << 20);
   OpenFile("1048576\n4\n2\n");
   RunToTheEnd();
   ExpectOutOfMemory();
   const ResultsStore& store = SimulationResults;
-  EXPECT_EQ(store.sampleCount, 1 << 20);
-  EXPECT_LT(store.traceCount, 2);
-  EXPECT_GT(DefaultArrayBytesHeld(), 0u);
-  EXPECT_LE(DefaultArrayBytesHeld(), StoreBytes(1 << 20, 2));
+  EXPECT_EQ(store.traceCount, 0);
+  EXPECT_EQ(DefaultArrayBytesHeld(), 0u);
 
   SetDefaultArrayBudget(m_budget);
   m_recorder.Clear();

@@ -41,12 +41,16 @@ for page in "$prefix"/share/man/man1/*.gz; do
 done
 
 # The installed runner works away from the build tree and accepts every
-# example the package ships.
+# example the package ships. Its tables go to a scratch file: no test writes
+# to the machine's /dev nodes.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 for example in "$prefix"/share/doc/zova/examples/*.zov; do
   [ -e "$example" ] || continue
-  (cd / && QT_QPA_PLATFORM=offscreen "$prefix/bin/zova-run" "$example" --quiet -o /dev/null)
+  (cd / && QT_QPA_PLATFORM=offscreen "$prefix/bin/zova-run" "$example" --quiet -o "$scratch/table.txt")
   status=$?
   [ $status -eq 0 ] || fail "the installed zova-run rejects ${example##*/} (status $status)"
+  [ -s "$scratch/table.txt" ] || fail "the installed zova-run wrote no table for ${example##*/}"
 done
 
 # The desktop entry starts the program in its data folder under this prefix.

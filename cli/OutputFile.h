@@ -1,0 +1,28 @@
+#pragma once
+// Output files that are either complete or absent, and outputs that are no
+// files at all. Names are bytes, passed to the system as given.
+//
+// What a name stands for decides how it is written:
+// - standard output or standard error of this process (-o /dev/stdout, a
+//   /proc/self/fd link): written to that stream;
+// - an existing device, FIFO or socket: opened and written straight to; it
+//   is never replaced (replacing /dev/null would break the machine);
+// - a symbolic link: followed; the link stays and the file it names is
+//   replaced, in that file's own folder;
+// - a regular file, or nothing yet: the content goes to a temporary file
+//   beside it (created exclusively), which replaces it only after a
+//   complete, flushed and closed write. On any failure the temporary file is
+//   removed and an existing file stays as it was.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// Whether path could be written (its folder takes a new file, path is no
+// folder, a device or FIFO is writable), so that a long run is not spent for
+// an output that cannot be written. Returns the error text, or nullopt.
+std::optional<std::string> CheckWritable(const std::string& path);
+
+// Writes path through write, which returns false when it could not produce
+// the whole content. Returns the error text, or nullopt on success.
+std::optional<std::string> WriteOutputFile(const std::string& path, const std::function<bool(std::ostream&)>& write);

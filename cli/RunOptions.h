@@ -1,0 +1,41 @@
+#pragma once
+// The command line of zova-run: what it asks for, read from the bytes of
+// argv. A new option is one entry in the table of RunOptions.cpp and one
+// reading step there; its logic belongs in a file of its own.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/PlotPictures.h"
+#include "cli/ResultsOptions.h"
+#include "engine/StepMethod.h"
+
+struct RunOptions {
+  std::string parameterFile;  // empty: the start values
+  std::string output;         // the -o value; "-": standard output
+  bool outputGiven = false;
+  std::vector<std::string> settings;  // NAME=VALUE of each --set, in order
+  bool quiet = false;
+  std::vector<PlotRequest> plots;
+  int pictureWidth = kPlotWindowWidth;
+  int pictureHeight = kPlotWindowHeight;
+  StepMethod method = StepMethod::splitStep;
+  bool errorEstimate = false;
+  double tolerance = 0.0;  // 0: none
+  ResultsOptions results;  // -o FILE.h5 / --format hdf5, --from
+
+  // Where the table goes: nowhere (pictures only), standard output or a file.
+  bool WritesTable() const { return outputGiven || plots.empty(); }
+  bool TableToStandardOutput() const { return WritesTable() && (!outputGiven || output == "-"); }
+};
+
+// What the command line came to: options to run with, or an answer already
+// given (help, version: printed to standard output), or an error text.
+struct CommandLineOutcome {
+  std::optional<RunOptions> run;
+  std::optional<std::string> error;
+  bool answered = false;
+};
+
+// arguments: argv[1..] as the bytes the system gave.
+CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, const std::string& version);

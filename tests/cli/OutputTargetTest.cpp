@@ -1,0 +1,98 @@
+// What an output name stands for decides how zova-run writes it: a FIFO or
+// device is written through, a link is followed, a regular file replaced
+// whole, the run's own input never. No test here touches the real /dev nodes
+// except /dev/stdout, which names the test's own redirection.
+#include <sys/stat.h>
+
+#include "tests/cli/ZovaRunSupport.h"
+
+namespace {
+
+const std::vector<std::string> kSmallRun = {"--set", "samples=64", "--set", "steps=10", "--set", "traces=5", "--quiet"};
+
+std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+}  // namespace
+
+TEST_F(ZovaRun, AFifoIsWrittenThroughAndStaysAFifo) {
+  const Outcome reference = Run(With(kSmallRun, {"-o", "-"}));
+  ASSERT_EQ(reference.exitCode, 0) << reference.err;
+  ASSERT_EQ(mkfifo((m_folder / "pipe").c_str(), 0600), 0);
+  // A reader in the background; the runner's write ends when it has all.
+  std::string command = "cd " + ShellQuoted(m_folder.string()) + " && (cat pipe > got.txt & " +
+                        ShellQuoted(ZOVA_RUN_PATH);
+  for (const std::string& a : With(kSmallRun, {"-o", "pipe"})) command += " " + ShellQuoted(a);
+  command += "; status=$?; wait; exit $status)";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_TRUE(fs::is_fifo(m_folder / "pipe"));
+  EXPECT_EQ(ReadFile(m_folder / "got.txt"), reference.out);
+}
+
+TEST_F(ZovaRun, ALinkIsFollowedAndTheFileItNamesReplacedInItsOwnFolder) {
+  const Outcome reference = Run(With(kSmallRun, {"-o", "-"}));
+  fs::create_directory(m_folder / "results");
+  WriteFile(m_folder / "results" / "table.txt", "an earlier table");
+  fs::create_symlink("results/table.txt", m_folder / "latest.txt");
+  fs::create_symlink("results/new.txt", m_folder / "dangling.txt");  // names a file not made yet
+  for (const char* link : {"latest.txt", "dangling.txt"}) {
+    const Outcome run = Run(With(kSmallRun, {"-o", link}));
+    ASSERT_EQ(run.exitCode, 0) << link << run.err;
+    EXPECT_TRUE(fs::is_symlink(m_folder / link)) << link;
+    EXPECT_EQ(ReadFile(m_folder / link), reference.out) << link;
+  }
+  std::vector<std::string> inResults;
+  for (const auto& entry : fs::directory_iterator(m_folder / "results")) inResults.push_back(entry.path().filename());
+  std::sort(inResults.begin(), inResults.end());
+  EXPECT_EQ(inResults, (std::vector<std::string>{"new.txt", "table.txt"}));  // no temporary file left
+  // A regular file keeps its permissions when it is replaced.
+  WriteFile(m_folder / "shared.txt", "old");
+  fs::permissions(m_folder / "shared.txt", fs::perms(0640));
+  ASSERT_EQ(Run(With(kSmallRun, {"-o", "shared.txt"})).exitCode, 0);
+  EXPECT_EQ(fs::status(m_folder / "shared.txt").permissions(), fs::perms(0640));
+}
+
+TEST_F(ZovaRun, AnOutputOverTheParameterFileIsRefused) {
+  const std::string input = ReadFile(Example("fundamental-soliton.zov"));
+  WriteFile(m_folder / "in.zov", input);
+  fs::create_symlink("in.zov", m_folder / "alias.zov");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"in.zov", "-o", "in.zov"}, {"in.zov", "-o", "./alias.zov"},
+        {"alias.zov", "--plot", "io-time=in.zov.png", "-o", "in.zov"}}) {
+    const Outcome run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments[2];
+    EXPECT_NE(run.err.find("is the parameter file"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(m_folder / "in.zov"), input);
+  }
+}
+
+TEST_F(ZovaRun, StandardOutputByNameIsWrittenAsStandardOutput) {
+  const Outcome dash = Run(With(kSmallRun, {"-o", "-"}));
+  const Outcome named = Run(With(kSmallRun, {"-o", "/dev/stdout"}));
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(named.out, dash.out);
+  // Through a pipe too, where /dev/stdout names no file at all.
+  std::string command = ShellQuoted(ZOVA_RUN_PATH);
+  for (const std::string& a : With(kSmallRun, {"-o", "/dev/stdout"})) command += " " + ShellQuoted(a);
+  command += " | cat > " + ShellQuoted((m_folder / "piped.txt").string());
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(m_folder / "piped.txt"), dash.out);
+}
+
+TEST_F(ZovaRun, NamesAreTheBytesTheSystemGives) {
+  // Neither name is valid UTF-8; each must reach the file system unchanged.
+  const std::string input = "in\xff.zov", output = "out\xff.txt";
+  WriteFile(m_folder / input, ReadFile(Example("fundamental-soliton.zov")));
+  const Outcome run = Run({input, "--set", "samples=64", "--set", "steps=10", "--set", "traces=5", "-o", output});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ParseTable(ReadFile(m_folder / output)).n, 64);
+  std::vector<std::string> names = Files();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{input, output}));
+  // In a message such a byte is shown escaped.
+  const Outcome missing = Run({"gone\xff.zov"});
+  EXPECT_NE(missing.err.find("\"gone\\xff.zov\""), std::string::npos) << missing.err;
+}

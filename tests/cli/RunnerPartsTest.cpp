@@ -1,0 +1,80 @@
+// The runner's parts that need no process: the command line, the text a
+// terminal is given, the progress line.
+#include <gtest/gtest.h>
+
+#include "cli/RunOptions.h"
+#include "cli/ConsoleReporter.h"
+#include "cli/TerminalText.h"
+
+TEST(RunOptions, TakeTheUsualSpellingsAndKeepNamesAsBytes) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output;         // the -o value, "" when none
+    std::string parameterFile;  // "" when none
+    std::string error;          // part of the error text, "" for none
+  } cases[] = {
+      {{"-o", "a.txt"}, "a.txt", "", ""},
+      {{"--output=a=b.txt"}, "a=b.txt", "", ""},
+      {{"-output", "a.txt", "in.zov"}, "a.txt", "in.zov", ""},
+      {{"-o", "-"}, "-", "", ""},
+      {{"--", "-in.zov"}, "", "-in.zov", ""},
+      {{"in\xff.zov", "-o", "out\xfe\xc3.txt"}, "out\xfe\xc3.txt", "in\xff.zov", ""},  // bytes, not text
+      {{"--frobnicate\xff"}, "", "", "frobnicate\xff"},
+      {{"-o"}, "", "", "-o"},
+      {{"a.zov", "b.zov"}, "", "", "one parameter file at most"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.arguments.front();
+    const CommandLineOutcome outcome = ReadRunOptions(c.arguments, "1.0");
+    if (c.error.empty()) {
+      ASSERT_TRUE(outcome.run) << shown << ": " << outcome.error.value_or("");
+      EXPECT_EQ(outcome.run->output, c.output) << shown;
+      EXPECT_EQ(outcome.run->parameterFile, c.parameterFile) << shown;
+    } else {
+      ASSERT_TRUE(outcome.error) << shown;
+      EXPECT_NE(outcome.error->find(c.error), std::string::npos) << *outcome.error;
+    }
+  }
+  const CommandLineOutcome repeated =
+      ReadRunOptions({"--plot", "io-time=a.png", "-plot=io-freq=b.png", "-q", "--set", "gamma=1"}, "1.0");
+  ASSERT_TRUE(repeated.run);
+  EXPECT_EQ(repeated.run->plots.size(), 2u);
+  EXPECT_EQ(repeated.run->plots[1].file, "b.png");
+  EXPECT_TRUE(repeated.run->quiet);
+  EXPECT_EQ(repeated.run->settings, std::vector<std::string>{"gamma=1"});
+}
+
+TEST(TerminalText, EscapesWhatATerminalWouldObeyAndKeepsText) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},          // sets the window title
+      {"\x1b[2J", "\\x1b[2J"},                              // clears the screen
+      {std::string("a\0b", 3), "a\\x00b"},                  // a NUL no longer ends the message
+      {"one\n\rtwo", "one\ntwo"},                           // the program's own line pairs
+      {"lone\rreturn\x7f", "lone\\x0dreturn\\x7f"},
+      {"Schr\xc3\xb6" "dinger \xe2\x88\x82", "Schr\xc3\xb6" "dinger \xe2\x88\x82"},  // UTF-8 stays
+      {"out\xff.txt \xc3", "out\\xff.txt \\xc3"},           // not UTF-8, or cut short
+      {"\xc2\x9b" "1m", "\\xc2\\x9b1m"},                     // C1 control sequence introducer
+      {"\xc0\xaf", "\\xc0\\xaf"},                            // overlong form
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.in), c.out) << c.out;
+}
+
+TEST(ProgressLine, FitsTheTerminalAndEstimatesTheRemainingTime) {
+  for (const int columns : {8, 20, 45, 60, 80, 200}) {
+    const std::string line = ProgressLine(26, 51, 10.0, columns, " (error estimate)");
+    EXPECT_LE(line.size(), static_cast<size_t>(columns - 1)) << columns;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+  }
+  // Trace 0 is free: 25 traces after it took 10 s, 25 remain.
+  const std::string wide = ProgressLine(26, 51, 10.0, 200, "");
+  EXPECT_NE(wide.find("26/51 traces  0:10 elapsed, 0:10 left"), std::string::npos) << wide;
+  EXPECT_NE(wide.find("[" + std::string(20, '#') + std::string(20, '.') + "]"), std::string::npos) << wide;
+  // Too narrow for a bar: the counts and times stay.
+  EXPECT_EQ(ProgressLine(26, 51, 10.0, 45, "").find('['), std::string::npos);
+  EXPECT_NE(ProgressLine(1, 51, 0.0, 80, "").find("--:-- left"), std::string::npos);
+  EXPECT_NE(ProgressLine(3, 51, 7300.0, 120, "").find("2:01:40 elapsed"), std::string::npos);
+  // The count keeps the total's width, so the bar does not move as it grows.
+  EXPECT_EQ(ProgressLine(3, 500, 1.0, 100, "").size(), ProgressLine(499, 500, 1.0, 100, "").size());
+}
