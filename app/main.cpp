@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <optional>
 
+#include "app/DisplayFailure.h"
 #include "plot/OpenPlotWindow.h"
 #include "solver/CSolverApp.h"
 
@@ -23,7 +25,9 @@ int main(int argc, char** argv) {
     return answer.exitStatus;
   }
 
+  std::optional<DisplayFailureGuard> noDisplay(std::in_place, "zova");
   QApplication app(argc, argv);
+  noDisplay.reset();
   QApplication::setApplicationName(QStringLiteral("ZOVA"));
   QApplication::setApplicationVersion(QStringLiteral(ZOVA_VERSION));
   // Wayland matches the windows to zova.desktop by this name. No display

@@ -1,6 +1,7 @@
 #include "platform/CommandMenu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -12,7 +13,13 @@ CommandMenu::CommandMenu(QMenuBar& bar, const res::MenuTemplate& menu) : QObject
         submenu->addSeparator();
         continue;
       }
-      QAction* action = submenu->addAction(QString::fromUtf8(item.text));
+      // "E&xit The Program\tCtrl+Q": the caption keeps its mnemonic; the
+      // shortcut is the action's own, so the menu shows it beside the item
+      // and the key works wherever the window has the focus.
+      const QString text = QString::fromUtf8(item.text);
+      const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+      QAction* action = submenu->addAction(tab < 0 ? text : text.left(tab));
+      if (tab >= 0) action->setShortcut(QKeySequence(text.mid(tab + 1), QKeySequence::PortableText));
       const int command = item.command;
       action->setEnabled((item.state & res::menuGrayed) == 0);
       m_marks[command] = (item.state & res::menuChecked) != 0;

@@ -3,7 +3,10 @@
 // command number: enable or gray, check mark on or off. Each window has its
 // own CommandMenu, so marks and graying never leak between windows.
 //
-// A click on an enabled item emits commandTriggered(command). Check marks are
+// Titles and items take their mnemonics from the template ("&File": Alt+F);
+// an item's shortcut (the text after its tab) is set on its action, shown in
+// the menu and active in the window. A click on an enabled item, or its
+// shortcut, emits commandTriggered(command). Check marks are
 // set only by Check(): a click does not toggle them by itself, so a handler
 // that toggles a mark sets it explicitly.
 #include <QObject>

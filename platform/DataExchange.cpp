@@ -29,11 +29,21 @@ std::string_view WithoutPlus(std::string_view view) {
   return view;
 }
 
+// The field's text in quotes, at most kQuotedLength characters of it: a long
+// paste would otherwise fill the box and push the field's name off screen.
+constexpr qsizetype kQuotedLength = 40;
+
 std::string Quoted(const QLineEdit* edit) {
+  QString text = edit->text();
+  if (text.size() > kQuotedLength) {
+    qsizetype cut = kQuotedLength;
+    if (text.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
+    text = text.left(cut) + QChar(0x2026);
+  }
   // Appended in order rather than "\"" + text: gcc 12 at -O3 takes the
   // insertion at the front of a temporary for an overlapping copy (-Wrestrict).
   std::string quoted = "\"";
-  quoted += edit->text().toStdString();
+  quoted += text.toStdString();
   quoted += '"';
   return quoted;
 }

@@ -9,16 +9,25 @@ enum class DocumentKind {
   document,  // opened by the program registered for its type
 };
 
-void OpenDocument(const std::string& path, DocumentKind kind);
+// Hears, later and on the UI thread, that no program could open the
+// document; reason says why in a few words.
+using DocumentFailure = std::function<void(const std::string& reason)>;
+
+// The desktop's opener (xdg-open) runs as a process of its own. When it
+// cannot be started or reports that it found no program for the document,
+// failed is called; a viewer that starts is the desktop's business.
+void OpenDocument(const std::string& path, DocumentKind kind, DocumentFailure failed = {});
 
 class DocumentOpenerOverride {
  public:
-  using Opener = std::function<void(const std::string& path, DocumentKind kind)>;
+  using Opener = std::function<void(const std::string& path, DocumentKind kind, const DocumentFailure& failed)>;
   explicit DocumentOpenerOverride(Opener opener);
   ~DocumentOpenerOverride();
   DocumentOpenerOverride(const DocumentOpenerOverride&) = delete;
   DocumentOpenerOverride& operator=(const DocumentOpenerOverride&) = delete;
-  void Open(const std::string& path, DocumentKind kind) { m_opener(path, kind); }
+  void Open(const std::string& path, DocumentKind kind, const DocumentFailure& failed) {
+    m_opener(path, kind, failed);
+  }
 
  private:
   Opener m_opener;

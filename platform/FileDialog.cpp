@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
+
+#include "platform/MessageBox.h"
 
 namespace {
 FileDialogOverride* g_override = nullptr;
@@ -17,10 +20,43 @@ std::optional<std::string> Remembered(std::optional<std::string> chosen) {
   return chosen;
 }
 
-// "Label (*.zov)" is the form Qt parses; the label keeps its own wording.
+// "Label (*.zov)" is the form Qt parses. The dialog hides the part in
+// brackets, so a label shows once and with its pattern: the program's labels
+// already end in it ("Text File *.txt"); one that does not gets it appended.
 QString QtFilter(const FileFilter& filter) {
-  return QString::fromStdString(filter.label) + " (" + QString::fromStdString(filter.pattern) + ")";
+  QString label = QString::fromStdString(filter.label);
+  const QString pattern = QString::fromStdString(filter.pattern);
+  if (!label.contains(pattern)) label += " " + pattern;
+  return label + " (" + pattern + ")";
 }
+
+// Refuses, as the dialog of the system the program was written for does, a
+// name in a folder that does not exist: the dialog says so and stays open
+// (Qt's own dialog would hand the name on, and saving it would fail later
+// with a message that blames another program).
+class PathCheckingFileDialog : public QFileDialog {
+ public:
+  PathCheckingFileDialog(const QString& title, bool pathMustExist)
+      : QFileDialog(nullptr, title), m_pathMustExist(pathMustExist) {}
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (m_pathMustExist && !chosen.isEmpty() && !chosen.front().isEmpty()) {
+      const QFileInfo file(chosen.front());
+      if (!file.isDir() && !QFileInfo(file.absolutePath()).isDir()) {
+        ShowMessageBox(this,
+                       QDir::toNativeSeparators(file.absolutePath()).toStdString() +
+                           "\n\rThe folder does not exist.\n\rCheck the folder's name and try again.",
+                       windowTitle().toStdString(), MessageIcon::exclamation);
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  bool m_pathMustExist;
+};
 }  // namespace
 
 FileDialogOverride::FileDialogOverride(Answer answer) : m_answer(std::move(answer)), m_previous(g_override) {
@@ -49,16 +85,21 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& asked) {
   if (g_override) return Remembered(g_override->Ask(request));
 
   // No owner window: the dialog stands on its own.
-  QFileDialog dialog(nullptr, QString::fromStdString(request.title));
+  PathCheckingFileDialog dialog(QString::fromStdString(request.title), request.pathMustExist);
   dialog.setDirectory(QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  QList<QUrl> sidebar = dialog.sidebarUrls();
+  for (const std::string& place : request.places)
+    if (IsFolder(QString::fromStdString(place))) sidebar << QUrl::fromLocalFile(QString::fromStdString(place));
+  dialog.setSidebarUrls(sidebar);
   dialog.setFileMode(request.save || !request.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (request.save && !request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
 
   QStringList filters;
   for (const FileFilter& filter : request.filters) filters << QtFilter(filter);
   if (!filters.isEmpty()) {
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters(filters);
     const int index = request.selectedFilter - 1;
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct FileFilter {
-  std::string label;    // "ZOVA Parameter File *.zov"
+  std::string label;    // "ZOVA Parameter File *.zov", shown as it is
   std::string pattern;  // "*.zov"
 };
 
@@ -22,9 +22,12 @@ struct FileDialogRequest {
   std::string defaultExtension;  // without dot; its first three characters are appended
   bool overwritePrompt = false;
   bool fileMustExist = false;
-  bool pathMustExist = false;
+  bool pathMustExist = false;   // the dialog refuses a name in a missing folder and stays open
   // Where the dialog opens; empty: DefaultDialogFolder().
   std::string folder;
+  // Folders offered beside the desktop's own places, one click away (the
+  // example parameter files for the open dialog); those missing are left out.
+  std::vector<std::string> places;
   // Filters (1-based) whose own extension is appended instead of the default
   // while they are chosen.
   std::vector<std::pair<int, std::string>> filterExtensions;

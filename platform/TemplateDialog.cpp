@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <stdexcept>
 #include <string>
@@ -152,6 +154,11 @@ void TemplateForm::BuildFrame() {
       bar->setNativeMenuBar(false);
       m_menu = new CommandMenu(*bar, *menu);
       layout->setMenuBar(bar);
+      // F10 opens the first menu, as on the Linux desktops and the system
+      // the templates come from; Esc closes it again.
+      QObject::connect(new QShortcut(QKeySequence(Qt::Key_F10), &host), &QShortcut::activated, bar, [bar] {
+        if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().front());
+      });
     }
   }
   if (!m_client) m_client = new QWidget(&host);

@@ -11,7 +11,7 @@
 //     and the window frame the template's style asks for (minimise and
 //     maximise boxes, sizing border or a fixed size);
 //   - the template's menu, if it names one, as a menu bar above the client
-//     area (items by command number through Menu());
+//     area (items by command number through Menu()); F10 opens its first menu;
 //   - every control on the client widget, placed by its dialog units
 //     (platform/DialogUnits.h), in template order, which is also the tab
 //     order; statics, frames, icons and progress bars take no focus.

@@ -1,5 +1,6 @@
 #include "plot/CPlotterDlg.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -81,8 +81,8 @@ CPlotterDlg::CPlotterDlg(QWidget* solverWindow)
   setAttribute(Qt::WA_DeleteOnClose);
   m_client->setMouseTracking(false);  // moves arrive only while a button is held
   connect(&Menu(), &CommandMenu::commandTriggered, this, &CPlotterDlg::OnCommand);
-  AddShortcuts();
-  const QMenuBar* bar = findChild<QMenuBar*>();
+  QMenuBar* bar = findChild<QMenuBar*>();
+  if (bar) bar->installEventFilter(this);  // Esc after a menu, see eventFilter
   resize(kOpeningClientWidth, kOpeningClientHeight + (bar ? bar->sizeHint().height() : 0));
 }
 
@@ -122,6 +122,8 @@ void CPlotterDlg::Apply(const PlotReaction& reaction) {
 void CPlotterDlg::OnCommand(int command) {
   switch (command) {
     case res::kCommandCloseFigure: close(); break;
+    case res::kCommandCopyPicture: OnCopyPicture(); break;
+    case res::kCommandSavePicture: OnSavePicture(); break;
     case res::kCommandAboutPlotter: OnAboutPlotter(); break;
     case res::kCommandZoom: Apply(OnZoom(m_model)); break;
     case res::kCommandAnimate: Apply(ToggleAnimation(m_model, [this] { return StartAnimationTimer(); })); break;
@@ -130,17 +132,6 @@ void CPlotterDlg::OnCommand(int command) {
     case res::kCommandDisplayAngle: Apply(OnDisplayAngle(m_model)); break;
     default: break;
   }
-}
-
-void CPlotterDlg::AddShortcuts() {
-  // Keys only, no menu items: the menu stays as its template gives it.
-  // Ctrl+W goes through Close Figure, as a click on the item would.
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this), &QShortcut::activated, this,
-          &CPlotterDlg::OnCopyPicture);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
-          &CPlotterDlg::OnSavePicture);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this,
-          [this] { Menu().Trigger(res::kCommandCloseFigure); });
 }
 
 QImage CPlotterDlg::Picture() {
@@ -177,6 +168,18 @@ void CPlotterDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape: close(); return;
     default: QWidget::keyPressEvent(event);
   }
+}
+
+bool CPlotterDlg::eventFilter(QObject* watched, QEvent* event) {
+  // A menu closed with Esc leaves the menu bar holding the keyboard (the
+  // window has no other focus), and the bar would swallow the next Esc.
+  // With no menu open, Esc there closes the window as it does everywhere.
+  if (event->type() == QEvent::KeyPress && qobject_cast<QMenuBar*>(watched) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !QApplication::activePopupWidget()) {
+    close();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool CPlotterDlg::StartAnimationTimer() {

@@ -5,7 +5,8 @@
 // what they return; it paints into a back buffer of its client area, which
 // a repaint with erasing first fills with the dialog background. Closing it
 // (Close Figure, Ctrl+W, Enter, Esc, the close box) deletes it and its
-// copies. Ctrl+C and Ctrl+S copy and save the picture.
+// copies. Copy Picture (Ctrl+C) and Save Picture (Ctrl+S) copy and save the
+// picture; the shortcuts are those of the menu items.
 #include <QImage>
 #include <QPointer>
 #include <QSize>
@@ -43,14 +44,15 @@ class CPlotterDlg : public QWidget {
 
   // The window's picture as its next paint shows it.
   QImage Picture();
-  void OnCopyPicture();  // Ctrl+C: the picture to the clipboard
-  void OnSavePicture();  // Ctrl+S: the picture to a PNG file the user names
+  void OnCopyPicture();  // Copy Picture, Ctrl+C: the picture to the clipboard
+  void OnSavePicture();  // Save Picture, Ctrl+S: the picture to a PNG file the user names
 
  public slots:
   void OnCommand(int command);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
@@ -59,7 +61,6 @@ class CPlotterDlg : public QWidget {
   void ClientResized(QSize size);
   void PaintClient(QWidget& client);
   void RenderBackBuffer(QSize size);
-  void AddShortcuts();
   bool StartAnimationTimer();
   void StopAnimationTimer();
 

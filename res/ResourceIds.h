@@ -75,5 +75,7 @@ inline constexpr int kCommandAnimate = 32786;
 inline constexpr int kCommandCursor = 32787;
 inline constexpr int kCommandGrid = 32788;
 inline constexpr int kCommandDisplayAngle = 32790;
+inline constexpr int kCommandCopyPicture = 32791;  // the picture to the clipboard
+inline constexpr int kCommandSavePicture = 32792;  // the picture to a file the user names
 
 }  // namespace res

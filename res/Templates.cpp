@@ -114,47 +114,52 @@ constexpr DialogTemplate kDialogs[] = {
      dialogPopup | dialogCaption | dialogSystemMenu | dialogModalFrame, 0, kPlotterAboutControls},
 };
 
-// Menu 129, the solver window.
+// Menu 129, the solver window. As in a menu resource, "&" marks the letter
+// that opens a title or picks an item (Alt+F, then O), and the text after a
+// tab is the item's shortcut, shown beside it and pressed from the window.
 constexpr MenuItemTemplate kSolverFile[] = {
-    {"Open Parameter File", kCommandOpenParameterFile},
+    {"&Open Parameter File\tCtrl+O", kCommandOpenParameterFile},
     {nullptr, 0},
-    {"Save Parameters", kCommandSaveParameters},
-    {"Save Data", kCommandSaveData, menuGrayed},
+    {"Save &Parameters\tCtrl+S", kCommandSaveParameters},
+    {"Save &Data", kCommandSaveData, menuGrayed},
     {nullptr, 0},
-    {"Exit The Program", kCommandExitProgram},
+    {"E&xit The Program\tCtrl+Q", kCommandExitProgram},
 };
 constexpr MenuItemTemplate kSolverAdvanced[] = {
-    {"Advanced Options", kCommandAdvancedOptions},
+    {"&Advanced Options", kCommandAdvancedOptions},
 };
 constexpr MenuItemTemplate kSolverInfo[] = {
-    {"About", kCommandAbout},
-    {"Information (HTML)", kCommandInformationHtml},
-    {"Information (pdf)", kCommandInformationPdf},
+    {"&About", kCommandAbout},
+    {"Information (&HTML)\tF1", kCommandInformationHtml},
+    {"Information (p&df)", kCommandInformationPdf},
 };
 constexpr PopupTemplate kSolverPopups[] = {
-    {"File", kSolverFile},
-    {"Advanced", kSolverAdvanced},
-    {"Info", kSolverInfo},
+    {"&File", kSolverFile},
+    {"&Advanced", kSolverAdvanced},
+    {"&Info", kSolverInfo},
 };
 
 // Menu 139, the plot windows.
 constexpr MenuItemTemplate kPlotterFile[] = {
-    {"Close Figure", kCommandCloseFigure},
+    {"C&opy Picture\tCtrl+C", kCommandCopyPicture},
+    {"&Save Picture\u2026\tCtrl+S", kCommandSavePicture},
+    {nullptr, 0},
+    {"&Close Figure\tCtrl+W", kCommandCloseFigure},
 };
 constexpr MenuItemTemplate kPlotterTools[] = {
-    {"Grid", kCommandGrid},
-    {"Zoom", kCommandZoom},
-    {"Cursor", kCommandCursor},
-    {"Animate", kCommandAnimate},
-    {"Display Angle", kCommandDisplayAngle, menuGrayed},
+    {"&Grid", kCommandGrid},
+    {"&Zoom", kCommandZoom},
+    {"&Cursor", kCommandCursor},
+    {"&Animate", kCommandAnimate},
+    {"Display A&ngle", kCommandDisplayAngle, menuGrayed},
 };
 constexpr MenuItemTemplate kPlotterInfo[] = {
-    {"About ZOVA Plotter", kCommandAboutPlotter},
+    {"&About ZOVA Plotter", kCommandAboutPlotter},
 };
 constexpr PopupTemplate kPlotterPopups[] = {
-    {"File", kPlotterFile},
-    {"Tools", kPlotterTools},
-    {"Info", kPlotterInfo},
+    {"&File", kPlotterFile},
+    {"&Tools", kPlotterTools},
+    {"&Info", kPlotterInfo},
 };
 
 constexpr MenuTemplate kMenus[] = {

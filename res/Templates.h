@@ -76,13 +76,15 @@ enum MenuItemState : unsigned {
 };
 
 struct MenuItemTemplate {
-  const char* text;  // nullptr: a separator
+  // nullptr: a separator. "&" marks the item's mnemonic ("&&" is a plain
+  // "&"); a tab separates the caption from its shortcut ("E&xit\tCtrl+Q").
+  const char* text;
   int command;       // 0 for a separator
   unsigned state = menuEnabled;
 };
 
 struct PopupTemplate {
-  const char* title;
+  const char* title;  // "&File": Alt+F opens it
   std::span<const MenuItemTemplate> items;
 };
 

@@ -2,9 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/ShippedFiles.h"
 
 CSolverApp theApp;
 
@@ -52,9 +55,14 @@ CommandLineAnswer CSolverApp::ParseCommandLine(const QStringList& arguments) {
     return Refused(program, QStringLiteral("one parameter file at most, %1 given: %2")
                                 .arg(files.size())
                                 .arg(files.join(QStringLiteral(", "))));
-  // Made absolute now: the name was typed against this working folder.
-  if (files.size() == 1 && !files.front().isEmpty())
+  // Made absolute now: the name was typed against this working folder. An
+  // example named as the manual names them ("examples/NAME.zov") is also
+  // found where the program is installed or was built.
+  if (files.size() == 1 && !files.front().isEmpty()) {
     m_startFile = QDir::current().absoluteFilePath(files.front()).toStdString();
+    if (!QFileInfo::exists(QString::fromStdString(*m_startFile)))
+      if (std::optional<std::string> example = FindExample(files.front().toStdString())) m_startFile = *example;
+  }
   return answer;
 }
 

@@ -1,5 +1,6 @@
 #include "solver/CSolverDlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -93,22 +93,10 @@ CSolverDlg::CSolverDlg(QWidget* parent) : QWidget(parent, Qt::Window), m_form(*t
 }
 
 void CSolverDlg::AddShortcuts() {
-  // Keys for three menu items, not shown in the menu (its texts stay as
-  // they are). Each goes through the item, as a click on it would.
-  const struct {
-    QKeySequence keys;
-    int command;
-  } shortcuts[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_O), res::kCommandOpenParameterFile},
-      {QKeySequence(Qt::CTRL | Qt::Key_S), res::kCommandSaveParameters},
-      {QKeySequence(Qt::CTRL | Qt::Key_Q), res::kCommandExitProgram},
-  };
-  for (const auto& shortcut : shortcuts) {
-    if (!m_form.Menu()->HasCommand(shortcut.command)) continue;
-    const int command = shortcut.command;
-    connect(new QShortcut(shortcut.keys, this), &QShortcut::activated, this,
-            [this, command] { m_form.Menu()->Trigger(command); });
-  }
+  // The menu's own shortcuts (Ctrl+O, Ctrl+S, Ctrl+Q) act in this window;
+  // F1 opens the manual from the plot windows as well.
+  if (QAction* manual = m_form.Menu()->Action(res::kCommandInformationHtml))
+    manual->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 CSolverDlg::~CSolverDlg() {
@@ -200,8 +188,30 @@ bool CSolverDlg::UpdateData(bool saveAndValidate) {
 
 // ---- What the commands may change -----------------------------------------
 
-void CSolverDlg::EnableRunProgram(bool enable) { m_form.EnableControl(res::kControlRunProgram, enable); }
-void CSolverDlg::EnablePlot(bool enable) { m_form.EnableControl(res::kControlPlot, enable); }
+void CSolverDlg::EnableRunProgram(bool enable) { EnableButton(res::kControlRunProgram, enable); }
+void CSolverDlg::EnablePlot(bool enable) { EnableButton(res::kControlPlot, enable); }
+
+void CSolverDlg::EnableButton(int id, bool enable) {
+  QWidget* button = m_form.Control(id);
+  if (!button) return;
+  // Qt hands the focus of a button being disabled on to the next one in the
+  // tab order, which may be "Quit/Exit": the next Space would end the
+  // program. The focus waits on the window itself instead, where Space and
+  // Enter do nothing, as they do on a disabled button.
+  if (!enable && button->hasFocus()) {
+    m_focusParkedBy = id;
+    setFocus(Qt::OtherFocusReason);
+  }
+  button->setEnabled(enable);
+  // Back to the button that had it, unless the user has moved it meanwhile.
+  if (enable && m_focusParkedBy == id) {
+    if (focusWidget() == this || !focusWidget()) button->setFocus(Qt::OtherFocusReason);
+    m_focusParkedBy = 0;
+  }
+}
+
+bool CSolverDlg::FocusParked() const { return m_focusParkedBy != 0 && focusWidget() == this; }
+
 void CSolverDlg::EnableSaveData(bool enable) { m_form.Menu()->Enable(res::kCommandSaveData, enable); }
 
 void CSolverDlg::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
@@ -245,7 +255,9 @@ void CSolverDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // Enter presses a push button that has the focus; anywhere else it is
-      // the window's OK.
+      // the window's OK. While the focus waits for a disabled button it is
+      // that button's, and a disabled button takes no key.
+      if (FocusParked()) return;
       if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
         button->click();
       else
@@ -287,7 +299,7 @@ void CSolverDlg::dropEvent(QDropEvent* event) {
 }
 
 void CSolverDlg::LoadParameterFile(const std::string& path) {
-  ::LoadParameterFile(*this, m_values, path);
+  ::LoadNamedParameterFile(*this, m_values, path);
 }
 
 void CSolverDlg::OnSysCommand(unsigned id) {
@@ -418,6 +430,12 @@ void CSolverDlg::WarnOfNonFiniteField() {
 
 void CSolverDlg::OnPlot() {
   if (!UpdateData(true)) return;
+  // The windows scale their axes by the width: refused as Run Program
+  // refuses it, and nothing opens.
+  if (std::optional<CheckFailure> failure = CheckPlotWidth(m_values.m_width)) {
+    ShowMessage(failure->text, failure->caption, failure->icon);
+    return;
+  }
   if (!m_plotOpener) return;
   for (const PlotChoice& choice : kPlotChoices)
     if (m_values.*choice.member)

@@ -66,7 +66,8 @@ class CSolverDlg : public QWidget, public SolverView {
   void OnSysCommand(unsigned id);
   void OnCommand(int command);  // a menu item of menu 129
   // Reads a parameter file as Open Parameter File does once a name is chosen
-  // (the command line's file and a dropped one).
+  // (the command line's file and a dropped one); a file that cannot be read
+  // is named with the system's reason.
   void LoadParameterFile(const std::string& path);
 
   void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }
@@ -89,6 +90,10 @@ class CSolverDlg : public QWidget, public SolverView {
 
  private:
   void AddShortcuts();
+  void EnableButton(int id, bool enable);
+  // True while the focus waits on the window for a button that was
+  // disabled with it (see EnableButton).
+  bool FocusParked() const;
 
   TemplateForm m_form;
 
@@ -100,6 +105,7 @@ class CSolverDlg : public QWidget, public SolverView {
   QIcon m_hIcon;
 
   int m_progressStep = 1;
+  int m_focusParkedBy = 0;  // the button whose focus waits on the window; 0: none
   bool m_running = false;
   bool m_ended = false;
   int m_result = 0;

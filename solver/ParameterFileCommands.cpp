@@ -1,11 +1,17 @@
 // File > Open Parameter File, File > Save Parameters, and the reading of
 // "default.zov" at start.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/FileDialog.h"
+#include "platform/ShippedFiles.h"
 #include "platform/WorkingFolder.h"
 #include "solver/ParameterFile.h"
 #include "solver/SolverCommands.h"
@@ -28,6 +34,13 @@ FileDialogRequest ParameterFileDialog(bool save) {
   request.overwritePrompt = save;
   request.fileMustExist = !save;
   request.pathMustExist = true;
+  // The examples the manual names, wherever the program finds them.
+  if (!save)
+    for (const std::string& folder : ExamplesFolders())
+      if (std::filesystem::is_directory(folder)) {
+        request.places.push_back(folder);
+        break;
+      }
   return request;
 }
 
@@ -58,14 +71,29 @@ bool CloseAfterReading(std::ifstream& file) {
   return !file.fail();
 }
 
+// Why a file cannot be read, in the system's words ("No such file or
+// directory", "Permission denied"); empty when it can. The probe does not
+// block on a FIFO with no writer.
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return std::strerror(EISDIR);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
 }  // namespace
 
 void ReadDefaultParameterFile(SolverView& view, SolverValues& values) {
   const std::string path = JoinPath(CurrentWorkingFolder(), "default.zov");
   if (!FileExists(path)) return;  // no default file is no failure
 
+  // Only a regular file is read: opening a FIFO would wait for a writer and
+  // the window would never appear; a device is no parameter file either.
+  std::error_code ignored;
   std::ifstream file;
-  if (!OpenForReading(file, path)) {
+  if (!std::filesystem::is_regular_file(path, ignored) || !OpenForReading(file, path)) {
     ShowError(view, "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
     return;
   }
@@ -77,6 +105,20 @@ void OnOpenParameterFile(SolverView& view, SolverValues& values) {
   const std::optional<std::string> path = AskFileName(ParameterFileDialog(false));
   if (!path) return;
   LoadParameterFile(view, values, *path);
+}
+
+void LoadNamedParameterFile(SolverView& view, SolverValues& values, const std::string& path) {
+  // Named outside the file dialog (the command line, a drop), the file may
+  // well not exist: the message says which file and why.
+  if (const std::string why = WhyUnreadable(path); !why.empty()) {
+    std::string text = "Unable to Load the specified file.\n\r";
+    text += path;
+    text += "\n\r";
+    text += why;
+    view.ShowMessage(text, kErrorCaption, MessageIcon::error);
+    return;
+  }
+  LoadParameterFile(view, values, path);
 }
 
 void LoadParameterFile(SolverView& view, SolverValues& values, const std::string& path) {

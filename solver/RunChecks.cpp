@@ -8,6 +8,11 @@ CheckFailure Failure(const char* text, const char* caption, MessageIcon icon, co
 
 }  // namespace
 
+std::optional<CheckFailure> CheckPlotWidth(double width) {
+  if (width > 0) return std::nullopt;
+  return Failure("The pulse width must be positive", "Error", MessageIcon::error, "width");
+}
+
 std::optional<CheckFailure> CheckRunValues(SolverValues& values) {
   if (values.m_alpha < 0)
     return Failure("This code does not currently include gain.\n\rNice attempt to include it though.", "Note",
@@ -26,9 +31,9 @@ std::optional<CheckFailure> CheckRunValues(SolverValues& values) {
     values.m_timeScale = 20;
     return Failure("The time scale must be positive", "Error", MessageIcon::error, "timescale");
   }
-  if (values.m_width <= 0) {
+  if (std::optional<CheckFailure> failure = CheckPlotWidth(values.m_width)) {
     values.m_width = 1;
-    return Failure("The pulse width must be positive", "Error", MessageIcon::error, "width");
+    return failure;
   }
   if (values.m_numSamples < 16) {
     values.m_numSamples = 1024;

@@ -22,6 +22,11 @@ struct CheckFailure {
 // negative one: the grid or the pulse would be non-finite.
 std::optional<CheckFailure> CheckRunValues(SolverValues& values);
 
+// The width check alone, as Run Program makes it (without its replacement):
+// the plot windows divide their time axis by the width and multiply their
+// frequency axis by it, so Plot refuses what Run Program refuses.
+std::optional<CheckFailure> CheckPlotWidth(double width);
+
 // The request of a run from checked values; window and messages are where the
 // run posts its progress and shows the propagator's failures.
 SimulationRequest FillRequest(const SolverValues& values, RunReceiver* window, MessageSink* messages);

@@ -25,6 +25,8 @@ void OnAbout(SolverView& view);                                         // Info 
 void OnInformationHtml(SolverView& view);                               // Info > Information (HTML)
 void OnInformationPdf(SolverView& view);                                // Info > Information (pdf)
 
-// What Open Parameter File does with the chosen path, messages included;
-// also the path of the command line and of a file dropped on the window.
+// What Open Parameter File does with the chosen path, messages included.
 void LoadParameterFile(SolverView& view, SolverValues& values, const std::string& path);
+// The same for a file named on the command line or dropped on the window; a
+// file that cannot be read is named in the message with the system's reason.
+void LoadNamedParameterFile(SolverView& view, SolverValues& values, const std::string& path);

@@ -1,5 +1,7 @@
 // Info > Information (HTML) / (pdf): the document of the working folder at
-// the moment of the command, or the missing-file message.
+// the moment of the command, else of the installed or built program, or the
+// missing-file message naming the places looked in; and the message when no
+// program could open it.
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/Documents.h"
+#include "platform/ShippedFiles.h"
 #include "platform/MessageBox.h"
 #include "solver/ProgramSettings.h"
 #include "solver/SolverCommands.h"
@@ -37,17 +40,29 @@ class Documentation : public ::testing::Test {
     at.Write("documentation/information.html", "<html></html>");
     at.Write("documentation/information.pdf", "%PDF-1.4");
   }
-  static std::string MissingMessage(const std::string& path, const std::string& address) {
+  // The working folder's file, then the installed program's and the built one's.
+  std::string MissingMessage(const std::string& path, const std::string& address) const {
+    const std::string name = std::filesystem::path(path).filename().string();
     return "\nIt appears that the file \n" + path +
-           "\nwas moved or deleted.  Please restore this file by downloading it from our group website\n" + address;
+           "\nwas moved or deleted.  Please restore this file by downloading it from our group website\n" + address +
+           "\n\nAlso looked for it in:\n" + install.File("share/zova/documentation/" + name) + "\n" +
+           install.File("documentation/" + name);
   }
 
   SolverValues values;
   FakeSolverView view{values};
   MessageRecorder messages;
   std::vector<Opened> opened;
-  DocumentOpenerOverride opener{[this](const std::string& path, DocumentKind kind) { opened.push_back({path, kind}); }};
+  DocumentFailure failure;  // of the last document opened
+  DocumentOpenerOverride opener{[this](const std::string& path, DocumentKind kind, const DocumentFailure& failed) {
+    opened.push_back({path, kind});
+    failure = failed;
+  }};
   TestFolder folder;
+  // A program in install/bin: its installed documents in
+  // install/share/zova/documentation, its built ones in install/documentation.
+  TestFolder install;
+  ShippedFilesOverride program{install.File("bin"), install.File("source-examples")};
 };
 
 TEST_F(Documentation, MissingFilesAreReportedWithTheirFullPath) {
@@ -103,6 +118,43 @@ TEST_F(Documentation, TheWebAddressIsASettingOfTheProgram) {
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_EQ(messages.Messages()[0].text,
             MissingMessage(folder.Path() + "/documentation/information.html", "https://fibre.example.edu/zova"));
+}
+
+TEST_F(Documentation, LooksInTheWorkingFolderThenTheInstalledThenTheBuiltDocumentation) {
+  WorkingFolderGuard cwd(folder.Path());
+  std::filesystem::create_directories(install.File("share/zova/documentation"));
+  std::filesystem::create_directories(install.File("documentation"));
+  const std::string installed = install.Write("share/zova/documentation/information.html", "<html></html>");
+  const std::string built = install.Write("documentation/information.html", "<html></html>");
+  AddDocuments(folder);
+  const std::string working = folder.File("documentation/information.html");
+  for (const std::string& expected : {working, installed, built}) {
+    OnInformationHtml(view);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().path, expected);
+    std::filesystem::remove(expected);
+  }
+  EXPECT_TRUE(messages.Messages().empty());
+  // A folder of that name is no document.
+  std::filesystem::create_directory(built);
+  OnInformationHtml(view);
+  EXPECT_EQ(opened.size(), 3u);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, MissingMessage(working, BuiltInGroupWebAddress()));
+}
+
+TEST_F(Documentation, NoProgramToOpenTheDocumentIsReportedWithItsName) {
+  AddDocuments(folder);
+  WorkingFolderGuard cwd(folder.Path());
+  OnInformationPdf(view);
+  ASSERT_TRUE(failure);
+  EXPECT_TRUE(messages.Messages().empty()) << "nothing is said while the viewer may still start";
+  failure("No program on this system is set to open it.");
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, "No program could open the document\n\r" +
+                                             folder.File("documentation/information.pdf") +
+                                             "\n\rNo program on this system is set to open it.");
+  EXPECT_EQ(messages.Messages()[0].caption, "Error");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // File > Open Parameter File, File > Save Parameters and the default file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/FileDialog.h"
+#include "platform/ShippedFiles.h"
 #include "platform/MessageBox.h"
 #include "solver/SolverCommands.h"
 #include "tests/commands/FakeSolverView.h"
@@ -42,6 +45,21 @@ class ParameterFileCommands : public ::testing::Test {
 };
 
 // --- Open Parameter File ---------------------------------------------------
+
+// The open dialog offers the examples folder the program finds (here the
+// installed one); the save dialog offers none.
+TEST_F(ParameterFileCommands, OpenOffersTheExamplesFolderAndSaveDoesNot) {
+  WorkingFolderGuard cwd(folder.Path());
+  TestFolder install;
+  std::filesystem::create_directories(install.File("share/zova/examples"));
+  ShippedFilesOverride program(install.File("bin"), install.File("source/examples"));
+  ScriptedDialog dialog(std::nullopt);
+  OnOpenParameterFile(view, values);
+  OnSaveParameters(view, values);
+  ASSERT_EQ(dialog.requests.size(), 2u);
+  EXPECT_EQ(dialog.requests[0].places, std::vector<std::string>{install.File("share/zova/examples")});
+  EXPECT_TRUE(dialog.requests[1].places.empty());
+}
 
 TEST_F(ParameterFileCommands, OpenAsksForAZovFileThatMustExist) {
   ScriptedDialog dialog(std::nullopt);
@@ -286,16 +304,24 @@ TEST_F(ParameterFileCommands, DefaultFileOfTheWorkingFolderIsRead) {
   EXPECT_TRUE(view.exchanges.empty());  // the start-up shows the values
 }
 
+// A folder, and a FIFO (which a plain open would wait on for ever, with no
+// window shown), are no default file.
 TEST_F(ParameterFileCommands, DefaultFileThatCannotBeLoadedIsReportedAndStartGoesOn) {
-  std::filesystem::create_directory(folder.File("default.zov"));
-  WorkingFolderGuard cwd(folder.Path());
-  ReadDefaultParameterFile(view, values);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_EQ(messages.Messages()[0].text,
-            "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
-  EXPECT_EQ(messages.Messages()[0].caption, "Error");
-  EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
-  EXPECT_EQ(values.m_numSamples, 1024);
+  const auto makeFolder = [](const std::string& path) { std::filesystem::create_directory(path); };
+  const auto makeFifo = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+  for (const auto& make : {std::function<void(const std::string&)>(makeFolder), {makeFifo}}) {
+    TestFolder start;
+    make(start.File("default.zov"));
+    WorkingFolderGuard cwd(start.Path());
+    messages.Clear();
+    ReadDefaultParameterFile(view, values);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Unable to Load the default parameter file.\n\rMake sure its not being used by another program");
+    EXPECT_EQ(messages.Messages()[0].caption, "Error");
+    EXPECT_EQ(messages.Messages()[0].icon, MessageIcon::error);
+    EXPECT_EQ(values.m_numSamples, 1024);
+  }
 }
 
 }  // namespace

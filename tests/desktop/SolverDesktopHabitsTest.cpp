@@ -9,6 +9,7 @@
 
 #include "SolverWindowFixture.h"
 #include "platform/FileDialog.h"
+#include "platform/ShippedFiles.h"
 #include "solver/CSolverApp.h"
 
 namespace {
@@ -17,8 +18,11 @@ namespace {
 // "Gaussian" and a distance of 3) and a default file with another gamma.
 constexpr const char* kFile = "1024\n1000\n50\n0\n2.5\n-0.75\n0\n2\n0\n1\n10\n1\n3\n0\n0\n0\n1\n0\n0\n0\n0\n0\n0\n";
 constexpr const char* kDefaultFile = "1024\n1000\n50\n0\n4\n-1\n0\n1\n0\n1\n10\n1\n1.5708\n0\n0\n0\n1\n0\n0\n0\n0\n0\n0\n";
-constexpr const char* kCannotLoad =
-    "Unable to Load the specified file.\n\rMake sure its not being used by another program";
+// A file named outside the dialog that cannot be read: its name and the
+// system's reason.
+std::string CannotLoad(const std::filesystem::path& file, const char* reason) {
+  return "Unable to Load the specified file.\n\r" + file.string() + "\n\r" + reason;
+}
 
 void Write(const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; }
 
@@ -151,6 +155,31 @@ TEST_F(SolverDesktopTest, ProgramRefusesABadCommandLineOnStandardErrorWithoutAWi
   }
 }
 
+// Without a display: one line that names DISPLAY and the other platforms,
+// status 1, no abort.
+TEST_F(SolverDesktopTest, ProgramWithoutADisplaySaysSoInOneLineAndEndsWithStatusOne) {
+  for (const char* display : {"", ":77"}) {
+    SCOPED_TRACE(display);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+      environment.remove(name);
+    if (*display) environment.insert("DISPLAY", display);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZOVA_PROGRAM), QStringList{});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("zova: no display could be opened")) << error.toStdString();
+    EXPECT_TRUE(error.contains(*display ? QString("DISPLAY=:77") : QString("DISPLAY is not set")))
+        << error.toStdString();
+    for (const char* choice : {"-platform", "QT_QPA_PLATFORM", "offscreen"})
+      EXPECT_TRUE(error.contains(choice)) << choice;
+  }
+}
+
 // --- zova FILE.zov ---------------------------------------------------------
 
 TEST_F(SolverDesktopTest, FileOfTheCommandLineIsReadAfterTheDefaultFileAndShown) {
@@ -166,19 +195,37 @@ TEST_F(SolverDesktopTest, FileOfTheCommandLineIsReadAfterTheDefaultFileAndShown)
 
 TEST_F(SolverDesktopTest, UnreadableFileOfTheCommandLineShowsTheMessageOverTheWindowAndKeepsTheStartValues) {
   std::filesystem::create_directory(m_folder / "folder.zov");
-  for (const char* name : {"missing.zov", "folder.zov"}) {
-    SCOPED_TRACE(name);
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"missing.zov", "No such file or directory"},
+               {"folder.zov", "Is a directory"},
+               {"examples/no-such-example.zov", "No such file or directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     m_recorder.Clear();
-    RunApp(name, [&](CSolverDlg& window) {
+    RunApp(c.name, [&](CSolverDlg& window) {
       ExpectStartValuesShown(window);
       EXPECT_EQ(window.Values().m_gamma, 9);
     });
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].text, kCannotLoad);
+    EXPECT_EQ(Messages()[0].text, CannotLoad(std::filesystem::current_path() / c.name, c.reason));
     EXPECT_EQ(Messages()[0].caption, "Error");
     EXPECT_EQ(Messages()[0].icon, MessageIcon::error);
     EXPECT_TRUE(Messages()[0].hadOwner);
   }
+}
+
+// The manual names its examples "examples/NAME.zov": typed in any folder,
+// such a name finds the example where the program is installed or built.
+TEST_F(SolverDesktopTest, ExampleNamedAsTheManualNamesItIsFoundBesideTheProgram) {
+  const std::filesystem::path install = m_folder / "install";
+  std::filesystem::create_directories(install / "share" / "zova" / "examples");
+  Write(install / "share" / "zova" / "examples" / "run.zov", kFile);
+  ShippedFilesOverride program((install / "bin").string(), (m_folder / "source-examples").string());
+  RunApp("examples/run.zov", [&](CSolverDlg& window) { ExpectFileShown(window); });
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(FindExample("examples/../run.zov"), std::nullopt) << "a name that leaves the folder";
 }
 
 // --- A dropped file ----------------------------------------------------------
@@ -197,7 +244,7 @@ TEST_F(SolverDesktopTest, DroppedParameterFileIsReadAsOpenParameterFileReadsIt) 
   CSolverDlg& again = Open();
   EXPECT_TRUE(Drop({QUrl::fromLocalFile(QString::fromStdString((m_folder / "gone.zov").string()))}));
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, kCannotLoad);
+  EXPECT_EQ(Messages()[0].text, CannotLoad(m_folder / "gone.zov", "No such file or directory"));
   ExpectStartValuesShown(again);
 }
 

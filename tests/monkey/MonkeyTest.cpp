@@ -58,7 +58,8 @@ TEST_P(MonkeyTest, InvariantsHoldAfterEveryAction) {
   FileDialogOverride files([&](const FileDialogRequest& request) { return monkey.AnswerFileDialog(request.save); });
   ModalDialogOverride dialogs([&](QDialog& dialog) { monkey.RunDialog(dialog); });
   std::vector<std::string> documents;
-  DocumentOpenerOverride opener([&](const std::string& path, DocumentKind) { documents.push_back(path); });
+  DocumentOpenerOverride opener(
+      [&](const std::string& path, DocumentKind, const DocumentFailure&) { documents.push_back(path); });
 
   auto actAndCheck = [&](auto act) {
     act();

@@ -112,6 +112,29 @@ TEST_F(ExchangeFixture, FirstFailingFieldStopsTheExchangeWithItsMessageAndFocus)
   EXPECT_EQ(window.focusWidget(), gamma);
 }
 
+// A long paste is quoted by its first 40 characters and an ellipsis, so the
+// box stays small and keeps the field's name and what to do.
+TEST_F(ExchangeFixture, LongTextIsQuotedShortenedAndTheRestOfTheMessageKept) {
+  const struct {
+    QString typed;
+    std::string quoted;
+  } cases[] = {
+      {QString(600, 'x'), std::string(40, 'x') + "\u2026"},
+      {QString(40, '7') + "z", std::string(40, '7') + "\u2026"},
+      {QString(39, 'a') + QString::fromUtf8("\U0001F600") + "b", std::string(39, 'a') + "\u2026"},
+      {"12z", "12z"},
+  };
+  for (const auto& c : cases) {
+    Exchange(false);
+    recorder.Clear();
+    gamma->setText(c.typed);
+    EXPECT_FALSE(Exchange(true));
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    EXPECT_EQ(recorder.Messages()[0].text,
+              "\"" + c.quoted + "\" is not a number.\nPlease enter a number in the field \"gamma\".");
+  }
+}
+
 TEST_F(ExchangeFixture, GammaRangeIsClosedAndItsMessageNamesBothBounds) {
   Exchange(false);
   struct Case {

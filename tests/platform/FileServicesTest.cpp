@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/Documents.h"
 #include "platform/FileDialog.h"
+#include "platform/ShippedFiles.h"
 #include "platform/WorkingFolder.h"
 #include "tests/support/UniqueFolder.h"
 
@@ -42,10 +46,72 @@ TEST(FileDialogOverride, AnswersInsteadOfTheDialogAndSeesTheRequest) {
 TEST(DocumentOpenerOverride, ReceivesThePathUnchanged) {
   std::string path;
   DocumentKind kind = DocumentKind::document;
-  DocumentOpenerOverride opener([&](const std::string& p, DocumentKind k) { path = p, kind = k; });
+  DocumentOpenerOverride opener(
+      [&](const std::string& p, DocumentKind k, const DocumentFailure&) { path = p, kind = k; });
   OpenDocument("/a b/documentation/information.html", DocumentKind::webPage);
   EXPECT_EQ(path, "/a b/documentation/information.html");
   EXPECT_EQ(kind, DocumentKind::webPage);
+}
+
+// The desktop's opener as xdg-open behaves without a desktop ("no method
+// available", status 3) and with one (status 0): only the first is a failure.
+TEST(OpenDocument, HearsWhenTheDesktopsOpenerFindsNoProgram) {
+  const auto bin = MakeUniqueFolder("zova-fake-xdg-open");
+  const std::string opener = (bin / "xdg-open").string();
+  const char* oldPath = std::getenv("PATH");
+  const std::string keptPath = oldPath ? oldPath : "";
+  setenv("PATH", (bin.string() + ":" + keptPath).c_str(), 1);
+  for (const int status : {3, 0}) {
+    SCOPED_TRACE(status);
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/asked\"\nexit " << status << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    std::optional<std::string> reason;
+    OpenDocument("/a b/information.pdf", DocumentKind::document, [&](const std::string& why) { reason = why; });
+    // The status arrives after the script has written its file.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bin / "asked"); }, 20000));
+    if (status == 0) QTest::qWait(300);
+    else EXPECT_TRUE(QTest::qWaitFor([&] { return reason.has_value(); }, 20000));
+    std::ifstream asked(bin / "asked");
+    std::string line;
+    std::getline(asked, line);
+    EXPECT_EQ(line, "/a b/information.pdf") << "the path reaches the opener unchanged";
+    if (status == 3) {
+      ASSERT_TRUE(reason);
+      EXPECT_EQ(*reason, "No program on this system is set to open it.");
+    } else {
+      EXPECT_FALSE(reason);
+    }
+    std::filesystem::remove(bin / "asked");
+  }
+  setenv("PATH", keptPath.c_str(), 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(bin, ignored);
+}
+
+// The examples the manual names: the working folder's, the installed ones,
+// the package's documentation copy, the source tree's; the first that holds
+// the file wins.
+TEST(ShippedFiles, ExamplesAreFoundInTheirOrderOfPlaces) {
+  const auto root = MakeUniqueFolder("zova-shipped-examples");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::create_directories(root / "work");
+  std::filesystem::current_path(root / "work");
+  ShippedFilesOverride program((root / "bin").string(), (root / "source" / "examples").string());
+  const std::filesystem::path places[] = {root / "work" / "examples", root / "share" / "zova" / "examples",
+                                          root / "share" / "doc" / "zova" / "examples", root / "source" / "examples"};
+  for (const auto& place : places) {
+    std::filesystem::create_directories(place);
+    std::ofstream(place / "soliton.zov") << "64\n";
+  }
+  for (const auto& place : places) {
+    EXPECT_EQ(FindExample("examples/soliton.zov"), (place / "soliton.zov").string());
+    std::filesystem::remove(place / "soliton.zov");
+  }
+  EXPECT_EQ(FindExample("examples/soliton.zov"), std::nullopt);
+  EXPECT_EQ(FindExample("soliton.zov"), std::nullopt) << "only names of the examples folder";
+  std::filesystem::current_path(before);
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
 }
 
 TEST(WorkingFolder, FollowsTheCurrentFolderAndTellsWhatExists) {

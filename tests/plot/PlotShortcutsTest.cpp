@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QMimeData>
 #include <QSvgRenderer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
 
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
+#include "platform/CommandMenu.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "plot/CPlotterDlg.h"
@@ -169,6 +172,46 @@ TEST_F(PlotShortcutsTest, CtrlWClosesTheFigureAsCloseFigureDoes) {
   EXPECT_FALSE(window->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window) << "a closed figure deletes itself";
+}
+
+// The menu shows each item's shortcut as desktop programs do, and the File
+// menu holds the picture commands beside Close Figure.
+TEST_F(PlotShortcutsTest, FileMenuShowsThePictureCommandsWithTheirShortcuts) {
+  const struct {
+    int command;
+    const char* caption;
+    const char* keys;
+  } items[] = {
+      {res::kCommandCopyPicture, "C&opy Picture", "Ctrl+C"},
+      {res::kCommandSavePicture, "&Save Picture\u2026", "Ctrl+S"},
+      {res::kCommandCloseFigure, "&Close Figure", "Ctrl+W"},
+  };
+  QMenuBar* bar = window->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QMenu* file = bar->actions().at(0)->menu();
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->title(), "&File");
+  for (const auto& item : items) {
+    QAction* action = window->Menu().Action(item.command);
+    ASSERT_TRUE(action) << item.caption;
+    EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
+    EXPECT_EQ(action->shortcut().toString(), item.keys);
+    EXPECT_TRUE(file->actions().contains(action)) << item.caption;
+  }
+}
+
+// Alt+T opens Tools; Esc then closes the menu only, and the next Esc the
+// window, as Esc does when no menu was opened.
+TEST_F(PlotShortcutsTest, EscClosesTheWindowAfterAMenuWasOpenedAndDismissed) {
+  QTest::keyClick(window.data(), Qt::Key_T, Qt::AltModifier);
+  auto* tools = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(tools) << "Alt+T opens no menu";
+  EXPECT_EQ(tools->title(), "&Tools");
+  QTest::keyClick(tools, Qt::Key_Escape);
+  EXPECT_FALSE(QApplication::activePopupWidget());
+  ASSERT_TRUE(window && window->isVisible()) << "Esc on a menu closes only the menu";
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.data(), Qt::Key_Escape);
+  EXPECT_FALSE(window && window->isVisible()) << "Esc after a dismissed menu keeps the window";
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The save dialog shown on the offscreen platform: a name in a folder that
+// does not exist is refused and the dialog stays open; the file types show
+// each label once, with its pattern.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "tests/support/UniqueFolder.h"
+
+namespace {
+
+// Acts inside the dialog's own loop once the dialog is up.
+class WhenShown {
+ public:
+  explicit WhenShown(std::function<void(QFileDialog&)> act) : m_act(std::move(act)) {
+    QObject::connect(&m_poll, &QTimer::timeout, [this] {
+      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        m_poll.stop();
+        m_act(*dialog);
+      }
+    });
+    m_poll.start(10);
+  }
+
+ private:
+  std::function<void(QFileDialog&)> m_act;
+  QTimer m_poll;
+};
+
+FileDialogRequest SaveDataLike(const std::filesystem::path& folder) {
+  FileDialogRequest request;
+  request.save = true;
+  request.title = "Save Data As";
+  request.filters = {{"Comma Deliminated File *.csv", "*.csv"}, {"Text File *.txt", "*.txt"}, {"Images", "*.png"}};
+  request.selectedFilter = 2;
+  request.defaultExtension = "txt";
+  request.pathMustExist = true;
+  request.folder = folder.string();
+  return request;
+}
+
+TEST(SaveDialog, RefusesANameInAMissingFolderAndStaysOpenUntilAGoodOne) {
+  const auto folder = MakeUniqueFolder("zova-save-dialog");
+  MessageRecorder messages;
+  bool stayedOpen = false;
+  WhenShown dialogUp([&](QFileDialog& dialog) {
+    // Typed into the name field, as a user does (selectFile leaves a field
+    // that has the focus alone).
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+      ADD_FAILURE() << "no name field";
+      dialog.reject();
+      return;
+    }
+    name->setText("nope/x.txt");
+    static_cast<QDialog&>(dialog).accept();  // as the Save button does
+    stayedOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+    name->setText("x.txt");
+    static_cast<QDialog&>(dialog).accept();
+    if (dialog.isVisible()) dialog.reject();  // a test that fails ends all the same
+  });
+  EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), (folder / "x.txt").string());
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, (folder / "nope").string() +
+                                             "\n\rThe folder does not exist.\n\rCheck the folder's name and try again.");
+  EXPECT_EQ(messages.Messages()[0].caption, "Save Data As");
+  EXPECT_TRUE(messages.Messages()[0].hadOwner) << "over the dialog";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(OpenDialog, OffersThePlacesOfTheRequestBesideTheDesktopsOwn) {
+  const auto folder = MakeUniqueFolder("zova-open-dialog-places");
+  std::filesystem::create_directory(folder / "examples");
+  QList<QUrl> places;
+  WhenShown dialogUp([&](QFileDialog& dialog) {
+    places = dialog.sidebarUrls();
+    dialog.reject();
+  });
+  FileDialogRequest request;
+  request.title = "Open ZOVA Parameter File";
+  request.places = {(folder / "examples").string(), (folder / "missing").string()};
+  EXPECT_EQ(RunFileDialog(request), std::nullopt);
+  EXPECT_TRUE(places.contains(QUrl::fromLocalFile(QString::fromStdString((folder / "examples").string()))));
+  EXPECT_FALSE(places.contains(QUrl::fromLocalFile(QString::fromStdString((folder / "missing").string()))));
+  EXPECT_GT(places.size(), 1) << "the desktop's own places stay";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) {
+  const auto folder = MakeUniqueFolder("zova-save-dialog-types");
+  QStringList shown;
+  QString selected;
+  WhenShown dialogUp([&](QFileDialog& dialog) {
+    if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo")) {
+      for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+      selected = types->currentText();
+    }
+    dialog.reject();
+  });
+  EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), std::nullopt);
+  EXPECT_EQ(shown.join(" | ").toStdString(), "Comma Deliminated File *.csv | Text File *.txt | Images *.png");
+  EXPECT_EQ(selected.toStdString(), "Text File *.txt");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
