@@ -15,8 +15,16 @@ struct ManualText {
   std::vector<std::string> code;     // each <code> phrase
   // Every table as rows of cell texts (white space collapsed).
   std::vector<std::vector<std::vector<std::string>>> tables;
+  // Every <figure>: the src of each of its images and its caption's text.
+  struct Figure {
+    std::vector<std::string> images;
+    std::string caption;
+  };
+  std::vector<Figure> figures;
+  std::vector<std::string> looseImages;  // <img> outside any <figure>
 };
 
 std::string ManualPath(const char* fileName);  // documentation/<fileName> in the source tree
+std::string BuiltManualPath(const std::string& fileName);  // <build>/documentation/<fileName>
 ManualText ReadManual();
 std::string CollapseWhiteSpace(const std::string& text);

@@ -13,14 +13,21 @@ finish() {
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # The paths a complete install holds, relative to the prefix, one a line.
-# $1: the source tree, whose examples are installed too.
+# $1: the source tree, whose examples and the manual's pictures are installed too.
 expected_paths() {
   grep -v -e '^#' -e '^$' "$here/expected-files.txt"
   local example
   for example in "$1"/examples/*.zov; do
     [ -e "$example" ] && echo "share/doc/zova/examples/$(basename "$example")"
   done
+  manual_pictures "$1" | sed 's|^|share/zova/documentation/|'
   return 0
+}
+
+# The pictures the manual names (pictures/NAME.png), each once.
+manual_pictures() {
+  grep -o '<img [^>]*src="pictures/[^"]*\.png"' "$1/documentation/information.html" \
+    | sed 's/.*src="//; s/"$//' | LC_ALL=C sort -u
 }
 
 # Every file and link below $1, relative to it, sorted.

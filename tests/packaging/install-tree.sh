@@ -27,6 +27,15 @@ for name in information.html information.pdf; do
 done
 file -b "$prefix/share/zova/documentation/information.pdf" | grep -q '^PDF document' \
   || fail "information.pdf is not a PDF document"
+# The HTML opened through share/doc finds its pictures there too.
+[ -L "$prefix/share/doc/zova/pictures" ] && [ -d "$prefix/share/doc/zova/pictures" ] \
+  || fail "share/doc/zova/pictures is not a link to the manual's pictures"
+pictures=$(manual_pictures "$source")
+[ -n "$pictures" ] || fail "the manual names no pictures"
+for picture in $pictures; do
+  file -b "$prefix/share/zova/documentation/$picture" | grep -q '^PNG image data' \
+    || fail "$picture is not a PNG picture"
+done
 
 # Each PNG of the icon is a real image of the size its folder names.
 for png in "$prefix"/share/icons/hicolor/*x*/apps/zova.png; do
