@@ -29,13 +29,13 @@ std::vector<Complex> RandomSignal(std::size_t count) {
 
 void Forward(benchmark::State& state, FFTPlan::Kernels kernels) {
   const unsigned count = static_cast<unsigned>(state.range(0));
-  FFTPlan plan;
-  if (!plan.Allocate(count, nullptr)) {
-    state.SkipWithError("out of memory");
+  FFTPlan::Made made = FFTPlan::Make(count, nullptr, kernels);
+  if (!made) {
+    state.SkipWithError("no plan (out of memory, or the kernels are not on this processor)");
     return;
   }
-  plan.Fill(kernels);
-  state.SetLabel(plan.UsesAvx() ? "AVX" : "SSE2");
+  const FFTPlan& plan = *made.plan;
+  state.SetLabel(plan.KernelName());
   const std::vector<Complex> in = RandomSignal(count);
   std::vector<Complex> out(count);
   std::vector<double> work(2 * count);
@@ -49,14 +49,16 @@ void Forward(benchmark::State& state, FFTPlan::Kernels kernels) {
 void Ours(benchmark::State& state) { Forward(state, FFTPlan::Kernels::fastest); }
 void OursSse2(benchmark::State& state) { Forward(state, FFTPlan::Kernels::sse2); }
 
+void OursPortable(benchmark::State& state) { Forward(state, FFTPlan::Kernels::portable); }
+
 void OursInverse(benchmark::State& state) {
   const unsigned count = static_cast<unsigned>(state.range(0));
-  FFTPlan plan;
-  if (!plan.Allocate(count, nullptr)) {
+  FFTPlan::Made made = FFTPlan::Make(count, nullptr);
+  if (!made) {
     state.SkipWithError("out of memory");
     return;
   }
-  plan.Fill();
+  const FFTPlan& plan = *made.plan;
   const std::vector<Complex> in = RandomSignal(count);
   std::vector<Complex> out(count);
   std::vector<double> work(2 * count);
@@ -106,6 +108,7 @@ double Fastest(const std::vector<double>& times) { return *std::min_element(time
 
 BENCHMARK(Ours)->Name("fft/ours")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(OursSse2)->Name("fft/ours_sse2")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(OursPortable)->Name("fft/ours_portable")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(OursInverse)->Name("fft/ours_inverse")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(Fftw)->Name("fft/fftw")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(Literal)->Name("fft/literal")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);

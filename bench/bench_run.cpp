@@ -27,7 +27,7 @@ void DefaultRun(benchmark::State& state) {
   request.beta2 = -1.0;
   request.gamma = 9.0;
   request.shapeName = "Secant";
-  request.window = &receiver;
+  request.receiver = &receiver;
   ResultsStore store;
   for (auto _ : state) {
     if (RunSimulation(request, store) != 0) state.SkipWithError("run failed");

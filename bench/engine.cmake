@@ -19,3 +19,8 @@ foreach(target bench_fft bench_propagator bench_run)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/rk4ip.cmake)
+
+add_executable(bench_threads ${CMAKE_CURRENT_LIST_DIR}/bench_threads.cpp)
+target_link_libraries(bench_threads PRIVATE zova_engine benchmark::benchmark PkgConfig::FFTW)
+zova_warnings(bench_threads)
+set_target_properties(bench_threads PROPERTIES AUTOMOC OFF)

@@ -13,6 +13,7 @@
 #include "cli/ResultsOutput.h"
 #include "cli/RunSummary.h"
 #include "cli/RunValues.h"
+#include "cli/StopOnSignal.h"
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
 #include "solver/DataExport.h"
@@ -109,11 +110,16 @@ int CheckOutputs(const RunOptions& options) {
 }
 
 std::string RunFailureText(int outcome) {
-  switch (outcome) {
-    case kRunOutOfMemory: return "Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer";
-    case kRunShapeFromFile: return kShapeFromFileText;
-    default: return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
-  }
+  if (const OutcomeMessage* message = MessageOfOutcome(outcome)) return message->text;
+  return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
+}
+
+// 128 + the signal once SIGINT or SIGTERM has asked to stop (said on
+// standard error), 0 otherwise.
+int StoppedBySignal() {
+  if (StopOnSignal::Signal() == 0) return 0;
+  PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
+  return StopOnSignal::ExitStatus();
 }
 
 // One run into results, with its progress bar; 0 or kExitRunFailed.
@@ -121,10 +127,11 @@ int Simulate(const SimulationRequest& request, int traces, bool showProgress, co
              const std::string& failure, ResultsStore& results) {
   ConsoleReporter reporter(traces, showProgress, label);
   SimulationRequest own = request;
-  own.window = &reporter;
+  own.receiver = &reporter;
   own.messages = &reporter;
   RunSimulation(own, results);
   reporter.FinishProgress();
+  if (const int status = StoppedBySignal()) return status;
   if (reporter.Outcome() == kRunSucceeded) return 0;
   PrintError(failure + RunFailureText(reporter.Outcome()));
   return kExitRunFailed;
@@ -224,10 +231,14 @@ int RunHeadless(const RunOptions& options) {
     return kExitCheckFailed;
   }
 
+  // From here on Ctrl+C and SIGTERM end the run within one pass, and nothing is written.
+  const StopOnSignal stopOnSignal;
   if (!options.quiet) PrintNote("scales: " + ScalesText(run.values));
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   SimulationRequest request = FillRequest(run.values, nullptr, nullptr);
   request.method = options.method;
+  request.threads = options.threads;
+  request.stop = StopOnSignal::Flag();
   FieldTraces fields;
   if (options.results.hdf5) request.fields = &fields;
   ResultsStore results;
@@ -240,6 +251,7 @@ int RunHeadless(const RunOptions& options) {
             EstimateAccuracy(options, request, run, showProgress, results, &toleranceExceeded, &estimate))
       return status;
   }
+  if (const int status = StoppedBySignal()) return status;
   if (const int status = WriteOutputs(options, run, results, fields, estimate)) return status;
   // A field that is not finite says more than an error estimate it spoils.
   if (ReportNonFinite(results)) return kExitNotFinite;

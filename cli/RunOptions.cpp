@@ -11,6 +11,7 @@
 
 #include "cli/PictureOutput.h"
 #include "cli/RunValues.h"
+#include "cli/ThreadsOption.h"
 #include "solver/RealFormat.h"
 
 namespace {
@@ -31,7 +32,8 @@ const char* kDescription =
     "Exit status: 0 success; 2 bad command line, unreadable parameter file or unwritable\n"
     "output (also when the write fails after the run); 3 a value the run refuses; 4 the run\n"
     "failed; 5 the error estimate exceeds --tolerance (the results are written all the same);\n"
-    "6 the results are written, but the field became infinite or NaN.";
+    "6 the results are written, but the field became infinite or NaN; 130, 143 stopped by\n"
+    "SIGINT (Ctrl+C) or SIGTERM within one step, nothing written.";
 
 // One entry per option: the names (a letter first where there is one), the
 // help text and the value's name ("" for a switch).
@@ -66,6 +68,7 @@ std::vector<OptionEntry> OptionTable() {
        "trace in both domains, as a fraction of its peak.",
        ""},
       {{"tolerance"}, "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3.", "X"},
+      {{"threads"}, kThreadsOptionHelp, "K"},
       {{"format"},
        "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex fields, "
        "axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
@@ -199,6 +202,12 @@ std::optional<std::string> ReadResultsAndDecibels(const ParsedCommandLine& line,
   return std::nullopt;
 }
 
+std::optional<std::string> ReadThreads(const ParsedCommandLine& line, RunOptions& options) {
+  if (auto error = OnceAtMost(line, "threads", "--threads")) return error;
+  if (!line.IsSet("threads")) return std::nullopt;
+  return ParseThreadCount(line.Value("threads"), options.threads);
+}
+
 // The same file by device and inode (also through links and other
 // spellings); names that do not exist yet compare as written.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -259,7 +268,7 @@ CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, con
   }
   RunOptions options;
   for (const Step step : {ReadParameterFileName, ReadOutput, ReadSettings, ReadPictures, ReadMethod,
-                          ReadErrorEstimate, ReadResultsAndDecibels, CheckDistinctFiles}) {
+                          ReadErrorEstimate, ReadThreads, ReadResultsAndDecibels, CheckDistinctFiles}) {
     if (auto error = step(line, options)) {
       outcome.error = error;
       return outcome;

@@ -22,6 +22,7 @@ struct RunOptions {
   StepMethod method = StepMethod::splitStep;
   bool errorEstimate = false;
   double tolerance = 0.0;  // 0: none
+  unsigned threads = 0;    // --threads K; 0: the run chooses (cli/ThreadsOption.h)
   ResultsOptions results;  // -o FILE.h5 / --format hdf5, --from
 
   // Where the table goes: nowhere (pictures only), standard output or a file.

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <limits>
 
-#include "engine/CPropagator.h"
+#include "engine/RunProtocol.h"
 #include "solver/ParameterFile.h"
+#include "solver/FieldRules.h"
 #include "solver/RealFormat.h"
 
 namespace {
@@ -105,7 +106,7 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
     return option + "unknown name " + Quoted(name) + " (names: " + SettableNames() + ")";
   switch (ParameterKindOf(index)) {
     case ParameterKind::integer: {
-      const auto value = ParseInt(text);
+      const auto value = ReadIntegerField(text);
       if (!value && !text.empty() && IntegerPrefixLength(text) == text.size())
         return option + name + " takes an integer, but " + Quoted(text) + " is out of range (" + IntRangeText() + ")";
       if (!value) return option + name + " takes an integer, not " + Quoted(text);
@@ -113,7 +114,7 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
       return std::nullopt;
     }
     case ParameterKind::real: {
-      const auto value = ParseReal(text);
+      const auto value = ReadRealField(text);
       if (!value && !text.empty() && RealPrefixLength(text) == text.size())
         return option + name + " takes a real number, but " + Quoted(text) + " lies beyond the range of a double";
       if (!value) return option + name + " takes a real number, not " + Quoted(text);
@@ -121,7 +122,7 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
       return std::nullopt;
     }
     case ParameterKind::shape: {
-      if (const auto code = ParseInt(text)) {
+      if (const auto code = ReadIntegerField(text)) {
         if (!ShapeName(*code)) return option + "no shape has the code " + text + " (" + ShapeChoices() + ")";
         values.m_shape = ShapeName(*code);
         return std::nullopt;
@@ -153,16 +154,20 @@ std::optional<std::string> RoundTripReals(SolverValues& values) {
 }
 
 std::optional<std::string> CheckGammaRange(const SolverValues& values, const std::string& shown) {
-  if (values.m_gamma >= 0 && values.m_gamma <= 1000) return std::nullopt;
-  return "gamma = " + shown + ": enter a number between 0 and 1000";
+  const RealFieldRule& rule = RuleOfField(&SolverValues::m_gamma);
+  const FieldRange& range = *rule.range;
+  if (values.m_gamma >= range.minimum && values.m_gamma <= range.maximum) return std::nullopt;
+  return std::string(rule.fieldName) + " = " + shown + ": enter a number between " + ShowRealField(range.minimum) +
+         " and " + ShowRealField(range.maximum);
 }
 
 std::optional<std::string> CheckRunnable(const SolverValues& values) {
   const int n = values.m_numSamples;
   if (n <= 0 || (n & (n - 1)) != 0)
-    return std::string(CPropagator::kFailureCaption) + ": " + CPropagator::kNotPowerOfTwoText +
+    return std::string(kPropagatorFailureCaption) + ": " + kPropagatorNotPowerOfTwoText +
            " (samples = " + std::to_string(n) + ")";
-  if (values.m_shape == kShapeFromFile) return std::string("Sorry: ") + kShapeFromFileText;
+  if (values.m_shape == kShapeFromFile)
+    return std::string(kShapeFromFileMessage.caption) + ": " + kShapeFromFileMessage.text;
   return std::nullopt;
 }
 

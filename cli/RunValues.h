@@ -20,24 +20,22 @@ std::optional<std::string> LoadParameterFile(const std::string& path, SolverValu
                                              std::vector<std::string>& warnings);
 
 // Applies one "NAME=VALUE" of --set. Counts take integers, shape a code 1 to 4
-// or a shape name (any letter case), the rest reals of the file's grammar.
+// or a shape name (any letter case), the rest reals; a value reads as the
+// window's field reads it (FieldRules.h).
 std::optional<std::string> ApplySetting(const std::string& assignment, SolverValues& values);
 
 // Gives every real the round trip through its field (RoundTrip15) and
 // refuses a value that is not finite afterwards.
 std::optional<std::string> RoundTripReals(SolverValues& values);
 
-// The range check the window's data exchange applies to gamma; shown is
-// gamma as the user typed it.
+// The range check the window's data exchange applies to gamma (FieldRules.h);
+// shown is gamma as the user typed it.
 std::optional<std::string> CheckGammaRange(const SolverValues& values, const std::string& shown);
 
 // What the run itself would refuse after its start: a sample count that is
 // no power of two (the propagator's "Fatal Error") and the "From File"
 // shape; refused before the run with the texts the run would show.
 std::optional<std::string> CheckRunnable(const SolverValues& values);
-
-// The text shown for the "From File" shape, by the window and the runner.
-inline constexpr const char* kShapeFromFileText = "Importing a profile from file is Currently not supported.\n\rSorry";
 
 // The shortest text that reads back as value: a value "as typed" when it
 // came from a file.

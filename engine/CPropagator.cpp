@@ -2,36 +2,32 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
-#include "engine/MessageSink.h"
+#include "engine/WorkerPool.h"
 
 CPropagator::CPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize, int count,
                          MessageSink* messages, ArrayAllocator* allocator)
     : m_spectralScale(spectralScale),
       m_stepSize(stepSize),
       m_count(count > 0 ? static_cast<unsigned>(count) : 0u),
-      m_allocator(allocator) {
-  MessageSink& sink = messages != nullptr ? *messages : DefaultMessageSink();
+      m_arrays(allocator) {
   const std::size_t n = m_count;
-  m_field = AllocateArray<Complex>(allocator, n);
-  m_derivative = AllocateArray<Complex>(allocator, n);
-  m_spectrum = AllocateArray<Complex>(allocator, n);
-  m_omega = AllocateArray<double>(allocator, n);
-  m_workBuffer = AllocateArray<double>(allocator, 2 * n);
-  m_linearOperator = AllocateArray<Complex>(allocator, n);
-  const bool planAllocated = m_plan.Allocate(m_count, allocator);
-  if (m_field == nullptr || m_derivative == nullptr || m_spectrum == nullptr || m_omega == nullptr ||
-      m_workBuffer == nullptr || m_linearOperator == nullptr || !planAllocated) {
-    sink.ShowMessage(kAllocationFailedText, kFailureCaption, MessageIcon::error);
+  m_field = m_arrays.Take<Complex>(n);
+  m_derivative = m_arrays.Take<Complex>(n);
+  m_spectrum = m_arrays.Take<Complex>(n);
+  m_omega = m_arrays.Take<double>(n);
+  m_workBuffer = m_arrays.Take<double>(2 * n);
+  m_linearOperator = m_arrays.Take<Complex>(n);
+  if (!ReadyToPropagate(m_arrays.AllTaken(), m_count, messages)) return;
+  // The count is a power of two by now, so a plan that cannot be made is
+  // memory that cannot be had.
+  FFTPlan::Made plan = FFTPlan::Make(m_count, allocator);
+  if (!plan) {
+    ReadyToPropagate(false, m_count, messages);
     return;
   }
-  // 2^0 = 1 is a power of two (its transform is the identity); zero and
-  // negative counts are not.
-  if (m_count == 0 || (m_count & (m_count - 1)) != 0) {
-    sink.ShowMessage(kNotPowerOfTwoText, kFailureCaption, MessageIcon::error);
-    return;
-  }
-  m_plan.Fill();
+  m_plan.emplace(std::move(*plan.plan));
   for (std::size_t k = 0; k < n; ++k) {
     m_field[k] = field[k];
     m_omega[k] = omega[k];
@@ -39,14 +35,7 @@ CPropagator::CPropagator(const Complex* field, const double* omega, double spect
   m_ready = true;
 }
 
-CPropagator::~CPropagator() {
-  ReleaseArray(m_allocator, m_field);
-  ReleaseArray(m_allocator, m_derivative);
-  ReleaseArray(m_allocator, m_spectrum);
-  ReleaseArray(m_allocator, m_omega);
-  ReleaseArray(m_allocator, m_workBuffer);
-  ReleaseArray(m_allocator, m_linearOperator);
-}
+CPropagator::~CPropagator() = default;
 
 void CPropagator::SetDispersion(double beta2, double beta3) {
   m_beta2 = beta2;
@@ -58,24 +47,37 @@ void CPropagator::SetDispersion(double beta2, double beta3) {
   }
 }
 
-void CPropagator::ForwardFFT(const Complex* in, Complex* out) { m_plan.Forward(in, out, m_workBuffer); }
+void CPropagator::ForwardFFT(const Complex* in, Complex* out) { m_plan->Forward(in, out, m_workBuffer, m_pool); }
 
-void CPropagator::InverseFFT(const Complex* in, Complex* out) { m_plan.Inverse(in, out, m_workBuffer); }
+void CPropagator::InverseFFT(const Complex* in, Complex* out) { m_plan->Inverse(in, out, m_workBuffer, m_pool); }
 
 void CPropagator::LinearPart() {
   ForwardFFT(m_field, m_spectrum);
-  for (unsigned k = 0; k < m_count; ++k) m_spectrum[k] = m_spectrum[k] * m_linearOperator[k];
+  ForEachBlock(m_pool, m_count, [this](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = m_spectrum[k] * m_linearOperator[k];
+  });
   InverseFFT(m_spectrum, m_field);
 }
 
 void CPropagator::NonlinearPhaseAndLoss(double distance) {
-  const Complex kerr = m_i * m_gamma;
+  const Complex kerr = kImaginaryUnit * m_gamma;
   const double halfAlpha = m_alpha / 2;
-  for (unsigned n = 0; n < m_count; ++n) {
-    const double magnitude = abs(m_field[n]);
-    const double power = magnitude * magnitude;
-    m_field[n] = m_field[n] * exp((kerr * power - halfAlpha) * distance);
-  }
+  // The exponent's real part is distance * (power * kerr.re - halfAlpha),
+  // and kerr.re = 0 * gamma is a signed zero (or NaN): for every finite power
+  // (never negative) the product is that same zero or NaN, so the real part,
+  // and its exponential, is one value for all such samples. An infinite or
+  // NaN power takes the whole expression, as before.
+  const double finiteRealPart = (kerr * 0.0 - halfAlpha).re * distance;
+  const double finiteDecay = std::exp(finiteRealPart);
+  ForEachBlock(m_pool, m_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) {
+      const double magnitude = abs(m_field[n]);
+      const double power = magnitude * magnitude;
+      const Complex exponent = (kerr * power - halfAlpha) * distance;
+      const double decay = std::isfinite(power) ? finiteDecay : std::exp(exponent.re);
+      m_field[n] = m_field[n] * Complex(decay * std::cos(exponent.im), decay * std::sin(exponent.im));
+    }
+  });
 }
 
 void CPropagator::StepKerr() {
@@ -88,22 +90,26 @@ void CPropagator::StepGeneralized() {
 
   // D = dA/dT, taken spectrally from the field after the linear part.
   ForwardFFT(m_field, m_spectrum);
-  for (unsigned k = 0; k < m_count; ++k) m_spectrum[k] = m_spectrum[k] * (m_i * -m_omega[k]);
+  ForEachBlock(m_pool, m_count, [this](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = m_spectrum[k] * (kImaginaryUnit * -m_omega[k]);
+  });
   InverseFFT(m_spectrum, m_derivative);
 
   // N = i g |A|^2 + c3 A* D + c1 A D* - a/2, which is
   // i g [|A|^2 + (i s / A) (|A|^2 A)_T - T_R (|A|^2)_T] - a/2 without dividing by A.
-  const Complex kerr = m_i * m_gamma;
+  const Complex kerr = kImaginaryUnit * m_gamma;
   const Complex c1(-m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const Complex c3(-2.0 * m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const double halfAlpha = m_alpha / 2;
-  for (unsigned n = 0; n < m_count; ++n) {
-    const Complex a = m_field[n];
-    const Complex d = m_derivative[n];
-    const double magnitude = abs(a);
-    const Complex nonlinear = ((kerr * magnitude) * magnitude + c3 * Conjugate(a) * d) + c1 * a * Conjugate(d);
-    m_field[n] = a * exp(m_stepSize * (nonlinear - halfAlpha));
-  }
+  ForEachBlock(m_pool, m_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) {
+      const Complex a = m_field[n];
+      const Complex d = m_derivative[n];
+      const double magnitude = abs(a);
+      const Complex nonlinear = ((kerr * magnitude) * magnitude + c3 * Conjugate(a) * d) + c1 * a * Conjugate(d);
+      m_field[n] = a * exp(m_stepSize * (nonlinear - halfAlpha));
+    }
+  });
 }
 
 void CPropagator::HalfStepNonlinear() { NonlinearPhaseAndLoss(m_stepSize / 2); }
@@ -112,13 +118,17 @@ void CPropagator::UndoHalfStepNonlinear() { NonlinearPhaseAndLoss(-(m_stepSize /
 
 void CPropagator::GetField(Complex* out) {
   UndoHalfStepNonlinear();
-  for (unsigned k = 0; k < m_count; ++k) out[k] = m_field[k];
+  ForEachBlock(m_pool, m_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) out[k] = m_field[k];
+  });
   HalfStepNonlinear();
 }
 
 void CPropagator::GetSpectrum(Complex* out) {
   UndoHalfStepNonlinear();
   ForwardFFT(m_field, m_spectrum);
-  for (unsigned k = 0; k < m_count; ++k) out[k] = m_spectralScale * m_spectrum[k];
+  ForEachBlock(m_pool, m_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) out[k] = m_spectralScale * m_spectrum[k];
+  });
   HalfStepNonlinear();
 }

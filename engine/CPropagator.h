@@ -6,20 +6,32 @@
 // Dispersion acts in the frequency domain, loss and the nonlinear terms in
 // the time domain.
 //
-// The stored field runs half a Kerr-and-loss step ahead of the field it stands
-// for: each step applies the linear part and then a full nonlinear step, and
-// the reads remove half a nonlinear step before reading and put it back after.
-// So a run of steps is the symmetric (second-order) splitting without paying
-// for the half steps at every step.
+// A step is the linear part (dispersion over h) followed by a full nonlinear
+// step over h (Kerr and loss; with StepGeneralized also self-steepening and
+// Raman, their factor held fixed over the step). Construction stores the
+// input pulse as it is: no leading half nonlinear step is applied, so the
+// run is first order in h, not the symmetric second-order splitting.
+//
+// The reads GetField and GetSpectrum remove half a Kerr-and-loss step from
+// the stored field, read it, and put the half step back (each half step takes
+// |A| from the field as it then is, so with a > 0 the pair is not an exact
+// inverse and a read leaves a small phase behind; with a = 0 the state comes
+// back to rounding). Trace 0, read right after construction, is therefore the
+// input with half a step removed, input * exp(-(h/2) (i g |A|^2 - a/2)):
+// the input pulse exactly only when g = a = 0.
 //
 // One object serves one run on one thread. All arrays are taken at
 // construction (through the given allocator); steps and reads allocate
 // nothing and check nothing, so non-finite values simply propagate.
+#include <optional>
+
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
+#include "engine/PropagatorArrays.h"
 
 class MessageSink;
+class WorkerPool;
 
 class CPropagator {
  public:
@@ -43,38 +55,37 @@ class CPropagator {
   // Stores beta2 and beta3 and fills the dispersion operator of one step.
   void SetDispersion(double beta2, double beta3);
 
+  // Shares the per-sample loops and the transforms among the pool's threads
+  // (nullptr: this thread alone); the bits are the same either way. The pool
+  // must outlive the steps and reads that use it.
+  void UseWorkerPool(WorkerPool* pool) { m_pool = pool; }
+
   // Dispersion, loss and Kerr.
   void StepKerr();
   // Dispersion, loss, Kerr, self-steepening and Raman.
   void StepGeneralized();
 
-  // Apply or remove half a Kerr-and-loss step (|A| from the current value).
-  void HalfStepNonlinear();
-  void UndoHalfStepNonlinear();
-
-  // The current field (count values), and its spectrum scaled by dT.
+  // The field as it stands between steps (count values), and its spectrum
+  // scaled by dT; both read with half a nonlinear step removed (see above).
   void GetField(Complex* out);
   void GetSpectrum(Complex* out);
 
   // The dispersion factor of one step per spectral index (after SetDispersion).
   const Complex* DispersionOperator() const { return m_linearOperator; }
 
+  // The failure texts live with the run protocol (RunProtocol.h).
+
+ private:
+  // Apply or remove half a Kerr-and-loss step (|A| from the current value).
+  void HalfStepNonlinear();
+  void UndoHalfStepNonlinear();
   // The centred transform pair on count samples (see FFTPlan.h).
   void ForwardFFT(const Complex* in, Complex* out);
   void InverseFFT(const Complex* in, Complex* out);
-
-  // The failure texts, shown with caption "Fatal Error".
-  static constexpr const char* kAllocationFailedText =
-      "Unable to allocate the nessesary memory. Close some applications or increase your virtual memory.";
-  static constexpr const char* kNotPowerOfTwoText = "This code only works for fields with 2^n elements!";
-  static constexpr const char* kFailureCaption = "Fatal Error";
-
- private:
   void LinearPart();
   // field[n] *= exp((i g |A|^2 - a/2) * distance) for every sample.
   void NonlinearPhaseAndLoss(double distance);
 
-  Complex m_i{0.0, 1.0};
   bool m_ready = false;
   Complex* m_field = nullptr;
   Complex* m_derivative = nullptr;
@@ -91,6 +102,7 @@ class CPropagator {
   double m_beta2 = 0.0;
   double m_beta3 = 0.0;
   unsigned m_count = 0;
-  ArrayAllocator* m_allocator = nullptr;
-  FFTPlan m_plan;
+  PropagatorArrays m_arrays;  // owns every array above
+  std::optional<FFTPlan> m_plan;  // made once the arrays are in hand
+  WorkerPool* m_pool = nullptr;
 };

@@ -1,4 +1,17 @@
-#include "engine/FFTKernelsAvx.h"
+// The transform's kernels in 256-bit AVX registers, four butterflies per
+// instruction, for processors that have AVX (chosen at run time; the build
+// stays x86-64 baseline). AVX has no fused multiply-add, so each butterfly
+// is the literal arithmetic and the bits are those of the pair kernels.
+//
+// Layout of the work buffer: N/4 chunks of eight doubles (four real parts,
+// four imaginary parts); chunk c holds slots c, c + N/4, c + N/2, c + 3N/4.
+// Twiddles per direction (4 * count doubles): stages of half length
+// L < N/4 as chunks (wr x4, wi x4) at 8 * (L + m); the stage N/4 with real
+// parts at 2N + m and imaginary parts at 2N + N/4 + m; the stage N/2 with
+// real parts at 2N + N/2 + m and imaginary parts at 3N + m.
+#include "engine/FFTKernels.h"
+
+#if defined(__x86_64__)
 
 #include <immintrin.h>
 
@@ -31,14 +44,14 @@ ZOVA_AVX inline void ChunkButterfly(double* i, double* j, const double* w) {
 // Gather (load, half swap, bit reversal) and the stages of half lengths 1 and
 // 2. The four slots of chunk c come from in[x], in[x + 2], in[x + 1], in[x + 3]
 // with x = source[c]: two loads and two unpacks.
-ZOVA_AVX void GatherFirstTwoStages(const Complex* in, const unsigned* source, size_t count, const double* twiddles,
-                                   double* work) {
+// Group g is chunks 4g .. 4g + 3.
+ZOVA_AVX void Gather(const Complex* in, const unsigned* source, size_t, const double* twiddles, double* work,
+                     size_t first, size_t last) {
   const double* input = reinterpret_cast<const double*>(in);
   const __m256d w1r = _mm256_loadu_pd(twiddles + 8), w1i = _mm256_loadu_pd(twiddles + 12);
   const __m256d w20r = _mm256_loadu_pd(twiddles + 16), w20i = _mm256_loadu_pd(twiddles + 20);
   const __m256d w21r = _mm256_loadu_pd(twiddles + 24), w21i = _mm256_loadu_pd(twiddles + 28);
-  const size_t chunks = count / 4;
-  for (size_t c0 = 0; c0 < chunks; c0 += 4) {
+  for (size_t c0 = 4 * first; c0 < 4 * last; c0 += 4) {
     const double* q0 = input + 2 * static_cast<size_t>(source[c0]);
     const double* q1 = input + 2 * static_cast<size_t>(source[c0 + 1]);
     const double* q2 = input + 2 * static_cast<size_t>(source[c0 + 2]);
@@ -65,30 +78,30 @@ ZOVA_AVX void GatherFirstTwoStages(const Complex* in, const unsigned* source, si
     _mm256_storeu_pd(out + 24, r3);
     _mm256_storeu_pd(out + 28, i3);
   }
+  _mm256_zeroupper();
 }
 
-ZOVA_AVX void RadixTwoPass(size_t count, size_t L, const double* twiddles, double* work) {
-  const size_t chunks = count / 4;
+ZOVA_AVX void RadixTwo(size_t L, const double* twiddles, double* work, size_t first, size_t last) {
   const double* w = twiddles + 8 * L;
-  for (size_t b = 0; b < chunks; b += 2 * L) {
+  ForEachStageRun(L, 2 * L, first, last, [&](size_t b, size_t mBegin, size_t mEnd) ZOVA_AVX {
     double* p0 = work + 8 * b;
     double* p1 = p0 + 8 * L;
-    for (size_t m = 0; m < 8 * L; m += 8) ChunkButterfly(p0 + m, p1 + m, w + m);
-  }
+    for (size_t m = 8 * mBegin; m < 8 * mEnd; m += 8) ChunkButterfly(p0 + m, p1 + m, w + m);
+  });
+  _mm256_zeroupper();
 }
 
 // Stages L and 2L in one pass, as in FFTPlan.cpp.
-ZOVA_AVX void RadixFourPass(size_t count, size_t L, const double* twiddles, double* work) {
-  const size_t chunks = count / 4;
+ZOVA_AVX void RadixFour(size_t L, const double* twiddles, double* work, size_t first, size_t last) {
   const double* w1 = twiddles + 8 * L;
   const double* w2 = twiddles + 16 * L;
   const double* w3 = twiddles + 24 * L;
-  for (size_t b = 0; b < chunks; b += 4 * L) {
+  ForEachStageRun(L, 4 * L, first, last, [&](size_t b, size_t mBegin, size_t mEnd) ZOVA_AVX {
     double* p0 = work + 8 * b;
     double* p1 = p0 + 8 * L;
     double* p2 = p1 + 8 * L;
     double* p3 = p2 + 8 * L;
-    for (size_t m = 0; m < 8 * L; m += 8) {
+    for (size_t m = 8 * mBegin; m < 8 * mEnd; m += 8) {
       __m256d r0 = _mm256_loadu_pd(p0 + m), i0 = _mm256_loadu_pd(p0 + m + 4);
       __m256d r1 = _mm256_loadu_pd(p1 + m), i1 = _mm256_loadu_pd(p1 + m + 4);
       __m256d r2 = _mm256_loadu_pd(p2 + m), i2 = _mm256_loadu_pd(p2 + m + 4);
@@ -107,7 +120,8 @@ ZOVA_AVX void RadixFourPass(size_t count, size_t L, const double* twiddles, doub
       _mm256_storeu_pd(p3 + m, r3);
       _mm256_storeu_pd(p3 + m + 4, i3);
     }
-  }
+  });
+  _mm256_zeroupper();
 }
 
 // Rows r0..r3 (lane l of row j) to columns (element j of column l).
@@ -133,8 +147,9 @@ ZOVA_AVX inline void StoreInterleaved(double* out, __m256d re, __m256d im) {
 // The stages N/4 and N/2, which pair lanes of one chunk, then the store with
 // half swap: four chunks are transposed so that column l holds slots
 // c .. c + 3 plus l * N/4, which after both stages go to out[c + (l ^ 2) N/4].
-ZOVA_AVX void LastTwoStagesAndStore(size_t count, const double* twiddles, const double* work, Complex* out,
-                                    bool inverse) {
+// Group g is chunks 4g .. 4g + 3.
+ZOVA_AVX void Finish(size_t count, const double* twiddles, const double* work, Complex* out, bool inverse,
+                     size_t first, size_t last) {
   const size_t quarter = count / 4;
   const double* quarterRe = twiddles + 2 * count;
   const double* quarterIm = quarterRe + quarter;
@@ -142,7 +157,7 @@ ZOVA_AVX void LastTwoStagesAndStore(size_t count, const double* twiddles, const 
   const double* halfIm = twiddles + 3 * count;
   double* output = reinterpret_cast<double*>(out);
   const __m256d scale = _mm256_set1_pd(1.0 / static_cast<double>(count));
-  for (size_t c = 0; c < quarter; c += 4) {
+  for (size_t c = 4 * first; c < 4 * last; c += 4) {
     const double* p = work + 8 * c;
     __m256d r0 = _mm256_loadu_pd(p), i0 = _mm256_loadu_pd(p + 4);
     __m256d r1 = _mm256_loadu_pd(p + 8), i1 = _mm256_loadu_pd(p + 12);
@@ -170,31 +185,43 @@ ZOVA_AVX void LastTwoStagesAndStore(size_t count, const double* twiddles, const 
     StoreInterleaved(output + 2 * c, r2, i2);
     StoreInterleaved(output + 2 * (c + quarter), r3, i3);
   }
+  _mm256_zeroupper();
+}
+
+void StoreTwiddle(double* table, size_t count, size_t L, size_t m, double wr, double wi) {
+  const size_t half = count / 2;
+  const size_t quarter = count / 4;
+  if (L == half) {
+    table[2 * count + half + m] = wr;
+    table[3 * count + m] = wi;
+  } else if (L == quarter) {
+    table[2 * count + m] = wr;
+    table[2 * count + quarter + m] = wi;
+  } else {
+    double* chunk = table + 8 * (L + m);
+    chunk[0] = chunk[1] = chunk[2] = chunk[3] = wr;
+    chunk[4] = chunk[5] = chunk[6] = chunk[7] = wi;
+  }
+}
+
+// Whether this processor and its operating system run AVX instructions.
+bool AvxAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") != 0;
 }
 
 }  // namespace
 
-ZOVA_AVX void AvxTransform(const Complex* in, Complex* out, size_t count, const unsigned* source,
-                           const double* twiddles, double* work, bool inverse) {
-  GatherFirstTwoStages(in, source, count, twiddles, work);
-  size_t middleStages = 0;
-  for (size_t l = 4; l < count / 4; l *= 2) ++middleStages;
-  size_t L = 4;
-  if (middleStages % 2 == 1) {
-    RadixTwoPass(count, L, twiddles, work);
-    L *= 2;
-  }
-  for (; L < count / 4; L *= 4) RadixFourPass(count, L, twiddles, work);
-  LastTwoStagesAndStore(count, twiddles, work, out, inverse);
-  _mm256_zeroupper();
-}
-
-bool AvxAvailable() {
+const FFTKernelSet* AvxKernels() {
   // Asked once per process (the answer cannot change); the initialisation of
   // a local static is thread-safe.
-  static const bool available = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-  }();
-  return available;
+  static const FFTKernelSet set{"AVX", 4, 4, 4, 16, &StoreTwiddle, &Gather, &RadixTwo, &RadixFour, &Finish};
+  static const bool available = AvxAvailable();
+  return available ? &set : nullptr;
 }
+
+#else
+
+const FFTKernelSet* AvxKernels() { return nullptr; }
+
+#endif

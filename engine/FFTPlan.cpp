@@ -1,28 +1,16 @@
 #include "engine/FFTPlan.h"
 
-#include <emmintrin.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
-#include "engine/FFTKernelsAvx.h"
+#include "engine/FFTKernels.h"
+#include "engine/WorkerPool.h"
 
 namespace {
 
 using std::size_t;
-
-// One radix-2 butterfly exactly as the literal form has it:
-//   t = w * x[j];  x[j] = x[i] - t;  x[i] = x[i] + t
-// with t = (wr*xr - wi*xi, wi*xr + wr*xi). Two butterflies per call, one per
-// lane; real and imaginary parts in separate registers.
-inline void Butterfly(__m128d& ir, __m128d& ii, __m128d& jr, __m128d& ji, __m128d wr, __m128d wi) {
-  const __m128d tr = _mm_sub_pd(_mm_mul_pd(wr, jr), _mm_mul_pd(wi, ji));
-  const __m128d ti = _mm_add_pd(_mm_mul_pd(wi, jr), _mm_mul_pd(wr, ji));
-  jr = _mm_sub_pd(ir, tr);
-  ji = _mm_sub_pd(ii, ti);
-  ir = _mm_add_pd(ir, tr);
-  ii = _mm_add_pd(ii, ti);
-}
 
 inline void ScalarButterfly(double* re, double* im, size_t i, size_t j, double wr, double wi) {
   const double tr = wr * re[j] - wi * im[j];
@@ -33,143 +21,8 @@ inline void ScalarButterfly(double* re, double* im, size_t i, size_t j, double w
   im[i] = im[i] + ti;
 }
 
-// A chunk of the work buffer: two slots' real parts, then their imaginary parts.
-struct Chunk {
-  __m128d re;
-  __m128d im;
-};
-inline Chunk LoadChunk(const double* p) { return {_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}; }
-inline void StoreChunk(double* p, const Chunk& c) {
-  _mm_storeu_pd(p, c.re);
-  _mm_storeu_pd(p + 2, c.im);
-}
-inline void Butterfly(Chunk& i, Chunk& j, const double* w) {
-  Butterfly(i.re, i.im, j.re, j.im, _mm_loadu_pd(w), _mm_loadu_pd(w + 2));
-}
-
-// The load with half swap and the bit reversal as one gather, fused with the
-// first two stages (half lengths 1 and 2). Chunk c takes slots c and c + N/2,
-// whose inputs are neighbours: in[source[c]] and in[source[c] + 1].
-void GatherFirstTwoStages(const Complex* in, const unsigned* source, size_t count, const double* twiddles,
-                          double* work) {
-  const double* input = reinterpret_cast<const double*>(in);
-  const __m128d w1r = _mm_loadu_pd(twiddles + 4);
-  const __m128d w1i = _mm_loadu_pd(twiddles + 6);
-  const __m128d w20r = _mm_loadu_pd(twiddles + 8);
-  const __m128d w20i = _mm_loadu_pd(twiddles + 10);
-  const __m128d w21r = _mm_loadu_pd(twiddles + 12);
-  const __m128d w21i = _mm_loadu_pd(twiddles + 14);
-  const size_t chunks = count / 2;
-  for (size_t c0 = 0; c0 < chunks; c0 += 4) {
-    // Written out: an array of registers here would live on the stack.
-    const double* pair0 = input + 2 * static_cast<size_t>(source[c0]);
-    const double* pair1 = input + 2 * static_cast<size_t>(source[c0 + 1]);
-    const double* pair2 = input + 2 * static_cast<size_t>(source[c0 + 2]);
-    const double* pair3 = input + 2 * static_cast<size_t>(source[c0 + 3]);
-    const __m128d a0 = _mm_loadu_pd(pair0), b0 = _mm_loadu_pd(pair0 + 2);
-    const __m128d a1 = _mm_loadu_pd(pair1), b1 = _mm_loadu_pd(pair1 + 2);
-    const __m128d a2 = _mm_loadu_pd(pair2), b2 = _mm_loadu_pd(pair2 + 2);
-    const __m128d a3 = _mm_loadu_pd(pair3), b3 = _mm_loadu_pd(pair3 + 2);
-    __m128d r0 = _mm_unpacklo_pd(a0, b0), i0 = _mm_unpackhi_pd(a0, b0);
-    __m128d r1 = _mm_unpacklo_pd(a1, b1), i1 = _mm_unpackhi_pd(a1, b1);
-    __m128d r2 = _mm_unpacklo_pd(a2, b2), i2 = _mm_unpackhi_pd(a2, b2);
-    __m128d r3 = _mm_unpacklo_pd(a3, b3), i3 = _mm_unpackhi_pd(a3, b3);
-    Butterfly(r0, i0, r1, i1, w1r, w1i);
-    Butterfly(r2, i2, r3, i3, w1r, w1i);
-    Butterfly(r0, i0, r2, i2, w20r, w20i);
-    Butterfly(r1, i1, r3, i3, w21r, w21i);
-    double* out = work + 4 * c0;
-    _mm_storeu_pd(out, r0);
-    _mm_storeu_pd(out + 2, i0);
-    _mm_storeu_pd(out + 4, r1);
-    _mm_storeu_pd(out + 6, i1);
-    _mm_storeu_pd(out + 8, r2);
-    _mm_storeu_pd(out + 10, i2);
-    _mm_storeu_pd(out + 12, r3);
-    _mm_storeu_pd(out + 14, i3);
-  }
-}
-
-// One stage of half length L < N/2: chunks (b + m, b + m + L) with w^L_m.
-void RadixTwoPass(size_t count, size_t L, const double* twiddles, double* work) {
-  const size_t chunks = count / 2;
-  const double* w = twiddles + 4 * L;
-  for (size_t b = 0; b < chunks; b += 2 * L) {
-    double* p0 = work + 4 * b;
-    double* p1 = p0 + 4 * L;
-    for (size_t m = 0; m < 4 * L; m += 4) {
-      Chunk x0 = LoadChunk(p0 + m);
-      Chunk x1 = LoadChunk(p1 + m);
-      Butterfly(x0, x1, w + m);
-      StoreChunk(p0 + m, x0);
-      StoreChunk(p1 + m, x1);
-    }
-  }
-}
-
-// The stages of half lengths L and 2L (2L < N/2) in one pass: within a block
-// of 4L chunks, first (c0, c1) and (c2, c3) with w^L_m, then (c0, c2) with
-// w^2L_m and (c1, c3) with w^2L_{m+L}. Each butterfly's arithmetic is the
-// literal one; only the order among independent butterflies changes.
-void RadixFourPass(size_t count, size_t L, const double* twiddles, double* work) {
-  const size_t chunks = count / 2;
-  const double* w1 = twiddles + 4 * L;
-  const double* w2 = twiddles + 8 * L;
-  const double* w3 = twiddles + 12 * L;
-  for (size_t b = 0; b < chunks; b += 4 * L) {
-    double* p0 = work + 4 * b;
-    double* p1 = p0 + 4 * L;
-    double* p2 = p1 + 4 * L;
-    double* p3 = p2 + 4 * L;
-    for (size_t m = 0; m < 4 * L; m += 4) {
-      Chunk x0 = LoadChunk(p0 + m);
-      Chunk x1 = LoadChunk(p1 + m);
-      Chunk x2 = LoadChunk(p2 + m);
-      Chunk x3 = LoadChunk(p3 + m);
-      Butterfly(x0, x1, w1 + m);
-      Butterfly(x2, x3, w1 + m);
-      Butterfly(x0, x2, w2 + m);
-      Butterfly(x1, x3, w3 + m);
-      StoreChunk(p0 + m, x0);
-      StoreChunk(p1 + m, x1);
-      StoreChunk(p2 + m, x2);
-      StoreChunk(p3 + m, x3);
-    }
-  }
-}
-
-// The last stage (slots c and c + N/2, the two lanes of chunk c) together with
-// the store: out[c] = slot c + N/2 = a - t and out[c + N/2] = slot c = a + t,
-// scaled by 1/N for the inverse. Two chunks at a time.
-void LastStageAndStore(size_t count, const double* twiddles, const double* work, Complex* out, bool inverse) {
-  const size_t half = count / 2;
-  const double* lastRe = twiddles + 2 * count;
-  const double* lastIm = lastRe + half;
-  double* low = reinterpret_cast<double*>(out);
-  double* high = low + 2 * half;
-  const __m128d scale = _mm_set1_pd(1.0 / static_cast<double>(count));
-  for (size_t c = 0; c < half; c += 2) {
-    const Chunk first = LoadChunk(work + 4 * c);
-    const Chunk second = LoadChunk(work + 4 * c + 4);
-    __m128d ar = _mm_unpacklo_pd(first.re, second.re);
-    __m128d ai = _mm_unpacklo_pd(first.im, second.im);
-    __m128d xr = _mm_unpackhi_pd(first.re, second.re);
-    __m128d xi = _mm_unpackhi_pd(first.im, second.im);
-    Butterfly(ar, ai, xr, xi, _mm_loadu_pd(lastRe + c), _mm_loadu_pd(lastIm + c));
-    if (inverse) {
-      ar = _mm_mul_pd(ar, scale);
-      ai = _mm_mul_pd(ai, scale);
-      xr = _mm_mul_pd(xr, scale);
-      xi = _mm_mul_pd(xi, scale);
-    }
-    _mm_storeu_pd(low + 2 * c, _mm_unpacklo_pd(xr, xi));
-    _mm_storeu_pd(low + 2 * c + 2, _mm_unpackhi_pd(xr, xi));
-    _mm_storeu_pd(high + 2 * c, _mm_unpacklo_pd(ar, ai));
-    _mm_storeu_pd(high + 2 * c + 2, _mm_unpackhi_pd(ar, ai));
-  }
-}
-
-// N = 1, 2 and 4, plainly, in separate real and imaginary rows.
+// N = 1, 2 and 4, plainly, in separate real and imaginary rows, with the
+// twiddles in the pair kernels' layout.
 void SmallTransform(const Complex* in, Complex* out, size_t count, const unsigned* source, const double* twiddles,
                     double* work, bool inverse) {
   double* re = work;
@@ -196,10 +49,8 @@ void SmallTransform(const Complex* in, Complex* out, size_t count, const unsigne
 
 // The twiddles of every stage, by the literal form's recurrence (sign +1
 // forward, -1 inverse; span counts doubles as the literal form does), written
-// in the layouts of both kernel sets.
-void FillTwiddles(size_t count, double sign, double* twiddles, double* avxTwiddles) {
-  const size_t half = count / 2;
-  const size_t quarter = count / 4;
+// in the layout of the kernel set.
+void FillTwiddles(const FFTKernelSet& kernels, size_t count, double sign, double* twiddles) {
   for (unsigned L = 1; L < count; L *= 2) {
     const unsigned span = 2 * L;
     const double theta = sign * 6.28318530717959 / span;
@@ -209,25 +60,7 @@ void FillTwiddles(size_t count, double sign, double* twiddles, double* avxTwiddl
     double wr = 1.0;
     double wi = 0.0;
     for (size_t m = 0; m < L; ++m) {
-      if (L == half) {
-        twiddles[2 * count + m] = wr;
-        twiddles[2 * count + half + m] = wi;
-      } else {
-        double* chunk = twiddles + 4 * (L + m);
-        chunk[0] = chunk[1] = wr;
-        chunk[2] = chunk[3] = wi;
-      }
-      if (L == half) {
-        avxTwiddles[2 * count + half + m] = wr;
-        avxTwiddles[3 * count + m] = wi;
-      } else if (L == quarter) {
-        avxTwiddles[2 * count + m] = wr;
-        avxTwiddles[2 * count + quarter + m] = wi;
-      } else {
-        double* chunk = avxTwiddles + 8 * (L + m);
-        chunk[0] = chunk[1] = chunk[2] = chunk[3] = wr;
-        chunk[4] = chunk[5] = chunk[6] = chunk[7] = wi;
-      }
+      kernels.storeTwiddle(twiddles, count, L, m, wr, wi);
       const double oldWr = wr;
       wr = wr * wpr - wi * wpi + wr;
       wi = wi * wpr + oldWr * wpi + wi;
@@ -235,29 +68,88 @@ void FillTwiddles(size_t count, double sign, double* twiddles, double* avxTwiddl
   }
 }
 
+const FFTKernelSet* PairKernelsHere() {
+  const FFTKernelSet* sse2 = Sse2Kernels();
+  return sse2 != nullptr ? sse2 : &PortableKernels();
+}
+
+const FFTKernelSet* ChooseKernels(FFTPlan::Kernels kernels, unsigned count) {
+  switch (kernels) {
+    case FFTPlan::Kernels::fastest: {
+      const FFTKernelSet* avx = AvxKernels();
+      if (avx != nullptr && count >= avx->smallestCount) return avx;
+      return PairKernelsHere();
+    }
+    case FFTPlan::Kernels::sse2:
+      return Sse2Kernels();
+    case FFTPlan::Kernels::portable:
+      return &PortableKernels();
+  }
+  return nullptr;
+}
+
+// Below this many samples a pass of the transform lasts a few microseconds,
+// about what handing its blocks to other threads costs (measured: a transform
+// of 4096 samples is slower on 2 threads than on one, one of 8192 a little
+// faster); smaller transforms run on the calling thread alone.
+constexpr unsigned kSharedTransformMin = 8192;
+
+// One pass over groups [0, groups), shared among the pool's threads.
+template <typename Pass>
+inline void RunPass(WorkerPool* pool, size_t groups, Pass&& pass) {
+  ForEachBlock(pool, groups, pass);
+}
+
 }  // namespace
+
+bool FFTPlan::Available(Kernels kernels) { return ChooseKernels(kernels, 1) != nullptr; }
+
+FFTPlan::Made FFTPlan::Make(unsigned count, ArrayAllocator* allocator, Kernels kernels) {
+  Made made;
+  if (count == 0 || (count & (count - 1)) != 0) {
+    made.error = Error::notPowerOfTwo;
+    return made;
+  }
+  const FFTKernelSet* set = ChooseKernels(kernels, count);
+  if (set == nullptr) {
+    made.error = Error::kernelsUnavailable;
+    return made;
+  }
+  FFTPlan plan(count, allocator, set);
+  if (plan.m_source == nullptr || plan.m_forwardTwiddles == nullptr || plan.m_inverseTwiddles == nullptr) {
+    made.error = Error::outOfMemory;
+    return made;  // the plan releases what it took
+  }
+  plan.Fill();
+  made.plan.emplace(std::move(plan));
+  return made;
+}
+
+FFTPlan::FFTPlan(unsigned count, ArrayAllocator* allocator, const FFTKernelSet* kernels)
+    : m_allocator(allocator), m_count(count), m_kernels(kernels) {
+  const size_t tableDoubles = static_cast<size_t>(kernels->twiddlesPerSample) * count;
+  m_source = AllocateArray<unsigned>(allocator, count);
+  m_forwardTwiddles = AllocateArray<double>(allocator, tableDoubles);
+  m_inverseTwiddles = AllocateArray<double>(allocator, tableDoubles);
+}
+
+FFTPlan::FFTPlan(FFTPlan&& other) noexcept
+    : m_allocator(other.m_allocator),
+      m_count(other.m_count),
+      m_kernels(other.m_kernels),
+      m_source(std::exchange(other.m_source, nullptr)),
+      m_forwardTwiddles(std::exchange(other.m_forwardTwiddles, nullptr)),
+      m_inverseTwiddles(std::exchange(other.m_inverseTwiddles, nullptr)) {}
 
 FFTPlan::~FFTPlan() {
   ReleaseArray(m_allocator, m_source);
   ReleaseArray(m_allocator, m_forwardTwiddles);
   ReleaseArray(m_allocator, m_inverseTwiddles);
-  ReleaseArray(m_allocator, m_forwardAvxTwiddles);
-  ReleaseArray(m_allocator, m_inverseAvxTwiddles);
 }
 
-bool FFTPlan::Allocate(unsigned count, ArrayAllocator* allocator) {
-  m_allocator = allocator;
-  m_count = count;
-  m_source = AllocateArray<unsigned>(allocator, count);
-  m_forwardTwiddles = AllocateArray<double>(allocator, 3 * static_cast<size_t>(count));
-  m_inverseTwiddles = AllocateArray<double>(allocator, 3 * static_cast<size_t>(count));
-  m_forwardAvxTwiddles = AllocateArray<double>(allocator, 4 * static_cast<size_t>(count));
-  m_inverseAvxTwiddles = AllocateArray<double>(allocator, 4 * static_cast<size_t>(count));
-  return m_source != nullptr && m_forwardTwiddles != nullptr && m_inverseTwiddles != nullptr &&
-         m_forwardAvxTwiddles != nullptr && m_inverseAvxTwiddles != nullptr;
-}
+const char* FFTPlan::KernelName() const { return m_kernels->name; }
 
-void FFTPlan::Fill(Kernels kernels) {
+void FFTPlan::Fill() {
   const unsigned half = m_count / 2;
   unsigned bits = 0;
   while ((1u << bits) < m_count) ++bits;
@@ -266,42 +158,87 @@ void FFTPlan::Fill(Kernels kernels) {
     for (unsigned b = 0; b < bits; ++b) reversed |= ((q >> b) & 1u) << (bits - 1 - b);
     m_source[q] = reversed ^ half;
   }
-  FillTwiddles(m_count, 1.0, m_forwardTwiddles, m_forwardAvxTwiddles);
-  FillTwiddles(m_count, -1.0, m_inverseTwiddles, m_inverseAvxTwiddles);
-  m_avx = kernels == Kernels::fastest && m_count >= 16 && AvxAvailable();
+  FillTwiddles(*m_kernels, m_count, 1.0, m_forwardTwiddles);
+  FillTwiddles(*m_kernels, m_count, -1.0, m_inverseTwiddles);
 }
 
-void FFTPlan::Forward(const Complex* in, Complex* out, double* work) const {
-  if (m_avx) {
-    AvxTransform(in, out, m_count, m_source, m_forwardAvxTwiddles, work, false);
-  } else {
-    Transform(in, out, work, m_forwardTwiddles, false);
-  }
+void FFTPlan::Forward(const Complex* in, Complex* out, double* work, WorkerPool* pool) const {
+  Transform(in, out, work, m_forwardTwiddles, false, pool);
 }
 
-void FFTPlan::Inverse(const Complex* in, Complex* out, double* work) const {
-  if (m_avx) {
-    AvxTransform(in, out, m_count, m_source, m_inverseAvxTwiddles, work, true);
-  } else {
-    Transform(in, out, work, m_inverseTwiddles, true);
-  }
+void FFTPlan::Inverse(const Complex* in, Complex* out, double* work, WorkerPool* pool) const {
+  Transform(in, out, work, m_inverseTwiddles, true, pool);
 }
 
-void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse) const {
+void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse,
+                        WorkerPool* pool) const {
   const size_t count = m_count;
-  if (count < 8) {
+  const FFTKernelSet& k = *m_kernels;
+  if (count < kSharedTransformMin) pool = nullptr;
+  if (count < k.smallestCount) {
     SmallTransform(in, out, count, m_source, twiddles, work, inverse);
     return;
   }
-  GatherFirstTwoStages(in, m_source, count, twiddles, work);
-  // Stages of half length 4 .. N/4 pair whole chunks; two per pass.
-  size_t L = 4;
+  const size_t chunks = count / k.slotsPerChunk;
+  // The middle stages in order: one of half length 4 alone when their number
+  // is odd, then pairs of stages; each with the span of its blocks in chunks.
+  struct Stage {
+    bool pair;
+    size_t L;
+    size_t span;
+  };
+  Stage stages[64];
+  size_t stageCount = 0;
   size_t middleStages = 0;
-  for (size_t l = 4; l < count / 2; l *= 2) ++middleStages;
+  for (size_t l = 4; l < chunks; l *= 2) ++middleStages;
+  size_t L = 4;
   if (middleStages % 2 == 1) {
-    RadixTwoPass(count, L, twiddles, work);
+    stages[stageCount++] = {false, L, 2 * L};
     L *= 2;
   }
-  for (; L < count / 2; L *= 4) RadixFourPass(count, L, twiddles, work);
-  LastStageAndStore(count, twiddles, work, out, inverse);
+  for (; L < chunks; L *= 4) stages[stageCount++] = {true, L, 4 * L};
+  auto runStage = [&](const Stage& stage, size_t firstChunk, size_t lastChunk) {
+    // Groups are chunk pairs for one stage, chunk quadruples for a pair.
+    if (stage.pair) {
+      k.radixFour(stage.L, twiddles, work, firstChunk / 4, lastChunk / 4);
+    } else {
+      k.radixTwo(stage.L, twiddles, work, firstChunk / 2, lastChunk / 2);
+    }
+  };
+
+  // Shared among threads, the gather and the stages whose blocks lie within
+  // one part of the buffer run part by part, each part whole on one thread
+  // and without waiting between stages (its butterflies read only what the
+  // part's earlier stages wrote); the later stages, which pair chunks of
+  // different parts, run a pass at a time. The parts: a power of two, at
+  // least as many as threads (four times that for a count that is not a
+  // power of two, so that the parts spread evenly).
+  const unsigned threads = pool != nullptr ? pool->ThreadCount() : 1;
+  size_t parts = 1;
+  while (parts < threads) parts *= 2;
+  if (parts != threads) parts *= 4;
+  parts = std::min(parts, chunks / 4);
+  const size_t partSpan = chunks / parts;
+  size_t local = 0;
+  while (threads > 1 && local < stageCount && stages[local].span <= partSpan) ++local;
+  // Each pass reads what the one before wrote: the pool returns only when
+  // every block of a pass is done.
+  if (threads > 1) {
+    RunPass(pool, parts, [&](size_t first, size_t last) {
+      const size_t firstChunk = first * partSpan, lastChunk = last * partSpan;
+      k.gather(in, m_source, count, twiddles, work, firstChunk / 4, lastChunk / 4);
+      for (size_t i = 0; i < local; ++i) runStage(stages[i], firstChunk, lastChunk);
+    });
+  } else {
+    k.gather(in, m_source, count, twiddles, work, 0, chunks / 4);
+  }
+  for (size_t i = local; i < stageCount; ++i) {
+    const Stage& stage = stages[i];
+    const size_t chunksPerGroup = stage.pair ? 4 : 2;
+    RunPass(pool, chunks / chunksPerGroup, [&](size_t first, size_t last) {
+      runStage(stage, first * chunksPerGroup, last * chunksPerGroup);
+    });
+  }
+  RunPass(pool, chunks / k.chunksPerFinishGroup,
+          [&](size_t first, size_t last) { k.finish(count, twiddles, work, out, inverse, first, last); });
 }

@@ -6,62 +6,80 @@
 // bit-reversal order with the half swap folded in (one gather replaces the
 // load, the swaps and nothing else), and one twiddle table per stage filled by
 // the very recurrence, and the same libm sin, that the literal form runs in
-// its loop. The butterflies then do exactly the literal arithmetic, two of
-// them at a time in SSE2 registers (four in AVX registers on processors that
-// have AVX), and two stages per pass over memory; no
+// its loop. The butterflies then do exactly the literal arithmetic, several
+// at a time (FFTKernels.h: AVX or SSE2 registers on x86-64, chosen at run
+// time; plain C++ elsewhere), and two stages per pass over memory; no
 // operation is fused or reassociated. The inverse multiplies by 1/N, which
 // equals dividing by N exactly because N is a power of two.
 //
-// Layout of the work buffer during a transform: N/2 chunks of four doubles
-// (re, re, im, im); chunk c holds slots c and c + N/2 of the literal form.
-// Every stage but the last then pairs whole chunks (both lanes meet the same
-// twiddle), and the last stage pairs the two lanes of a chunk, which is done
-// on the way out together with the half swap and the scaling.
+// A plan is made in one call, ready or not at all. Given a worker pool, a
+// transform splits each pass among its threads in contiguous blocks of
+// butterflies; a butterfly's operations are the same on any thread.
 //
-// Contract: count is a power of two (1 included: the identity); in and out hold count values
-// and may be the same array; work holds 2 * count doubles of scratch whose
-// contents mean nothing between calls. Forward carries exp(+i w T) and does not
-// scale; Inverse scales by 1/N. Neither allocates.
+// Contract: in and out hold count values and may be the same array; work
+// holds ScratchDoubles() doubles of scratch whose contents mean nothing
+// between calls. Forward carries exp(+i w T) and does not scale; Inverse
+// scales by 1/N. Neither allocates.
+#include <cstddef>
+#include <optional>
+
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 
+struct FFTKernelSet;
+class WorkerPool;
+
 class FFTPlan {
  public:
-  FFTPlan() = default;
-  ~FFTPlan();
+  // Which kernels run the butterflies: the fastest this processor has, or a
+  // named set (the tests and benchmarks compare them). All give the same bits.
+  enum class Kernels { fastest, sse2, portable };
+  enum class Error { notPowerOfTwo, outOfMemory, kernelsUnavailable };
+  struct Made;
+
+  // A ready plan for count samples (a power of two, 1 included: the
+  // identity), its tables taken through the allocator, or why there is none.
+  static Made Make(unsigned count, ArrayAllocator* allocator, Kernels kernels = Kernels::fastest);
+  // Whether this processor runs the set.
+  static bool Available(Kernels kernels);
+
+  FFTPlan(FFTPlan&& other) noexcept;
+  FFTPlan& operator=(FFTPlan&&) = delete;
   FFTPlan(const FFTPlan&) = delete;
   FFTPlan& operator=(const FFTPlan&) = delete;
+  ~FFTPlan();
 
-  // Takes the tables' memory for count samples (any count, so that a caller can
-  // allocate everything before checking count). False if anything failed;
-  // whatever was taken is released by the destructor.
-  bool Allocate(unsigned count, ArrayAllocator* allocator);
-  // Which kernels run the butterflies: the fastest this processor has (AVX
-  // where available, from N = 16), or SSE2 always. Both give the same bits.
-  enum class Kernels { fastest, sse2 };
+  unsigned Count() const { return m_count; }
+  // The doubles of scratch a transform needs (2 * count).
+  std::size_t ScratchDoubles() const { return 2 * static_cast<std::size_t>(m_count); }
+  // "AVX", "SSE2" or "portable".
+  const char* KernelName() const;
 
-  // Fills the tables. count must be a power of two and at least 1.
-  void Fill(Kernels kernels = Kernels::fastest);
-  bool UsesAvx() const { return m_avx; }
-
-  void Forward(const Complex* in, Complex* out, double* work) const;
-  void Inverse(const Complex* in, Complex* out, double* work) const;
+  void Forward(const Complex* in, Complex* out, double* work, WorkerPool* pool = nullptr) const;
+  void Inverse(const Complex* in, Complex* out, double* work, WorkerPool* pool = nullptr) const;
 
  private:
-  void Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse) const;
+  FFTPlan(unsigned count, ArrayAllocator* allocator, const FFTKernelSet* kernels);
+  void Fill();
+  void Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse,
+                 WorkerPool* pool) const;
 
   ArrayAllocator* m_allocator = nullptr;
   unsigned m_count = 0;
+  // The set that runs the transform; below its smallest count the plain
+  // small transform runs on the pair layout of the tables.
+  const FFTKernelSet* m_kernels = nullptr;
   // m_source[q]: the input index whose value the literal load-and-reverse
   // leaves in slot q.
   unsigned* m_source = nullptr;
-  // Per direction, 3 * count doubles. Stages of half length L < N/2: twiddle
-  // w_m as the chunk (re, re, im, im) at 4 * (L + m). The last stage (L = N/2):
-  // real parts at 2 * count + m, imaginary parts at 2 * count + N/2 + m.
+  // Per direction, twiddlesPerSample * count doubles in the set's layout.
   double* m_forwardTwiddles = nullptr;
   double* m_inverseTwiddles = nullptr;
-  // The same twiddles laid out for the AVX kernels (FFTKernelsAvx.h).
-  double* m_forwardAvxTwiddles = nullptr;
-  double* m_inverseAvxTwiddles = nullptr;
-  bool m_avx = false;
+};
+
+// A plan, or the reason none could be made.
+struct FFTPlan::Made {
+  std::optional<FFTPlan> plan;
+  Error error = Error::notPowerOfTwo;
+  explicit operator bool() const { return plan.has_value(); }
 };

@@ -2,59 +2,46 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
-#include "engine/CPropagator.h"
-#include "engine/MessageSink.h"
+#include "engine/PropagatorArrays.h"
+#include "engine/WorkerPool.h"
 
 Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize,
                                  int count, MessageSink* messages, ArrayAllocator* allocator)
     : m_spectralScale(spectralScale),
       m_stepSize(stepSize),
       m_count(count > 0 ? static_cast<unsigned>(count) : 0u),
-      m_allocator(allocator) {
-  MessageSink& sink = messages != nullptr ? *messages : DefaultMessageSink();
+      m_arrays(allocator) {
   const std::size_t n = m_count;
-  m_spectrum = AllocateArray<Complex>(allocator, n);
-  m_interaction = AllocateArray<Complex>(allocator, n);
-  m_sum = AllocateArray<Complex>(allocator, n);
-  m_stage = AllocateArray<Complex>(allocator, n);
-  m_field = AllocateArray<Complex>(allocator, n);
-  m_derivative = AllocateArray<Complex>(allocator, n);
-  m_halfStep = AllocateArray<Complex>(allocator, n);
-  m_omega = AllocateArray<double>(allocator, n);
-  m_workBuffer = AllocateArray<double>(allocator, 2 * n);
-  const bool planAllocated = m_plan.Allocate(m_count, allocator);
-  if (m_spectrum == nullptr || m_interaction == nullptr || m_sum == nullptr || m_stage == nullptr ||
-      m_field == nullptr || m_derivative == nullptr || m_halfStep == nullptr || m_omega == nullptr ||
-      m_workBuffer == nullptr || !planAllocated) {
-    sink.ShowMessage(CPropagator::kAllocationFailedText, CPropagator::kFailureCaption, MessageIcon::error);
+  m_spectrum = m_arrays.Take<Complex>(n);
+  m_interaction = m_arrays.Take<Complex>(n);
+  m_sum = m_arrays.Take<Complex>(n);
+  m_stage = m_arrays.Take<Complex>(n);
+  m_field = m_arrays.Take<Complex>(n);
+  m_derivative = m_arrays.Take<Complex>(n);
+  m_halfStep = m_arrays.Take<Complex>(n);
+  m_omega = m_arrays.Take<double>(n);
+  m_workBuffer = m_arrays.Take<double>(2 * n);
+  if (!ReadyToPropagate(m_arrays.AllTaken(), m_count, messages)) return;
+  // The count is a power of two by now, so a plan that cannot be made is
+  // memory that cannot be had.
+  FFTPlan::Made plan = FFTPlan::Make(m_count, allocator);
+  if (!plan) {
+    ReadyToPropagate(false, m_count, messages);
     return;
   }
-  if (m_count == 0 || (m_count & (m_count - 1)) != 0) {
-    sink.ShowMessage(CPropagator::kNotPowerOfTwoText, CPropagator::kFailureCaption, MessageIcon::error);
-    return;
-  }
-  m_plan.Fill();
+  m_plan.emplace(std::move(*plan.plan));
   for (std::size_t k = 0; k < n; ++k) {
     m_field[k] = field[k];
     m_omega[k] = omega[k];
   }
-  m_plan.Forward(m_field, m_spectrum, m_workBuffer);
+  m_plan->Forward(m_field, m_spectrum, m_workBuffer, m_pool);
   FillLinearFactor();
   m_ready = true;
 }
 
-Rk4ipPropagator::~Rk4ipPropagator() {
-  ReleaseArray(m_allocator, m_spectrum);
-  ReleaseArray(m_allocator, m_interaction);
-  ReleaseArray(m_allocator, m_sum);
-  ReleaseArray(m_allocator, m_stage);
-  ReleaseArray(m_allocator, m_field);
-  ReleaseArray(m_allocator, m_derivative);
-  ReleaseArray(m_allocator, m_halfStep);
-  ReleaseArray(m_allocator, m_omega);
-  ReleaseArray(m_allocator, m_workBuffer);
-}
+Rk4ipPropagator::~Rk4ipPropagator() = default;
 
 void Rk4ipPropagator::SetLoss(double alpha) {
   m_alpha = alpha;
@@ -82,23 +69,24 @@ void Rk4ipPropagator::FillLinearFactor() {
 void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
   const bool generalized = m_selfSteepening != 0.0 || m_ramanTime != 0.0;
   if (generalized) {
-    for (unsigned k = 0; k < m_count; ++k) m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]);
-    m_plan.Inverse(m_derivative, m_derivative, m_workBuffer);
+    ForEachIndex(m_pool, m_count,
+                 [&](std::size_t k) { m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]); });
+    m_plan->Inverse(m_derivative, m_derivative, m_workBuffer, m_pool);
   }
-  m_plan.Inverse(in, m_field, m_workBuffer);
+  m_plan->Inverse(in, m_field, m_workBuffer, m_pool);
   const double h = m_stepSize;
   if (!generalized) {
-    for (unsigned n = 0; n < m_count; ++n) {
+    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
       const Complex a = m_field[n];
       const double power = a.re * a.re + a.im * a.im;
       // h i g |A|^2 A
       m_field[n] = Complex(-(h * m_gamma * power) * a.im, (h * m_gamma * power) * a.re);
-    }
+    });
   } else {
     const double kerr = h * m_gamma;
     const double steepening = h * m_gamma * m_selfSteepening;
     const double raman = 2 * h * m_gamma * m_ramanTime;
-    for (unsigned n = 0; n < m_count; ++n) {
+    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
       const Complex a = m_field[n];
       const Complex d = m_derivative[n];
       const double power = a.re * a.re + a.im * a.im;
@@ -109,38 +97,38 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
       // h [i g |A|^2 A - g s (|A|^2 A)_T - 2 i g T_R A Re(A* D)]
       const double phase = kerr * power - raman * powerSlope;  // multiplies i A
       m_field[n] = Complex(-phase * a.im - steepening * cubicSlope.re, phase * a.re - steepening * cubicSlope.im);
-    }
+    });
   }
-  m_plan.Forward(m_field, out, m_workBuffer);
+  m_plan->Forward(m_field, out, m_workBuffer, m_pool);
 }
 
 void Rk4ipPropagator::Step() {
   const unsigned n = m_count;
   const Complex* e = m_halfStep;
-  for (unsigned k = 0; k < n; ++k) m_interaction[k] = e[k] * m_spectrum[k];
+  ForEachIndex(m_pool, n, [&](std::size_t k) { m_interaction[k] = e[k] * m_spectrum[k]; });
 
   Nonlinear(m_spectrum, m_stage);  // k1 = E N~(S)
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     const Complex k1 = e[k] * m_stage[k];
     m_sum[k] = m_interaction[k] + k1 * (1.0 / 6);
     m_stage[k] = m_interaction[k] + k1 * 0.5;
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k2
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
     m_stage[k] = m_interaction[k] + m_stage[k] * 0.5;
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k3
-  for (unsigned k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
     m_stage[k] = e[k] * (m_interaction[k] + m_stage[k]);
-  }
+  });
   Nonlinear(m_stage, m_stage);  // k4
-  for (unsigned k = 0; k < n; ++k) m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6);
+  ForEachIndex(m_pool, n, [&](std::size_t k) { m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6); });
 }
 
-void Rk4ipPropagator::GetField(Complex* out) { m_plan.Inverse(m_spectrum, out, m_workBuffer); }
+void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer, m_pool); }
 
 void Rk4ipPropagator::GetSpectrum(Complex* out) {
-  for (unsigned k = 0; k < m_count; ++k) out[k] = m_spectralScale * m_spectrum[k];
+  ForEachIndex(m_pool, m_count, [&](std::size_t k) { out[k] = m_spectralScale * m_spectrum[k]; });
 }

@@ -19,11 +19,15 @@
 // Same contract as CPropagator: one object per run and thread, every array
 // taken at construction, steps and reads allocate and check nothing, the same
 // two failure messages. The reads have no half-step convention to undo.
+#include <optional>
+
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
+#include "engine/PropagatorArrays.h"
 
 class MessageSink;
+class WorkerPool;
 
 class Rk4ipPropagator {
  public:
@@ -44,6 +48,10 @@ class Rk4ipPropagator {
   void SetNonlinearity(double gamma) { m_gamma = gamma; }
   void SetRamanTime(double ramanTime) { m_ramanTime = ramanTime; }
   void SetSelfSteepening(double s) { m_selfSteepening = s; }
+
+  // Shares the per-sample loops and the transforms among the pool's threads
+  // (nullptr: this thread alone); the bits are the same either way.
+  void UseWorkerPool(WorkerPool* pool) { m_pool = pool; }
 
   void Step();
 
@@ -75,6 +83,7 @@ class Rk4ipPropagator {
   double m_ramanTime = 0.0;
   double m_selfSteepening = 0.0;
   unsigned m_count = 0;
-  ArrayAllocator* m_allocator = nullptr;
-  FFTPlan m_plan;
+  PropagatorArrays m_arrays;  // owns every array above
+  std::optional<FFTPlan> m_plan;  // made once the arrays are in hand
+  WorkerPool* m_pool = nullptr;
 };

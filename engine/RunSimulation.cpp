@@ -1,6 +1,7 @@
 #include "engine/RunSimulation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "engine/FieldTraces.h"
 #include "engine/Rk4ipPropagator.h"
 #include "engine/RunProtocol.h"
+#include "engine/WorkerPool.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ class Run {
 
  private:
   void Post(unsigned message, std::intptr_t code = 0) {
-    if (m_request.window != nullptr) m_request.window->Post(message, code, 0);
+    if (m_request.receiver != nullptr) m_request.receiver->Post(message, code, 0);
   }
   int Finish(int code) {
     ReleaseArray(m_request.allocator, m_field);
@@ -46,9 +48,11 @@ class Run {
   template <typename Propagator, typename TakeStep>
   int Travel(TakeStep takeStep);
   // Records trace 0, then steps along the fibre recording the traces as they
-  // fall due; takeStep advances the propagator by one step.
+  // fall due; takeStep advances the propagator by one step. False when the
+  // stop flag ended the travel before the last pass.
   template <typename Propagator, typename TakeStep>
-  void Propagate(Propagator& propagator, TakeStep takeStep);
+  bool Propagate(Propagator& propagator, TakeStep takeStep);
+  bool StopAsked() const { return m_request.stop != nullptr && m_request.stop->load(std::memory_order_relaxed); }
   template <typename Propagator>
   void RecordTrace(Propagator& propagator, int trace, double distance);
 
@@ -57,6 +61,7 @@ class Run {
   int m_count = 0;
   Complex* m_field = nullptr;
   Complex* m_spectrum = nullptr;
+  WorkerPool* m_pool = nullptr;  // while the propagator travels, if it has more than one thread
 };
 
 // Whether the run's two work arrays and its store could ever come from the
@@ -109,6 +114,10 @@ int Run::Travel(TakeStep takeStep) {
     return Finish(kRunPropagatorNotReady);
   }
   Propagator& propagator = *held;
+  // Made once for the run; its threads wait between passes and end with it.
+  WorkerPool pool(m_request.threads != 0 ? m_request.threads : AutomaticThreadCount(static_cast<std::size_t>(m_count)));
+  m_pool = pool.ThreadCount() > 1 ? &pool : nullptr;
+  propagator.UseWorkerPool(m_pool);
   propagator.SetLoss(m_request.alpha);
   propagator.SetDispersion(m_request.beta2, m_request.beta3);
   propagator.SetNonlinearity(m_request.gamma);
@@ -116,18 +125,20 @@ int Run::Travel(TakeStep takeStep) {
   propagator.SetSelfSteepening(m_request.selfSteepening);
   // The complex fields only where there is room once the run has its own.
   if (m_request.fields != nullptr) m_request.fields->Prepare(m_count, m_store.traceCount, m_request.allocator);
-  Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
-  return Finish(kRunSucceeded);
+  const bool travelled = Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
+  m_pool = nullptr;
+  return Finish(travelled ? kRunSucceeded : kRunStopped);
 }
 
 template <typename Propagator, typename TakeStep>
-void Run::Propagate(Propagator& propagator, TakeStep takeStep) {
+bool Run::Propagate(Propagator& propagator, TakeStep takeStep) {
   RecordTrace(propagator, 0, 0.0);
   const int substeps = std::max(m_request.substeps, 1);
   const double passLength = substeps * m_request.stepSize;
   const int traces = m_store.traceCount;
   int trace = 1;
   for (int pass = 1; pass <= m_request.stepCount; ++pass) {
+    if (StopAsked()) return false;
     for (int step = 0; step < substeps; ++step) takeStep();
     if (trace >= traces) continue;
     // Trace r falls due at the pass trunc(r * stepsPerTrace), taken in double
@@ -139,6 +150,7 @@ void Run::Propagate(Propagator& propagator, TakeStep takeStep) {
       ++trace;
     }
   }
+  return true;
 }
 
 void Run::FillGrids() {
@@ -208,12 +220,14 @@ void Run::RecordTrace(Propagator& propagator, int trace, double distance) {
   propagator.GetSpectrum(m_spectrum);
   double* power = m_store.timeTraces[trace];
   double* intensity = m_store.spectrumTraces[trace];
-  for (int k = 0; k < m_count; ++k) {
-    const double fieldMagnitude = abs(m_field[k]);
-    const double spectrumMagnitude = abs(m_spectrum[k]);
-    power[k] = fieldMagnitude * fieldMagnitude;
-    intensity[k] = spectrumMagnitude * spectrumMagnitude;
-  }
+  ForEachBlock(m_pool, static_cast<std::size_t>(m_count), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const double fieldMagnitude = abs(m_field[k]);
+      const double spectrumMagnitude = abs(m_spectrum[k]);
+      power[k] = fieldMagnitude * fieldMagnitude;
+      intensity[k] = spectrumMagnitude * spectrumMagnitude;
+    }
+  });
   m_store.traceDistances[trace] = distance;
   if (m_request.fields != nullptr) m_request.fields->Record(trace, m_field, m_spectrum);
   Post(WM_RUN_PROGRESS);
@@ -224,9 +238,4 @@ void Run::RecordTrace(Propagator& propagator, int trace, double distance) {
 int RunSimulation(const SimulationRequest& request, ResultsStore& store) {
   Run run(request, store);
   return run.Execute();
-}
-
-int RunSimulation(const SimulationRequest* request) {
-  if (request == nullptr) return 1;
-  return RunSimulation(*request, SimulationResults);
 }

@@ -3,10 +3,8 @@
 #include "engine/SimulationRequest.h"
 #include "engine/SimulationResults.h"
 
-// The worker-thread procedure of the desktop program: copies *request, fills
-// the process-wide SimulationResults, posts progress and outcome to
-// request->window. Returns 0 after a successful run and 1 otherwise.
-int RunSimulation(const SimulationRequest* request);
-
-// The same run writing into a given store (tests, the headless runner).
+// Copies request, replaces the contents of store (which belongs to the run
+// for the length of the call), posts progress and outcome to
+// request.receiver. Returns 0 after a successful run and 1 otherwise. The
+// desktop window runs it on a thread of its own through RunWorker.
 int RunSimulation(const SimulationRequest& request, ResultsStore& store);

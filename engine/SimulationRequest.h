@@ -1,5 +1,6 @@
 #pragma once
 // The parameter block of one run, copied by value by the worker at its start.
+#include <atomic>
 #include <string>
 
 #include "engine/StepMethod.h"
@@ -26,7 +27,7 @@ struct SimulationRequest {
   double gamma = 0.0;
   double ramanTime = 0.0;       // T_R
   double selfSteepening = 0.0;  // s
-  RunReceiver* window = nullptr;    // where the run posts WM_RUN_PROGRESS / WM_RUN_FINISHED
+  RunReceiver* receiver = nullptr;  // where the run posts WM_RUN_PROGRESS / WM_RUN_FINISHED
   MessageSink* messages = nullptr;  // where the propagator shows its failures (nullptr: DefaultMessageSink)
   ArrayAllocator* allocator = nullptr;  // where every array of the run comes from (nullptr: plain new)
   std::string shapeName;            // "Secant", "Gaussian", "Super-Guassian m=3", "From File"
@@ -38,4 +39,13 @@ struct SimulationRequest {
   int substeps = 1;
   // Where the complex fields of the traces go as well (nullptr: nowhere).
   FieldTraces* fields = nullptr;
+  // Threads the run's loops and transforms share (the results are the same
+  // bits at any count); 0 chooses from sampleCount and the machine.
+  unsigned threads = 0;
+  // Read once per pass of the step loop: once it is set the run ends before
+  // its next pass with kRunStopped (the window's Quit and close box, the
+  // headless runner's SIGINT). nullptr: the run goes to its end.
+  const std::atomic<bool>* stop = nullptr;
+
+  bool operator==(const SimulationRequest&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "engine/ArrayAllocator.h"
 
@@ -95,6 +96,41 @@ bool WithinDefaultBudget(std::size_t rows, std::size_t length) {
 }  // namespace
 
 ResultsStore::~ResultsStore() { Release(); }
+
+ResultsStore::ResultsStore(ResultsStore&& other) noexcept { *this = std::move(other); }
+
+ResultsStore& ResultsStore::operator=(ResultsStore&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  sampleCount = other.sampleCount;
+  traceCount = other.traceCount;
+  timeAxis = other.timeAxis;
+  frequencyAxis = other.frequencyAxis;
+  traceDistances = other.traceDistances;
+  timeTraces = other.timeTraces;
+  spectrumTraces = other.spectrumTraces;
+  timeRowsHeld = other.timeRowsHeld;
+  spectrumRowsHeld = other.spectrumRowsHeld;
+  allocator = other.allocator;
+  other.MarkEmpty();
+  return *this;
+}
+
+std::string ResultsStore::Inconsistency() const {
+  if (sampleCount < 0 || traceCount < 0)
+    return "negative counts " + std::to_string(sampleCount) + " and " + std::to_string(traceCount);
+  if (sampleCount > 0 && (timeAxis == nullptr || frequencyAxis == nullptr))
+    return std::to_string(sampleCount) + " samples counted without both axes";
+  if (traceCount == 0) return {};
+  if (sampleCount == 0) return std::to_string(traceCount) + " traces counted of no samples";
+  if (traceDistances == nullptr || timeTraces == nullptr || spectrumTraces == nullptr)
+    return std::to_string(traceCount) + " traces counted without their distances and tables";
+  if (traceCount > timeRowsHeld || traceCount > spectrumRowsHeld)
+    return std::to_string(traceCount) + " traces counted, fewer rows held";
+  for (int r = 0; r < traceCount; ++r)
+    if (timeTraces[r] == nullptr || spectrumTraces[r] == nullptr) return "counted row " + std::to_string(r) + " missing";
+  return {};
+}
 
 void ResultsStore::MarkEmpty() {
   sampleCount = 0;

@@ -3,13 +3,17 @@
 //
 // Layout: centred arrays of sampleCount doubles (index N/2 is t = 0 or
 // omega = 0); each table is an array of traceCount row pointers, row 0 the
-// input (z = 0), the last row the output. Only a run writes the store, and
-// readers look at it only between a successful run's end and the next run's
-// start. The counts always describe what the store holds, also when a run
-// ran out of memory half way through replacing it.
+// input (z = 0), the last row the output. Only a run writes the store: the
+// owner moves its contents into the store a run takes (RunWorker.h) and gets
+// them back with WM_RUN_FINISHED, so while a run goes on the owner's store is
+// empty and nobody else can reach the one being written. The counts always
+// describe what the store holds, also when a run ran out of memory half way
+// through replacing it.
 //
 // Every array comes from the allocator the store was last filled with (see
 // ArrayAllocator.h); that allocator must outlive the store's contents.
+
+#include <string>
 
 class ArrayAllocator;
 
@@ -19,6 +23,9 @@ class ResultsStore {
   ~ResultsStore();
   ResultsStore(const ResultsStore&) = delete;
   ResultsStore& operator=(const ResultsStore&) = delete;
+  // Moving hands every array over; the source is left empty.
+  ResultsStore(ResultsStore&& other) noexcept;
+  ResultsStore& operator=(ResultsStore&& other) noexcept;
 
   int sampleCount = 0;  // N of the arrays now held; 0 when empty
   int traceCount = 0;   // traces now held; 0 when empty
@@ -47,6 +54,10 @@ class ResultsStore {
   // allocated: the old contents go and the store stays empty.
   bool Replace(int samples, int traces, ArrayAllocator* arrays);
 
+  // What is wrong with the store's bookkeeping: counts that describe arrays
+  // or rows it does not hold. Empty when the counts are true.
+  std::string Inconsistency() const;
+
   // Bookkeeping behind Release: the rows that exist in each table (a table
   // may hold more rows than traceCount after a failed Replace) and where the
   // arrays came from.
@@ -55,5 +66,6 @@ class ResultsStore {
   ArrayAllocator* allocator = nullptr;  // null: plain new
 };
 
-// The one store of the program.
+// The one store of the program, which Plot and Save Data read: a run takes
+// its contents when it starts and hands them back with its end.
 extern ResultsStore SimulationResults;

@@ -166,13 +166,7 @@ std::set<void*> HeldBy(const ResultsStore& store) {
 std::string CheckHeld(const char* when, const ResultsStore& store, const TrackingAllocator& arrays) {
   const std::string at = std::string(when) + ": ";
   if (arrays.strayRelease) return at + "a block was released that was not out";
-  if (store.sampleCount > 0 && (store.timeAxis == nullptr || store.frequencyAxis == nullptr))
-    return at + std::to_string(store.sampleCount) + " samples without both axes";
-  if (store.traceCount > 0 && store.traceDistances == nullptr) return at + "traces without distances";
-  if (store.traceCount > std::min(store.timeRowsHeld, store.spectrumRowsHeld))
-    return at + std::to_string(store.traceCount) + " traces counted, fewer rows held";
-  for (int r = 0; r < store.traceCount; ++r)
-    if (store.timeTraces[r] == nullptr || store.spectrumTraces[r] == nullptr) return at + "a counted row is missing";
+  if (const std::string inconsistency = store.Inconsistency(); !inconsistency.empty()) return at + inconsistency;
   if (HeldBy(store) != arrays.blocks)
     return at + std::to_string(arrays.blocks.size()) + " blocks out, the store holds " +
            std::to_string(HeldBy(store).size());

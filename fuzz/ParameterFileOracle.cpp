@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fuzz/SixDigits.h"
+#include "solver/FieldRules.h"
 #include "solver/RealFormat.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // UpdateData(TRUE/FALSE):
 //
 //   bool CMyDlg::UpdateData(bool save) {
-//     DataExchange dx(this, save);
+//     DataExchange dx(this, save, kMyFieldTexts);
 //     dx.Text(gammaEdit, m_values.m_gamma, "gamma");
 //     dx.MinMax(m_values.m_gamma, 0.0, 1000.0);
 //     dx.Check(box, m_values.m_ioTime);
@@ -16,19 +16,31 @@
 // nothing, so the fields before it have taken their new values and the later
 // ones keep theirs. A range check runs on the value just read: the value has
 // been stored and the message names the bounds.
-// Writing (save = false) shows each value: doubles with up to 15 significant
-// digits ("%.15g", independent of the locale), integers in decimal.
+// Writing (save = false) shows each value: doubles as the window's
+// FieldTexts show them, integers in decimal.
+//
+// How a text reads as a number and how a double is shown are the window's
+// rules, not the exchange's: the window hands them in (the solver window's
+// live in solver/FieldRules.h, beside the runner that shares them).
 #include <QString>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QWidget;
 
+struct FieldTexts {
+  std::optional<double> (*readReal)(std::string_view text);  // nullopt: not a number
+  std::optional<int> (*readInteger)(std::string_view text);
+  std::string (*showReal)(double value);
+};
+
 class DataExchange {
  public:
-  DataExchange(QWidget* window, bool saveAndValidate);
+  DataExchange(QWidget* window, bool saveAndValidate, const FieldTexts& texts);
 
   bool SaveAndValidate() const { return m_save; }
   bool Succeeded() const { return !m_failed; }
@@ -51,15 +63,8 @@ class DataExchange {
 
   QWidget* m_window;
   bool m_save;
+  FieldTexts m_texts;
   bool m_failed = false;
   QLineEdit* m_lastEdit = nullptr;
   std::string m_lastField;
 };
-
-// The text a double is shown with: "%.15g" without regard to the locale.
-std::string FormatDouble15(double value);
-// Parses a whole field as a finite double, blanks around it allowed; false
-// for anything else (empty, trailing text, overflow, "inf", "nan").
-bool ParseDoubleField(const std::string& text, double& value);
-// Parses a whole field as an int, blanks around it allowed.
-bool ParseIntField(const std::string& text, int& value);

@@ -7,8 +7,6 @@
 #include <QUrl>
 
 namespace {
-DocumentOpenerOverride* g_override = nullptr;
-
 void Report(const DocumentFailure& failed, const std::string& reason) {
   if (failed) failed(reason);
 }
@@ -30,15 +28,9 @@ std::string OpenerReason(int status) {
 }
 }  // namespace
 
-DocumentOpenerOverride::DocumentOpenerOverride(Opener opener)
-    : m_opener(std::move(opener)), m_previous(g_override) {
-  g_override = this;
-}
-DocumentOpenerOverride::~DocumentOpenerOverride() { g_override = m_previous; }
-
 void OpenDocument(const std::string& path, DocumentKind kind, DocumentFailure failed) {
-  if (g_override) {
-    g_override->Open(path, kind, failed);
+  if (DocumentOpenerOverride* opener = DocumentOpenerOverride::Current()) {
+    opener->Open(path, kind, failed);
     return;
   }
   // The desktop's handler for the file's type: its web browser for an HTML

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/ScopedOverride.h"
+
 enum class DocumentKind {
   webPage,   // opened by the desktop's web browser
   document,  // opened by the program registered for its type
@@ -18,18 +20,14 @@ using DocumentFailure = std::function<void(const std::string& reason)>;
 // failed is called; a viewer that starts is the desktop's business.
 void OpenDocument(const std::string& path, DocumentKind kind, DocumentFailure failed = {});
 
-class DocumentOpenerOverride {
+class DocumentOpenerOverride : public ScopedOverride<DocumentOpenerOverride> {
  public:
   using Opener = std::function<void(const std::string& path, DocumentKind kind, const DocumentFailure& failed)>;
-  explicit DocumentOpenerOverride(Opener opener);
-  ~DocumentOpenerOverride();
-  DocumentOpenerOverride(const DocumentOpenerOverride&) = delete;
-  DocumentOpenerOverride& operator=(const DocumentOpenerOverride&) = delete;
+  explicit DocumentOpenerOverride(Opener opener) : m_opener(std::move(opener)) {}
   void Open(const std::string& path, DocumentKind kind, const DocumentFailure& failed) {
     m_opener(path, kind, failed);
   }
 
  private:
   Opener m_opener;
-  DocumentOpenerOverride* m_previous = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "platform/MessageBox.h"
 
 namespace {
-FileDialogOverride* g_override = nullptr;
 QString g_lastFolder;  // of the last file chosen in this session
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -59,11 +58,6 @@ class PathCheckingFileDialog : public QFileDialog {
 };
 }  // namespace
 
-FileDialogOverride::FileDialogOverride(Answer answer) : m_answer(std::move(answer)), m_previous(g_override) {
-  g_override = this;
-}
-FileDialogOverride::~FileDialogOverride() { g_override = m_previous; }
-
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExtension) {
   if (defaultExtension.empty() || path.empty()) return path;
   const std::size_t slash = path.find_last_of('/');
@@ -82,7 +76,7 @@ std::string DefaultDialogFolder() {
 std::optional<std::string> RunFileDialog(const FileDialogRequest& asked) {
   FileDialogRequest request = asked;
   if (request.folder.empty()) request.folder = DefaultDialogFolder();
-  if (g_override) return Remembered(g_override->Ask(request));
+  if (FileDialogOverride* answer = FileDialogOverride::Current()) return Remembered(answer->Ask(request));
 
   // No owner window: the dialog stands on its own.
   PathCheckingFileDialog dialog(QString::fromStdString(request.title), request.pathMustExist);

@@ -9,9 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ScopedOverride.h"
+
 struct FileFilter {
   std::string label;    // "ZOVA Parameter File *.zov", shown as it is
   std::string pattern;  // "*.zov"
+  bool operator==(const FileFilter&) const = default;
 };
 
 struct FileDialogRequest {
@@ -31,6 +34,7 @@ struct FileDialogRequest {
   // Filters (1-based) whose own extension is appended instead of the default
   // while they are chosen.
   std::vector<std::pair<int, std::string>> filterExtensions;
+  bool operator==(const FileDialogRequest&) const = default;
 };
 
 // The chosen path, or nullopt when the user cancelled. An override sees the
@@ -48,16 +52,12 @@ std::string DefaultDialogFolder();
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExtension);
 
 // While one exists, RunFileDialog calls its function instead of showing a dialog.
-class FileDialogOverride {
+class FileDialogOverride : public ScopedOverride<FileDialogOverride> {
  public:
   using Answer = std::function<std::optional<std::string>(const FileDialogRequest&)>;
-  explicit FileDialogOverride(Answer answer);
-  ~FileDialogOverride();
-  FileDialogOverride(const FileDialogOverride&) = delete;
-  FileDialogOverride& operator=(const FileDialogOverride&) = delete;
+  explicit FileDialogOverride(Answer answer) : m_answer(std::move(answer)) {}
   std::optional<std::string> Ask(const FileDialogRequest& request) { return m_answer(request); }
 
  private:
   Answer m_answer;
-  FileDialogOverride* m_previous = nullptr;
 };

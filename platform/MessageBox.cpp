@@ -5,8 +5,6 @@
 #include <QWidget>
 
 namespace {
-MessageRecorder* g_recorder = nullptr;
-
 QMessageBox::Icon ToQtIcon(MessageIcon icon) {
   switch (icon) {
     case MessageIcon::error: return QMessageBox::Critical;
@@ -16,9 +14,6 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 }  // namespace
-
-MessageRecorder::MessageRecorder() : m_previous(g_recorder) { g_recorder = this; }
-MessageRecorder::~MessageRecorder() { g_recorder = m_previous; }
 
 std::string DisplayText(const std::string& text) {
   std::string shown;
@@ -31,8 +26,8 @@ std::string DisplayText(const std::string& text) {
 }
 
 void ShowMessageBox(QWidget* owner, const std::string& text, const std::string& caption, MessageIcon icon) {
-  if (g_recorder) {
-    g_recorder->Record({text, caption, icon, owner != nullptr});
+  if (MessageRecorder* recorder = MessageRecorder::Current()) {
+    recorder->Record({text, caption, icon, owner != nullptr});
     return;
   }
   QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(DisplayText(text)),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/MessageIcon.h"
+#include "platform/ScopedOverride.h"
 
 class QWidget;
 
@@ -23,17 +24,12 @@ struct RecordedMessage {
   bool hadOwner = false;
 };
 
-class MessageRecorder {
+class MessageRecorder : public ScopedOverride<MessageRecorder> {
  public:
-  MessageRecorder();
-  ~MessageRecorder();
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
   const std::vector<RecordedMessage>& Messages() const { return m_messages; }
   void Clear() { m_messages.clear(); }
   void Record(RecordedMessage message) { m_messages.push_back(std::move(message)); }
 
  private:
   std::vector<RecordedMessage> m_messages;
-  MessageRecorder* m_previous = nullptr;
 };

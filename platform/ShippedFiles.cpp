@@ -12,10 +12,8 @@
 
 namespace {
 
-ShippedFilesOverride* g_override = nullptr;
-
 std::string ProgramFolder() {
-  if (g_override) return g_override->ProgramFolder();
+  if (const ShippedFilesOverride* shipped = ShippedFilesOverride::Current()) return shipped->ProgramFolder();
   if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -39,12 +37,6 @@ std::vector<std::string> Folders(const char* name, const std::string& third) {
 
 }  // namespace
 
-ShippedFilesOverride::ShippedFilesOverride(std::string programFolder, std::string sourceExamples)
-    : m_programFolder(std::move(programFolder)), m_sourceExamples(std::move(sourceExamples)), m_previous(g_override) {
-  g_override = this;
-}
-ShippedFilesOverride::~ShippedFilesOverride() { g_override = m_previous; }
-
 std::vector<std::string> DocumentationFolders() {
   const std::string program = ProgramFolder();
   return Folders("documentation", program.empty() ? std::string() : JoinPath(program, "../documentation"));
@@ -52,7 +44,8 @@ std::vector<std::string> DocumentationFolders() {
 
 std::vector<std::string> ExamplesFolders() {
   std::vector<std::string> folders =
-      Folders("examples", g_override ? g_override->SourceExamples() : std::string(ZOVA_SOURCE_EXAMPLES));
+      Folders("examples", ShippedFilesOverride::Current() ? ShippedFilesOverride::Current()->SourceExamples()
+                                                          : std::string(ZOVA_SOURCE_EXAMPLES));
   // The package also ships them as documentation, share/doc/zova/examples:
   // looked at after the program's own data folder (a system may leave the
   // documentation out, so it is never the only copy looked for).

@@ -15,6 +15,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
+
+#include "platform/ScopedOverride.h"
 
 std::vector<std::string> DocumentationFolders();
 std::vector<std::string> ExamplesFolders();
@@ -28,17 +31,14 @@ std::optional<std::string> FindInFolders(const std::vector<std::string>& folders
 // nullopt for any other name or when no folder holds it.
 std::optional<std::string> FindExample(const std::string& name);
 
-class ShippedFilesOverride {
+class ShippedFilesOverride : public ScopedOverride<ShippedFilesOverride> {
  public:
-  ShippedFilesOverride(std::string programFolder, std::string sourceExamples);
-  ~ShippedFilesOverride();
-  ShippedFilesOverride(const ShippedFilesOverride&) = delete;
-  ShippedFilesOverride& operator=(const ShippedFilesOverride&) = delete;
+  ShippedFilesOverride(std::string programFolder, std::string sourceExamples)
+      : m_programFolder(std::move(programFolder)), m_sourceExamples(std::move(sourceExamples)) {}
   const std::string& ProgramFolder() const { return m_programFolder; }
   const std::string& SourceExamples() const { return m_sourceExamples; }
 
  private:
   std::string m_programFolder;
   std::string m_sourceExamples;
-  ShippedFilesOverride* m_previous = nullptr;
 };

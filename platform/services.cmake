@@ -10,7 +10,7 @@ add_library(zova_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AppIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogUnits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandMenu.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/TemplateDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemplateForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataExchange.cpp
 )
 zova_warnings(zova_platform)

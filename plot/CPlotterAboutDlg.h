@@ -3,7 +3,7 @@
 // end it; it reads nothing back.
 #include <QDialog>
 
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 
 class CPlotterAboutDlg : public QDialog {
   Q_OBJECT

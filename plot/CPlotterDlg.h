@@ -12,7 +12,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 #include "plotmodel/PlotModel.h"
 #include "plotmodel/PlotReaction.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "platform/MessageBox.h"
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 #include "plot/CPlotterDlg.h"
 #include "plotmodel/PlotSetup.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog templates, menus and strings as plain data. Positions and sizes are
 // in dialog units; the platform layer turns them into widgets (see
-// platform/TemplateDialog.h). Nothing here knows a window system.
+// platform/TemplateForm.h). Nothing here knows a window system.
 #include <span>
 
 namespace res {

@@ -3,7 +3,7 @@
 // credit lines. "OK", Enter and Escape close it.
 #include <QDialog>
 
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 
 class CAboutDlg : public QDialog {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
+#include "solver/SolverFieldTexts.h"
 
 CAdvancedDlg::CAdvancedDlg(QWidget* owner) : QDialog(owner), m_form(*this, res::kDialogAdvanced) {
   m_sampleList = m_form.ControlAs<QListWidget>(res::kControlAdvancedSampleList);
@@ -20,9 +21,9 @@ CAdvancedDlg::CAdvancedDlg(QWidget* owner) : QDialog(owner), m_form(*this, res::
 }
 
 bool CAdvancedDlg::UpdateData(bool saveAndValidate) {
-  DataExchange dx(this, saveAndValidate);
-  dx.Text(m_stepsEdit, m_numSteps, "Number of Steps in Z");
-  dx.Text(m_tracesEdit, m_numTraces, "Number of Traces");
+  DataExchange dx(this, saveAndValidate, kSolverFieldTexts);
+  dx.Text(m_stepsEdit, m_numSteps, kStepsFieldName);
+  dx.Text(m_tracesEdit, m_numTraces, kTracesFieldName);
   return dx.Succeeded();
 }
 

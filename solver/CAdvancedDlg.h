@@ -5,7 +5,7 @@
 // box end it without accepting.
 #include <QDialog>
 
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 #include "solver/AdvancedOptionsModel.h"
 
 class QKeyEvent;

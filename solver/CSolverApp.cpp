@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/ShippedFiles.h"
 
@@ -77,14 +75,8 @@ bool CSolverApp::InitInstance() {
     const std::string path = *m_startFile;
     QTimer::singleShot(0, &dlg, [&dlg, path] { dlg.LoadParameterFile(path); });
   }
+  // The window's end has stopped and joined a run still going.
   dlg.DoModal();
-  if (CSolverDlg::WorkersAlive() > 0) {
-    // A run abandoned with the program: its thread still writes the store
-    // and posts to this window, so the process ends here, before anything
-    // it uses is destroyed.
-    std::fflush(nullptr);
-    std::_Exit(EXIT_SUCCESS);
-  }
   m_pMainWnd = nullptr;
   return false;
 }

@@ -19,9 +19,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
-#include <new>
-#include <system_error>
 
 #include "engine/FiniteResults.h"
 #include "engine/RunProtocol.h"
@@ -34,12 +31,11 @@
 #include "res/ResourceIds.h"
 #include "solver/RunChecks.h"
 #include "solver/LastRun.h"
+#include "solver/SolverFieldTexts.h"
 #include "solver/SolverCommands.h"
 #include "solver/UiThreadPosting.h"
 
 namespace {
-
-std::atomic<int> g_workersAlive = 0;
 
 constexpr int kResultOk = 1;
 constexpr int kResultCancel = 2;
@@ -75,10 +71,12 @@ std::string DroppedParameterFile(const QMimeData* data) {
 }  // namespace
 
 CSolverDlg::CSolverDlg(QWidget* parent) : QWidget(parent, Qt::Window), m_form(*this, res::kDialogSolver) {
-  m_receiver = std::make_shared<QueuedRunReceiver>([this](unsigned message, std::intptr_t w, std::intptr_t l) {
-    if (message == WM_RUN_FINISHED) OnRunFinished(w, l);
-    else if (message == WM_RUN_PROGRESS) OnRunProgress(w, l);
-  });
+  m_receiver = std::make_shared<QueuedRunReceiver>(
+      [this](unsigned message, std::intptr_t w, std::intptr_t l) {
+        if (message == WM_RUN_FINISHED) OnRunFinished(w, l);
+        else if (message == WM_RUN_PROGRESS) OnRunProgress(w, l);
+      },
+      [this](std::unique_ptr<ResultsStore> store) { TakeBackStore(std::move(store)); });
   m_messages = std::make_shared<UiThreadMessageSink>();
 
   connect(m_form.ControlAs<QPushButton>(res::kControlQuit), &QPushButton::clicked, this, [this] { OnQuit(); });
@@ -100,16 +98,26 @@ void CSolverDlg::AddShortcuts() {
 }
 
 CSolverDlg::~CSolverDlg() {
+  StopRun();
+  // What the run still has on its way (its end, its store) finds no window:
+  // the store is released with the queued call.
   m_receiver->Detach();
-  if (m_worker.joinable()) {
-    // A worker that has posted its end only returns; one still running keeps
-    // its own references to the receiver and the sink and is left to finish.
-    if (m_running) m_worker.detach();
-    else m_worker.join();
-  }
 }
 
-int CSolverDlg::WorkersAlive() { return g_workersAlive.load(); }
+void CSolverDlg::StopRun() {
+  // A worker waiting on a box it asked the UI thread for is let go first, so
+  // the join cannot wait on this thread.
+  if (m_running) m_messages->Cancel();
+  m_worker.Stop();
+}
+
+void CSolverDlg::TakeBackStore(std::unique_ptr<ResultsStore> store) {
+  if (!store) return;
+  // Plot and Save Data index the store by its counts: one whose counts do not
+  // describe its arrays is released (by its own bookkeeping), never read.
+  if (!store->Inconsistency().empty()) store->Release();
+  SimulationResults = std::move(*store);
+}
 
 // ---- Start-up -------------------------------------------------------------
 
@@ -157,17 +165,22 @@ void CSolverDlg::DoDataExchange(DataExchange& dx) {
   auto edit = [this](int id) { return m_form.ControlAs<QLineEdit>(id); };
   auto box = [this](int id) { return m_form.ControlAs<QCheckBox>(id); };
   SolverValues& v = m_values;
-  dx.Text(edit(res::kControlGamma), v.m_gamma, "gamma");
-  dx.MinMax(v.m_gamma, 0.0, 1000.0);
-  dx.Text(edit(res::kControlBeta2), v.m_beta2, "beta_2");
-  dx.Text(edit(res::kControlBeta3), v.m_beta3, "beta_3");
-  dx.Text(edit(res::kControlAlpha), v.m_alpha, "alpha");
+  // A real field under its rule: the name its messages give it, its range.
+  auto real = [&](int id, double SolverValues::*member) {
+    const RealFieldRule& rule = RuleOfField(member);
+    dx.Text(edit(id), v.*member, rule.fieldName);
+    if (rule.range) dx.MinMax(v.*member, rule.range->minimum, rule.range->maximum);
+  };
+  real(res::kControlGamma, &SolverValues::m_gamma);
+  real(res::kControlBeta2, &SolverValues::m_beta2);
+  real(res::kControlBeta3, &SolverValues::m_beta3);
+  real(res::kControlAlpha, &SolverValues::m_alpha);
   dx.LBString(m_shapeList, v.m_shape);
-  dx.Text(edit(res::kControlWidth), v.m_width, "Width (T0)");
-  dx.Text(edit(res::kControlPeakPower), v.m_peakPower, "Peak Power");
-  dx.Text(edit(res::kControlChirp), v.m_chirp, "Chirp");
-  dx.Text(edit(res::kControlTimeScale), v.m_timeScale, "Time Scale");
-  dx.Text(edit(res::kControlDistance), v.m_distance, "Propagation Distance");
+  real(res::kControlWidth, &SolverValues::m_width);
+  real(res::kControlPeakPower, &SolverValues::m_peakPower);
+  real(res::kControlChirp, &SolverValues::m_chirp);
+  real(res::kControlTimeScale, &SolverValues::m_timeScale);
+  real(res::kControlDistance, &SolverValues::m_distance);
   dx.Check(box(res::kControlAnimatedTime), v.m_animatedTime);
   dx.Check(box(res::kControlSurfaceTime), v.m_surfaceTime);
   dx.Check(box(res::kControlWaterfallTime), v.m_waterfallTime);
@@ -176,12 +189,12 @@ void CSolverDlg::DoDataExchange(DataExchange& dx) {
   dx.Check(box(res::kControlSurfaceFreq), v.m_surfaceFreq);
   dx.Check(box(res::kControlWaterfallFreq), v.m_waterfallFreq);
   dx.Check(box(res::kControlAnimatedFreq), v.m_animatedFreq);
-  dx.Text(edit(res::kControlRamanResponse), v.m_ramanResponse, "Raman Response");
-  dx.Text(edit(res::kControlSelfSteepening), v.m_selfSteepening, "Self-Steepening");
+  real(res::kControlRamanResponse, &SolverValues::m_ramanResponse);
+  real(res::kControlSelfSteepening, &SolverValues::m_selfSteepening);
 }
 
 bool CSolverDlg::UpdateData(bool saveAndValidate) {
-  DataExchange dx(this, saveAndValidate);
+  DataExchange dx(this, saveAndValidate, kSolverFieldTexts);
   DoDataExchange(dx);
   return dx.Succeeded();
 }
@@ -235,6 +248,7 @@ int CSolverDlg::DoModal() {
 void CSolverDlg::EndDialog(int result) {
   m_result = result;
   m_ended = true;
+  StopRun();
   hide();
   if (m_modalLoop) m_modalLoop->exit(result);
 }
@@ -363,26 +377,12 @@ void CSolverDlg::OnRunProgram() {
   m_request = FillRequest(m_values, m_receiver.get(), m_messages.get());
   KeepFieldsOfThisRun(m_request, m_values);
 
-  if (m_worker.joinable()) m_worker.join();  // the last run has posted its end
-  // The worker runs on its own copy of the request and keeps the receiver
-  // and the sink alive as long as it may use them.
-  try {
-    ++g_workersAlive;
-    m_running = true;
-    m_worker = std::thread([request = m_request, receiver = m_receiver, messages = m_messages] {
-      // An exception must not leave the thread (that would end the program);
-      // the window hears of it as a failed run.
-      try {
-        RunSimulation(&request);
-      } catch (const std::bad_alloc&) {
-        receiver->Post(WM_RUN_FINISHED, kRunOutOfMemory, 0);
-      } catch (...) {
-        receiver->Post(WM_RUN_FINISHED, kRunPropagatorNotReady, 0);
-      }
-      --g_workersAlive;
-    });
-  } catch (const std::system_error&) {
-    --g_workersAlive;
+  // The store goes to the run, which alone writes it, and comes back with its
+  // WM_RUN_FINISHED; until then SimulationResults is empty.
+  auto store = std::make_unique<ResultsStore>(std::move(SimulationResults));
+  m_running = true;
+  if (!m_worker.Start(m_request, m_receiver, store)) {
+    SimulationResults = std::move(*store);
     m_running = false;
     EnableRunProgram(true);
     ShowMessage("Unable to start the simulation.\n\rThe system refused a new thread.", "Error",
@@ -400,6 +400,7 @@ long CSolverDlg::OnRunProgress(std::intptr_t, std::intptr_t) {
 long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
   m_running = false;
   EnableRunProgram(true);
+  if (m_ended) return 0;  // a run the window's end stopped: no plots, no messages
   switch (wParam) {
     case kRunSucceeded:
       EnableSaveData(true);
@@ -408,12 +409,10 @@ long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
       WarnOfNonFiniteField();
       break;
     case kRunOutOfMemory:
-      ShowMessage("Unable to allocate Memory\n\rThe heap is full\n\rPlease restart your computer", "Fatal Error",
-                  MessageIcon::error);
+      ShowMessage(kOutOfMemoryMessage.text, kOutOfMemoryMessage.caption, MessageIcon::error);
       break;
     case kRunShapeFromFile:
-      ShowMessage("Importing a profile from file is Currently not supported.\n\rSorry", "Sorry",
-                  MessageIcon::error);
+      ShowMessage(kShapeFromFileMessage.text, kShapeFromFileMessage.caption, MessageIcon::error);
       break;
     default:
       break;

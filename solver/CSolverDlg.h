@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "engine/RunWorker.h"
 #include "engine/SimulationRequest.h"
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 #include "plotmodel/PlotModel.h"
 #include "solver/SolverValues.h"
 #include "solver/SolverView.h"
@@ -75,7 +75,7 @@ class CSolverDlg : public QWidget, public SolverView {
   // True from an accepted Run Program until its WM_RUN_FINISHED is handled.
   bool IsRunning() const { return m_running; }
   // Worker threads of any window that have not returned yet.
-  static int WorkersAlive();
+  static int WorkersAlive() { return RunWorker::ThreadsAlive(); }
 
   const TemplateForm& Form() const { return m_form; }
   SolverValues& Values() { return m_values; }
@@ -94,6 +94,11 @@ class CSolverDlg : public QWidget, public SolverView {
   // True while the focus waits on the window for a button that was
   // disabled with it (see EnableButton).
   bool FocusParked() const;
+  // Ends a run that is still going within one pass and joins its thread; its
+  // store comes back with its WM_RUN_FINISHED.
+  void StopRun();
+  // The store a run hands back becomes the one Plot and Save Data read.
+  void TakeBackStore(std::unique_ptr<ResultsStore> store);
 
   TemplateForm m_form;
 
@@ -114,5 +119,5 @@ class CSolverDlg : public QWidget, public SolverView {
   PlotOpener m_plotOpener;
   std::shared_ptr<QueuedRunReceiver> m_receiver;
   std::shared_ptr<UiThreadMessageSink> m_messages;
-  std::thread m_worker;
+  RunWorker m_worker;  // after the receiver and the sink: stopped before they go
 };

@@ -5,6 +5,8 @@
 // without blocking.
 #include <functional>
 
+#include "platform/ScopedOverride.h"
+
 class QDialog;
 class QWidget;
 
@@ -12,16 +14,12 @@ class QWidget;
 // it until it ends and returns its result code.
 int RunModalDialog(QDialog& dialog);
 
-class ModalDialogOverride {
+class ModalDialogOverride : public ScopedOverride<ModalDialogOverride> {
  public:
   using Runner = std::function<void(QDialog&)>;
-  explicit ModalDialogOverride(Runner runner);
-  ~ModalDialogOverride();
-  ModalDialogOverride(const ModalDialogOverride&) = delete;
-  ModalDialogOverride& operator=(const ModalDialogOverride&) = delete;
+  explicit ModalDialogOverride(Runner runner) : m_runner(std::move(runner)) {}
   void Run(QDialog& dialog) { m_runner(dialog); }
 
  private:
   Runner m_runner;
-  ModalDialogOverride* m_previous = nullptr;
 };

@@ -59,13 +59,6 @@ std::string FormatReal(double v) {
   return text;
 }
 
-double RoundTrip15(double v) {
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, v, std::chars_format::general, 15);
-  *result.ptr = '\0';
-  return StrtodC(buffer, nullptr);
-}
-
 std::optional<double> ParseReal(std::string_view text) {
   if (text.empty() || RealPrefixLength(text) != text.size()) return std::nullopt;
   const std::string copy(text);

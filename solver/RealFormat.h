@@ -13,11 +13,6 @@ std::string FormatReal(double v);
 // Appends FormatReal(v) to out without building a temporary string.
 void AppendReal(std::string& out, double v);
 
-// What the solver window does to every real before a run: shows it with 15
-// significant digits ("%.15g") and reads that text back. A value whose
-// 15-digit text lies beyond the largest double comes back infinite.
-double RoundTrip15(double v);
-
 // The length of the longest prefix of text that reads as a real of the
 // parameter file's grammar, [sign] digits [. digits] [(e|E) [sign] digits]
 // (the point may also lead: ".5"); an exponent counts only with its digits.
@@ -28,7 +23,9 @@ size_t IntegerPrefixLength(std::string_view text);
 
 // Parses the whole of text as a real of the parameter file's grammar
 // (optional sign, digits, optional point and digits, optional exponent).
-// nullopt when text is anything else or the value overflows a double.
+// nullopt when text is anything else or the value overflows a double; an
+// underflow gives the nearest double. The program's one real parser: --set,
+// the options of zova-run and the window's fields (FieldRules.h) read by it.
 std::optional<double> ParseReal(std::string_view text);
 
 // Parses the whole of text as an integer (optional sign, decimal digits) that

@@ -53,7 +53,7 @@ std::optional<CheckFailure> CheckRunValues(SolverValues& values) {
   return std::nullopt;
 }
 
-SimulationRequest FillRequest(const SolverValues& values, RunReceiver* window, MessageSink* messages) {
+SimulationRequest FillRequest(const SolverValues& values, RunReceiver* receiver, MessageSink* messages) {
   SimulationRequest request;
   request.sampleCount = values.m_numSamples;
   request.traceCount = values.m_numTraces;
@@ -71,7 +71,7 @@ SimulationRequest FillRequest(const SolverValues& values, RunReceiver* window, M
   request.gamma = values.m_gamma;
   request.ramanTime = values.m_ramanResponse;
   request.selfSteepening = values.m_selfSteepening;
-  request.window = window;
+  request.receiver = receiver;
   request.messages = messages;
   request.shapeName = values.m_shape;
   return request;

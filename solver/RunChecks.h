@@ -27,6 +27,6 @@ std::optional<CheckFailure> CheckRunValues(SolverValues& values);
 // frequency axis by it, so Plot refuses what Run Program refuses.
 std::optional<CheckFailure> CheckPlotWidth(double width);
 
-// The request of a run from checked values; window and messages are where the
+// The request of a run from checked values; receiver and messages are where the
 // run posts its progress and shows the propagator's failures.
-SimulationRequest FillRequest(const SolverValues& values, RunReceiver* window, MessageSink* messages);
+SimulationRequest FillRequest(const SolverValues& values, RunReceiver* receiver, MessageSink* messages);

@@ -2,6 +2,7 @@
 # the parameter file and the data export. Used by the window and by zova-run.
 add_library(zova_solver_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RealFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FieldRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParameterFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RunChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataExport.cpp

@@ -80,24 +80,23 @@ TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
   ScriptedSave dialog(std::nullopt);
   OnSaveData(view, results.store);
   ASSERT_EQ(dialog.requests.size(), 1u);
-  const FileDialogRequest& request = dialog.requests[0];
-  EXPECT_TRUE(request.save);
-  EXPECT_EQ(request.title, "Save Data As");
-  ASSERT_EQ(request.filters.size(), 4u);
-  EXPECT_EQ(request.filters[0].label, "Comma Deliminated File *.csv");
-  EXPECT_EQ(request.filters[0].pattern, "*.csv");
-  EXPECT_EQ(request.filters[1].label, "Text File *.txt");
-  EXPECT_EQ(request.filters[1].pattern, "*.txt");
-  EXPECT_EQ(request.filters[2].label, "Data File *.dat");
-  EXPECT_EQ(request.filters[2].pattern, "*.dat");
-  EXPECT_EQ(request.filters[3].label, "HDF5 File *.h5");
-  EXPECT_EQ(request.filters[3].pattern, "*.h5");
+  FileDialogRequest expected;
+  expected.save = true;
+  expected.title = "Save Data As";
+  expected.filters = {{"Comma Deliminated File *.csv", "*.csv"},
+                      {"Text File *.txt", "*.txt"},
+                      {"Data File *.dat", "*.dat"},
+                      {"HDF5 File *.h5", "*.h5"}};
   // The text types append "txt" to a bare name; the HDF5 type its own.
-  EXPECT_EQ(request.defaultExtension, "txt");
-  EXPECT_EQ(request.filterExtensions, (std::vector<std::pair<int, std::string>>{{4, "h5"}}));
-  EXPECT_EQ(request.selectedFilter, 2);
-  EXPECT_TRUE(request.overwritePrompt);
-  EXPECT_TRUE(request.pathMustExist);
+  expected.filterExtensions = {{4, "h5"}};
+  expected.selectedFilter = 2;
+  expected.overwritePrompt = true;
+  expected.pathMustExist = true;
+  expected.defaultExtension = "txt";
+  const FileDialogRequest& asked = dialog.requests[0];
+  EXPECT_FALSE(asked.folder.empty()) << "the override sees the folder filled in";
+  expected.folder = asked.folder;
+  EXPECT_TRUE(asked == expected);
   // Cancelled: nothing written, nothing said, no exchange.
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));

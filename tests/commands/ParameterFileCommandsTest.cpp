@@ -44,6 +44,23 @@ class ParameterFileCommands : public ::testing::Test {
   TestFolder folder;
 };
 
+// The dialog both commands ask for: one filter, the folder as the dialog
+// filled it in (asked), the existence checks of opening or saving.
+FileDialogRequest ParameterFileRequest(bool save, const char* title, const FileDialogRequest& asked) {
+  FileDialogRequest request;
+  request.save = save;
+  request.title = title;
+  request.filters = {{"ZOVA Parameter File *.zov", "*.zov"}};
+  request.selectedFilter = 1;
+  request.defaultExtension = asked.defaultExtension;  // held by what it appends, above
+  request.overwritePrompt = save;
+  request.fileMustExist = !save;
+  request.pathMustExist = true;
+  request.folder = asked.folder;
+  request.places = asked.places;  // the examples folders found, held by the dialog tests
+  return request;
+}
+
 // --- Open Parameter File ---------------------------------------------------
 
 // The open dialog offers the examples folder the program finds (here the
@@ -66,15 +83,8 @@ TEST_F(ParameterFileCommands, OpenAsksForAZovFileThatMustExist) {
   OnOpenParameterFile(view, values);
   ASSERT_EQ(dialog.requests.size(), 1u);
   const FileDialogRequest& request = dialog.requests[0];
-  EXPECT_FALSE(request.save);
-  EXPECT_EQ(request.title, "Open ZOVA Parameter File");
-  ASSERT_EQ(request.filters.size(), 1u);
-  EXPECT_EQ(request.filters[0].label, "ZOVA Parameter File *.zov");
-  EXPECT_EQ(request.filters[0].pattern, "*.zov");
-  EXPECT_EQ(request.selectedFilter, 1);
   EXPECT_EQ(WithDefaultExtension("/tmp/typed", request.defaultExtension), "/tmp/typed.zov");
-  EXPECT_TRUE(request.fileMustExist);
-  EXPECT_TRUE(request.pathMustExist);
+  EXPECT_TRUE(request == ParameterFileRequest(false, "Open ZOVA Parameter File", request));
   // Cancelled: nothing happens.
   EXPECT_TRUE(view.exchanges.empty());
   EXPECT_TRUE(view.plotEnabled);
@@ -207,13 +217,8 @@ TEST_F(ParameterFileCommands, SaveAsksForAZovNameWithOverwritePrompt) {
   OnSaveParameters(view, values);
   ASSERT_EQ(dialog.requests.size(), 1u);
   const FileDialogRequest& request = dialog.requests[0];
-  EXPECT_TRUE(request.save);
-  EXPECT_EQ(request.title, "Save Parameters");
-  ASSERT_EQ(request.filters.size(), 1u);
-  EXPECT_EQ(request.filters[0].label, "ZOVA Parameter File *.zov");
-  EXPECT_EQ(request.selectedFilter, 1);
-  EXPECT_TRUE(request.overwritePrompt);
-  EXPECT_TRUE(request.pathMustExist);
+  EXPECT_EQ(WithDefaultExtension("/tmp/typed", request.defaultExtension), "/tmp/typed.zov");
+  EXPECT_TRUE(request == ParameterFileRequest(true, "Save Parameters", request));
   EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -4,7 +4,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "engine/ArrayAllocator.h"
+#include "engine/SimulationResults.h"
 
 #include "platform/MessageBox.h"
 
@@ -62,4 +69,57 @@ TEST(UiThreadMessageSink, WorkerWaitsUntilTheUiThreadHasShownTheBox) {
   EXPECT_FALSE(recorder.Messages()[0].hadOwner);
   sink.ShowMessage("from the UI thread", "Note", MessageIcon::information);  // no deadlock
   EXPECT_EQ(recorder.Messages().size(), 2u);
+}
+
+TEST(QueuedRunReceiver, TheStoreComesBackBeforeTheEndAndADetachedOneIsReleased) {
+  std::vector<std::string> seen;
+  std::unique_ptr<ResultsStore> kept;
+  auto receiver = std::make_shared<QueuedRunReceiver>(
+      [&](unsigned message, std::intptr_t w, std::intptr_t) {
+        seen.push_back(message == WM_RUN_FINISHED ? "finished " + std::to_string(w) : "progress");
+      },
+      [&](std::unique_ptr<ResultsStore> store) {
+        seen.push_back("store");
+        kept = std::move(store);
+      });
+  auto store = std::make_unique<ResultsStore>();
+  ASSERT_TRUE(store->Replace(16, 2, nullptr));
+  std::thread worker([&] {
+    receiver->Post(WM_RUN_PROGRESS, 0, 0);
+    receiver->Finished(kRunSucceeded, std::move(store));
+  });
+  worker.join();
+  ProcessEventsUntil([&] { return seen.size() == 3; });
+  EXPECT_EQ(seen, (std::vector<std::string>{"progress", "store", "finished 0"}));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->traceCount, 2);
+
+  // Detached: nothing is called, and the store on its way is released with
+  // the queued call.
+  const std::size_t heldBefore = DefaultArrayBytesHeld();
+  auto late = std::make_unique<ResultsStore>();
+  ASSERT_TRUE(late->Replace(16, 2, nullptr));
+  receiver->Finished(kRunSucceeded, std::move(late));
+  receiver->Detach();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(DefaultArrayBytesHeld(), heldBefore) << "the late store is released";
+}
+
+TEST(UiThreadMessageSink, CancelLetsAWaitingWorkerGoWithoutTheBox) {
+  MessageRecorder recorder;
+  UiThreadMessageSink sink;
+  std::atomic<bool> returned = false;
+  std::thread worker([&] {
+    sink.ShowMessage("never shown", "Fatal Error", MessageIcon::error);
+    returned = true;
+  });
+  // The UI thread does not handle the request; Cancel alone releases the worker.
+  sink.Cancel();
+  worker.join();
+  EXPECT_TRUE(returned);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(recorder.Messages().empty()) << "a cancelled box is not shown";
+  sink.ShowMessage("from the UI thread", "Note", MessageIcon::information);
+  EXPECT_EQ(recorder.Messages().size(), 1u) << "the UI thread's own boxes still show";
 }

@@ -1,8 +1,10 @@
 #include <cstring>
 
 #include "SolverWindowFixture.h"
+#include "engine/FieldTraces.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
+#include "solver/RunChecks.h"
 
 namespace {
 
@@ -107,17 +109,15 @@ TEST_F(SolverWindowTest, RunFromTheWindowFillsTheBarTraceByTraceAndThenPlots) {
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 50);
 
-  // The request as the run reads it.
+  // The request is the one FillRequest makes of the values as typed
+  // (RunChecksTest holds what that is), posting to the window.
   const SimulationRequest& r = dlg.Request();
-  EXPECT_EQ(r.sampleCount, 1024);
-  EXPECT_EQ(r.stepCount, 1000);
-  EXPECT_EQ(r.traceCount, 50);
-  EXPECT_EQ(r.stepsPerTrace, 1000.0 / 49.0);
-  EXPECT_EQ(r.stepSize, 1.570796326795 / 1000);
-  EXPECT_EQ(r.timeStep, 2.0 * 10 / 1024);
+  EXPECT_NE(r.receiver, nullptr);
   EXPECT_EQ(r.pulseWidth, 2);
-  EXPECT_EQ(r.shapeName, "Secant");
-  EXPECT_NE(r.window, nullptr);
+  // Beside the store, the run keeps its complex fields for Save Data's HDF5 type.
+  SimulationRequest expected = FillRequest(dlg.Values(), r.receiver, r.messages);
+  expected.fields = &SimulationFields;
+  EXPECT_TRUE(r == expected);
 
   // Everything but Run Program, Plot and Save Data stays usable.
   EXPECT_TRUE(Edit(res::kControlGamma)->isEnabled());
@@ -163,7 +163,7 @@ TEST_F(SolverWindowTest, ChangesDuringARunChangeOnlyTheWindowNotTheRun) {
   // The results are those of the values at the start, bit for bit.
   ResultsStore reference;
   SimulationRequest again = started;
-  again.window = nullptr;
+  again.receiver = nullptr;
   again.messages = nullptr;
   ASSERT_EQ(RunSimulation(again, reference), 0);
   ASSERT_EQ(SimulationResults.traceCount, 10);

@@ -48,7 +48,7 @@ void RunInto(ResultsStore& store, const Fibre& fibre, const Pulse& pulse, const 
   request.ramanTime = fibre.ramanTime;
   request.selfSteepening = fibre.steepening;
   RecordingReceiver receiver;
-  request.window = &receiver;
+  request.receiver = &receiver;
   ASSERT_EQ(RunSimulation(request, store), 0);
   ASSERT_EQ(receiver.Outcome(), 0);
 }

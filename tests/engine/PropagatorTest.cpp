@@ -2,6 +2,8 @@
 // the reads, and the two failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -99,6 +101,27 @@ TEST(Propagator, KerrAloneTurnsThePhaseByGammaPowerStep) {
     const double turn = gamma * power * h;
     EXPECT_NEAR(abs(after[i] - before[i] * Complex(std::cos(turn), std::sin(turn))), 0.0, 1e-15) << i;
   }
+}
+
+TEST(Propagator, TheFirstReadIsTheInputWithHalfANonlinearStepRemoved) {
+  // No leading half step is applied at construction, so trace 0 is not the
+  // input but input * exp(-(h/2) (i g |A|^2 - a/2)).
+  const Grid grid(128, 10);
+  const std::vector<Complex> input = ChirpedSech(grid);
+  const double h = 0.05, gamma = 2.0, alpha = 0.4;
+  CPropagator propagator(input.data(), grid.omega.data(), grid.dT, h, grid.n);
+  propagator.SetLoss(alpha);
+  propagator.SetNonlinearity(gamma);
+  std::vector<Complex> read(grid.n);
+  propagator.GetField(read.data());
+  double largestTurn = 0;
+  for (int i = 0; i < grid.n; ++i) {
+    const double power = abs(input[i]) * abs(input[i]);
+    const Complex expected = input[i] * exp(Complex(alpha / 2, -gamma * power) * (h / 2));
+    EXPECT_NEAR(abs(read[i] - expected), 0.0, 1e-15) << i;
+    largestTurn = std::max(largestTurn, abs(read[i] - input[i]));
+  }
+  EXPECT_GT(largestTurn, 1e-3) << "the read differs from the input by the half step";
 }
 
 // A soliton-like pulse with dispersion, loss and Kerr, stepped both ways.

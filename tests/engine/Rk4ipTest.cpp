@@ -4,6 +4,8 @@
 // |beta2| = 1, so the dispersion length is 1.
 #include <gtest/gtest.h>
 
+#include "engine/RunProtocol.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -145,7 +147,7 @@ TEST(Rk4ip, RamanShiftsAFundamentalSolitonAtTheClosedFormRate) {
     const Case c{.ramanTime = ramanTime, .distance = 5, .timeScale = 20};
     RecordingReceiver receiver;
     SimulationRequest request = Request(c, 500, 11, StepMethod::rk4ip);
-    request.window = &receiver;
+    request.receiver = &receiver;
     ResultsStore store;
     ASSERT_EQ(RunSimulation(request, store), 0);
     const std::vector<double> centres = SpectralCentres(store);
@@ -161,7 +163,7 @@ TEST(Rk4ip, RamanShiftsAFundamentalSolitonAtTheClosedFormRate) {
 void RunInto(ResultsStore& store, const Case& c, int steps, StepMethod method) {
   RecordingReceiver receiver;
   SimulationRequest request = Request(c, steps, 11, method);
-  request.window = &receiver;
+  request.receiver = &receiver;
   ASSERT_EQ(RunSimulation(request, store), 0);
 }
 
@@ -214,11 +216,11 @@ TEST(Rk4ip, RefusesWhatThePropagatorRefuses) {
   EXPECT_FALSE(propagator.IsReady());
   propagator.SetLoss(0.1);  // harmless on an object that is not ready
   ASSERT_EQ(sink.messages.size(), 1u);
-  EXPECT_EQ(sink.messages[0].text, CPropagator::kNotPowerOfTwoText);
+  EXPECT_EQ(sink.messages[0].text, kPropagatorNotPowerOfTwoText);
   // A run reports it as the split step's run does.
   RecordingReceiver receiver;
   SimulationRequest request = Request({.samples = 48}, 10, 2, StepMethod::rk4ip);
-  request.window = &receiver;
+  request.receiver = &receiver;
   request.messages = &sink;
   ResultsStore store;
   EXPECT_EQ(RunSimulation(request, store), 1);

@@ -30,7 +30,7 @@ struct RunFixture {
     request.peakPower = 1.0;
     request.pulseWidth = 1.0;
     request.shapeName = shape;
-    request.window = &receiver;
+    request.receiver = &receiver;
     request.messages = &sink;
   }
   int Run() {
@@ -181,7 +181,7 @@ TEST(Run, APropagatorThatIsNotReadyEndsTheRunWithItsMessage) {
   EXPECT_NE(kRunPropagatorNotReady, kRunOutOfMemory);
   EXPECT_NE(kRunPropagatorNotReady, kRunShapeFromFile);
   ASSERT_EQ(run.sink.messages.size(), 1u);
-  EXPECT_EQ(run.sink.messages[0].text, CPropagator::kNotPowerOfTwoText);
+  EXPECT_EQ(run.sink.messages[0].text, kPropagatorNotPowerOfTwoText);
   EXPECT_EQ(run.store.sampleCount, 48);
   EXPECT_DOUBLE_EQ(run.store.timeAxis[47], 10.0 - 20.0 / 48);
 }
@@ -308,7 +308,7 @@ TEST(Run, APropagatorAllocationFailureShowsItsMessageAndEndsWithoutResults) {
     EXPECT_EQ(run.receiver.Outcome(), kRunPropagatorNotReady) << failAt;
     EXPECT_EQ(run.receiver.ProgressCount(), 0);
     ASSERT_EQ(run.sink.messages.size(), 1u);
-    EXPECT_EQ(run.sink.messages[0].text, CPropagator::kAllocationFailedText);
+    EXPECT_EQ(run.sink.messages[0].text, kPropagatorAllocationFailedText);
     EXPECT_EQ(run.sink.messages[0].caption, "Fatal Error");
     EXPECT_EQ(static_cast<int>(allocator.live.size()), StoreAllocations(traces));  // only the store
     EXPECT_EQ(allocator.badReleases, 0);
@@ -329,16 +329,6 @@ TEST(Run, AllMemoryIsTakenBeforeTheFirstStep) {
     return allocator.allocations;
   };
   EXPECT_EQ(allocationsOfARun(8), allocationsOfARun(400));
-}
-
-TEST(Run, TheProcessStoreIsFilledThroughTheRequestPointer) {
-  RunFixture run(32, 4, 2, "Gaussian");
-  EXPECT_EQ(RunSimulation(nullptr), 1);
-  ASSERT_EQ(RunSimulation(&run.request), 0);
-  EXPECT_EQ(SimulationResults.sampleCount, 32);
-  EXPECT_EQ(SimulationResults.traceCount, 2);
-  EXPECT_NEAR(SimulationResults.timeTraces[0][16], 1.0, 1e-15);
-  SimulationResults.Release();
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(StepDoubling, HalvedStepsKeepTheTraceDistancesAndEqualARunOfTwiceTheSteps) 
     for (const auto& [steps, traces] : {std::pair{15, 12}, std::pair{1000, 11}}) {
       RecordingReceiver receiver;
       SimulationRequest plain = StartValues(steps, traces, method);
-      plain.window = &receiver;
+      plain.receiver = &receiver;
       SimulationRequest doubled = plain;
       doubled.stepSize = plain.stepSize / 2;
       doubled.substeps = 2;
@@ -49,7 +49,7 @@ TEST(StepDoubling, HalvedStepsKeepTheTraceDistancesAndEqualARunOfTwiceTheSteps) 
       if (steps != 1000) continue;
       // Where trace passes double exactly (100 r), it is the run of 2000 steps, bit for bit.
       SimulationRequest twice = StartValues(2 * steps, traces, method);
-      twice.window = &receiver;
+      twice.receiver = &receiver;
       ResultsStore c;
       ASSERT_EQ(RunSimulation(twice, c), 0);
       for (int r = 0; r < traces; ++r) {

@@ -1,5 +1,6 @@
-// The centred transform pair: the tabled SSE2 form against the literal one,
-// bit for bit, and both against the definition.
+// The centred transform pair: every kernel set of the tabled form against the
+// literal one, bit for bit, at every thread count, and both against the
+// definition.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,12 +9,15 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
 #include "engine/ReferenceFFT.h"
+#include "engine/WorkerPool.h"
+#include "tests/engine/EngineTestSupport.h"
 
 namespace {
 
@@ -40,24 +44,39 @@ bool SameBits(double a, double b) { return Bits(a) == Bits(b) || (std::isnan(a) 
   return ::testing::AssertionSuccess();
 }
 
+FFTPlan MakePlan(unsigned count, FFTPlan::Kernels kernels) {
+  FFTPlan::Made made = FFTPlan::Make(count, nullptr, kernels);
+  if (!made) throw std::runtime_error("no plan for N = " + std::to_string(count));
+  return std::move(*made.plan);
+}
+
 struct Plan {
-  explicit Plan(unsigned count, FFTPlan::Kernels kernels = FFTPlan::Kernels::fastest) : work(2 * count) {
-    EXPECT_TRUE(plan.Allocate(count, nullptr));
-    plan.Fill(kernels);
-  }
+  explicit Plan(unsigned count, FFTPlan::Kernels kernels = FFTPlan::Kernels::fastest, WorkerPool* workers = nullptr)
+      : plan(MakePlan(count, kernels)), work(plan.ScratchDoubles()), pool(workers) {}
   Signal Forward(const Signal& in) {
     Signal out(in.size());
-    plan.Forward(in.data(), out.data(), work.data());
+    plan.Forward(in.data(), out.data(), work.data(), pool);
     return out;
   }
   Signal Inverse(const Signal& in) {
     Signal out(in.size());
-    plan.Inverse(in.data(), out.data(), work.data());
+    plan.Inverse(in.data(), out.data(), work.data(), pool);
     return out;
   }
   FFTPlan plan;
   std::vector<double> work;
+  WorkerPool* pool;
 };
+
+// The kernel sets this processor runs: the plain one always, SSE2 on x86-64,
+// and the fastest (AVX where present, else the same as one of the others).
+std::vector<FFTPlan::Kernels> KernelSetsHere() {
+  std::vector<FFTPlan::Kernels> sets;
+  for (const auto kernels : {FFTPlan::Kernels::portable, FFTPlan::Kernels::sse2, FFTPlan::Kernels::fastest}) {
+    if (FFTPlan::Available(kernels)) sets.push_back(kernels);
+  }
+  return sets;
+}
 
 Signal ReferenceForward(const Signal& in) {
   Signal out(in.size());
@@ -129,14 +148,12 @@ std::vector<std::pair<std::string, Signal>> BitTestInputs(unsigned count, std::m
   return inputs;
 }
 
-// Both kernel sets: the SSE2 one, and the fastest this machine has (AVX if
-// present; then the test covers both, else the same kernels twice).
 TEST(Transforms, FastPathEqualsLiteralFormBitForBitOnEveryPowerOfTwo) {
   std::mt19937_64 random(20240611);
-  for (const auto kernels : {FFTPlan::Kernels::sse2, FFTPlan::Kernels::fastest}) {
+  for (const auto kernels : KernelSetsHere()) {
     for (unsigned count = 2; count <= 65536; count *= 2) {
       Plan plan(count, kernels);
-      const char* set = plan.plan.UsesAvx() ? "AVX" : "SSE2";
+      const char* set = plan.plan.KernelName();
       for (const auto& [name, input] : BitTestInputs(count, random)) {
         EXPECT_TRUE(SameSignal(plan.Forward(input), ReferenceForward(input)))
             << set << " forward, N = " << count << ", " << name;
@@ -163,6 +180,62 @@ Signal DirectForward(const Signal& in) {
     out[k] = Complex(static_cast<double>(re), static_cast<double>(im));
   }
   return out;
+}
+
+// Each pass split among 2 .. 8 threads, at sizes of both parities of the
+// middle stages in every kernel set, gives the bits of one thread.
+TEST(Transforms, ThreadsChangeNoBit) {
+  std::mt19937_64 random(99);
+  for (const unsigned threads : {2u, 3u, 5u, 8u}) {
+    WorkerPool pool(threads);
+    for (const auto kernels : KernelSetsHere()) {
+      for (const unsigned count : {8192u, 16384u, 65536u}) {
+        Plan alone(count, kernels);
+        Plan shared(count, kernels, &pool);
+        const auto inputs = BitTestInputs(count, random);
+        for (const auto& [name, input] : {inputs.front(), inputs.back()}) {
+          EXPECT_TRUE(SameSignal(shared.Forward(input), alone.Forward(input)))
+              << threads << " threads, " << alone.plan.KernelName() << ", N = " << count << ", " << name;
+          EXPECT_TRUE(SameSignal(shared.Inverse(input), alone.Inverse(input)))
+              << threads << " threads, " << alone.plan.KernelName() << ", N = " << count << ", " << name;
+        }
+      }
+    }
+  }
+}
+
+TEST(Transforms, APlanIsReadyOrSaysWhyNot) {
+  for (const unsigned count : {0u, 3u, 48u, 1000u}) {
+    const FFTPlan::Made made = FFTPlan::Make(count, nullptr);
+    EXPECT_FALSE(made) << count;
+    EXPECT_EQ(made.error, FFTPlan::Error::notPowerOfTwo) << count;
+  }
+  // The tables of the chosen set only: three arrays, each released once,
+  // and every failed allocation reported as such with nothing kept.
+  for (const auto kernels : KernelSetsHere()) {
+    CountingAllocator counter;
+    {
+      const FFTPlan::Made made = FFTPlan::Make(1024, &counter, kernels);
+      ASSERT_TRUE(made);
+      EXPECT_EQ(made.plan->ScratchDoubles(), 2048u);
+      EXPECT_EQ(counter.allocations, 3);
+    }
+    EXPECT_TRUE(counter.live.empty());
+    for (int failAt = 1; failAt <= 3; ++failAt) {
+      CountingAllocator allocator;
+      allocator.failAt = failAt;
+      const FFTPlan::Made made = FFTPlan::Make(1024, &allocator, kernels);
+      EXPECT_FALSE(made);
+      EXPECT_EQ(made.error, FFTPlan::Error::outOfMemory);
+      EXPECT_EQ(allocator.live.size(), 0u);
+      EXPECT_EQ(allocator.badReleases, 0);
+    }
+  }
+  // One sample: the identity.
+  Plan one(1);
+  const Signal x{Complex(-2.5, 0.125)};
+  EXPECT_TRUE(SameSignal(one.Forward(x), x));
+  EXPECT_TRUE(SameSignal(one.Inverse(x), x));
 }
 
 TEST(Transforms, ForwardMatchesTheDefinition) {
@@ -271,8 +344,13 @@ TEST(ComplexArithmetic, ExponentialAndRealDifference) {
   const Complex p = Complex(1.0, 2.0) * Complex(3.0, -1.0);
   EXPECT_EQ(p.re, 5.0);
   EXPECT_EQ(p.im, 5.0);
-  EXPECT_EQ(kImaginaryUnit.re, 0.0);
-  EXPECT_EQ(kImaginaryUnit.im, 1.0);
+  // i * i = -1 exactly, and i turns a sample a quarter turn.
+  const Complex minusOne = kImaginaryUnit * kImaginaryUnit;
+  EXPECT_EQ(minusOne.re, -1.0);
+  EXPECT_EQ(minusOne.im, 0.0);
+  const Complex turned = kImaginaryUnit * Complex(3.0, 4.0);
+  EXPECT_EQ(turned.re, -4.0);
+  EXPECT_EQ(turned.im, 3.0);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(BigInputs, TwoToTheTwentySamplesRunAndPlotWithTheEnergyKept) {
   SimulationRequest coarse = Window().Request();
   coarse.sampleCount = 1024;
   coarse.timeStep = 20.0 / 1024;
-  coarse.window = nullptr;
+  coarse.receiver = nullptr;
   ResultsStore small;
   ASSERT_EQ(RunSimulation(coarse, small), 0);
   EXPECT_NEAR(store.timeTraces[1][store.sampleCount / 2], small.timeTraces[1][512], 1e-7);

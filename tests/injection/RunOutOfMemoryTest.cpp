@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "FailingHeap.h"
+#include "engine/RunProtocol.h"
 #include "engine/CPropagator.h"
 #include "engine/FieldTraces.h"
 #include "engine/SimulationResults.h"
@@ -36,24 +37,7 @@ int ArraysHeld(const ResultsStore& store) {
 }
 
 // The counts describe arrays that exist.
-void ExpectCountsDescribeArrays(const ResultsStore& store) {
-  if (store.sampleCount > 0) {
-    EXPECT_NE(store.timeAxis, nullptr);
-    EXPECT_NE(store.frequencyAxis, nullptr);
-  }
-  if (store.traceCount > 0) {
-    ASSERT_GT(store.sampleCount, 0);
-    ASSERT_NE(store.traceDistances, nullptr);
-    ASSERT_NE(store.timeTraces, nullptr);
-    ASSERT_NE(store.spectrumTraces, nullptr);
-    EXPECT_LE(store.traceCount, store.timeRowsHeld);
-    EXPECT_LE(store.traceCount, store.spectrumRowsHeld);
-    for (int r = 0; r < store.traceCount; ++r) {
-      EXPECT_NE(store.timeTraces[r], nullptr);
-      EXPECT_NE(store.spectrumTraces[r], nullptr);
-    }
-  }
-}
+void ExpectCountsDescribeArrays(const ResultsStore& store) { EXPECT_EQ(store.Inconsistency(), ""); }
 
 class RunOutOfMemory : public SolverWindowTest {
  protected:
@@ -167,7 +151,7 @@ TEST_F(RunOutOfMemory, APropagatorArrayRefusedShowsItsOwnMessageAndNoOther) {
     Run();
     EXPECT_EQ(failing_heap::Refused(), 1);
     // Shown from the worker, without owner; the end of the run adds nothing.
-    ExpectOneMessage(CPropagator::kAllocationFailedText, "Fatal Error", false);
+    ExpectOneMessage(kPropagatorAllocationFailedText, "Fatal Error", false);
     ExpectOnlyRunProgramEnabled();
     EXPECT_TRUE(m_plots.empty());
     ExpectCountsDescribeArrays(SimulationResults);

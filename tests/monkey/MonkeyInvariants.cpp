@@ -28,23 +28,8 @@ class Faults {
 }  // namespace
 
 std::string CheckStore(const ResultsStore& store) {
-  Faults faults;
-  faults.Unless(store.sampleCount >= 0 && store.traceCount >= 0, "negative store counts ", store.sampleCount, " ",
-                store.traceCount);
-  if (store.sampleCount > 0)
-    faults.Unless(store.timeAxis && store.frequencyAxis, "store counts ", store.sampleCount,
-                  " samples without both axes");
-  if (store.traceCount > 0) {
-    faults.Unless(store.sampleCount > 0, "store holds traces of no samples");
-    faults.Unless(store.traceDistances && store.timeTraces && store.spectrumTraces, "store counts ",
-                  store.traceCount, " traces without their tables");
-    faults.Unless(store.traceCount <= store.timeRowsHeld && store.traceCount <= store.spectrumRowsHeld,
-                  "store counts more traces than rows");
-    if (store.timeTraces && store.spectrumTraces)
-      for (int r = 0; r < store.traceCount; ++r)
-        faults.Unless(store.timeTraces[r] && store.spectrumTraces[r], "store row ", r, " missing");
-  }
-  return faults.Text();
+  const std::string inconsistency = store.Inconsistency();
+  return inconsistency.empty() ? std::string() : "store: " + inconsistency + "\n";
 }
 
 std::string CheckSolverWindow(CSolverDlg& window, const ResultsStore& store) {

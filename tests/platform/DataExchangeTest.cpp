@@ -6,47 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWidget>
-#include <cstdio>
 
 #include "platform/MessageBox.h"
-#include "platform/TemplateDialog.h"
-
-TEST(FormatDouble15, MatchesPrintfWithFifteenSignificantDigits) {
-  const double values[] = {1.570796326795, 9, -1, 0, -0.0, 0.1, 1e-5, 2.5e6, 1e15, 1e16, 123456789012345678.0,
-                           3.14159265358979, 1.0 / 3.0, 5e-324, 1.7976931348623157e308};
-  for (double v : values) {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.15g", v);
-    EXPECT_EQ(FormatDouble15(v), expected) << v;
-  }
-  EXPECT_EQ(FormatDouble15(1.570796326795), "1.570796326795");
-}
-
-TEST(ParseDoubleField, TakesWholeNumbersWithBlanksAndRefusesEverythingElse) {
-  struct Case {
-    const char* text;
-    bool ok;
-    double value;
-  };
-  const Case cases[] = {
-      {"9", true, 9},     {" -1.5 ", true, -1.5}, {"+2", true, 2},  {"1e-3", true, 1e-3}, {".5", true, 0.5},
-      {"5.", true, 5},    {"", false, 0},         {" ", false, 0},  {"abc", false, 0},    {"1.2.3", false, 0},
-      {"9x", false, 0},   {"inf", false, 0},      {"nan", false, 0}, {"1e999", false, 0}, {"--1", false, 0},
-      {"1,5", false, 0},  {"0x10", false, 0},     {"+-1", false, 0},
-  };
-  for (const Case& c : cases) {
-    double value = -12345;
-    EXPECT_EQ(ParseDoubleField(c.text, value), c.ok) << '"' << c.text << '"';
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
-    else EXPECT_EQ(value, -12345) << "a refused text leaves the value alone: " << c.text;
-  }
-  int n = 0;
-  EXPECT_TRUE(ParseIntField(" 512 ", n));
-  EXPECT_EQ(n, 512);
-  EXPECT_FALSE(ParseIntField("5.5", n));
-  EXPECT_FALSE(ParseIntField("99999999999", n));
-  EXPECT_FALSE(ParseIntField("abc", n));
-}
+#include "platform/TemplateForm.h"
+#include "solver/SolverFieldTexts.h"
 
 // Three edits, a range check on the second, a list and a check box, bound in
 // that order.
@@ -66,7 +29,7 @@ struct ExchangeFixture : ::testing::Test {
     for (const char* s : {"From File", "Gaussian", "Secant", "Super-Guassian m=3"}) list->addItem(s);
   }
   bool Exchange(bool save) {
-    DataExchange dx(&window, save);
+    DataExchange dx(&window, save, kSolverFieldTexts);
     dx.Text(first, a, "alpha");
     dx.Text(gamma, g, "gamma");
     dx.MinMax(g, 0.0, 1000.0);
@@ -176,14 +139,14 @@ TEST(DataExchange, IntegerFieldRefusesAnythingButAWholeNumber) {
   auto* traces = new QLineEdit(&window);
   int numSteps = 1000, numTraces = 50;
   {
-    DataExchange dx(&window, false);
+    DataExchange dx(&window, false, kSolverFieldTexts);
     dx.Text(steps, numSteps, "Number of Steps in Z");
     dx.Text(traces, numTraces, "Number of Traces");
   }
   EXPECT_EQ(traces->text(), "50");
   steps->setText("20");
   traces->setText("2.5");
-  DataExchange dx(&window, true);
+  DataExchange dx(&window, true, kSolverFieldTexts);
   dx.Text(steps, numSteps, "Number of Steps in Z");
   dx.Text(traces, numTraces, "Number of Traces");
   EXPECT_FALSE(dx.Succeeded());

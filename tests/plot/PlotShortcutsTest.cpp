@@ -47,7 +47,7 @@ class PlotShortcutsTest : public ::testing::Test {
     request.beta2 = -1.0;
     request.gamma = 1.0;
     request.shapeName = "Secant";
-    request.window = &receiver;
+    request.receiver = &receiver;
     ASSERT_EQ(RunSimulation(request, store), 0);
 
     folder = MakeUniqueFolder("zova-plot-keys-" +

@@ -46,7 +46,7 @@ struct SmallRun {
     request.beta2 = -1.0;
     request.gamma = 1.0;
     request.shapeName = "Secant";
-    request.window = &receiver;
+    request.receiver = &receiver;
     EXPECT_EQ(RunSimulation(request, store), 0);
   }
 };

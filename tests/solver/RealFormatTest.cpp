@@ -1,3 +1,4 @@
+#include "solver/FieldRules.h"
 #include "solver/RealFormat.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -13,12 +14,13 @@ struct CheckCase {
   const char* caption;
   MessageIcon icon;
   std::function<bool(const SolverValues&)> afterwards;  // the replacement, or the value kept
+  bool replaces = true;  // false: the value stays, so the next run fails the same way
 };
 
 const CheckCase kCases[] = {
     {"negative alpha", [](SolverValues& v) { v.m_alpha = -0.1; },
      "This code does not currently include gain.\n\rNice attempt to include it though.", "Note",
-     MessageIcon::exclamation, [](const SolverValues& v) { return v.m_alpha == -0.1; }},
+     MessageIcon::exclamation, [](const SolverValues& v) { return v.m_alpha == -0.1; }, false},
     {"negative distance", [](SolverValues& v) { v.m_distance = -1; }, "Distances must be > 0", "Error",
      MessageIcon::error, [](const SolverValues& v) { return v.m_distance == 1.570796326795; }},
     {"negative power", [](SolverValues& v) { v.m_peakPower = -1; }, "Power must be positive", "Error",
@@ -41,7 +43,7 @@ const CheckCase kCases[] = {
        v.m_numTraces = 3;
      },
      "You have attempted to view more traces than you will have data for", "Error", MessageIcon::error,
-     [](const SolverValues& v) { return v.m_numSteps == 2 && v.m_numTraces == 3; }},
+     [](const SolverValues& v) { return v.m_numSteps == 2 && v.m_numTraces == 3; }, false},
     {"1 trace", [](SolverValues& v) { v.m_numTraces = 1; }, "The number of traces must be > 2", "Error",
      MessageIcon::error, [](const SolverValues& v) { return v.m_numTraces == 1000; }},
 };
@@ -58,10 +60,8 @@ TEST(CheckRunValues, EachCheckHasItsMessageAndReplacement) {
     EXPECT_EQ(failure->caption, c.caption) << c.name;
     EXPECT_EQ(failure->icon, c.icon) << c.name;
     EXPECT_TRUE(c.afterwards(values)) << c.name;
-    // After the replacement the next run passes, except where nothing was
-    // replaced (gain, too many traces).
-    const bool replaced = c.text != kCases[0].text && c.text != kCases[9].text;
-    EXPECT_EQ(!CheckRunValues(values).has_value(), replaced) << c.name;
+    // After a replacement the next run passes.
+    EXPECT_EQ(!CheckRunValues(values).has_value(), c.replaces) << c.name;
   }
 }
 
@@ -125,38 +125,41 @@ TEST(CheckRunValues, NamesTheValueAtFault) {
   EXPECT_STREQ(CheckRunValues(values)->valueName, "traces");
 }
 
-TEST(FillRequest, CopiesTheValuesFieldByField) {
+TEST(FillRequest, DerivesTheGridAndStepAndPassesThePhysicsUnconverted) {
+  // Counts and lengths chosen so that every derived value is told apart.
   SolverValues values;
-  values.m_alpha = 0.5;
-  values.m_gamma = 2;
-  values.m_beta2 = -0.25;
-  values.m_beta3 = 0.125;
+  values.m_numSamples = 256;
+  values.m_numSteps = 300;
+  values.m_numTraces = 7;
+  values.m_distance = 3;
+  values.m_timeScale = 16;
   values.m_shape = kShapeGaussian;
-  values.m_chirp = -1.5;
-  values.m_width = 0.75;
-  values.m_peakPower = 3;
-  values.m_ramanResponse = 0.03;
-  values.m_selfSteepening = 0.01;
+  values.m_alpha = 0.5, values.m_gamma = 2, values.m_beta2 = -0.25, values.m_beta3 = 0.125;
+  values.m_chirp = -1.5, values.m_width = 0.75, values.m_peakPower = 3;
+  values.m_ramanResponse = 0.03, values.m_selfSteepening = 0.01;
   auto* receiver = reinterpret_cast<RunReceiver*>(0x10);
   auto* sink = reinterpret_cast<MessageSink*>(0x20);
   const SimulationRequest r = FillRequest(values, receiver, sink);
-  EXPECT_EQ(r.sampleCount, 1024);
-  EXPECT_EQ(r.traceCount, 50);
-  EXPECT_EQ(r.stepCount, 1000);
-  EXPECT_EQ(r.stepsPerTrace, 1000.0 / 49.0);
-  EXPECT_EQ(r.stepSize, 1.570796326795 / 1000.0);
-  EXPECT_EQ(r.timeStep, 20.0 / 1024.0);
-  EXPECT_EQ(r.timeScale, 10);
-  EXPECT_EQ(r.peakPower, 3);
-  EXPECT_EQ(r.chirp, -1.5);
-  EXPECT_EQ(r.pulseWidth, 0.75);
-  EXPECT_EQ(r.alpha, 0.5);
-  EXPECT_EQ(r.beta2, -0.25);
-  EXPECT_EQ(r.beta3, 0.125);
-  EXPECT_EQ(r.gamma, 2);
-  EXPECT_EQ(r.ramanTime, 0.03);
-  EXPECT_EQ(r.selfSteepening, 0.01);
-  EXPECT_EQ(r.window, receiver);
-  EXPECT_EQ(r.messages, sink);
+
+  const struct {
+    const char* behaviour;
+    double got;
+    double expected;
+  } derived[] = {
+      {"traces fall due every steps / (traces - 1) passes", r.stepsPerTrace, 300.0 / 6.0},
+      {"a step is the distance over the steps", r.stepSize, 3.0 / 300.0},
+      {"the time grid spans twice the time scale", r.timeStep, 32.0 / 256.0},
+      {"the samples are the window's", static_cast<double>(r.sampleCount), 256},
+      {"the steps are the window's", static_cast<double>(r.stepCount), 300},
+      {"the traces are the window's", static_cast<double>(r.traceCount), 7},
+  };
+  for (const auto& d : derived) EXPECT_EQ(d.got, d.expected) << d.behaviour;
+  // The physics goes over as typed, in the units typed.
+  EXPECT_TRUE((std::vector<double>{r.alpha, r.gamma, r.beta2, r.beta3, r.chirp, r.pulseWidth, r.peakPower,
+                                   r.ramanTime, r.selfSteepening, r.timeScale}) ==
+              (std::vector<double>{0.5, 2, -0.25, 0.125, -1.5, 0.75, 3, 0.03, 0.01, 16}));
   EXPECT_EQ(r.shapeName, "Gaussian");
+  EXPECT_EQ(r.receiver, receiver);
+  EXPECT_EQ(r.messages, sink);
+  EXPECT_EQ(r.stop, nullptr) << "the run's owner sets the stop flag";
 }

@@ -1,4 +1,4 @@
-#include "platform/TemplateDialog.h"
+#include "platform/TemplateForm.h"
 
 #include <gtest/gtest.h>
 

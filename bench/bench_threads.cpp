@@ -1,0 +1,261 @@
+// Whole runs on 1, 2, 4 and 8 threads and on the automatic choice, at
+// N = 1024 .. 65536 with 1000 steps and 50 traces, beside the same split-step
+// scheme on single-threaded FFTW (FFTW_MEASURE plans made once, outside the
+// timing). After the table a summary prints the speed-ups over one thread
+// and the ratios to FFTW, and the number of cores the benchmark saw.
+//   bench_threads --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/Complex.h"
+#include "engine/RunProtocol.h"
+#include "engine/RunSimulation.h"
+#include "engine/WorkerPool.h"
+
+namespace {
+
+constexpr int kSteps = 1000;
+constexpr int kTraces = 50;
+
+class IgnoringReceiver final : public RunReceiver {
+ public:
+  void Post(unsigned, std::intptr_t, std::intptr_t) override {}
+};
+
+// The solver window's third-order soliton, the time window widened with N so
+// that the sampling stays that of 1024 samples over 20 time units.
+SimulationRequest SolitonRun(int count) {
+  SimulationRequest request;
+  request.sampleCount = count;
+  request.stepCount = kSteps;
+  request.traceCount = kTraces;
+  request.stepsPerTrace = static_cast<double>(kSteps) / (kTraces - 1);
+  request.stepSize = 1.570796326795 / kSteps;
+  request.timeScale = 10.0 * count / 1024;
+  request.timeStep = 2 * request.timeScale / count;
+  request.peakPower = 1.0;
+  request.pulseWidth = 1.0;
+  request.beta2 = -1.0;
+  request.gamma = 9.0;
+  request.shapeName = "Secant";
+  return request;
+}
+
+void WholeRun(benchmark::State& state) {
+  IgnoringReceiver receiver;
+  SimulationRequest request = SolitonRun(static_cast<int>(state.range(0)));
+  request.threads = static_cast<unsigned>(state.range(1));
+  request.receiver = &receiver;
+  const unsigned threads =
+      request.threads != 0 ? request.threads : AutomaticThreadCount(static_cast<std::size_t>(request.sampleCount));
+  state.SetLabel(std::to_string(threads) + " threads");
+  ResultsStore store;
+  for (auto _ : state) {
+    if (RunSimulation(request, store) != 0) state.SkipWithError("run failed");
+  }
+}
+
+// The same scheme on FFTW: the Kerr step (linear part, then a full nonlinear
+// step, the nonlinear half step carried ahead), the same trace schedule with
+// the half step taken off and put back at each read, the loss factor taken
+// once per step as the engine does. FFTW's arrays stay in its own order (zero
+// frequency first), so the dispersion operator is laid out that way and only
+// the recorded spectrum is half-swapped.
+class FftwSplitStep {
+ public:
+  explicit FftwSplitStep(const SimulationRequest& request)
+      : m_request(request),
+        m_count(static_cast<std::size_t>(request.sampleCount)),
+        m_field(fftw_alloc_complex(m_count)),
+        m_spectrum(fftw_alloc_complex(m_count)),
+        m_operator(m_count),
+        m_power(m_count),
+        m_intensity(m_count) {
+    // Same sign as the engine's forward transform (exp(+i w T)); unscaled.
+    m_forward = fftw_plan_dft_1d(static_cast<int>(m_count), m_field, m_spectrum, FFTW_BACKWARD, FFTW_MEASURE);
+    m_inverse = fftw_plan_dft_1d(static_cast<int>(m_count), m_spectrum, m_field, FFTW_FORWARD, FFTW_MEASURE);
+    const double dT = request.timeStep;
+    const double samples = static_cast<double>(m_count);
+    const double frequencyStep = 3.14159265359 / dT / (samples / 2);
+    for (std::size_t k = 0; k < m_count; ++k) {
+      const double index = k < m_count / 2 ? static_cast<double>(k) : static_cast<double>(k) - samples;
+      const double w = index * frequencyStep;
+      const double phi = (request.beta3 * w * 0.16666666666666666 + request.beta2 * 0.5) * w * w * request.stepSize;
+      m_operator[k] = Complex(std::cos(phi) / samples, std::sin(phi) / samples);  // 1/N of the inverse folded in
+    }
+  }
+  ~FftwSplitStep() {
+    fftw_destroy_plan(m_forward);
+    fftw_destroy_plan(m_inverse);
+    fftw_free(m_field);
+    fftw_free(m_spectrum);
+  }
+  FftwSplitStep(const FftwSplitStep&) = delete;
+  FftwSplitStep& operator=(const FftwSplitStep&) = delete;
+
+  void Run() {
+    // The input pulse (sech), placed with T = 0 at index N/2 as the engine's.
+    const double amplitude = std::sqrt(m_request.peakPower);
+    for (std::size_t i = 0; i < m_count; ++i) {
+      const double t = static_cast<double>(i) * m_request.timeStep - m_request.timeScale;
+      m_field[i][0] = amplitude / std::cosh(t / m_request.pulseWidth);
+      m_field[i][1] = 0.0;
+    }
+    Record();
+    int trace = 1;
+    for (int pass = 1; pass <= m_request.stepCount; ++pass) {
+      Step();
+      if (trace >= m_request.traceCount) continue;
+      const double due = std::trunc(trace * m_request.stepsPerTrace);
+      if (due >= 1.0 && due <= pass && pass % static_cast<int>(due) == 0) {
+        Record();
+        ++trace;
+      }
+    }
+  }
+
+ private:
+  void Nonlinear(double distance) {
+    const double h = distance;
+    const double decay = std::exp(-(m_request.alpha / 2) * h);
+    for (std::size_t n = 0; n < m_count; ++n) {
+      const Complex a(m_field[n][0], m_field[n][1]);
+      const double magnitude = abs(a);
+      const double phase = m_request.gamma * magnitude * magnitude * h;
+      const Complex b = a * Complex(decay * std::cos(phase), decay * std::sin(phase));
+      m_field[n][0] = b.re;
+      m_field[n][1] = b.im;
+    }
+  }
+  void Step() {
+    fftw_execute(m_forward);
+    for (std::size_t k = 0; k < m_count; ++k) {
+      const Complex s = Complex(m_spectrum[k][0], m_spectrum[k][1]) * m_operator[k];
+      m_spectrum[k][0] = s.re;
+      m_spectrum[k][1] = s.im;
+    }
+    fftw_execute(m_inverse);
+    Nonlinear(m_request.stepSize);
+  }
+  void Record() {
+    Nonlinear(-(m_request.stepSize / 2));
+    fftw_execute(m_forward);
+    const std::size_t half = m_count / 2;
+    for (std::size_t k = 0; k < m_count; ++k) {
+      const double fieldMagnitude = std::hypot(m_field[k][0], m_field[k][1]);
+      const double spectrumMagnitude =
+          m_request.timeStep * std::hypot(m_spectrum[(k + half) % m_count][0], m_spectrum[(k + half) % m_count][1]);
+      m_power[k] = fieldMagnitude * fieldMagnitude;
+      m_intensity[k] = spectrumMagnitude * spectrumMagnitude;
+    }
+    Nonlinear(m_request.stepSize / 2);
+  }
+
+  SimulationRequest m_request;
+  std::size_t m_count;
+  fftw_complex* m_field;
+  fftw_complex* m_spectrum;
+  std::vector<Complex> m_operator;
+  std::vector<double> m_power;
+  std::vector<double> m_intensity;
+  fftw_plan m_forward = nullptr;
+  fftw_plan m_inverse = nullptr;
+};
+
+void FftwBaseline(benchmark::State& state) {
+  FftwSplitStep baseline(SolitonRun(static_cast<int>(state.range(0))));
+  state.SetLabel("1 thread");
+  for (auto _ : state) {
+    baseline.Run();
+    benchmark::ClobberMemory();
+  }
+}
+
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+void Sizes(benchmark::internal::Benchmark* b, bool withThreads) {
+  for (long n : {1024, 2048, 4096, 8192, 16384, 65536}) {
+    if (!withThreads) {
+      b->Args({n});
+      continue;
+    }
+    for (long threads : {1, 2, 4, 8, 0}) b->Args({n, threads});
+  }
+}
+
+BENCHMARK(WholeRun)
+    ->Name("run")
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(FftwBaseline)
+    ->Name("fftw_split_step")
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, false); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+// Keeps the console table and remembers each run's time by (N, threads).
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if ((!fastest && !single) || run.error_occurred || run.run_name.args.empty()) continue;
+      const std::string& args = run.run_name.args;
+      const std::size_t slash = args.find('/');
+      const long n = std::stol(args.substr(0, slash));
+      const long threads = slash == std::string::npos ? 1 : std::stol(args.substr(slash + 1));
+      times[run.run_name.function_name][{n, threads}] = run.GetAdjustedRealTime();
+    }
+  }
+  std::map<std::string, std::map<std::pair<long, long>, double>> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The first run of a process is slower (clock ramp, first touches of the
+  // heap); one untimed run keeps that out of the first row.
+  {
+    ResultsStore store;
+    RunSimulation(SolitonRun(4096), store);
+  }
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  auto& t = reporter.times;
+  auto at = [&t](const char* name, long n, long threads) {
+    return t[name].count({n, threads}) ? t[name][{n, threads}] : 0.0;
+  };
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\n%u cores. Speed-up of a whole run over one thread, and against single-threaded FFTW:\n",
+              std::thread::hardware_concurrency());
+  std::printf("%7s %9s %6s %6s %6s %6s(%s) %9s %10s %10s\n", "N", "1 thr ms", "x2", "x4", "x8", "auto", "thr",
+              "FFTW ms", "1thr/FFTW", "FFTW/8thr");
+  for (long n : {1024L, 2048L, 4096L, 8192L, 16384L, 65536L}) {
+    const double one = at("run", n, 1);
+    if (one == 0) continue;
+    const double fftw = at("fftw_split_step", n, 1);
+    std::printf("%7ld %9.1f %6.2f %6.2f %6.2f %6.2f(%2u) %9.1f %10.2f %10.2f\n", n, one, ratio(one, at("run", n, 2)),
+                ratio(one, at("run", n, 4)), ratio(one, at("run", n, 8)), ratio(one, at("run", n, 0)),
+                AutomaticThreadCount(static_cast<std::size_t>(n)), fftw, ratio(one, fftw),
+                ratio(fftw, at("run", n, 8)));
+  }
+  return 0;
+}

@@ -1,0 +1,130 @@
+#include "engine/WorkerPool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+namespace {
+
+// A pass of the largest grids lasts tens of microseconds; the gap between two
+// passes is far shorter. Spinning this long costs little and keeps the worker
+// awake for the next pass; beyond it the worker sleeps.
+constexpr int kSpinRounds = 4000;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Waits until value differs from `seen`: spins, then sleeps on the atomic.
+inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
+  for (int round = 0; round < kSpinRounds; ++round) {
+    const unsigned now = value.load(std::memory_order_acquire);
+    if (now != seen) return now;
+    CpuRelax();
+  }
+  value.wait(seen, std::memory_order_acquire);
+  return value.load(std::memory_order_acquire);
+}
+
+// The automatic thread count, from whole runs of 1000 steps (bench_threads):
+// at 1024 samples two threads gain nothing (the passes last a few
+// microseconds, about what handing out their blocks costs), at 2048 two gain
+// a fifth, at 4096 four gain half. So one thread per 1024 samples from 2048
+// on, up to the cores of the machine and at most 8: beyond 8 the passes of
+// these grids are too short to share further.
+constexpr std::size_t kSamplesPerThread = 1024;
+constexpr std::size_t kSmallestSharedGrid = 2048;
+constexpr unsigned kMaxAutomaticThreads = 8;
+
+// The processors this process may run on (a container's or taskset's share,
+// not every core of the machine).
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(unsigned threads) {
+  const unsigned wanted = std::min(std::max(threads, 1u), kMaxThreads);
+  try {
+    m_workers.reserve(wanted - 1);
+    m_claims = std::vector<Claim>(wanted);
+  } catch (const std::bad_alloc&) {
+    m_claims.clear();
+    return;  // no workers: the calling thread runs every pass
+  }
+  for (unsigned index = 1; index < wanted; ++index) {
+    try {
+      m_workers.emplace_back([this, index] { WorkerLoop(index); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads give the same bits
+    }
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  m_stopping.store(true, std::memory_order_release);
+  m_generation.fetch_add(1, std::memory_order_acq_rel);
+  m_generation.notify_all();
+  for (std::thread& worker : m_workers) worker.join();
+}
+
+void WorkerPool::Dispatch(Call call, void* task, std::size_t count) {
+  const unsigned threads = ThreadCount();
+  // Every block of the last pass is done, so no thread reads these now.
+  m_call = call;
+  m_task = task;
+  m_count = count;
+  m_blocksDone.store(0, std::memory_order_relaxed);
+  // The release publishes the task to the threads that see the generation.
+  const unsigned generation = m_generation.fetch_add(1, std::memory_order_release) + 1;
+  m_generation.notify_all();
+  RunUnclaimedBlocks(generation, 0);
+  unsigned done = m_blocksDone.load(std::memory_order_acquire);
+  while (done != threads) done = AwaitChange(m_blocksDone, done);
+}
+
+void WorkerPool::RunUnclaimedBlocks(unsigned generation, unsigned first) {
+  const unsigned threads = ThreadCount();
+  for (unsigned k = 0; k < threads; ++k) {
+    const unsigned block = (first + k) % threads;
+    unsigned expected = generation - 1;
+    if (!m_claims[block].generation.compare_exchange_strong(expected, generation, std::memory_order_acq_rel)) {
+      continue;
+    }
+    // Claimed within the pass, so the task is this pass's (the next one is
+    // not written before this block is done).
+    const std::size_t count = m_count;
+    m_call(m_task, BlockBegin(count, block, threads), BlockBegin(count, block + 1, threads));
+    // The release hands this block's writes to the thread that sees all done.
+    if (m_blocksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == threads) m_blocksDone.notify_all();
+  }
+}
+
+void WorkerPool::WorkerLoop(unsigned index) {
+  unsigned seen = 0;
+  for (;;) {
+    seen = AwaitChange(m_generation, seen);
+    if (m_stopping.load(std::memory_order_acquire)) return;
+    RunUnclaimedBlocks(seen, index);
+  }
+}
+
+unsigned AutomaticThreadCount(std::size_t samples) {
+  if (samples < kSmallestSharedGrid) return 1;
+  const unsigned cores = UsableCores();
+  const std::size_t useful = samples / kSamplesPerThread;
+  return static_cast<unsigned>(std::min<std::size_t>({cores, useful, kMaxAutomaticThreads}));
+}

@@ -1,0 +1,176 @@
+// Who may end a run and who holds its store: the stop flag read once per
+// pass, the worker that is always joined, and the store's hand-over.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/RunProtocol.h"
+#include "engine/RunSimulation.h"
+#include "engine/RunWorker.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace {
+
+SimulationRequest SmallRun(int samples, int steps, int traces) {
+  SimulationRequest request;
+  request.sampleCount = samples;
+  request.stepCount = steps;
+  request.traceCount = traces;
+  request.stepsPerTrace = static_cast<double>(steps) / (traces - 1);
+  request.stepSize = 0.01;
+  request.timeScale = 10.0;
+  request.timeStep = 2 * request.timeScale / samples;
+  request.peakPower = 1.0;
+  request.pulseWidth = 1.0;
+  request.gamma = 1.0;
+  request.beta2 = -1.0;
+  request.shapeName = "Secant";
+  return request;
+}
+
+// Sets the stop flag when the given trace is reported, as a window's Quit
+// would between two passes.
+class StoppingReceiver final : public RunReceiver {
+ public:
+  StoppingReceiver(std::atomic<bool>& stop, int stopAtProgress) : m_stop(stop), m_stopAt(stopAtProgress) {}
+  void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override {
+    recorder.Post(message, wParam, lParam);
+    if (message == WM_RUN_PROGRESS && recorder.ProgressCount() == m_stopAt) m_stop = true;
+  }
+  RecordingReceiver recorder;
+
+ private:
+  std::atomic<bool>& m_stop;
+  int m_stopAt;
+};
+
+TEST(RunStop, TheFlagEndsTheRunBeforeTheNextPassWithTheStoppedCode) {
+  // 100 steps, a trace every pass: the flag set at trace k ends the run
+  // before pass k + 1, so no further trace is recorded.
+  for (int stopAt : {1, 2, 50}) {
+    std::atomic<bool> stop = false;
+    StoppingReceiver receiver(stop, stopAt);
+    SimulationRequest request = SmallRun(64, 100, 100);
+    request.receiver = &receiver;
+    request.stop = &stop;
+    ResultsStore store;
+    EXPECT_EQ(RunSimulation(request, store), 1);
+    EXPECT_EQ(receiver.recorder.ProgressCount(), stopAt) << stopAt;
+    EXPECT_EQ(receiver.recorder.Outcome(), kRunStopped);
+    EXPECT_EQ(store.Inconsistency(), "");
+  }
+  // A flag that is never set changes nothing.
+  std::atomic<bool> never = false;
+  RecordingReceiver plain;
+  SimulationRequest request = SmallRun(64, 100, 100);
+  request.receiver = &plain;
+  request.stop = &never;
+  ResultsStore store;
+  EXPECT_EQ(RunSimulation(request, store), 0);
+  EXPECT_EQ(plain.ProgressCount(), 100);
+}
+
+// The owner side: keeps what comes back, and lets the test wait for it.
+class Owner final : public RunOwner {
+ public:
+  void Post(unsigned message, std::intptr_t wParam, std::intptr_t) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (message == WM_RUN_PROGRESS) ++progress;
+    if (message == WM_RUN_FINISHED) ++postedFinished;
+    (void)wParam;
+  }
+  void Finished(int code, std::unique_ptr<ResultsStore> back) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    outcome = code;
+    store = std::move(back);
+    finished.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable finished;
+  int progress = 0;
+  int postedFinished = 0;
+  int outcome = -1;
+  std::unique_ptr<ResultsStore> store;
+};
+
+TEST(RunWorker, TheStoreGoesToTheRunAndComesBackWithItsEnd) {
+  auto owner = std::make_shared<Owner>();
+  auto store = std::make_unique<ResultsStore>();
+  ResultsStore* lent = store.get();
+  RunWorker worker;
+  SimulationRequest request = SmallRun(64, 20, 5);
+  ASSERT_TRUE(worker.Start(request, owner, store));
+  EXPECT_EQ(store, nullptr) << "the caller no longer holds the store";
+  {
+    std::unique_lock<std::mutex> lock(owner->mutex);
+    owner->finished.wait(lock, [&] { return owner->outcome != -1; });
+  }
+  worker.Stop();  // joins the thread that has handed its store back
+  EXPECT_EQ(RunWorker::ThreadsAlive(), 0);
+  EXPECT_EQ(owner->outcome, kRunSucceeded);
+  EXPECT_EQ(owner->progress, 5);
+  EXPECT_EQ(owner->postedFinished, 0) << "the end comes through Finished, once";
+  ASSERT_EQ(owner->store.get(), lent);
+  EXPECT_EQ(owner->store->traceCount, 5);
+  EXPECT_EQ(owner->store->Inconsistency(), "");
+}
+
+TEST(RunWorker, StopEndsALongRunWithinAPassAndJoinsIt) {
+  auto owner = std::make_shared<Owner>();
+  auto store = std::make_unique<ResultsStore>();
+  {
+    RunWorker worker;
+    // Far more steps than the test could wait for.
+    ASSERT_TRUE(worker.Start(SmallRun(256, 50000000, 2), owner, store));
+    worker.Stop();
+    EXPECT_EQ(RunWorker::ThreadsAlive(), 0);
+  }
+  EXPECT_EQ(owner->outcome, kRunStopped);
+  ASSERT_NE(owner->store, nullptr);
+  EXPECT_EQ(owner->store->Inconsistency(), "");
+  // A worker going out of scope stops its run the same way.
+  auto again = std::make_shared<Owner>();
+  store = std::make_unique<ResultsStore>();
+  { RunWorker worker; ASSERT_TRUE(worker.Start(SmallRun(256, 50000000, 2), again, store)); }
+  EXPECT_EQ(again->outcome, kRunStopped);
+  EXPECT_EQ(RunWorker::ThreadsAlive(), 0);
+}
+
+TEST(ResultsStore, MovingHandsEveryArrayOverAndLeavesTheSourceEmpty) {
+  CountingAllocator arrays;
+  ResultsStore first;
+  ASSERT_TRUE(first.Replace(16, 3, &arrays));
+  double* axis = first.timeAxis;
+  ResultsStore second(std::move(first));
+  EXPECT_EQ(first.sampleCount, 0);
+  EXPECT_EQ(first.timeAxis, nullptr);
+  EXPECT_EQ(second.timeAxis, axis);
+  EXPECT_EQ(second.traceCount, 3);
+  ResultsStore third;
+  ASSERT_TRUE(third.Replace(8, 2, &arrays));
+  third = std::move(second);  // what third held is released, not lost
+  EXPECT_EQ(third.timeAxis, axis);
+  third.Release();
+  EXPECT_TRUE(arrays.live.empty());
+  EXPECT_EQ(arrays.badReleases, 0);
+}
+
+TEST(ResultsStore, InconsistencyNamesCountsThatDescribeArraysItDoesNotHold) {
+  ResultsStore store;
+  EXPECT_EQ(store.Inconsistency(), "");
+  ASSERT_TRUE(store.Replace(16, 3, nullptr));
+  EXPECT_EQ(store.Inconsistency(), "");
+  store.traceCount = 4;  // one row more than held
+  EXPECT_EQ(store.Inconsistency(), "4 traces counted, fewer rows held");
+  store.traceCount = 3;
+  double* axis = store.timeAxis;
+  store.timeAxis = nullptr;
+  EXPECT_EQ(store.Inconsistency(), "16 samples counted without both axes");
+  store.timeAxis = axis;
+  store.Release();
+}
+
+}  // namespace
