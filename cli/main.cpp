@@ -10,6 +10,7 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/HeadlessRun.h"
+#include "cli/ModelRun.h"
 #include "cli/QtMessages.h"
 #include "cli/RunOptions.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   // half way through.
   std::signal(SIGXFSZ, SIG_IGN);
   InstallQuietQtMessages();
+  // A run file of the general model (RUN.toml) or --combine.
+  if (IsModelCommand(argc, argv)) return RunModelCommand(argc, argv);
   // The command line is read first, as bytes (names need not be UTF-8), by
   // a parser under a core application of its own: what it asks for decides
   // which application the run needs.

@@ -13,3 +13,11 @@ zova_warnings(zova_fuzz_checks)
 zova_layer(zova_fuzz_checks fuzz)
 set_target_properties(zova_fuzz_checks PROPERTIES AUTOMOC OFF)
 target_link_libraries(zova_fuzz_checks PUBLIC zova_solver_core zova_results)
+
+# The model's readers (run file, tables), apart so that the targets above
+# need no model.
+add_library(zova_model_fuzz_checks STATIC ${CMAKE_CURRENT_LIST_DIR}/ModelInputChecks.cpp)
+zova_warnings(zova_model_fuzz_checks)
+zova_layer(zova_model_fuzz_checks fuzz)
+set_target_properties(zova_model_fuzz_checks PROPERTIES AUTOMOC OFF)
+target_link_libraries(zova_model_fuzz_checks PUBLIC zova_model)

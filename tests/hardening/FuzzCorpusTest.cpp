@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/ExportRoundTrip.h"
+#include "fuzz/ModelInputChecks.h"
 #include "fuzz/ParameterFileOracle.h"
 #include "fuzz/ResultsFileCheck.h"
 
@@ -42,6 +43,12 @@ TEST(FuzzCorpus, ParameterFileInputsPassTheReferenceReader) {
   // The examples are the fuzzer's seeds as well.
   Replay(Inputs({"fuzz/corpus/parameter_file", "examples"}), CheckParameterFileInput);
 }
+
+TEST(FuzzCorpus, RunFileInputsPassTheReadersChecks) {
+  Replay(Inputs({"fuzz/corpus/run_file", "examples"}), CheckRunFileInput);
+}
+
+TEST(FuzzCorpus, TableInputsPassTheReadersChecks) { Replay(Inputs({"fuzz/corpus/tables"}), CheckTableInput); }
 
 TEST(FuzzCorpus, ExportInputsSurviveTheRoundTrip) { Replay(Inputs({"fuzz/corpus/export_round_trip"}), CheckExportRoundTrip); }
 

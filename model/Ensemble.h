@@ -1,0 +1,34 @@
+#pragma once
+// An ensemble of shots of one run, each with its own shot noise, and the
+// first-order coherence of their output spectra,
+//   |g12(w)| = | <S_i*(w) S_j(w)>_{i<j} | / <|S_i(w)|^2>,
+// averaged over all pairs of distinct shots. Shots run on as many threads as
+// asked; each shot's noise comes from its own seed and the results are
+// combined in shot order, so the numbers do not depend on the thread count.
+#include <string>
+#include <vector>
+
+#include "model/ModelRun.h"
+
+struct Coherence {
+  std::vector<double> g12;           // |g12| per frequency sample (0 where no shot has any light)
+  std::vector<double> meanSpectrum;  // <|S|^2>, the mean spectral intensity
+  // The mean of |g12| weighted by the mean spectrum.
+  double SpectralAverage() const;
+};
+
+// spectra: one output spectrum per shot, all of the same length (at least two shots).
+Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra);
+
+struct EnsembleResults {
+  ModelResults first;  // shot 0 with all its traces
+  std::vector<std::vector<Complex>> outputSpectra;  // per shot
+  Coherence coherence;
+  IntegrationStats stats;  // summed over the shots
+  std::string failure;     // the first shot's failure, if any
+  bool finite = true;
+};
+
+// threads: 0 for one per core.
+EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const std::function<void(int)>& shotsDone,
+                            const std::atomic<bool>* stop = nullptr);

@@ -1,0 +1,284 @@
+#include "model/FibreModel.h"
+
+#include <cmath>
+#include <new>
+#include <random>
+#include <sstream>
+
+#include "engine/FFTPlan.h"
+#include "model/CubicSpline.h"
+#include "model/RamanResponse.h"
+
+namespace {
+
+CubicSpline SplineOf(const NumberTable& table, int column) {
+  std::vector<double> x, y;
+  for (const auto& row : table.rows) {
+    x.push_back(row[0]);
+    y.push_back(row[column]);
+  }
+  return CubicSpline(std::move(x), std::move(y));
+}
+
+std::string Nm(double value) {
+  std::ostringstream text;
+  text.precision(5);
+  text << value << " nm";
+  return text.str();
+}
+
+// The wavelength at which a table is read for frequency sample k: beyond the
+// physical frequencies (w0 + w <= 0) the longest wavelength of the table.
+double TableWavelength(const FibreModel& model, std::size_t k, const CubicSpline& spline) {
+  return model.wavelength[k] > 0 ? model.wavelength[k] : spline.Highest();
+}
+
+// A warning when the grid reaches beyond the table's wavelengths.
+void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::string& what) {
+  double shortest = 0, longest = 0;
+  bool unphysical = false;
+  for (const double lambda : model.wavelength) {
+    if (lambda <= 0) {
+      unphysical = true;
+      continue;
+    }
+    if (shortest == 0 || lambda < shortest) shortest = lambda;
+    if (lambda > longest) longest = lambda;
+  }
+  if (shortest >= spline.Lowest() && longest <= spline.Highest() && !unphysical) return;
+  model.warnings.push_back(what + " covers " + Nm(spline.Lowest()) + " to " + Nm(spline.Highest()) +
+                           " but the grid reaches from " + Nm(shortest) + " to " +
+                           (unphysical ? std::string("beyond zero frequency") : Nm(longest)) +
+                           "; outside the table its end values hold");
+}
+
+// beta(w) - beta0 - beta1 w from beta2(w) on the grid, by integrating twice
+// from the carrier (index N/2) outward with the trapezoid rule.
+std::vector<double> IntegrateTwice(const std::vector<double>& beta2, double dw) {
+  const std::size_t n = beta2.size(), centre = n / 2;
+  std::vector<double> beta1(n, 0.0), beta(n, 0.0);
+  for (std::size_t k = centre + 1; k < n; ++k) {
+    beta1[k] = beta1[k - 1] + 0.5 * (beta2[k] + beta2[k - 1]) * dw;
+    beta[k] = beta[k - 1] + 0.5 * (beta1[k] + beta1[k - 1]) * dw;
+  }
+  for (std::size_t k = centre; k-- > 0;) {
+    beta1[k] = beta1[k + 1] - 0.5 * (beta2[k] + beta2[k + 1]) * dw;
+    beta[k] = beta[k + 1] - 0.5 * (beta1[k] + beta1[k + 1]) * dw;
+  }
+  return beta;
+}
+
+std::vector<double> PropagationConstant(const RunDescription& run, FibreModel& model) {
+  const std::size_t n = static_cast<std::size_t>(model.count);
+  std::vector<double> beta(n, 0.0);
+  const FibreDescription& fibre = run.fibre;
+  if (fibre.dispersion == DispersionSource::betas) {
+    for (std::size_t k = 0; k < n; ++k) {
+      // sum over k >= 2 of beta_k w^k / k!
+      const double w = model.omega[k];
+      double sum = 0, power = w * w, factorial = 2;
+      for (std::size_t j = 0; j < fibre.betas.size(); ++j) {
+        sum += fibre.betas[j] * power / factorial;
+        power *= w;
+        factorial *= static_cast<double>(j + 3);
+      }
+      beta[k] = sum;
+    }
+    return beta;
+  }
+  const CubicSpline spline = SplineOf(fibre.dispersionTable, 1);
+  WarnIfBeyond(model, spline, "the dispersion table " + fibre.dispersionTable.path);
+  if (fibre.dispersion == DispersionSource::dTable) {
+    // beta2 = -lambda^2 D / (2 pi c): ps^2/km from ps/(nm km), then per metre.
+    std::vector<double> beta2(n, 0.0);
+    for (std::size_t k = 0; k < n; ++k) {
+      const double lambda = TableWavelength(model, k, spline);
+      beta2[k] = -lambda * lambda * spline(lambda) / (2 * kPi * kSpeedOfLightNmPerPs) * 1e-3;
+    }
+    return IntegrateTwice(beta2, model.omega[1] - model.omega[0]);
+  }
+  // Effective index: beta = n (w0 + w) / c, less its value and slope at the carrier.
+  const auto betaAt = [&](double w) {
+    const double absolute = model.carrier + w;
+    const double lambda = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : spline.Highest();
+    return spline(lambda) * absolute / kSpeedOfLightMPerPs;
+  };
+  const double delta = 1e-4 * model.carrier;
+  const double beta0 = betaAt(0), beta1 = (betaAt(delta) - betaAt(-delta)) / (2 * delta);
+  for (std::size_t k = 0; k < n; ++k) beta[k] = betaAt(model.omega[k]) - beta0 - beta1 * model.omega[k];
+  return beta;
+}
+
+}  // namespace
+
+std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model) {
+  const int n = run.samples;
+  const std::size_t count = static_cast<std::size_t>(n);
+  model = FibreModel{};
+  model.count = n;
+  model.dT = run.window / n;
+  model.carrier = CarrierFrequency(run.pulse.wavelength);
+  model.time.resize(count);
+  model.omega.resize(count);
+  model.wavelength.resize(count);
+  const double dw = 2 * kPi / (n * model.dT);
+  for (int k = 0; k < n; ++k) {
+    model.time[k] = (k - n / 2) * model.dT;
+    model.omega[k] = (k - n / 2) * dw;
+    const double absolute = model.carrier + model.omega[k];
+    model.wavelength[k] = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : 0.0;
+  }
+
+  const std::vector<double> beta = PropagationConstant(run, model);
+  std::vector<double> alpha(count, run.fibre.loss);
+  if (run.fibre.lossTable) {
+    const CubicSpline spline = SplineOf(*run.fibre.lossTable, 1);
+    WarnIfBeyond(model, spline, "the loss table " + run.fibre.lossTable->path);
+    for (std::size_t k = 0; k < count; ++k) alpha[k] = std::max(0.0, spline(TableWavelength(model, k, spline)));
+  }
+  model.linear.resize(count);
+  for (std::size_t k = 0; k < count; ++k) model.linear[k] = Complex(-alpha[k] / 2, beta[k]);
+
+  std::vector<double> gamma(count, run.fibre.gamma);
+  if (run.fibre.gammaFromArea) {
+    // gamma = n2 w0 / (c Aeff); Aeff in um^2 = 1e-12 m^2.
+    const double scale = run.fibre.n2 * model.carrier / kSpeedOfLightMPerPs / 1e-12;
+    if (run.fibre.areaTable) {
+      const CubicSpline spline = SplineOf(*run.fibre.areaTable, 1);
+      WarnIfBeyond(model, spline, "the effective-area table " + run.fibre.areaTable->path);
+      for (std::size_t k = 0; k < count; ++k) gamma[k] = scale / spline(TableWavelength(model, k, spline));
+    } else {
+      for (std::size_t k = 0; k < count; ++k) gamma[k] = scale / run.fibre.effectiveArea;
+    }
+  }
+  model.nonlinear.resize(count);
+  for (std::size_t k = 0; k < count; ++k)
+    model.nonlinear[k] = Complex(0.0, gamma[k] * (1 + run.shockTime * model.omega[k]));
+
+  if (run.raman.model == RamanModel::linear && run.raman.ramanTime != 0) {
+    model.linearRaman.resize(count);
+    for (std::size_t k = 0; k < count; ++k) model.linearRaman[k] = Complex(0.0, gamma[k] * run.raman.ramanTime);
+  } else if (run.raman.model != RamanModel::none && run.raman.model != RamanModel::linear &&
+             run.raman.fraction > 0) {
+    model.ramanFraction = run.raman.fraction;
+    const std::vector<double> h = SampledRamanResponse(run.raman, model.dT, n / 2);
+    // Lag j at index N/2 + j (the centre is lag 0); negative lags are 0.
+    std::vector<Complex> sampled(count);
+    for (std::size_t j = 0; j < count / 2; ++j) sampled[count / 2 + j] = Complex(h[j] * model.dT, 0.0);
+    model.ramanTransform.resize(count);
+    FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+    if (!plan) return std::string("out of memory");
+    std::vector<double> work(2 * count);
+    plan.plan->Forward(sampled.data(), model.ramanTransform.data(), work.data());
+  }
+
+  // The response must fit half the window for its truncation to be harmless.
+  if (model.ramanFraction > 0 && run.window < 2.0)
+    model.warnings.push_back("the time window (" + std::to_string(run.window) +
+                             " ps) is shorter than twice the Raman response's 1 ps: the response is cut at half the window");
+  if (run.pulse.shape == PulseShape::file) {
+    const auto& rows = run.pulse.file.rows;
+    const double first = rows.front()[0] * 1e-3, last = rows.back()[0] * 1e-3;
+    if (first < model.time.front() || last > model.time.back())
+      return run.pulse.file.path + ": the table's times (" + std::to_string(first) + " to " + std::to_string(last) +
+             " ps) reach beyond the time window (" + std::to_string(model.time.front()) + " to " +
+             std::to_string(model.time.back()) + " ps)";
+  }
+  return std::nullopt;
+}
+
+double NearEdgeFraction(const std::vector<Complex>& field) {
+  const std::size_t n = field.size(), edge = n / 16;
+  double near = 0, total = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double power = field[i].re * field[i].re + field[i].im * field[i].im;
+    total += power;
+    if (i < edge || i >= n - edge) near += power;
+  }
+  return total > 0 ? near / total : 0.0;
+}
+
+std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& model) {
+  const std::size_t count = static_cast<std::size_t>(model.count);
+  std::vector<Complex> field(count);
+  const PulseDescription& pulse = run.pulse;
+  if (pulse.shape == PulseShape::file) {
+    const auto& rows = pulse.file.rows;
+    const bool complexField = rows.front().size() == 3;
+    const NumberTable& table = pulse.file;
+    std::vector<double> times;
+    for (const auto& row : rows) times.push_back(row[0] * 1e-3);
+    std::vector<double> re, im;
+    for (const auto& row : table.rows) {
+      re.push_back(row[1]);
+      im.push_back(complexField ? row[2] : 0.0);
+    }
+    const CubicSpline realPart(times, re), imaginaryPart(times, im);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = model.time[i];
+      if (!realPart.Covers(t)) continue;  // no field outside the table
+      field[i] = Complex(realPart(t), imaginaryPart(t));
+    }
+    return field;
+  }
+  const double amplitude = std::sqrt(pulse.peakPower);
+  const Complex onePlusIC(1.0, pulse.chirp);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = model.time[i] / pulse.t0;
+    double exponent = 0;
+    switch (pulse.shape) {
+      case PulseShape::sech: {
+        // ln cosh x without overflow: |x| + ln((1 + e^-2|x|) / 2).
+        const double ax = std::fabs(x);
+        exponent = ax + std::log1p(std::exp(-2 * ax)) - std::log(2.0);
+        break;
+      }
+      case PulseShape::gaussian: exponent = x * x / 2; break;
+      case PulseShape::superGaussian: exponent = std::pow(x * x, pulse.order) / 2; break;
+      case PulseShape::file: break;
+    }
+    field[i] = amplitude * exp(onePlusIC * -exponent);
+  }
+  return field;
+}
+
+std::uint64_t ShotSeed(std::uint64_t seed, int shot) {
+  // splitmix64 of the pair: nearby seeds and shots give unrelated streams.
+  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(shot) + 0x632BE59BD9B4E019ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+void AddShotNoise(const FibreModel& model, std::uint64_t seed, std::vector<Complex>& field) {
+  const std::size_t count = static_cast<std::size_t>(model.count);
+  std::mt19937_64 generator(seed);
+  std::vector<Complex> noise(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    // A phase from the top 53 bits (the same on every platform, unlike the
+    // library's distributions), drawn for every sample so that the stream
+    // does not depend on where the physical frequencies end.
+    const double phase = 2 * kPi * static_cast<double>(generator() >> 11) * 0x1.0p-53;
+    const double absolute = model.carrier + model.omega[k];
+    if (absolute <= 0) continue;
+    // dT |S_k|^2 / N = hbar w: one photon's energy in the sample.
+    const double magnitude = std::sqrt(kReducedPlanckWPs2 * absolute * model.count / model.dT);
+    noise[k] = Complex(magnitude * std::cos(phase), magnitude * std::sin(phase));
+  }
+  FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+  if (!plan) throw std::bad_alloc();
+  std::vector<double> work(2 * count);
+  plan.plan->Inverse(noise.data(), noise.data(), work.data());
+  for (std::size_t i = 0; i < count; ++i) field[i] = field[i] + noise[i];
+}
+
+std::vector<double> PhotonsPerMode(const FibreModel& model, const std::vector<Complex>& spectrum) {
+  std::vector<double> photons(spectrum.size(), 0.0);
+  for (std::size_t k = 0; k < spectrum.size(); ++k) {
+    const double absolute = model.carrier + model.omega[k];
+    if (absolute <= 0) continue;
+    const double energy = model.dT * (spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im) / model.count;
+    photons[k] = energy / (kReducedPlanckWPs2 * absolute);
+  }
+  return photons;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Fourth-order Runge-Kutta in the interaction picture for the general
+// equation of FibreModel.h, with the embedded third-order solution of Balac
+// and Mahe (ERK4(3)-IP, Comput. Phys. Commun. 184, 1211 (2013)) for the local
+// error. With E = exp(L h/2) and S the field's spectrum at z:
+//   S_I = E S,  k1 = E N(S),  k2 = N(S_I + h/2 k1),  k3 = N(S_I + h/2 k2),
+//   k4 = N(E (S_I + h k3)),
+//   b = E (S_I + h/6 (k1 + 2 k2 + 2 k3)),  S4 = b + h/6 k4,
+//   k5 = N(S4),  S3 = b + h/30 (2 k4 + 3 k5),
+// so S4 - S3 = h/10 (k4 - k5). k5 is N at z + h: it is the next step's N(S)
+// ("first same as last"), and a step costs four evaluations of N.
+//
+// The state is the unscaled forward transform S of the field A (A is its
+// inverse transform). This integrator is not held to the bits of the
+// program's split step: |A|^2 is re^2 + im^2 and the operators are precomputed.
+#include <cstdint>
+#include <optional>
+
+#include "engine/FFTPlan.h"
+#include "model/FibreModel.h"
+
+class InteractionPicture {
+ public:
+  // field: the input pulse, N values.
+  InteractionPicture(const FibreModel& model, const std::vector<Complex>& field);
+  InteractionPicture(const InteractionPicture&) = delete;
+  InteractionPicture& operator=(const InteractionPicture&) = delete;
+
+  // Tries a step of h from the current state and returns the relative local
+  // error ||S4 - S3|| / ||S4||; the step is kept only when Accept() follows.
+  double TryStep(double h);
+  // Makes the tried step the state.
+  void Accept();
+
+  const std::vector<Complex>& Spectrum() const { return m_state; }
+  // The field in the time domain (N values).
+  void Field(std::vector<Complex>& out);
+
+  // Transforms taken so far (of N samples).
+  std::uint64_t Transforms() const { return m_transforms; }
+  // The transforms of one evaluation of N (four per step).
+  int TransformsPerEvaluation() const;
+
+ private:
+  // out = N(in), in and out distinct arrays of N values.
+  void Nonlinear(const Complex* in, Complex* out);
+  // exp(L h/2) per frequency, from a small cache: the adaptive steps keep to
+  // a ladder of sizes, so most steps find their factor made (the cosine and
+  // sine of N phases cost as much as several transforms).
+  const Complex* HalfStepFactor(double h);
+
+  const FibreModel& m_model;
+  std::size_t m_count;
+  std::optional<FFTPlan> m_plan;  // made first; a grid of N samples, N a power of two
+  std::vector<double> m_work;  // 2N doubles, the transforms' scratch
+  std::vector<Complex> m_state, m_stateNonlinear;  // S and N(S)
+  std::vector<Complex> m_candidate, m_candidateNonlinear;  // S4 and N(S4) of the tried step
+  struct CachedFactor {
+    double h = 0.0;
+    std::uint64_t used = 0;
+    std::vector<Complex> factor;
+  };
+  CachedFactor m_factors[4];
+  std::uint64_t m_factorUses = 0;
+  std::vector<Complex> m_interaction, m_sum, m_stage, m_k;
+  std::vector<Complex> m_field, m_product, m_slope;
+  std::vector<double> m_intensity;
+  std::vector<Complex> m_convolved;
+  std::uint64_t m_transforms = 0;
+};

@@ -1,0 +1,171 @@
+#include "model/ModelRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "engine/ArrayAllocator.h"
+#include "model/InteractionPicture.h"
+
+namespace {
+
+bool AllFinite(const std::vector<Complex>& values) {
+  for (const Complex& v : values)
+    if (!std::isfinite(v.re) || !std::isfinite(v.im)) return false;
+  return true;
+}
+
+// Steps are chosen from the sizes 2^(j/8), rounded down: a change of step
+// then comes in 9 % stages, and the interaction picture's factor of each
+// size is made once and reused (InteractionPicture::HalfStepFactor).
+double OnLadder(double h) { return std::exp2(std::floor(std::log2(h) * 8) / 8); }
+
+class Travel {
+ public:
+  Travel(const RunDescription& run, const ModelRunOptions& options, ModelResults& results)
+      : m_run(run), m_options(options), m_results(results) {}
+
+  double SmallestLanding() const { return m_smallestLanding; }
+
+  void Go() {
+    std::vector<Complex> input = InputPulse(m_run, m_results.model);
+    if (m_run.noise.shotNoise)
+      AddShotNoise(m_results.model, ShotSeed(m_run.noise.seed, m_options.shot), input);
+    InteractionPicture picture(m_results.model, input);
+    const int traces = m_run.output.traces;
+    const double length = m_run.fibre.length;
+    Record(picture, 0, 0.0);
+    const bool adaptive = m_run.method.integrator == Integrator::adaptive;
+    const double minStep = m_run.method.minStep > 0 ? m_run.method.minStep : length * 1e-12;
+    const double maxStep = m_run.method.maxStep > 0 ? m_run.method.maxStep : length;
+    double h = adaptive ? std::min(maxStep, length / (traces - 1) / 10) : length / m_run.method.steps;
+    const double tolerance = m_run.method.tolerance;
+    double z = 0;
+    IntegrationStats& stats = m_results.stats;
+    for (int r = 1; r < traces; ++r) {
+      const double target = r == traces - 1 ? length : length * r / (traces - 1);
+      while (z < target) {
+        if (m_options.stop != nullptr && m_options.stop->load()) {
+          m_results.failure = "stopped";
+          return;
+        }
+        const double remaining = target - z;
+        const bool landing = h >= remaining;
+        const double step = landing ? remaining : h;
+        const double error = picture.TryStep(step);
+        if (!adaptive) {
+          Accept(picture, step, landing);
+          z = landing ? target : z + step;
+          continue;
+        }
+        const bool finite = std::isfinite(error);
+        if (finite && (error <= tolerance || step <= minStep)) {
+          if (error > tolerance) ++stats.forced;
+          Accept(picture, step, landing);
+          z = landing ? target : z + step;
+          // The usual controller of a fourth-order pair whose error
+          // estimate is of order h^4, with a safety factor.
+          const double factor = error == 0 ? 2.0 : std::clamp(0.9 * std::pow(tolerance / error, 0.25), 0.2, 2.0);
+          const double proposed = std::clamp(OnLadder(step * factor), minStep, maxStep);
+          h = landing ? std::min(h, proposed) : proposed;
+          if (landing && h < minStep) h = minStep;
+        } else {
+          ++stats.rejected;
+          if (step <= minStep) {
+            // Non-finite at the smallest step: the field has blown up; the
+            // traces recorded so far stay.
+            m_results.finite = false;
+            return;
+          }
+          const double factor = finite ? std::clamp(0.9 * std::pow(tolerance / error, 0.25), 0.2, 0.9) : 0.2;
+          h = std::max(OnLadder(step * factor), minStep);
+        }
+      }
+      if (!Record(picture, r, z)) return;
+    }
+  }
+
+ private:
+  void Accept(InteractionPicture& picture, double step, bool landing) {
+    picture.Accept();
+    IntegrationStats& stats = m_results.stats;
+    ++stats.steps;
+    // A step shortened to land on a trace says nothing of the error control;
+    // it counts as the smallest only when no other step was taken.
+    double& smallest = landing ? m_smallestLanding : stats.smallestStep;
+    smallest = smallest == 0 ? step : std::min(smallest, step);
+    stats.largestStep = std::max(stats.largestStep, step);
+  }
+
+  // Stores trace r at distance z; false when the field is no longer finite.
+  bool Record(InteractionPicture& picture, int r, double z) {
+    const std::size_t index = m_options.allTraces ? static_cast<std::size_t>(r) : 0;
+    if (index >= m_results.fields.size()) {
+      m_results.fields.resize(index + 1);
+      m_results.spectra.resize(index + 1);
+    }
+    if (m_options.allTraces || r == m_run.output.traces - 1) {
+      picture.Field(m_results.fields[index]);
+      std::vector<Complex>& spectrum = m_results.spectra[index];
+      spectrum = picture.Spectrum();
+      for (Complex& value : spectrum) value = value * m_results.model.dT;
+    }
+    if (m_options.allTraces) {
+      m_results.distances.push_back(z);
+    } else {
+      m_results.distances.assign(1, z);
+    }
+    m_results.stats.transforms = picture.Transforms();
+    if (m_options.progress) m_options.progress(r + 1);
+    const bool finite = AllFinite(picture.Spectrum());
+    if (!finite) m_results.finite = false;
+    return finite;
+  }
+
+  const RunDescription& m_run;
+  const ModelRunOptions& m_options;
+  ModelResults& m_results;
+  double m_smallestLanding = 0;
+};
+
+}  // namespace
+
+double TraceBytes(const RunDescription& run) {
+  // Per trace and sample: the field and the spectrum (two Complex) and two
+  // doubles of the store.
+  return static_cast<double>(run.output.traces) * run.samples * (2 * sizeof(Complex) + 2 * sizeof(double));
+}
+
+std::optional<std::string> CheckTraceMemory(const RunDescription& run) {
+  const double budget = static_cast<double>(DefaultArrayBudget());
+  const double bytes = TraceBytes(run);
+  if (bytes <= budget) return std::nullopt;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "%d traces of %d samples take %.3g GB, more than the %.3g GB this machine allows: fewer traces or samples",
+                run.output.traces, run.samples, bytes / 1e9, budget / 1e9);
+  return std::string(text);
+}
+
+ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options) {
+  ModelResults results;
+  if (options.allTraces)
+    if (auto refusal = CheckTraceMemory(run)) {
+      results.failure = std::move(*refusal);
+      return results;
+    }
+  if (const auto error = BuildFibreModel(run, results.model)) {
+    results.failure = *error;
+    return results;
+  }
+  try {
+    Travel travel(run, options, results);
+    travel.Go();
+    if (results.stats.smallestStep == 0) results.stats.smallestStep = travel.SmallestLanding();
+  } catch (const std::bad_alloc&) {
+    results.failure = "out of memory";
+  }
+  return results;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One run of the general model: the grid, the input pulse (with its shot
+// noise), the integration along the fibre and the recorded traces.
+//
+// The traces lie at z_r = r L / (traces - 1) exactly: a step that would pass
+// the next trace is shortened to land on it. The adaptive integrator keeps
+// the relative local error of each step at most the tolerance (a step above
+// it is rejected and tried again shorter); the fixed one takes steps of
+// L / steps (shortened where a trace falls inside one).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/FibreModel.h"
+#include "model/RunDescription.h"
+
+struct IntegrationStats {
+  long steps = 0;        // accepted steps
+  long rejected = 0;     // steps tried and rejected (adaptive)
+  long forced = 0;       // steps kept at the smallest step although above the tolerance
+  double smallestStep = 0.0;  // m, the smallest accepted step not shortened to land on a trace
+  double largestStep = 0.0;   // m
+  std::uint64_t transforms = 0;  // transforms of N samples taken
+};
+
+struct ModelResults {
+  FibreModel model;
+  std::vector<double> distances;  // m, one per trace
+  std::vector<std::vector<Complex>> fields;   // per trace, the field A(T) (sqrt W)
+  std::vector<std::vector<Complex>> spectra;  // per trace, dT times the forward transform of A
+  IntegrationStats stats;
+  bool finite = true;   // false when the field became infinite or NaN (the run stops there)
+  std::string failure;  // set when the run could not be made (then nothing else is)
+};
+
+struct ModelRunOptions {
+  int shot = 0;                // the shot of the ensemble: its noise seed is ShotSeed(seed, shot)
+  bool allTraces = true;       // false: keep only the output trace (an ensemble's later shots)
+  std::function<void(int)> progress;    // called with the number of traces recorded so far
+  const std::atomic<bool>* stop = nullptr;  // set: the run ends at its next step (failure "stopped")
+};
+
+ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options = {});
+
+// The memory the recorded traces take (fields and spectra, and the export
+// store that zova-run fills from them), and a refusal when that exceeds the
+// engine's array budget (half the physical memory): Linux would promise the
+// memory and end the process when it is touched.
+double TraceBytes(const RunDescription& run);
+std::optional<std::string> CheckTraceMemory(const RunDescription& run);

@@ -1,0 +1,102 @@
+#pragma once
+// A run of the general fibre model as plain values, in the units the model
+// computes in: time in ps, angular frequency in rad/ps (relative to the
+// carrier), distance in m, power in W, energy in W ps (pJ). The run file
+// (RunFile.h) fills it from a file whose keys carry their own units.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A table of rows of numbers as read from a file, columns as named by the
+// key that gave it (see RunFile.h). Rows are in the file's order.
+struct NumberTable {
+  std::string path;
+  std::vector<std::vector<double>> rows;
+};
+
+enum class PulseShape { sech, gaussian, superGaussian, file };
+
+struct PulseDescription {
+  PulseShape shape = PulseShape::sech;
+  int order = 3;            // super-Gaussian: |A|^2 ~ exp(-(T/T0)^(2 order))
+  double t0 = 0.0;          // ps, the width parameter T0
+  double peakPower = 0.0;   // W
+  double chirp = 0.0;       // C, the field is A(T) (1 + i C)-chirped as the program's own
+  double wavelength = 0.0;  // nm, the carrier
+  NumberTable file;         // shape file: time in ps, then |A| in sqrt(W) or re and im
+};
+
+enum class DispersionSource { betas, dTable, indexTable };
+
+struct FibreDescription {
+  double length = 0.0;  // m
+  DispersionSource dispersion = DispersionSource::betas;
+  std::vector<double> betas;  // beta2, beta3, ... in ps^k/m
+  NumberTable dispersionTable;  // wavelength nm, D ps/(nm km) or effective index
+  double loss = 0.0;            // alpha, 1/m (power), when no table is given
+  std::optional<NumberTable> lossTable;  // wavelength nm, dB/km
+  // gamma in 1/(W m), or n2 with an effective area: gamma(w) = n2 w0 / (c Aeff(w)).
+  double gamma = 0.0;
+  bool gammaFromArea = false;
+  double n2 = 0.0;                       // m^2/W
+  double effectiveArea = 0.0;            // um^2, when no table is given
+  std::optional<NumberTable> areaTable;  // wavelength nm, um^2
+};
+
+enum class RamanModel { none, linear, blowWood, linAgrawal, hollenbeckCantrell };
+
+struct RamanDescription {
+  RamanModel model = RamanModel::none;
+  double fraction = 0.0;  // f_R
+  double tau1 = 0.0122;   // ps (Blow-Wood)
+  double tau2 = 0.032;    // ps
+  double ramanTime = 0.0;  // T_R in ps, the linear model
+};
+
+struct NoiseDescription {
+  bool shotNoise = false;  // one photon per mode with a random phase
+  std::uint64_t seed = 1;
+  int shots = 1;
+};
+
+enum class Integrator { adaptive, rk4ip, splitStep };
+
+struct MethodDescription {
+  Integrator integrator = Integrator::adaptive;
+  double tolerance = 1e-6;  // relative local error of the field per step
+  double minStep = 0.0;     // m; 0: length * 1e-12
+  double maxStep = 0.0;     // m; 0: the fibre length
+  int steps = 0;            // fixed steps (rk4ip, split-step)
+};
+
+struct OutputDescription {
+  int traces = 101;               // recorded distances, z = 0 and the end included
+  std::string table;              // the results table (the program's export layout); empty: none
+  std::vector<std::string> pictures;  // "KIND-DOMAIN=FILE.png", as zova-run's --plot
+  std::string coherence;          // an ensemble's |g12| table; empty: none
+  std::string coherencePicture;   // the same as a PNG picture over wavelength; empty: none
+};
+
+struct RunDescription {
+  std::string path;  // the run file, for messages and relative table paths
+  PulseDescription pulse;
+  FibreDescription fibre;
+  RamanDescription raman;
+  double shockTime = 0.0;  // ps, self-steepening (1/w0 "at the carrier"); 0: none
+  bool shockAtCarrier = false;
+  int samples = 0;       // N, a power of two
+  double window = 0.0;   // ps, the whole time window
+  NoiseDescription noise;
+  MethodDescription method;
+  OutputDescription output;
+};
+
+// Physical constants in the model's units.
+inline constexpr double kSpeedOfLightNmPerPs = 299792.458;       // c, nm/ps
+inline constexpr double kSpeedOfLightMPerPs = 2.99792458e-4;      // c, m/ps
+inline constexpr double kReducedPlanckWPs2 = 1.054571817e-10;     // hbar in W ps^2 (so hbar w, w in rad/ps, is W ps)
+inline constexpr double kPi = 3.14159265358979323846;
+
+// The carrier's angular frequency in rad/ps.
+inline double CarrierFrequency(double wavelengthNm) { return 2 * kPi * kSpeedOfLightNmPerPs / wavelengthNm; }

@@ -1,0 +1,602 @@
+#include "model/RunFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "model/NumberTableReader.h"
+
+namespace {
+
+struct RunFileError {
+  std::string text;
+};
+
+}  // namespace
+
+// The keys each section takes; anything else is an error.
+const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
+  static const std::map<std::string, std::vector<std::string>> keys = {
+      {"pulse", {"shape", "order", "file", "fwhm_fs", "t0_fs", "peak_power_w", "energy_nj", "chirp", "wavelength_nm"}},
+      {"fibre",
+       {"length_m", "betas_psk_per_km", "dispersion_file", "dispersion_quantity", "loss_db_per_km", "loss_file",
+        "gamma_per_w_km", "n2_m2_per_w", "effective_area_um2", "effective_area_file"}},
+      {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs"}},
+      {"nonlinearity", {"self_steepening", "shock_time_fs"}},
+      {"grid", {"samples", "window_ps"}},
+      {"output", {"traces", "saves", "table", "pictures", "coherence", "coherence_picture"}},
+      {"noise", {"shot_noise", "seed", "shots"}},
+      {"method", {"integrator", "tolerance", "min_step_m", "max_step_m", "steps"}},
+  };
+  return keys;
+}
+
+namespace {
+
+std::string JoinWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) text += (i == 0 ? "" : ", ") + words[i];
+  return text;
+}
+
+std::string Where(const std::string& file, const toml::source_region& region) {
+  if (region.begin.line == 0) return file;
+  return file + ":" + std::to_string(region.begin.line) + ":" + std::to_string(region.begin.column);
+}
+
+std::string Shown(const toml::node& node) {
+  std::ostringstream text;
+  if (node.is_string()) {
+    text << '"' << node.as_string()->get() << '"';
+  } else if (node.is_table()) {
+    text << "a table";
+  } else if (node.is_array()) {
+    text << "a list";
+  } else if (node.is_boolean()) {
+    text << (node.as_boolean()->get() ? "true" : "false");
+  } else if (node.is_integer()) {
+    text << node.as_integer()->get();
+  } else if (node.is_floating_point()) {
+    text << node.as_floating_point()->get();
+  } else {
+    text << "a date or time";
+  }
+  return text.str();
+}
+
+// One section of the file and the keys read from it.
+class Section {
+ public:
+  Section(const toml::table* table, std::string name, const std::string& file)
+      : m_table(table), m_name(std::move(name)), m_file(file) {}
+
+  bool Present() const { return m_table != nullptr; }
+  bool Has(const std::string& key) const { return Find(key) != nullptr; }
+  const std::string& Name() const { return m_name; }
+
+  [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
+    const toml::node* node = Find(key);
+    const toml::source_region region = node != nullptr ? node->source() : SectionRegion();
+    throw RunFileError{Where(m_file, region) + ": [" + m_name + "] " + key + ": " + what};
+  }
+  [[noreturn]] void Missing(const std::string& key, const std::string& expected) const {
+    if (!Present())
+      throw RunFileError{m_file + ": section [" + m_name + "] is missing; it needs " + key + " (" + expected + ")"};
+    throw RunFileError{Where(m_file, SectionRegion()) + ": [" + m_name + "] misses the key " + key + " (" +
+                       expected + ")"};
+  }
+
+  // A number (integer or real) that passes valid, described by expected.
+  template <typename Valid>
+  std::optional<double> Number(const std::string& key, const std::string& expected, Valid valid) const {
+    const toml::node* node = Find(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_number()) Fail(key, "expected " + expected + ", found " + Shown(*node));
+    const double value = *node->value<double>();
+    if (!std::isfinite(value) || !valid(value)) Fail(key, "expected " + expected + ", found " + Shown(*node));
+    return value;
+  }
+  template <typename Valid>
+  double RequiredNumber(const std::string& key, const std::string& expected, Valid valid) const {
+    const auto value = Number(key, expected, valid);
+    if (!value) Missing(key, expected);
+    return *value;
+  }
+  template <typename Valid>
+  std::optional<std::int64_t> Integer(const std::string& key, const std::string& expected, Valid valid) const {
+    const toml::node* node = Find(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_integer() || !valid(node->as_integer()->get()))
+      Fail(key, "expected " + expected + ", found " + Shown(*node));
+    return node->as_integer()->get();
+  }
+  std::optional<std::string> Text(const std::string& key, const std::string& expected) const {
+    const toml::node* node = Find(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_string()) Fail(key, "expected " + expected + ", found " + Shown(*node));
+    return node->as_string()->get();
+  }
+  // One of the given words.
+  std::optional<std::string> Choice(const std::string& key, const std::vector<std::string>& words) const {
+    const auto text = Text(key, "one of " + JoinWords(words));
+    if (!text) return std::nullopt;
+    for (const std::string& word : words)
+      if (*text == word) return text;
+    Fail(key, "expected one of " + JoinWords(words) + ", found \"" + *text + "\"");
+  }
+  std::optional<bool> Boolean(const std::string& key) const {
+    const toml::node* node = Find(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_boolean()) Fail(key, "expected true or false, found " + Shown(*node));
+    return node->as_boolean()->get();
+  }
+  // A list of numbers (at least one), each finite.
+  std::optional<std::vector<double>> Numbers(const std::string& key, const std::string& expected) const {
+    const toml::node* node = Find(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_array() || node->as_array()->empty())
+      Fail(key, "expected a list of " + expected + ", found " + Shown(*node));
+    std::vector<double> values;
+    for (const toml::node& element : *node->as_array()) {
+      if (!element.is_number() || !std::isfinite(*element.value<double>()))
+        Fail(key, "expected a list of " + expected + ", found " + Shown(element) + " in it");
+      values.push_back(*element.value<double>());
+    }
+    return values;
+  }
+  std::optional<std::vector<std::string>> Texts(const std::string& key, const std::string& expected) const {
+    const toml::node* node = Find(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_array()) Fail(key, "expected a list of " + expected + ", found " + Shown(*node));
+    std::vector<std::string> values;
+    for (const toml::node& element : *node->as_array()) {
+      if (!element.is_string()) Fail(key, "expected a list of " + expected + ", found " + Shown(element) + " in it");
+      values.push_back(element.as_string()->get());
+    }
+    return values;
+  }
+  // Two keys that say the same thing in other units: at most one may be given.
+  void AtMostOne(const std::string& first, const std::string& second) const {
+    if (Has(first) && Has(second)) Fail(second, "give " + first + " or " + second + ", not both");
+  }
+  void NotWith(const std::string& key, const std::string& reason) const {
+    if (Has(key)) Fail(key, reason);
+  }
+
+ private:
+  const toml::node* Find(const std::string& key) const {
+    return m_table != nullptr ? m_table->get(key) : nullptr;
+  }
+  toml::source_region SectionRegion() const { return m_table != nullptr ? m_table->source() : toml::source_region{}; }
+
+  const toml::table* m_table;
+  std::string m_name;
+  const std::string& m_file;
+};
+
+bool Positive(double v) { return v > 0; }
+bool NotNegative(double v) { return v >= 0; }
+bool Any(double) { return true; }
+
+class Reader {
+ public:
+  Reader(const toml::table& root, std::string file, std::string folder)
+      : m_root(root), m_file(std::move(file)), m_folder(std::move(folder)) {}
+
+  RunDescription Read() {
+    CheckNames();
+    RunDescription run;
+    run.path = m_file;
+    ReadPulse(run);
+    ReadFibre(run);
+    ReadRaman(run);
+    ReadNonlinearity(run);
+    ReadGrid(run);
+    ReadOutput(run);
+    ReadNoise(run);
+    ReadMethod(run);
+    for (const auto& [key, value] : {std::pair{"coherence", run.output.coherence},
+                                     std::pair{"coherence_picture", run.output.coherencePicture}})
+      if (!value.empty() && run.noise.shots < 2) Get("output").Fail(key, "needs an ensemble: [noise] shots of 2 or more");
+    return run;
+  }
+
+ private:
+  Section Get(const std::string& name) const {
+    const toml::node* node = m_root.get(name);
+    return Section(node != nullptr ? node->as_table() : nullptr, name, m_file);
+  }
+
+  // Unknown sections and keys first, so that a misspelt key is named as such
+  // rather than reported as a missing one.
+  void CheckNames() const {
+    const auto& known = RunFileKeys();
+    std::vector<std::string> sections;
+    for (const auto& [name, keys] : known) sections.push_back("[" + name + "]");
+    for (auto&& [key, node] : m_root) {
+      const std::string name(key.str());
+      const auto entry = known.find(name);
+      if (entry == known.end())
+        throw RunFileError{Where(m_file, key.source()) + ": unknown section or key \"" + name + "\" (expected " +
+                           JoinWords(sections) + ")"};
+      if (!node.is_table())
+        throw RunFileError{Where(m_file, key.source()) + ": \"" + name + "\" must be a section [" + name + "]"};
+      for (auto&& [inner, value] : *node.as_table()) {
+        const std::string innerName(inner.str());
+        bool found = false;
+        for (const std::string& k : entry->second) found = found || k == innerName;
+        if (!found)
+          throw RunFileError{Where(m_file, inner.source()) + ": [" + name + "] unknown key \"" + innerName +
+                             "\" (expected one of " + JoinWords(entry->second) + ")"};
+      }
+    }
+  }
+
+  NumberTable Table(const Section& section, const std::string& key, const TableShape& shape) const {
+    const std::string name = *section.Text(key, "the name of a table file");
+    const std::filesystem::path path = std::filesystem::path(name).is_absolute()
+                                           ? std::filesystem::path(name)
+                                           : std::filesystem::path(m_folder) / name;
+    NumberTable table;
+    if (const auto error = ReadNumberTableFile(path.string(), shape, table)) section.Fail(key, *error);
+    return table;
+  }
+
+  void ReadPulse(RunDescription& run) const {
+    const Section pulse = Get("pulse");
+    PulseDescription& p = run.pulse;
+    const std::string shape =
+        pulse.Choice("shape", {"sech", "gaussian", "super-gaussian", "file"}).value_or("sech");
+    p.shape = shape == "gaussian"         ? PulseShape::gaussian
+              : shape == "super-gaussian" ? PulseShape::superGaussian
+              : shape == "file"           ? PulseShape::file
+                                          : PulseShape::sech;
+    p.wavelength = pulse.RequiredNumber("wavelength_nm", "the carrier wavelength in nm, above 0", Positive);
+    if (p.shape == PulseShape::file) {
+      for (const char* key : {"fwhm_fs", "t0_fs", "peak_power_w", "energy_nj", "chirp", "order"})
+        pulse.NotWith(key, "not used with shape = \"file\" (the table gives the field)");
+      if (!pulse.Has("file")) pulse.Missing("file", "a table of time in fs and |A| in sqrt(W), or re and im of A");
+      p.file = Table(pulse, "file", TableShape{2, 3, 2, true});
+      return;
+    }
+    pulse.NotWith("file", "only with shape = \"file\"");
+    if (p.shape == PulseShape::superGaussian) {
+      p.order = static_cast<int>(
+          pulse.Integer("order", "an integer order from 1 to 20", [](std::int64_t v) { return v >= 1 && v <= 20; })
+              .value_or(3));
+    } else {
+      pulse.NotWith("order", "only with shape = \"super-gaussian\"");
+    }
+    pulse.AtMostOne("fwhm_fs", "t0_fs");
+    if (const auto fwhm = pulse.Number("fwhm_fs", "the intensity FWHM in fs, above 0", Positive)) {
+      p.t0 = *fwhm * 1e-3 / FwhmPerT0(p);
+    } else if (const auto t0 = pulse.Number("t0_fs", "the width T0 in fs, above 0", Positive)) {
+      p.t0 = *t0 * 1e-3;
+    } else {
+      pulse.Missing("fwhm_fs", "the intensity FWHM in fs; or t0_fs");
+    }
+    pulse.AtMostOne("peak_power_w", "energy_nj");
+    if (const auto power = pulse.Number("peak_power_w", "the peak power in W, 0 or above", NotNegative)) {
+      p.peakPower = *power;
+    } else if (const auto energy = pulse.Number("energy_nj", "the pulse energy in nJ, 0 or above", NotNegative)) {
+      p.peakPower = *energy * 1e3 / EnergyPerPowerAndT0(p) / p.t0;
+    } else {
+      pulse.Missing("peak_power_w", "the peak power in W; or energy_nj");
+    }
+    p.chirp = pulse.Number("chirp", "the chirp parameter C, a number", Any).value_or(0.0);
+  }
+
+  // Intensity FWHM over T0, and the energy over P0 T0, for each shape.
+  static double FwhmPerT0(const PulseDescription& p) {
+    switch (p.shape) {
+      case PulseShape::sech: return 2 * std::acosh(std::sqrt(2.0));
+      case PulseShape::gaussian: return 2 * std::sqrt(std::log(2.0));
+      case PulseShape::superGaussian: return 2 * std::pow(std::log(2.0), 1.0 / (2 * p.order));
+      case PulseShape::file: break;
+    }
+    return 1;
+  }
+  static double EnergyPerPowerAndT0(const PulseDescription& p) {
+    switch (p.shape) {
+      case PulseShape::sech: return 2;
+      case PulseShape::gaussian: return std::sqrt(kPi);
+      case PulseShape::superGaussian: return 2 * std::tgamma(1 + 1.0 / (2 * p.order));
+      case PulseShape::file: break;
+    }
+    return 1;
+  }
+
+  void ReadFibre(RunDescription& run) const {
+    const Section fibre = Get("fibre");
+    FibreDescription& f = run.fibre;
+    f.length = fibre.RequiredNumber("length_m", "the fibre length in m, above 0", Positive);
+
+    fibre.AtMostOne("betas_psk_per_km", "dispersion_file");
+    if (const auto betas = fibre.Numbers("betas_psk_per_km", "numbers beta2, beta3, ... in ps^k/km")) {
+      f.dispersion = DispersionSource::betas;
+      for (const double beta : *betas) f.betas.push_back(beta * 1e-3);
+      fibre.NotWith("dispersion_quantity", "only with dispersion_file");
+    } else if (fibre.Has("dispersion_file")) {
+      const std::string quantity = fibre.Choice("dispersion_quantity", {"D", "effective-index"}).value_or("D");
+      f.dispersion = quantity == "D" ? DispersionSource::dTable : DispersionSource::indexTable;
+      f.dispersionTable = Table(fibre, "dispersion_file", TableShape{2, 2, 4, true});
+      for (const auto& row : f.dispersionTable.rows)
+        if (row[0] <= 0) fibre.Fail("dispersion_file", "wavelengths must lie above 0 nm");
+      if (quantity == "effective-index")
+        for (const auto& row : f.dispersionTable.rows)
+          if (row[1] <= 0) fibre.Fail("dispersion_file", "effective indices must lie above 0");
+    } else {
+      fibre.Missing("betas_psk_per_km", "the list beta2, beta3, ... in ps^k/km; or dispersion_file");
+    }
+
+    fibre.AtMostOne("loss_db_per_km", "loss_file");
+    const double dbToNeper = std::log(10.0) / 10 * 1e-3;  // dB/km -> 1/m of power
+    if (const auto loss = fibre.Number("loss_db_per_km", "the loss in dB/km, 0 or above (no gain)", NotNegative)) {
+      f.loss = *loss * dbToNeper;
+    } else if (fibre.Has("loss_file")) {
+      f.lossTable = Table(fibre, "loss_file", TableShape{2, 2, 2, true});
+      for (auto& row : f.lossTable->rows) {
+        if (row[1] < 0) fibre.Fail("loss_file", "losses must be 0 dB/km or above (no gain)");
+        row[1] *= dbToNeper;
+      }
+    }
+
+    fibre.AtMostOne("gamma_per_w_km", "n2_m2_per_w");
+    if (const auto gamma = fibre.Number("gamma_per_w_km", "gamma in 1/(W km), 0 or above", NotNegative)) {
+      f.gamma = *gamma * 1e-3;
+      fibre.NotWith("effective_area_um2", "only with n2_m2_per_w");
+      fibre.NotWith("effective_area_file", "only with n2_m2_per_w");
+    } else if (const auto n2 = fibre.Number("n2_m2_per_w", "n2 in m^2/W, above 0", Positive)) {
+      f.gammaFromArea = true;
+      f.n2 = *n2;
+      fibre.AtMostOne("effective_area_um2", "effective_area_file");
+      if (const auto area = fibre.Number("effective_area_um2", "the effective area in um^2, above 0", Positive)) {
+        f.effectiveArea = *area;
+      } else if (fibre.Has("effective_area_file")) {
+        f.areaTable = Table(fibre, "effective_area_file", TableShape{2, 2, 2, true});
+        for (const auto& row : f.areaTable->rows)
+          if (row[1] <= 0) fibre.Fail("effective_area_file", "effective areas must lie above 0 um^2");
+      } else {
+        fibre.Missing("effective_area_um2", "the effective area in um^2; or effective_area_file");
+      }
+    } else {
+      fibre.Missing("gamma_per_w_km", "gamma in 1/(W km); or n2_m2_per_w with an effective area");
+    }
+  }
+
+  void ReadRaman(RunDescription& run) const {
+    const Section raman = Get("raman");
+    RamanDescription& r = run.raman;
+    const std::string model =
+        raman.Choice("model", {"none", "linear", "blow-wood", "lin-agrawal", "hollenbeck-cantrell"}).value_or("none");
+    r.model = model == "linear"                ? RamanModel::linear
+              : model == "blow-wood"           ? RamanModel::blowWood
+              : model == "lin-agrawal"         ? RamanModel::linAgrawal
+              : model == "hollenbeck-cantrell" ? RamanModel::hollenbeckCantrell
+                                               : RamanModel::none;
+    const auto unitRange = [](double v) { return v >= 0 && v <= 1; };
+    if (r.model != RamanModel::blowWood) {
+      raman.NotWith("tau1_fs", "only with model = \"blow-wood\"");
+      raman.NotWith("tau2_fs", "only with model = \"blow-wood\"");
+    }
+    if (r.model != RamanModel::linear) raman.NotWith("t_r_fs", "only with model = \"linear\"");
+    switch (r.model) {
+      case RamanModel::none:
+        raman.NotWith("fraction", "no Raman response with model = \"none\"");
+        break;
+      case RamanModel::linear:
+        raman.NotWith("fraction", "the linear model takes t_r_fs only");
+        r.ramanTime = raman.RequiredNumber("t_r_fs", "the Raman time T_R in fs, 0 or above", NotNegative) * 1e-3;
+        break;
+      case RamanModel::blowWood:
+        r.fraction = raman.Number("fraction", "the Raman fraction f_R from 0 to 1", unitRange).value_or(0.18);
+        r.tau1 = raman.Number("tau1_fs", "tau1 in fs, above 0", Positive).value_or(12.2) * 1e-3;
+        r.tau2 = raman.Number("tau2_fs", "tau2 in fs, above 0", Positive).value_or(32.0) * 1e-3;
+        break;
+      case RamanModel::linAgrawal:
+        r.fraction = raman.Number("fraction", "the Raman fraction f_R from 0 to 1", unitRange).value_or(0.245);
+        break;
+      case RamanModel::hollenbeckCantrell:
+        r.fraction = raman.Number("fraction", "the Raman fraction f_R from 0 to 1", unitRange).value_or(0.2);
+        break;
+    }
+  }
+
+  void ReadNonlinearity(RunDescription& run) const {
+    const Section section = Get("nonlinearity");
+    section.AtMostOne("self_steepening", "shock_time_fs");
+    if (const auto atCarrier = section.Boolean("self_steepening")) {
+      run.shockAtCarrier = *atCarrier;
+      run.shockTime = *atCarrier ? 1.0 / CarrierFrequency(run.pulse.wavelength) : 0.0;
+    } else if (const auto shock = section.Number("shock_time_fs", "the shock time in fs, 0 or above", NotNegative)) {
+      run.shockTime = *shock * 1e-3;
+    }
+  }
+
+  void ReadGrid(RunDescription& run) const {
+    const Section grid = Get("grid");
+    const std::string samplesExpected = "a power of two from 16 to 2^22";
+    const auto samples = grid.Integer("samples", samplesExpected, [](std::int64_t v) {
+      return v >= 16 && v <= (1 << 22) && (v & (v - 1)) == 0;
+    });
+    if (!samples) grid.Missing("samples", samplesExpected);
+    run.samples = static_cast<int>(*samples);
+    run.window = grid.RequiredNumber("window_ps", "the whole time window in ps, above 0", Positive);
+  }
+
+  void ReadOutput(RunDescription& run) const {
+    const Section output = Get("output");
+    output.AtMostOne("traces", "saves");
+    const auto valid = [](std::int64_t v) { return v >= 2 && v <= 100000; };
+    const std::string expected = "the number of recorded distances, 2 to 100000 (the input and the end included)";
+    if (const auto traces = output.Integer("traces", expected, valid)) {
+      run.output.traces = static_cast<int>(*traces);
+    } else if (const auto saves = output.Integer("saves", expected, valid)) {
+      run.output.traces = static_cast<int>(*saves);
+    }
+    run.output.table = output.Text("table", "the name of the results table file").value_or("");
+    run.output.pictures = output.Texts("pictures", "\"KIND-DOMAIN=FILE.png\" texts").value_or(std::vector<std::string>{});
+    run.output.coherence = output.Text("coherence", "the name of the coherence table file").value_or("");
+    run.output.coherencePicture =
+        output.Text("coherence_picture", "the name of the coherence picture file (PNG)").value_or("");
+  }
+
+  void ReadNoise(RunDescription& run) const {
+    const Section noise = Get("noise");
+    run.noise.shotNoise = noise.Choice("shot_noise", {"none", "one-photon-per-mode"}).value_or("none") != "none";
+    run.noise.seed = static_cast<std::uint64_t>(
+        noise.Integer("seed", "an integer seed, 0 or above", [](std::int64_t v) { return v >= 0; }).value_or(1));
+    run.noise.shots = static_cast<int>(
+        noise.Integer("shots", "the number of shots, 1 to 100000", [](std::int64_t v) { return v >= 1 && v <= 100000; })
+            .value_or(1));
+    if (run.noise.shots > 1 && !run.noise.shotNoise)
+      noise.Fail("shots", "an ensemble needs shot_noise = \"one-photon-per-mode\" (without noise every shot is the same)");
+  }
+
+  void ReadMethod(RunDescription& run) const {
+    const Section method = Get("method");
+    MethodDescription& m = run.method;
+    const std::string integrator = method.Choice("integrator", {"adaptive", "rk4ip", "split-step"}).value_or("adaptive");
+    m.integrator = integrator == "rk4ip"        ? Integrator::rk4ip
+                   : integrator == "split-step" ? Integrator::splitStep
+                                                : Integrator::adaptive;
+    if (m.integrator == Integrator::adaptive) {
+      method.NotWith("steps", "a fixed number of steps needs integrator = \"rk4ip\" or \"split-step\"");
+      m.tolerance =
+          method.Number("tolerance", "the relative local error per step, above 0 and at most 0.1",
+                        [](double v) { return v > 0 && v <= 0.1; })
+              .value_or(1e-6);
+      m.minStep = method.Number("min_step_m", "the smallest step in m, above 0", Positive).value_or(0.0);
+      m.maxStep = method.Number("max_step_m", "the largest step in m, above 0", Positive).value_or(0.0);
+      if (m.minStep > 0 && m.maxStep > 0 && m.minStep > m.maxStep)
+        method.Fail("min_step_m", "must not exceed max_step_m");
+    } else {
+      for (const char* key : {"tolerance", "min_step_m", "max_step_m"})
+        method.NotWith(key, "only with integrator = \"adaptive\"");
+      const std::string stepsExpected = "the number of steps, 1 to 100000000";
+      const auto steps =
+          method.Integer("steps", stepsExpected, [](std::int64_t v) { return v >= 1 && v <= 100000000; });
+      if (!steps) method.Missing("steps", stepsExpected);
+      m.steps = static_cast<int>(*steps);
+    }
+  }
+
+  const toml::table& m_root;
+  std::string m_file;
+  std::string m_folder;
+};
+
+// TOML allows characters beyond ASCII only in strings and comments. toml++
+// 3.3 has a fault there: some such characters where it looks for white
+// space reach a point it marks unreachable (undefined behaviour). So they
+// are refused before it sees them, with the line and column, which loses no
+// valid file. The scan follows TOML's strings (basic, literal, both
+// multi-line, with up to two quotes before a closing triple) and comments.
+std::optional<std::string> NonAsciiOutsideStrings(const std::string& text, const std::string& name) {
+  enum class In { value, comment, basic, literal, multiBasic, multiLiteral };
+  In in = In::value;
+  int line = 1, column = 1;
+  const std::size_t n = text.size();
+  const auto starts = [&](std::size_t i, const char* what) { return text.compare(i, std::strlen(what), what) == 0; };
+  for (std::size_t i = 0; i < n; ++i, ++column) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 0;
+      if (in == In::comment || in == In::basic || in == In::literal) in = In::value;
+      continue;
+    }
+    switch (in) {
+      case In::value:
+        if (c >= 0x80)
+          return name + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                 ": a character beyond ASCII outside a string or a comment (TOML allows them only there)";
+        if (c == '#') {
+          in = In::comment;
+        } else if (starts(i, "\"\"\"")) {
+          in = In::multiBasic;
+          i += 2;
+          column += 2;
+        } else if (starts(i, "'''")) {
+          in = In::multiLiteral;
+          i += 2;
+          column += 2;
+        } else if (c == '"') {
+          in = In::basic;
+        } else if (c == '\'') {
+          in = In::literal;
+        }
+        break;
+      case In::comment:
+        break;
+      case In::basic:
+        if (c == '\\' && i + 1 < n && text[i + 1] != '\n') {
+          ++i;
+          ++column;
+        } else if (c == '"') {
+          in = In::value;
+        }
+        break;
+      case In::literal:
+        if (c == '\'') in = In::value;
+        break;
+      case In::multiBasic:
+      case In::multiLiteral: {
+        const char quote = in == In::multiBasic ? '"' : '\'';
+        if (in == In::multiBasic && c == '\\' && i + 1 < n) {
+          if (text[i + 1] == '\n') continue;  // a line-ending backslash: the newline is counted next
+          ++i;
+          ++column;
+        } else if (c == static_cast<unsigned char>(quote) && i + 2 < n && text[i + 1] == quote && text[i + 2] == quote) {
+          // The closing triple, after up to two quotes of content.
+          std::size_t run = 3;
+          while (run < 5 && i + run < n && text[i + run] == quote) ++run;
+          i += run - 1;
+          column += static_cast<int>(run) - 1;
+          in = In::value;
+        }
+        break;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+RunFileResult ReadRunText(const std::string& text, const std::string& name, const std::string& folder) {
+  RunFileResult result;
+  if (auto error = NonAsciiOutsideStrings(text, name)) {
+    result.error = std::move(*error);
+    return result;
+  }
+  try {
+    const toml::table root = toml::parse(text, name);
+    result.description = Reader(root, name, folder).Read();
+  } catch (const toml::parse_error& error) {
+    result.error = Where(name, error.source()) + ": " + std::string(error.description());
+  } catch (const RunFileError& error) {
+    result.error = error.text;
+  }
+  return result;
+}
+
+RunFileResult ReadRunFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return RunFileResult{std::nullopt, path + ": cannot be opened"};
+  // At most 1 MiB: a run file is a page of text, and a device named as one
+  // must not be read for ever.
+  constexpr std::size_t kLargest = 1 << 20;
+  std::string text(kLargest + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return RunFileResult{std::nullopt, path + ": cannot be read"};
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kLargest) return RunFileResult{std::nullopt, path + ": is larger than 1 MiB, too large for a run file"};
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return ReadRunText(text, path, folder.empty() ? "." : folder.string());
+}

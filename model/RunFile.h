@@ -1,0 +1,30 @@
+#pragma once
+// The run file: a TOML file that names every value of a run and carries its
+// unit in the key (fwhm_fs, length_m, betas_psk_per_km ...). Every key is
+// listed, with its unit and range, in the manual's run file section.
+//
+// The reader is strict: an unknown key or section, a missing key, a value of
+// the wrong type and a value out of range are each an error that names the
+// file, the line, the key and what was expected; nothing is guessed. Tables
+// named by the file (dispersion, loss, effective area, the pulse) are read
+// relative to the run file's folder.
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/RunDescription.h"
+
+struct RunFileResult {
+  std::optional<RunDescription> description;  // set when the file was read
+  std::string error;                          // otherwise: what is wrong, and where
+};
+
+// Every section and the keys it takes.
+const std::map<std::string, std::vector<std::string>>& RunFileKeys();
+
+// Reads the file at path.
+RunFileResult ReadRunFile(const std::string& path);
+// Reads text as the file `name`; tables are looked up relative to folder.
+RunFileResult ReadRunText(const std::string& text, const std::string& name, const std::string& folder);

@@ -1,0 +1,132 @@
+// zova-run with run files: outputs, errors (exit 2, nothing written), the
+// summary, and an ensemble split into shots and combined.
+#include "tests/cli/ZovaRunSupport.h"
+
+namespace {
+
+// A small fundamental soliton in physical units (T0 100 fs, 1550 nm).
+const char* kSoliton = R"([pulse]
+t0_fs = 100
+peak_power_w = 1538.46
+wavelength_nm = 1550
+[fibre]
+length_m = 0.5
+betas_psk_per_km = [-20]
+gamma_per_w_km = 1.3
+[grid]
+samples = 256
+window_ps = 4
+[output]
+traces = 5
+)";
+
+using ZovaModelRun = ZovaRun;
+
+TEST_F(ZovaModelRun, WritesTheResultsTableOfARunFile) {
+  WriteFile(m_folder / "soliton.toml", kSoliton);
+  const Outcome outcome = Run({"soliton.toml", "-o", "out.txt"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const Table table = ParseTable(ReadFile(m_folder / "out.txt"));
+  ASSERT_EQ(table.n, 256);
+  ASSERT_EQ(table.m, 5);
+  // Time in ps, the soliton's shape kept: peak power and width at the end.
+  EXPECT_NEAR(table.time.front(), -2.0, 1e-9);
+  EXPECT_NEAR(Peak(table.timeRows.back()) / Peak(table.timeRows.front()), 1.0, 1e-4);
+  EXPECT_NEAR(RmsWidth(table.time, table.timeRows.back()) / RmsWidth(table.time, table.timeRows.front()), 1.0, 1e-4);
+  // The summary names the steps, the rejected ones and the smallest.
+  EXPECT_NE(outcome.err.find(" steps, "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find(" rejected, smallest "), std::string::npos) << outcome.err;
+}
+
+TEST_F(ZovaModelRun, RefusesABadRunFileWithExitTwoAndWritesNothing) {
+  std::string bad = kSoliton;
+  bad.replace(bad.find("samples = 256"), 13, "samples = 250");
+  WriteFile(m_folder / "bad.toml", bad);
+  const Outcome outcome = Run({"bad.toml", "-o", "out.txt", "--plot", "io-time=io.png"});
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_NE(outcome.err.find("bad.toml:10:11: [grid] samples: expected a power of two"), std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(Files(), std::vector<std::string>{"bad.toml"});
+
+  // The split step is the program's own model only.
+  std::string beyond = kSoliton;
+  beyond += "[raman]\nmodel = \"blow-wood\"\n[method]\nintegrator = \"split-step\"\nsteps = 100\n";
+  WriteFile(m_folder / "beyond.toml", beyond);
+  const Outcome split = Run({"beyond.toml", "-o", "out.txt"});
+  EXPECT_EQ(split.exitCode, 2);
+  EXPECT_NE(split.err.find("[raman] model"), std::string::npos) << split.err;
+  EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
+
+  // Traces beyond the memory of any machine are refused before the run.
+  std::string huge = kSoliton;
+  huge.replace(huge.find("samples = 256"), 13, "samples = 4194304");
+  huge.replace(huge.find("traces = 5"), 10, "traces = 100000");
+  WriteFile(m_folder / "huge.toml", huge);
+  const Outcome memory = Run({"huge.toml", "-o", "out.txt"});
+  EXPECT_EQ(memory.exitCode, 3);
+  EXPECT_NE(memory.err.find("100000 traces of 4194304 samples take 2.01e+04 GB, more than the"), std::string::npos)
+      << memory.err;
+  EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
+
+  const Outcome missing = Run({"absent.toml"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("absent.toml: cannot be opened"), std::string::npos) << missing.err;
+}
+
+TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
+  std::string noisy = kSoliton;
+  noisy.replace(noisy.find("traces = 5\n"), 11,
+               "traces = 5\ncoherence = \"g12.txt\"\ncoherence_picture = \"g12.png\"\n");
+  noisy += "[noise]\nshot_noise = \"one-photon-per-mode\"\nseed = 3\nshots = 3\n";
+  WriteFile(m_folder / "noisy.toml", noisy);
+  const Outcome whole = Run({"noisy.toml", "--threads", "2", "-o", "out.txt"});
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_NE(whole.err.find("3 shots: spectrally averaged |g12| = 1"), std::string::npos) << whole.err;
+
+  for (const char* shot : {"0", "1", "2"}) {
+    const Outcome task =
+        Run({"noisy.toml", "--shot", shot, "--spectrum-out", std::string("shot-") + shot + ".txt", "-o", "-"});
+    ASSERT_EQ(task.exitCode, 0) << task.err;
+  }
+  const Outcome combined = Run(
+      {"--combine", "shot-0.txt", "shot-1.txt", "shot-2.txt", "-o", "combined.txt", "--picture", "combined.png"});
+  ASSERT_EQ(combined.exitCode, 0) << combined.err;
+  EXPECT_EQ(ReadFile(m_folder / "combined.txt"), ReadFile(m_folder / "g12.txt"));
+  // The picture: a PNG of the plot windows' size, the same from both.
+  const std::string png = ReadFile(m_folder / "g12.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const auto bigEndian = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(bigEndian(16), 585);
+  EXPECT_EQ(bigEndian(20), 465);
+  EXPECT_EQ(ReadFile(m_folder / "combined.png"), png);
+
+  // Shots of different runs do not mix.
+  std::string other = noisy;
+  other.replace(other.find("seed = 3"), 8, "seed = 4");
+  WriteFile(m_folder / "other.toml", other);
+  ASSERT_EQ(Run({"other.toml", "--shot", "0", "--spectrum-out", "other.txt", "-o", "-"}).exitCode, 0);
+  const Outcome mixed = Run({"--combine", "shot-0.txt", "other.txt", "-o", "mixed.txt"});
+  EXPECT_EQ(mixed.exitCode, 2);
+  EXPECT_NE(mixed.err.find("other.txt: its seed differs"), std::string::npos) << mixed.err;
+  WriteFile(m_folder / "broken.txt", "# zova shot spectrum 1\n# samples 4\n");
+  const Outcome broken = Run({"--combine", "shot-0.txt", "broken.txt", "-o", "mixed.txt"});
+  EXPECT_EQ(broken.exitCode, 2);
+  EXPECT_NE(broken.err.find("broken.txt:3: ends before its header line \"# carrier ...\""), std::string::npos)
+      << broken.err;
+  EXPECT_FALSE(fs::exists(m_folder / "mixed.txt"));
+}
+
+TEST_F(ZovaModelRun, RunsEveryExampleRunFileThatIsQuick) {
+  // The benchmark itself is measured in bench/; the others take a second.
+  for (const char* name : {"soliton-fission-dispersive-wave.toml", "spm-normal-dispersion.toml"}) {
+    const Outcome outcome = Run({Example(name), "-o", "out.txt", "--quiet"});
+    EXPECT_EQ(outcome.exitCode, 0) << name << ": " << outcome.err;
+    EXPECT_EQ(ReadFile(m_folder / "out.txt").rfind("Time scale 1x4096", 0), 0u) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Shot noise and ensembles: one photon per mode, reproducible by its seed,
+// and the first-order coherence of an ensemble.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/Ensemble.h"
+#include "tests/model/ModelTestSupport.h"
+
+namespace {
+
+RunDescription NoisyRun(std::uint64_t seed) {
+  RunDescription run = FundamentalSoliton(0.1, 0.5, 1024, 4.0);
+  run.noise.shotNoise = true;
+  run.noise.seed = seed;
+  run.output.traces = 2;
+  run.method.tolerance = 1e-6;
+  return run;
+}
+
+bool SameBits(const std::vector<Complex>& a, const std::vector<Complex>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Complex)) == 0;
+}
+
+TEST(ShotNoise, HoldsOnePhotonPerModeOnAverage) {
+  RunDescription run = NoisyRun(7);
+  run.pulse.peakPower = 0;  // the noise alone
+  const ModelResults r = RunModel(run);
+  // The spectrum the run records is dT times the transform; PhotonsPerMode
+  // takes the plain transform.
+  std::vector<Complex> transform = r.spectra[0];
+  for (Complex& c : transform) c = c * (1 / r.model.dT);
+  const std::vector<double> counts = PhotonsPerMode(r.model, transform);
+  double mean = 0, square = 0;
+  for (const double n : counts) {
+    mean += n;
+    square += n * n;
+  }
+  mean /= static_cast<double>(counts.size());
+  const double spread = std::sqrt(square / static_cast<double>(counts.size()) - mean * mean);
+  const double standardError = spread / std::sqrt(static_cast<double>(counts.size()));
+  EXPECT_NEAR(mean, 1.0, std::max(3 * standardError, 1e-9));
+}
+
+TEST(ShotNoise, TheSameSeedGivesTheSameBitsAndAnotherSeedOthers) {
+  const ModelResults a = RunModel(NoisyRun(42)), b = RunModel(NoisyRun(42)), c = RunModel(NoisyRun(43));
+  EXPECT_TRUE(SameBits(a.fields.back(), b.fields.back()));
+  EXPECT_FALSE(SameBits(a.fields.back(), c.fields.back()));
+  // Another shot of the same run has other noise as well.
+  ModelRunOptions secondShot;
+  secondShot.shot = 1;
+  EXPECT_FALSE(SameBits(a.fields.back(), RunModel(NoisyRun(42), secondShot).fields.back()));
+}
+
+TEST(Ensemble, GivesTheSameBitsOnAnyNumberOfThreads) {
+  RunDescription run = NoisyRun(5);
+  run.noise.shots = 4;
+  const EnsembleResults one = RunEnsemble(run, 1, nullptr), three = RunEnsemble(run, 3, nullptr);
+  ASSERT_EQ(one.outputSpectra.size(), 4u);
+  for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(SameBits(one.outputSpectra[s], three.outputSpectra[s]));
+  EXPECT_EQ(std::memcmp(one.coherence.g12.data(), three.coherence.g12.data(), 1024 * sizeof(double)), 0);
+  // A soliton's spectrum is far above one photon per mode: fully coherent
+  // where it has its light.
+  EXPECT_GT(one.coherence.SpectralAverage(), 0.999);
+}
+
+TEST(Coherence, IsOneForEqualShotsAndFallsForRandomPhases) {
+  const std::vector<Complex> shot = {Complex(1, 0), Complex(0, 2), Complex(0, 0)};
+  const Coherence equal = ComputeCoherence({shot, shot, shot});
+  EXPECT_NEAR(equal.g12[0], 1.0, 1e-15);
+  EXPECT_NEAR(equal.g12[1], 1.0, 1e-15);
+  EXPECT_EQ(equal.g12[2], 0.0);  // no light, no coherence
+  EXPECT_NEAR(equal.SpectralAverage(), 1.0, 1e-15);
+  // Four shots a quarter turn apart: the six pairs S_i* S_j sum to -2 + 2i,
+  // so |g12| = sqrt(8) / 6 of the mean intensity 1.
+  const Coherence turned = ComputeCoherence(
+      {{Complex(1, 0)}, {Complex(0, 1)}, {Complex(-1, 0)}, {Complex(0, -1)}});
+  EXPECT_NEAR(turned.g12[0], std::sqrt(8.0) / 6, 1e-15);
+}
+
+}  // namespace
+
+namespace {
+
+// Ten shots of the benchmark (its grid, fibre and 10 kW pulse) through the
+// first 3 cm, past the fission of both pulses (near 0.8 cm for 50 fs, soliton
+// order 8.7; near 2.3 cm for 150 fs, order 26): the longer pulse of higher
+// order breaks up from noise-seeded modulation instability and loses its
+// coherence, the short one keeps it. The integrator's own error is the same
+// in every shot and leaves the coherence alone: 1e-4 gives the values of 1e-6
+// to the third digit at half the steps.
+double BenchmarkCoherence(double fwhmFs) {
+  RunDescription run = Benchmark();
+  run.pulse.t0 = fwhmFs * 1e-3 / (2 * std::acosh(std::sqrt(2.0)));
+  run.fibre.length = 0.03;
+  run.output.traces = 2;
+  run.method.tolerance = 1e-4;
+  run.noise.shotNoise = true;
+  run.noise.seed = 1;
+  run.noise.shots = 10;
+  const EnsembleResults ensemble = RunEnsemble(run, 2, nullptr);
+  EXPECT_TRUE(ensemble.failure.empty()) << ensemble.failure;
+  return ensemble.coherence.SpectralAverage();
+}
+
+TEST(Ensemble, BenchmarkStaysCoherentFor50FsAndLosesCoherenceFor150Fs) {
+  const double shortPulse = BenchmarkCoherence(50), longPulse = BenchmarkCoherence(150);
+  EXPECT_GT(shortPulse, 0.99);
+  EXPECT_LT(longPulse, 0.6);
+}
+
+}  // namespace

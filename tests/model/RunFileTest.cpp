@@ -1,0 +1,199 @@
+// The run file reader: units, the example files, and the errors that name
+// the key, its line and what was expected.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/RunFile.h"
+#include "tests/support/UniqueFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A complete, small run file; tests replace lines of it.
+const char* kBase = R"([pulse]
+shape = "sech"
+fwhm_fs = 176.27
+peak_power_w = 100
+wavelength_nm = 1550
+
+[fibre]
+length_m = 10
+betas_psk_per_km = [-20, 0.1]
+loss_db_per_km = 0.2
+gamma_per_w_km = 1.3
+
+[grid]
+samples = 1024
+window_ps = 20
+
+[output]
+traces = 11
+)";
+
+RunFileResult Read(const std::string& text, const std::string& folder = ".") {
+  return ReadRunText(text, "run.toml", folder);
+}
+
+std::string Replaced(const std::string& from, const std::string& to) {
+  std::string text = kBase;
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return text.replace(at, from.size(), to);
+}
+
+TEST(RunFile, ConvertsTheUnitsOfTheKeysIntoTheModelsOwn) {
+  const RunFileResult result = Read(kBase);
+  ASSERT_TRUE(result.description) << result.error;
+  const RunDescription& run = *result.description;
+  // sech: FWHM = 2 acosh(sqrt 2) T0 = 1.7627 T0.
+  EXPECT_NEAR(run.pulse.t0, 0.1, 1e-5);
+  EXPECT_DOUBLE_EQ(run.fibre.betas[0], -0.02);  // ps^2/m
+  EXPECT_DOUBLE_EQ(run.fibre.betas[1], 1e-4);   // ps^3/m
+  EXPECT_NEAR(run.fibre.loss, 0.2 * std::log(10.0) / 10 / 1000, 1e-15);  // 1/m of power
+  EXPECT_DOUBLE_EQ(run.fibre.gamma, 1.3e-3);
+  EXPECT_EQ(run.raman.model, RamanModel::none);
+  EXPECT_EQ(run.method.integrator, Integrator::adaptive);
+  EXPECT_EQ(run.output.traces, 11);
+
+  // The energy of a sech pulse is 2 P0 T0.
+  const RunFileResult energy = Read(Replaced("peak_power_w = 100", "energy_nj = 0.02"));
+  ASSERT_TRUE(energy.description) << energy.error;
+  EXPECT_NEAR(2 * energy.description->pulse.peakPower * energy.description->pulse.t0, 20.0, 1e-9);  // W ps = pJ
+
+  // Self-steepening at the carrier: tau = 1 / w0 = lambda / (2 pi c).
+  const RunFileResult shock = Read(std::string(kBase) + "[nonlinearity]\nself_steepening = true\n");
+  ASSERT_TRUE(shock.description) << shock.error;
+  EXPECT_NEAR(shock.description->shockTime, 1550 / (2 * M_PI * 299792.458), 1e-15);
+}
+
+TEST(RunFile, ReadsEveryExampleRunFile) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(ZOVA_SOURCE_DIR "/examples")) {
+    if (entry.path().extension() != ".toml") continue;
+    const RunFileResult result = ReadRunFile(entry.path().string());
+    EXPECT_TRUE(result.description) << entry.path() << ": " << result.error;
+    ++files;
+  }
+  EXPECT_GE(files, 4);
+}
+
+TEST(RunFile, EveryKeyIsInTheManualsTable) {
+  std::ifstream in(ZOVA_SOURCE_DIR "/documentation/information.html");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string manual = text.str();
+  const std::size_t section = manual.find("<a name=\"runfile\">");
+  ASSERT_NE(section, std::string::npos);
+  for (const auto& [name, keys] : RunFileKeys()) {
+    EXPECT_NE(manual.find("[" + name + "]", section), std::string::npos) << name;
+    for (const std::string& key : keys)
+      EXPECT_NE(manual.find("<code>" + key + "</code>", section), std::string::npos) << "[" << name << "] " << key;
+  }
+}
+
+struct BadCase {
+  const char* from;
+  const char* to;
+  const char* expected;  // a part of the error text
+};
+
+TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
+  const BadCase cases[] = {
+      // unknown key, with the keys the section takes
+      {"fwhm_fs = 176.27", "fwhm = 176.27", "run.toml:3:1: [pulse] unknown key \"fwhm\" (expected one of shape,"},
+      {"[grid]", "[grids]", "run.toml:13:2: unknown section or key \"grids\""},
+      // missing key
+      {"length_m = 10\n", "", "run.toml:7:1: [fibre] misses the key length_m (the fibre length in m, above 0)"},
+      {"samples = 1024\n", "", "[grid] misses the key samples (a power of two"},
+      // wrong type
+      {"samples = 1024", "samples = \"1024\"", "run.toml:14:11: [grid] samples: expected a power of two from 16 "
+                                               "to 2^22, found \"1024\""},
+      {"samples = 1024", "samples = 1024.0", "[grid] samples: expected a power of two"},
+      {"betas_psk_per_km = [-20, 0.1]", "betas_psk_per_km = [-20, \"x\"]",
+       "run.toml:9:20: [fibre] betas_psk_per_km: expected a list of numbers beta2, beta3, ... in ps^k/km, found "
+       "\"x\" in it"},
+      {"shape = \"sech\"", "shape = \"lorentzian\"", "run.toml:2:9: [pulse] shape: expected one of sech, gaussian, "
+                                                     "super-gaussian, file, found \"lorentzian\""},
+      // out of range
+      {"samples = 1024", "samples = 1000", "[grid] samples: expected a power of two from 16 to 2^22, found 1000"},
+      {"length_m = 10", "length_m = -1", "run.toml:8:12: [fibre] length_m: expected the fibre length in m, above 0"},
+      {"length_m = 10", "length_m = nan", "[fibre] length_m: expected the fibre length in m, above 0, found nan"},
+      {"loss_db_per_km = 0.2", "loss_db_per_km = -0.2", "[fibre] loss_db_per_km: expected the loss in dB/km, 0 or "
+                                                        "above (no gain)"},
+      {"traces = 11", "traces = 1", "[output] traces: expected the number of recorded distances, 2 to 100000"},
+      // two keys for one value
+      {"fwhm_fs = 176.27", "fwhm_fs = 176.27\nt0_fs = 100", "[pulse] t0_fs: give fwhm_fs or t0_fs, not both"},
+      // a key that belongs to another choice
+      {"shape = \"sech\"", "shape = \"sech\"\norder = 4", "[pulse] order: only with shape = \"super-gaussian\""},
+      // not TOML at all
+      {"peak_power_w = 100", "peak_power_w = = 100", "run.toml:4:"},
+      // beyond ASCII outside a string or comment (TOML allows it only there)
+      {"peak_power_w = 100", "peak_power_w = 100\u00e9", "run.toml:4:19: a character beyond ASCII outside a string"},
+  };
+  for (const BadCase& c : cases) {
+    const RunFileResult result = Read(Replaced(c.from, c.to));
+    EXPECT_FALSE(result.description) << c.to;
+    EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.to << "\n  gave: " << result.error;
+  }
+  // Inside strings and comments such characters are fine.
+  const RunFileResult inStrings = Read(Replaced("traces = 11", "traces = 11 # \u00b5m \"\ntable = \"r\u00e9sultat.txt\"\n"
+                                                               "pictures = [\"\"\"io-time=\u00e9\"\"\"\"\"]"));
+  EXPECT_TRUE(inStrings.description) << inStrings.error;
+  const RunFileResult noSection = Read("[pulse]\nwavelength_nm = 800\nfwhm_fs = 50\npeak_power_w = 1\n");
+  EXPECT_NE(noSection.error.find("run.toml: section [fibre] is missing; it needs length_m"), std::string::npos)
+      << noSection.error;
+  const RunFileResult raman = Read(std::string(kBase) + "[raman]\nmodel = \"none\"\nfraction = 0.18\n");
+  EXPECT_NE(raman.error.find("[raman] fraction: no Raman response with model = \"none\""), std::string::npos)
+      << raman.error;
+  const RunFileResult method = Read(std::string(kBase) + "[method]\nintegrator = \"adaptive\"\nsteps = 100\n");
+  EXPECT_NE(method.error.find("[method] steps: a fixed number of steps needs integrator"), std::string::npos)
+      << method.error;
+}
+
+class RunFileTables : public ::testing::Test {
+ protected:
+  void SetUp() override { m_folder = MakeUniqueFolder("zova-run-file"); }
+  void TearDown() override { fs::remove_all(m_folder); }
+  RunFileResult WithTable(const std::string& table) {
+    std::ofstream(m_folder / "d.txt") << table;
+    return Read(Replaced("betas_psk_per_km = [-20, 0.1]", "dispersion_file = \"d.txt\""), m_folder.string());
+  }
+  fs::path m_folder;
+};
+
+TEST_F(RunFileTables, ReadsATableBesideTheRunFileAndRefusesABadOne) {
+  const RunFileResult good = WithTable("# nm  ps/(nm km)\n1500 15\n1550, 17\n1600\t19\n1650 21\n");
+  ASSERT_TRUE(good.description) << good.error;
+  EXPECT_EQ(good.description->fibre.dispersion, DispersionSource::dTable);
+  EXPECT_EQ(good.description->fibre.dispersionTable.rows.size(), 4u);
+  // A falling table is turned round.
+  const RunFileResult falling = WithTable("1650 21\n1600 19\n1550 17\n1500 15\n");
+  ASSERT_TRUE(falling.description) << falling.error;
+  EXPECT_EQ(falling.description->fibre.dispersionTable.rows.front()[0], 1500);
+
+  const BadCase tables[] = {
+      {"", "1500 15\n1600 19\n1550 17\n1650 21\n", "the first column must rise or fall throughout; data row 3"},
+      {"", "1500 15\n1550 17\n", "expected at least 4 rows of 2 numbers, found 2"},
+      {"", "1500 15\n1550 nan\n1600 19\n1650 21\n", "d.txt:2: \"nan\" is not a finite number"},
+      {"", "1500 15\n1550 17 3\n1600 19\n1650 21\n", "d.txt:2: expected 2 numbers in a row, found 3"},
+      {"", "1500 15\n1550 1,7x\n", "d.txt:2: \"7x\" is not a number"},
+      {"", "-1500 15\n1550 17\n1600 19\n1650 21\n", "wavelengths must lie above 0 nm"},
+  };
+  for (const BadCase& c : tables) {
+    const RunFileResult result = WithTable(c.to);
+    EXPECT_FALSE(result.description);
+    EXPECT_NE(result.error.find("[fibre] dispersion_file: "), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.to << "\n  gave: " << result.error;
+  }
+  fs::remove(m_folder / "d.txt");
+  const RunFileResult missing =
+      Read(Replaced("betas_psk_per_km = [-20, 0.1]", "dispersion_file = \"d.txt\""), m_folder.string());
+  EXPECT_NE(missing.error.find("d.txt: cannot be opened"), std::string::npos) << missing.error;
+}
+
+}  // namespace
