@@ -10,6 +10,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/OutputFile.h"
 #include "cli/PlotPictures.h"
+#include "cli/ResultsOutput.h"
 #include "cli/RunSummary.h"
 #include "cli/RunValues.h"
 #include "cli/StopOnSignal.h"
@@ -139,8 +140,10 @@ int Simulate(const SimulationRequest& request, int traces, bool showProgress, co
 // The same case with the step halved, its traces at the same distances;
 // sets *exceeded when the estimate is above --tolerance. 0 or kExitRunFailed.
 int EstimateAccuracy(const RunOptions& options, const SimulationRequest& request, const RunInput& run,
-                     bool showProgress, const ResultsStore& results, bool* exceeded) {
+                     bool showProgress, const ResultsStore& results, bool* exceeded,
+                     std::optional<ResultsErrorEstimate>* figures) {
   SimulationRequest doubled = request;
+  doubled.fields = nullptr;  // the results file holds the run's own fields
   doubled.stepSize = request.stepSize / 2;
   doubled.substeps = 2;
   ResultsStore fine;
@@ -149,6 +152,7 @@ int EstimateAccuracy(const RunOptions& options, const SimulationRequest& request
     return status;
   const ErrorEstimate estimate = EstimateError(results, fine, MethodOrder(options.method));
   PrintNote(EstimateText(estimate, options.method, run.values.m_numSteps));
+  *figures = ResultsErrorEstimate{estimate.time, estimate.frequency, estimate.order};
   // A non-finite estimate (a run that blew up) exceeds every tolerance.
   if (options.tolerance > 0 && !(estimate.Largest() <= options.tolerance)) {
     *exceeded = true;
@@ -175,8 +179,16 @@ int WriteTableToStandardOutput(const RunOptions& options, const ResultsStore& re
   return kExitBadInput;
 }
 
-int WriteOutputs(const RunOptions& options, const RunInput& run, const ResultsStore& results) {
-  if (options.TableToStandardOutput()) {
+int WriteOutputs(const RunOptions& options, const RunInput& run, const ResultsStore& results,
+                 const FieldTraces& fields, const std::optional<ResultsErrorEstimate>& estimate) {
+  if (options.results.hdf5 && options.WritesTable()) {
+    if (const auto error =
+            WriteResultsOutput(options.TableToStandardOutput() ? "-" : options.output, run.values, options.method,
+                               results, fields, estimate)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  } else if (options.TableToStandardOutput()) {
     if (const int status = WriteTableToStandardOutput(options, results)) return status;
   } else if (options.WritesTable()) {
     const auto table = [&](std::ostream& out) { return WriteExport(out, results); };
@@ -207,10 +219,17 @@ bool ReportNonFinite(const ResultsStore& results) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
+  if (!options.results.from.empty())
+    return DrawSavedRun(options.results, options.plots, options.pictureWidth, options.pictureHeight,
+                        options.WritesTable() ? (options.TableToStandardOutput() ? "-" : options.output) : "");
   RunInput run;
   if (const int status = AssembleValues(options, run)) return status;
   if (const int status = CheckValues(run)) return status;
   if (const int status = CheckOutputs(options)) return status;
+  if (const auto error = options.results.hdf5 ? CheckFieldsFit(run.values) : std::nullopt) {
+    PrintError(*error);
+    return kExitCheckFailed;
+  }
 
   // From here on Ctrl+C and SIGTERM end the run within one pass, and nothing is written.
   const StopOnSignal stopOnSignal;
@@ -220,16 +239,20 @@ int RunHeadless(const RunOptions& options) {
   request.method = options.method;
   request.threads = options.threads;
   request.stop = StopOnSignal::Flag();
+  FieldTraces fields;
+  if (options.results.hdf5) request.fields = &fields;
   ResultsStore results;
   if (const int status = Simulate(request, run.values.m_numTraces, showProgress, "", "run failed: ", results))
     return status;
   bool toleranceExceeded = false;
+  std::optional<ResultsErrorEstimate> estimate;
   if (options.errorEstimate) {
-    if (const int status = EstimateAccuracy(options, request, run, showProgress, results, &toleranceExceeded))
+    if (const int status =
+            EstimateAccuracy(options, request, run, showProgress, results, &toleranceExceeded, &estimate))
       return status;
   }
   if (const int status = StoppedBySignal()) return status;
-  if (const int status = WriteOutputs(options, run, results)) return status;
+  if (const int status = WriteOutputs(options, run, results, fields, estimate)) return status;
   // A field that is not finite says more than an error estimate it spoils.
   if (ReportNonFinite(results)) return kExitNotFinite;
   return toleranceExceeded ? kExitToleranceExceeded : kExitSuccess;

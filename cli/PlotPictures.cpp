@@ -1,17 +1,13 @@
 #include "cli/PlotPictures.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
 #include <ostream>
 
 #include "cli/ConsoleReporter.h"
 #include "cli/OutputFile.h"
+#include "cli/PictureOutput.h"
 #include "engine/SimulationResults.h"
 #include "plotmodel/PlotCommands.h"
 #include "plotmodel/PlotSetup.h"
-#include "render/PlotImage.h"
 
 namespace {
 
@@ -31,13 +27,6 @@ std::optional<int> Find(const Named (&table)[Count], const std::string& name) {
   return std::nullopt;
 }
 
-bool EndsWithPng(const std::string& file) {
-  if (file.size() < 5) return false;
-  std::string suffix = file.substr(file.size() - 4);
-  for (char& c : suffix)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return suffix == ".png";
-}
 
 }  // namespace
 
@@ -48,7 +37,9 @@ std::optional<std::string> ParsePlotRequest(const std::string& text, PlotRequest
   const std::string picture = text.substr(0, equals);
   const size_t dash = picture.find('-');
   const std::string kind = picture.substr(0, dash);
-  const std::string domain = dash == std::string::npos ? std::string() : picture.substr(dash + 1);
+  std::string domain = dash == std::string::npos ? std::string() : picture.substr(dash + 1);
+  request.decibel = domain.size() > 3 && domain.compare(domain.size() - 3, 3, "-db") == 0;
+  if (request.decibel) domain.resize(domain.size() - 3);
   const auto kindValue = Find(kKinds, kind);
   if (!kindValue) return option + "unknown kind \"" + kind + "\" (kinds: io, waterfall, surface, animated)";
   const auto domainValue = Find(kDomains, domain);
@@ -57,7 +48,7 @@ std::optional<std::string> ParsePlotRequest(const std::string& text, PlotRequest
   request.domain = static_cast<PlotDomain>(*domainValue);
   request.file = text.substr(equals + 1);
   if (request.file.empty()) return option + "no file name after \"=\"";
-  if (!EndsWithPng(request.file)) return option + "pictures are written as PNG: name the file *.png";
+  if (!PictureFormatOf(request.file)) return option + "pictures are written as PNG, SVG or PDF: name the file *.png, *.svg or *.pdf";
   return std::nullopt;
 }
 
@@ -96,19 +87,5 @@ std::optional<std::string> WritePlotPicture(const PlotRequest& request, const Re
       return what + message.caption + ": " + message.text;
   }
   if (!model.m_dataReady) return what + "the results cannot be plotted";
-  // As the window opens: sized while it is created, then initialised for its
-  // kind; a size other than the opening one is a resize after that.
-  OnSize(model, kPlotWindowWidth, kPlotWindowHeight);
-  InitialisePlotWindow(model);
-  if (width != kPlotWindowWidth || height != kPlotWindowHeight) OnSize(model, width, height);
-  const QImage image = RenderPlotImage(model, width, height);
-  if (image.isNull()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-    return what + "the picture could not be encoded as PNG";
-  return WriteOutputFile(request.file, [&](std::ostream& out) {
-    out.write(png.constData(), png.size());
-    return static_cast<bool>(out);
-  });
+  return WritePicture(request, model, width, height);
 }

@@ -11,7 +11,9 @@ class ResultsStore;
 struct PlotRequest {
   PlotKind kind = plotWaterfall;
   PlotDomain domain = domainTime;
-  std::string file;
+  std::string file;         // .png, .svg or .pdf
+  bool decibel = false;     // KIND-DOMAIN-db: intensity in dB below the peak of all traces
+  double decibelRange = 40.0;
 };
 
 // The client size of a plot window when it opens.
@@ -23,8 +25,8 @@ inline constexpr int kSmallestPictureWidth = 200;
 inline constexpr int kSmallestPictureHeight = 150;
 inline constexpr int kLargestPictureSide = 8192;
 
-// "KIND-DOMAIN=FILE.png": kinds io, waterfall, surface, animated; domains
-// time, freq. Returns the error text, or nullopt with request filled.
+// "KIND-DOMAIN[-db]=FILE.png|svg|pdf": kinds io, waterfall, surface, animated;
+// domains time, freq. Returns the error text, or nullopt with request filled.
 std::optional<std::string> ParsePlotRequest(const std::string& text, PlotRequest& request);
 // "WxH" within the limits above.
 std::optional<std::string> ParsePictureSize(const std::string& text, int& width, int& height);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cli/PictureOutput.h"
 #include "cli/RunValues.h"
 #include "cli/ThreadsOption.h"
 #include "solver/RealFormat.h"
@@ -71,6 +72,14 @@ std::vector<OptionEntry> OptionTable() {
        ""},
       {{"tolerance"}, "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3.", "X"},
       {{"threads"}, kThreadsOptionHelp, "K"},
+      {{"format"},
+       "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex fields, "
+       "axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
+       "FORMAT"},
+      {{"from"}, "Draws the --plot pictures (and -o's table) of a saved results file instead of running.",
+       "FILE.h5"},
+      {{"db-range"},
+       "The decibel pictures (KIND-DOMAIN-db) show DB decibels below the peak of all traces; default 40.", "DB"},
   };
 }
 
@@ -176,6 +185,26 @@ std::optional<std::string> ReadErrorEstimate(const ParsedCommandLine& line, RunO
   return std::nullopt;
 }
 
+// --format, --from and --db-range; the logic is in ResultsOutput.cpp and
+// PictureOutput.cpp.
+std::optional<std::string> ReadResultsAndDecibels(const ParsedCommandLine& line, RunOptions& options) {
+  for (const auto& [name, shown] : {std::pair{"format", "--format"}, {"from", "--from"}, {"db-range", "--db-range"}})
+    if (auto error = OnceAtMost(line, name, shown)) return error;
+  ResultsWords words;
+  if (line.IsSet("format")) words.format = line.Value("format");
+  if (line.IsSet("from")) words.from = line.Value("from");
+  words.output = options.outputGiven ? options.output : std::string();
+  for (const char* name : {"set", "method", "error-estimate", "tolerance"})
+    if (line.IsSet(name)) words.runOnly.push_back(std::string("--") + name);
+  if (!options.parameterFile.empty()) words.runOnly.push_back("a parameter file");
+  if (auto error = ResolveResultsOptions(words, options.results)) return error;
+  if (!line.IsSet("db-range")) return std::nullopt;
+  double range = 0.0;
+  if (auto error = ParseDecibelRange(line.Value("db-range"), range)) return error;
+  for (PlotRequest& request : options.plots) request.decibelRange = range;
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadThreads(const ParsedCommandLine& line, RunOptions& options) {
   if (auto error = OnceAtMost(line, "threads", "--threads")) return error;
   if (!line.IsSet("threads")) return std::nullopt;
@@ -242,7 +271,7 @@ CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, con
   }
   RunOptions options;
   for (const Step step : {ReadParameterFileName, ReadOutput, ReadSettings, ReadPictures, ReadMethod,
-                          ReadErrorEstimate, ReadThreads, CheckDistinctFiles}) {
+                          ReadErrorEstimate, ReadThreads, ReadResultsAndDecibels, CheckDistinctFiles}) {
     if (auto error = step(line, options)) {
       outcome.error = error;
       return outcome;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/PlotPictures.h"
+#include "cli/ResultsOptions.h"
 #include "engine/StepMethod.h"
 
 struct RunOptions {
@@ -22,6 +23,7 @@ struct RunOptions {
   bool errorEstimate = false;
   double tolerance = 0.0;  // 0: none
   unsigned threads = 0;    // --threads K; 0: the run chooses (cli/ThreadsOption.h)
+  ResultsOptions results;  // -o FILE.h5 / --format hdf5, --from
 
   // Where the table goes: nowhere (pictures only), standard output or a file.
   bool WritesTable() const { return outputGiven || plots.empty(); }

@@ -9,6 +9,7 @@
 #include "engine/ArrayAllocator.h"
 #include "engine/CPropagator.h"
 #include "engine/Complex.h"
+#include "engine/FieldTraces.h"
 #include "engine/Rk4ipPropagator.h"
 #include "engine/RunProtocol.h"
 #include "engine/WorkerPool.h"
@@ -122,6 +123,8 @@ int Run::Travel(TakeStep takeStep) {
   propagator.SetNonlinearity(m_request.gamma);
   propagator.SetRamanTime(m_request.ramanTime);
   propagator.SetSelfSteepening(m_request.selfSteepening);
+  // The complex fields only where there is room once the run has its own.
+  if (m_request.fields != nullptr) m_request.fields->Prepare(m_count, m_store.traceCount, m_request.allocator);
   const bool travelled = Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
   m_pool = nullptr;
   return Finish(travelled ? kRunSucceeded : kRunStopped);
@@ -226,6 +229,7 @@ void Run::RecordTrace(Propagator& propagator, int trace, double distance) {
     }
   });
   m_store.traceDistances[trace] = distance;
+  if (m_request.fields != nullptr) m_request.fields->Record(trace, m_field, m_spectrum);
   Post(WM_RUN_PROGRESS);
 }
 

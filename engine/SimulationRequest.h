@@ -8,6 +8,7 @@
 class RunReceiver;
 class MessageSink;
 class ArrayAllocator;
+class FieldTraces;
 
 struct SimulationRequest {
   int sampleCount = 0;         // N, samples in time (power of two for the propagator)
@@ -36,6 +37,8 @@ struct SimulationRequest {
   // With stepSize halved and 2 here a run records its traces at the same
   // distances with twice the steps (the error estimate by step doubling).
   int substeps = 1;
+  // Where the complex fields of the traces go as well (nullptr: nowhere).
+  FieldTraces* fields = nullptr;
   // Threads the run's loops and transforms share (the results are the same
   // bits at any count); 0 chooses from sampleCount and the machine.
   unsigned threads = 0;

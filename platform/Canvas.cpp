@@ -81,13 +81,44 @@ Canvas::Canvas(int width, int height) : m_state(std::make_unique<State>()) {
   }
   m_state->image = &m_state->owned;
   m_state->SetFont(StockSystemFont());
+  if (CanvasRecordingScope::Active()) {
+    m_state->recording = std::make_shared<CanvasRecording>();
+    CanvasOperation black;
+    black.rect = m_state->Bounds();
+    black.brush = QColor(0, 0, 0);
+    m_state->Record(std::move(black));
+  }
 }
 
 Canvas::Canvas(QImage& target) : m_state(std::make_unique<State>()) {
   if (!target.isNull() && !IsDirectFormat(target.format())) target = target.convertToFormat(QImage::Format_RGB32);
   m_state->image = &target;
   m_state->SetFont(StockSystemFont());
+  if (CanvasRecordingScope::Active() && !target.isNull()) {
+    m_state->recording = std::make_shared<CanvasRecording>();
+    // What the image holds already: one colour (a filled back buffer) or its pixels.
+    const QRgb first = target.pixel(0, 0);
+    bool uniform = true;
+    for (int y = 0; uniform && y < target.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+      for (int x = 0; x < target.width(); ++x)
+        if (row[x] != first) {
+          uniform = false;
+          break;
+        }
+    }
+    if (uniform) {
+      CanvasOperation fill;
+      fill.rect = m_state->Bounds();
+      fill.brush = QColor::fromRgb(first);
+      m_state->Record(std::move(fill));
+    } else {
+      m_state->RecordPixels(m_state->Bounds());
+    }
+  }
 }
+
+const CanvasRecording* Canvas::Recording() const { return m_state->recording.get(); }
 
 Canvas::~Canvas() = default;
 
@@ -110,6 +141,12 @@ void Canvas::MoveTo(int x, int y) {
 void Canvas::LineTo(int x, int y) {
   x = LimitCoordinate(x);
   y = LimitCoordinate(y);
+  if (m_state->recording) {
+    CanvasOperation line = m_state->PenOperation(CanvasOperation::Kind::stroke);
+    line.points << QPoint(m_state->x, m_state->y) << QPoint(x, y);
+    line.patternStart = m_state->pattern;
+    m_state->Record(std::move(line));
+  }
   canvas_raster::DrawLine(m_state->Buffer(), m_state->x, m_state->y, x, y, m_state->PenStyleNow(),
                           m_state->pattern);
   m_state->x = x;
@@ -124,6 +161,21 @@ void Canvas::Rectangle(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (right - left < 1 || bottom - top < 1) return;
+  if (m_state->recording) {
+    const int r = right - 1, b = bottom - 1;
+    CanvasOperation fill = m_state->PenOperation(CanvasOperation::Kind::fill);
+    if (r == left || b == top) {
+      fill.rect = QRect(QPoint(left, top), QPoint(r, b));
+      fill.brush = fill.pen;
+      m_state->Record(std::move(fill));
+    } else {
+      fill.rect = QRect(QPoint(left + 1, top + 1), QPoint(r - 1, b - 1));
+      if (!fill.rect.isEmpty()) m_state->Record(fill);
+      CanvasOperation outline = m_state->PenOperation(CanvasOperation::Kind::stroke);
+      outline.points << QPoint(left, top) << QPoint(r, top) << QPoint(r, b) << QPoint(left, b) << QPoint(left, top);
+      m_state->Record(std::move(outline));
+    }
+  }
   const auto buffer = m_state->Buffer();
   canvas_raster::FillRect(buffer, left + 1, top + 1, right - 1, bottom - 1, PackRgb(m_state->brush.colour));
   // The outline runs on the outermost pixels: columns left .. right-1, rows top .. bottom-1.
@@ -145,6 +197,11 @@ void Canvas::Polygon(const CanvasPoint* points, int count) {
   auto& path = m_state->path;
   CompactPath(points, count, path);
   while (path.size() > 1 && path.back().x == path.front().x && path.back().y == path.front().y) path.pop_back();
+  if (m_state->recording) {
+    CanvasOperation polygon = m_state->PenOperation(CanvasOperation::Kind::polygon);
+    for (const CanvasPoint& p : path) polygon.points << QPoint(p.x, p.y);
+    m_state->Record(std::move(polygon));
+  }
   const auto buffer = m_state->Buffer();
   static_assert(sizeof(CanvasPoint) == sizeof(canvas_raster::Point));
   const int n = static_cast<int>(path.size());
@@ -163,6 +220,11 @@ void Canvas::Polyline(const CanvasPoint* points, int count) {
   if (points == nullptr || count < 2) return;
   auto& path = m_state->path;
   CompactPath(points, count, path);
+  if (m_state->recording) {
+    CanvasOperation line = m_state->PenOperation(CanvasOperation::Kind::stroke);
+    for (const CanvasPoint& p : path) line.points << QPoint(p.x, p.y);
+    m_state->Record(std::move(line));
+  }
   const auto buffer = m_state->Buffer();
   const auto style = m_state->PenStyleNow();
   long long pattern = 0;
@@ -173,16 +235,21 @@ void Canvas::Polyline(const CanvasPoint* points, int count) {
 void Canvas::SetPixel(int x, int y, Rgb colour) {
   QImage& image = *m_state->image;
   if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+  m_state->pixelWork = true;
   reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = PackRgb(colour);
+  if (m_state->recording) m_state->RecordPixels(QRect(x, y, 1, 1));
 }
 
 void Canvas::SetPixelRow(int x, int y, const Rgb* colours, int count) {
   const auto buffer = m_state->Buffer();
   if (buffer.Empty() || colours == nullptr || y < 0 || y >= buffer.height) return;
+  m_state->pixelWork = true;
   const long long from = std::max(0LL, -static_cast<long long>(x));
   const long long to = std::min<long long>(count, static_cast<long long>(buffer.width) - x);
   std::uint32_t* row = buffer.Row(y);
   for (long long i = from; i < to; ++i) row[x + i] = PackRgb(colours[i]);
+  if (m_state->recording && from < to)
+    m_state->RecordPixels(QRect(static_cast<int>(x + from), y, static_cast<int>(to - from), 1));
 }
 
 Rgb Canvas::GetPixel(int x, int y) const {
@@ -215,6 +282,23 @@ void Canvas::BitBlt(int x, int y, int width, int height, const Canvas& source, i
   for (long long row = 0; row < h; ++row)
     std::memcpy(to.Row(static_cast<int>(y0 + row)) + x0, from.Row(static_cast<int>(sy + row)) + sx,
                 static_cast<std::size_t>(w) * 4);
+  if (m_state->recording) {
+    const QRect block(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w), static_cast<int>(h));
+    if (!source.m_state->recording || source.m_state->pixelWork) {
+      m_state->RecordPixels(block);
+      if (source.m_state->pixelWork) m_state->pixelWork = true;
+    } else {
+      // The source's operations, moved onto the block and clipped to it.
+      const QPoint shift(static_cast<int>(x0 - sx), static_cast<int>(y0 - sy));
+      for (CanvasOperation operation : source.m_state->recording->operations) {
+        operation.clip = operation.clip.translated(shift) & block;
+        operation.rect.translate(shift);
+        operation.points.translate(shift);
+        operation.at += shift;
+        if (!operation.clip.isEmpty()) m_state->Record(std::move(operation));
+      }
+    }
+  }
 }
 
 void Canvas::StretchBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY,
@@ -274,4 +358,8 @@ void Canvas::StretchBlt(int x, int y, int width, int height, const Canvas& sourc
       out[u] = darkest | 0xff000000u;
     }
   }
+  // The stretched map as the PNG has it, pixel for pixel.
+  if (m_state->recording)
+    m_state->RecordPixels(QRect(static_cast<int>(x0 + uFrom), static_cast<int>(y0 + vFrom),
+                                static_cast<int>(uTo - uFrom), static_cast<int>(vTo - vFrom)));
 }

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+struct CanvasRecording;
+
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const Rgb&, const Rgb&) = default;
@@ -85,6 +87,8 @@ class Canvas {
   int Height() const;
   const QImage& Image() const;
   QImage& Image();
+  // The vector copy of what was drawn, while recording (CanvasRecording.h).
+  const CanvasRecording* Recording() const;
 
   // Tools. A fresh canvas has a solid black 1-pixel pen, a white brush, the
   // stock system font, opaque white text background and black text.

@@ -126,4 +126,16 @@ void Canvas::TextOut(int x, int y, std::string_view text) {
   }
   painter.setPen(QColor(0, 0, 0));
   painter.drawText(QPoint(0, state.ascent), string);
+  if (state.recording) {
+    CanvasOperation operation;
+    operation.kind = CanvasOperation::Kind::text;
+    operation.font = state.qtFont;
+    operation.escapement = state.font.escapement;
+    operation.ascent = state.ascent;
+    operation.cellHeight = state.cellHeight;
+    operation.opaqueText = state.backgroundMode == BackgroundMode::opaque;
+    operation.text = string;
+    operation.at = QPoint(x, y);
+    state.Record(std::move(operation));
+  }
 }

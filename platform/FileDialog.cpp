@@ -100,10 +100,21 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& asked) {
   }
   // The dialog appends the extension itself, before it asks whether to
   // overwrite, so "run" is confirmed against the existing "run.zov".
-  if (!request.defaultExtension.empty())
-    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension.substr(0, 3)));
+  const auto extensionOf = [&](const QString& label) {
+    for (const auto& [index, extension] : request.filterExtensions)
+      if (index >= 1 && index <= static_cast<int>(request.filters.size()) &&
+          QtFilter(request.filters[static_cast<std::size_t>(index - 1)]) == label)
+        return extension;
+    return request.defaultExtension;
+  };
+  const auto setSuffix = [&dialog](const std::string& extension) {
+    dialog.setDefaultSuffix(QString::fromStdString(extension.substr(0, 3)));
+  };
+  setSuffix(extensionOf(dialog.selectedNameFilter()));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&](const QString& label) { setSuffix(extensionOf(label)); });
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-  return Remembered(WithDefaultExtension(chosen.front().toStdString(), request.defaultExtension));
+  return Remembered(WithDefaultExtension(chosen.front().toStdString(), extensionOf(dialog.selectedNameFilter())));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ScopedOverride.h"
@@ -30,6 +31,9 @@ struct FileDialogRequest {
   // Folders offered beside the desktop's own places, one click away (the
   // example parameter files for the open dialog); those missing are left out.
   std::vector<std::string> places;
+  // Filters (1-based) whose own extension is appended instead of the default
+  // while they are chosen.
+  std::vector<std::pair<int, std::string>> filterExtensions;
   bool operator==(const FileDialogRequest&) const = default;
 };
 

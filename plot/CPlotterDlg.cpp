@@ -18,6 +18,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "plot/CPlotterAboutDlg.h"
+#include "plot/PlotPictureCommands.h"
 #include "plotmodel/PlotCommands.h"
 #include "plotmodel/PlotSetup.h"
 #include "res/ResourceIds.h"
@@ -142,29 +143,20 @@ QImage CPlotterDlg::Picture() {
 
 void CPlotterDlg::OnCopyPicture() {
   const QImage picture = Picture();
-  if (!picture.isNull()) QGuiApplication::clipboard()->setImage(picture);
+  if (!picture.isNull()) CopyPlotPicture(m_model, picture, devicePixelRatioF());
 }
 
 void CPlotterDlg::OnSavePicture() {
   // The picture of the moment of the key: an animation goes on meanwhile.
   const QImage picture = Picture();
   if (picture.isNull()) return;
-  FileDialogRequest request;
-  request.save = true;
-  request.title = "Save Plot as PNG";
-  request.filters = {{"PNG Image *.png", "*.png"}};
-  request.defaultExtension = "png";
-  request.overwritePrompt = true;
-  request.pathMustExist = true;
+  const FileDialogRequest request = SavePictureDialog();
   const std::optional<std::string> path = RunFileDialog(request);
   if (!path || path->empty()) return;
   const std::string file = WithDefaultExtension(*path, request.defaultExtension);
-
-  QImageWriter writer(QString::fromStdString(file), "png");
-  if (writer.write(picture)) return;
-  ShowMessageBox(this,
-                 "Unable to save the picture to\n\r" + file + "\n\r" + writer.errorString().toStdString(),
-                 "Error", MessageIcon::error);
+  const std::string error = SavePlotPicture(m_model, picture, file);
+  if (error.empty()) return;
+  ShowMessageBox(this, "Unable to save the picture to\n\r" + file + "\n\r" + error, "Error", MessageIcon::error);
 }
 
 void CPlotterDlg::OnAboutPlotter() { ShowPlotterAbout(m_solverWindow); }

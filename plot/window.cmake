@@ -6,6 +6,7 @@ add_library(zova_plot STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CPlotterAboutDlg.h
   ${CMAKE_CURRENT_LIST_DIR}/CPlotterAboutDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OpenPlotWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotPictureCommands.cpp
 )
 zova_warnings(zova_plot)
 zova_layer(zova_plot plot)

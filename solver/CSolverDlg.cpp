@@ -30,6 +30,7 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/RunChecks.h"
+#include "solver/LastRun.h"
 #include "solver/SolverFieldTexts.h"
 #include "solver/SolverCommands.h"
 #include "solver/UiThreadPosting.h"
@@ -374,6 +375,7 @@ void CSolverDlg::OnRunProgram() {
   m_progress->setValue(0);
 
   m_request = FillRequest(m_values, m_receiver.get(), m_messages.get());
+  KeepFieldsOfThisRun(m_request, m_values);
 
   // The store goes to the run, which alone writes it, and comes back with its
   // WM_RUN_FINISHED; until then SimulationResults is empty.

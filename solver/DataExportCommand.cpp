@@ -5,7 +5,10 @@
 #include <string>
 
 #include "platform/FileDialog.h"
+#include "results/ResultsFile.h"
 #include "solver/DataExport.h"
+#include "solver/LastRun.h"
+#include "solver/ResultsFileCommand.h"
 #include "solver/SolverCommands.h"
 #include "solver/SolverView.h"
 
@@ -19,7 +22,9 @@ FileDialogRequest SaveDataDialog() {
       {"Comma Deliminated File *.csv", "*.csv"},
       {"Text File *.txt", "*.txt"},
       {"Data File *.dat", "*.dat"},
+      {kResultsFileFilterLabel, kResultsFileFilterPattern},
   };
+  request.filterExtensions = {{4, "h5"}};
   request.selectedFilter = 2;
   request.defaultExtension = "txt";
   request.overwritePrompt = true;
@@ -31,11 +36,17 @@ void ShowError(SolverView& view, const char* text) { view.ShowMessage(text, "Err
 
 }  // namespace
 
-void OnSaveData(SolverView& view, const ResultsStore& results) {
+void OnSaveData(SolverView& view, const ResultsStore& results) { OnSaveData(view, results, LastRun()); }
+
+void OnSaveData(SolverView& view, const ResultsStore& results, const RunRecord& run) {
   const FileDialogRequest request = SaveDataDialog();
   const std::optional<std::string> chosen = RunFileDialog(request);
   if (!chosen || chosen->empty()) return;
   const std::string path = WithDefaultExtension(*chosen, request.defaultExtension);
+  if (IsResultsFileName(path)) {
+    SaveResultsFile(view, path, results, run);
+    return;
+  }
 
   std::ofstream file(path, std::ios::out | std::ios::trunc);
   if (!file.is_open()) {

@@ -7,6 +7,7 @@
 #include "solver/SolverValues.h"
 
 class ResultsStore;
+struct RunRecord;
 class SolverView;
 
 // Start-up: reads "default.zov" from the working folder when it exists, with
@@ -17,6 +18,8 @@ void ReadDefaultParameterFile(SolverView& view, SolverValues& values);
 void OnOpenParameterFile(SolverView& view, SolverValues& values);       // File > Open Parameter File
 void OnSaveParameters(SolverView& view, SolverValues& values);          // File > Save Parameters
 void OnSaveData(SolverView& view, const ResultsStore& results);         // File > Save Data
+// The same with the record of the run that made results (the HDF5 type).
+void OnSaveData(SolverView& view, const ResultsStore& results, const RunRecord& run);
 void OnAdvancedOptions(SolverView& view, SolverValues& values);         // Advanced > Advanced Options
 void OnAbout(SolverView& view);                                         // Info > About, and the window's "&About ZOVA..."
 void OnInformationHtml(SolverView& view);                               // Info > Information (HTML)

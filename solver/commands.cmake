@@ -8,6 +8,7 @@ add_library(zova_solver_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ProgramSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParameterFileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataExportCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ResultsFileCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentationCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdvancedOptionsModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdvancedOptionsCommand.cpp
@@ -22,4 +23,4 @@ zova_warnings(zova_solver_commands)
 zova_layer(zova_solver_commands solver)
 target_compile_definitions(zova_solver_commands PRIVATE
   ZOVA_GROUP_WEB_ADDRESS="${ZOVA_GROUP_WEB_ADDRESS}")
-target_link_libraries(zova_solver_commands PUBLIC zova_solver_core zova_platform zova_res zova_engine Qt6::Widgets)
+target_link_libraries(zova_solver_commands PUBLIC zova_solver_core zova_solver_results zova_platform zova_res zova_engine Qt6::Widgets)

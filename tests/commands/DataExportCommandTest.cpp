@@ -75,7 +75,7 @@ class SaveData : public ::testing::Test {
   TestFolder folder;
 };
 
-TEST_F(SaveData, DialogOffersThreeTypesWithTextPreselected) {
+TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
   OwnedResults results(16, 3);
   ScriptedSave dialog(std::nullopt);
   OnSaveData(view, results.store);
@@ -85,7 +85,10 @@ TEST_F(SaveData, DialogOffersThreeTypesWithTextPreselected) {
   expected.title = "Save Data As";
   expected.filters = {{"Comma Deliminated File *.csv", "*.csv"},
                       {"Text File *.txt", "*.txt"},
-                      {"Data File *.dat", "*.dat"}};
+                      {"Data File *.dat", "*.dat"},
+                      {"HDF5 File *.h5", "*.h5"}};
+  // The text types append "txt" to a bare name; the HDF5 type its own.
+  expected.filterExtensions = {{4, "h5"}};
   expected.selectedFilter = 2;
   expected.overwritePrompt = true;
   expected.pathMustExist = true;

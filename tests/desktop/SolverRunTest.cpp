@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "SolverWindowFixture.h"
+#include "engine/FieldTraces.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
 #include "solver/RunChecks.h"
@@ -113,7 +114,10 @@ TEST_F(SolverWindowTest, RunFromTheWindowFillsTheBarTraceByTraceAndThenPlots) {
   const SimulationRequest& r = dlg.Request();
   EXPECT_NE(r.receiver, nullptr);
   EXPECT_EQ(r.pulseWidth, 2);
-  EXPECT_TRUE(r == FillRequest(dlg.Values(), r.receiver, r.messages));
+  // Beside the store, the run keeps its complex fields for Save Data's HDF5 type.
+  SimulationRequest expected = FillRequest(dlg.Values(), r.receiver, r.messages);
+  expected.fields = &SimulationFields;
+  EXPECT_TRUE(r == expected);
 
   // Everything but Run Program, Plot and Save Data stays usable.
   EXPECT_TRUE(Edit(res::kControlGamma)->isEnabled());

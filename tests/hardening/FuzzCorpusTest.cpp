@@ -12,6 +12,7 @@
 #include "fuzz/ExportRoundTrip.h"
 #include "fuzz/ModelInputChecks.h"
 #include "fuzz/ParameterFileOracle.h"
+#include "fuzz/ResultsFileCheck.h"
 
 namespace {
 
@@ -52,3 +53,7 @@ TEST(FuzzCorpus, TableInputsPassTheReadersChecks) { Replay(Inputs({"fuzz/corpus/
 TEST(FuzzCorpus, ExportInputsSurviveTheRoundTrip) { Replay(Inputs({"fuzz/corpus/export_round_trip"}), CheckExportRoundTrip); }
 
 }  // namespace
+
+TEST(FuzzCorpus, ResultsFileInputsAreReadOrNamed) {
+  Replay(Inputs({"fuzz/corpus/results_file"}), CheckResultsFileInput);
+}

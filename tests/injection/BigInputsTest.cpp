@@ -10,6 +10,7 @@
 
 #include "engine/ArrayAllocator.h"
 #include "engine/RunSimulation.h"
+#include "engine/FieldTraces.h"
 #include "engine/SimulationResults.h"
 #include "platform/FileDialog.h"
 #include "plot/CPlotterDlg.h"
@@ -149,7 +150,8 @@ TEST_F(BigInputs, ARunBeyondTheBudgetIsRefusedBeforeAnythingIsTakenAndTheNextRun
   RunToTheEnd();
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(store.traceCount, 2);
-  EXPECT_EQ(DefaultArrayBytesHeld(), StoreBytes(64, 2)) << "only the new store is held";
+  EXPECT_EQ(DefaultArrayBytesHeld(), StoreBytes(64, 2) + FieldTraces::BytesFor(64, 2))
+      << "only the new store and its complex fields are held";
 }
 
 TEST_F(BigInputs, SampleCountsNearTheTopOfTheIntRangeAreRefusedAsOutOfMemory) {

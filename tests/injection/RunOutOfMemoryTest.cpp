@@ -8,6 +8,7 @@
 #include "FailingHeap.h"
 #include "engine/RunProtocol.h"
 #include "engine/CPropagator.h"
+#include "engine/FieldTraces.h"
 #include "engine/SimulationResults.h"
 #include "tests/desktop/SolverWindowFixture.h"
 
@@ -21,6 +22,9 @@ constexpr int kTraces = 4;
 constexpr int kWorkArrays = 2;
 // The store's arrays: two axes, the distances, two tables of kTraces rows.
 constexpr int kStoreArrays = 3 + 2 * (1 + kTraces);
+// The complex fields the window keeps beside the store when they fit: one
+// block per domain, taken once the run has its propagator.
+constexpr int kFieldArrays = 2;
 
 // The arrays the store holds, counted from its pointers and bookkeeping.
 int ArraysHeld(const ResultsStore& store) {
@@ -126,7 +130,7 @@ TEST_F(RunOutOfMemory, AStoreCutShortKeepsTrueCountsAndTheNextRunReleasesExactly
     EXPECT_EQ(store.sampleCount, kSamples);
     EXPECT_EQ(store.traceCount, kTraces);
     EXPECT_EQ(ArraysHeld(store), kStoreArrays);
-    EXPECT_EQ(failing_heap::MatchedAlive(), kStoreArrays);
+    EXPECT_EQ(failing_heap::MatchedAlive(), kStoreArrays + kFieldArrays);
     EXPECT_TRUE(Enabled(res::kControlPlot));
     EXPECT_TRUE(SaveDataEnabled());
   }
@@ -137,9 +141,9 @@ TEST_F(RunOutOfMemory, APropagatorArrayRefusedShowsItsOwnMessageAndNoOther) {
   Run();
   const long perRun = failing_heap::Matched();
   failing_heap::Disarm();
-  ASSERT_GT(perRun, kWorkArrays + kStoreArrays) << "the propagator takes arrays of its own";
+  ASSERT_GT(perRun, kWorkArrays + kStoreArrays + kFieldArrays) << "the propagator takes arrays of its own";
 
-  for (long refused = kWorkArrays + kStoreArrays + 1; refused <= perRun; ++refused) {
+  for (long refused = kWorkArrays + kStoreArrays + 1; refused <= perRun - kFieldArrays; ++refused) {
     SCOPED_TRACE(refused);
     m_recorder.Clear();
     m_plots.clear();
@@ -158,3 +162,26 @@ TEST_F(RunOutOfMemory, APropagatorArrayRefusedShowsItsOwnMessageAndNoOther) {
 }
 
 }  // namespace
+
+// The fields are a luxury: refused, the run succeeds all the same, keeps
+// none, and the next run releases what the store holds and nothing else.
+TEST_F(RunOutOfMemory, ComplexFieldsRefusedLeaveTheRunWhole) {
+  failing_heap::Count(Form::nothrow);
+  Run();
+  const long perRun = failing_heap::Matched();
+  failing_heap::Disarm();
+  for (long refused = perRun - kFieldArrays + 1; refused <= perRun; ++refused) {
+    SCOPED_TRACE(refused);
+    m_recorder.Clear();
+    m_plots.clear();
+    failing_heap::RefuseNth(Form::nothrow, refused);
+    Run();
+    EXPECT_EQ(failing_heap::Refused(), 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(SaveDataEnabled());
+    EXPECT_FALSE(m_plots.empty());
+    EXPECT_FALSE(SimulationFields.Holds(kSamples, kTraces));
+    EXPECT_EQ(failing_heap::MatchedAlive(), kStoreArrays);
+    failing_heap::Disarm();
+  }
+}

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QSvgRenderer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -109,14 +112,41 @@ TEST_F(PlotShortcutsTest, CtrlSSavesThePictureAsPngUnderTheNameGiven) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].save);
   EXPECT_TRUE(asked[0].overwritePrompt);
-  ASSERT_EQ(asked[0].filters.size(), 1u);
+  ASSERT_EQ(asked[0].filters.size(), 3u);
   EXPECT_EQ(asked[0].filters[0].pattern, "*.png");
+  EXPECT_EQ(asked[0].filters[1].pattern, "*.svg");
+  EXPECT_EQ(asked[0].filters[2].pattern, "*.pdf");
+  EXPECT_EQ(asked[0].selectedFilter, 1);
   EXPECT_EQ(asked[0].defaultExtension, "png");
 
   QImage saved;
   ASSERT_TRUE(saved.load(QString::fromStdString((folder / "waterfall.png").string()), "png"));
   EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), shown);
   EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(PlotShortcutsTest, CtrlSWritesSvgAndPdfAndCtrlCPutsSvgBesideTheBitmap) {
+  std::string answer;
+  FileDialogOverride dialog([&](const FileDialogRequest&) -> std::optional<std::string> { return answer; });
+  for (const char* name : {"plot.svg", "plot.pdf"}) {
+    answer = (folder / name).string();
+    Press(Qt::Key_S);
+  }
+  EXPECT_TRUE(messages.Messages().empty());
+  QSvgRenderer svg(QString::fromStdString((folder / "plot.svg").string()));
+  ASSERT_TRUE(svg.isValid());
+  EXPECT_EQ(svg.viewBox(), QRect(0, 0, 585, 465));
+  QFile pdf(QString::fromStdString((folder / "plot.pdf").string()));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5) == "%PDF-");
+
+  QGuiApplication::clipboard()->clear();
+  Press(Qt::Key_C);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->hasImage());
+  const QByteArray copiedSvg = copied->data("image/svg+xml");
+  EXPECT_TRUE(QSvgRenderer(copiedSvg).isValid());
 }
 
 TEST_F(PlotShortcutsTest, CtrlSThatCannotWriteSaysSoAndACancelDoesNothing) {

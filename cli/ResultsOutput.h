@@ -1,0 +1,31 @@
+#pragma once
+// zova-run's results file: -o FILE.h5 (or --format hdf5), the memory its
+// complex fields take, and --from FILE.h5, which draws a saved run's pictures
+// without running it again.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/PlotPictures.h"
+#include "cli/ResultsOptions.h"
+#include "engine/FieldTraces.h"
+#include "results/ResultsFile.h"
+#include "solver/SolverValues.h"
+
+class ResultsStore;
+enum class StepMethod;
+
+// Before the run: whether the fields fit beside the store in the engine's
+// budget; the text of the refusal when they do not.
+std::optional<std::string> CheckFieldsFit(const SolverValues& values);
+
+// After the run: the results file of the run to path ("-": standard output).
+std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
+                                              StepMethod method, const ResultsStore& results,
+                                              const FieldTraces& fields,
+                                              const std::optional<ResultsErrorEstimate>& estimate);
+
+// --from: reads the file, then writes the pictures (and the text table to
+// tablePath when it is not empty; "-" for standard output). Returns the exit status.
+int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& plots, int width, int height,
+                 const std::string& tablePath);

@@ -1,0 +1,672 @@
+#include "results/ResultsFile.h"
+
+#include "results/ChunkCompression.h"
+
+#include <hdf5.h>
+
+#include <algorithm>
+#include <bit>
+#include <thread>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// One HDF5 identifier, closed with its own function when it goes.
+class Handle {
+ public:
+  using Closer = herr_t (*)(hid_t);
+  Handle() = default;
+  Handle(hid_t id, Closer closer) : m_id(id), m_closer(closer) {}
+  ~Handle() { Reset(); }
+  Handle(Handle&& other) noexcept : m_id(std::exchange(other.m_id, H5I_INVALID_HID)), m_closer(other.m_closer) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      m_id = std::exchange(other.m_id, H5I_INVALID_HID);
+      m_closer = other.m_closer;
+    }
+    return *this;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  hid_t Id() const { return m_id; }
+  bool Valid() const { return m_id >= 0; }
+  void Reset() {
+    if (m_id >= 0 && m_closer != nullptr) m_closer(m_id);
+    m_id = H5I_INVALID_HID;
+  }
+
+ private:
+  hid_t m_id = H5I_INVALID_HID;
+  Closer m_closer = nullptr;
+};
+
+// HDF5 prints its error stack to standard error by default; our callers say
+// what went wrong in their own words.
+void QuietLibrary() {
+  static const bool quiet = [] {
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    return true;
+  }();
+  (void)quiet;
+}
+
+constexpr std::size_t kChunkBytesLimit = std::size_t{1} << 30;  // HDF5's own limit is 4 GB per chunk
+
+Handle ComplexMemoryType() {
+  Handle type(H5Tcreate(H5T_COMPOUND, sizeof(Complex)), H5Tclose);
+  H5Tinsert(type.Id(), "r", offsetof(Complex, re), H5T_NATIVE_DOUBLE);
+  H5Tinsert(type.Id(), "i", offsetof(Complex, im), H5T_NATIVE_DOUBLE);
+  return type;
+}
+
+Handle ComplexFileType() {
+  Handle type(H5Tcreate(H5T_COMPOUND, 16), H5Tclose);
+  H5Tinsert(type.Id(), "r", 0, H5T_IEEE_F64LE);
+  H5Tinsert(type.Id(), "i", 8, H5T_IEEE_F64LE);
+  return type;
+}
+
+// ---- writing -----------------------------------------------------------------
+
+class Writer {
+ public:
+  explicit Writer(hid_t file) : m_file(file) {}
+  bool ok = true;
+  std::string error;
+
+  Handle Group(const char* name) {
+    Handle group(H5Gcreate2(m_file, name, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose);
+    Check(group.Valid(), std::string("group ") + name);
+    return group;
+  }
+
+  void Vector(hid_t where, const char* name, const double* values, std::size_t count, const char* unit) {
+    if (!ok) return;
+    const hsize_t dims[1] = {count};
+    Handle space(H5Screate_simple(1, dims, nullptr), H5Sclose);
+    Handle set(H5Dcreate2(where, name, H5T_IEEE_F64LE, space.Id(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Dclose);
+    if (!Check(set.Valid(), name)) return;
+    if (count > 0) Check(H5Dwrite(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values) >= 0, name);
+    if (unit != nullptr) TextAttribute(set.Id(), "unit", unit);
+  }
+
+  // M x N, one chunk per trace. rowAt(r) gives row r's first element.
+  template <typename RowAt>
+  void Table(hid_t where, const char* name, hid_t fileType, hid_t memoryType, std::size_t elementBytes, int rows,
+             int columns, RowAt rowAt) {
+    if (!ok) return;
+    const hsize_t dims[2] = {static_cast<hsize_t>(rows), static_cast<hsize_t>(columns)};
+    Handle space(H5Screate_simple(2, dims, nullptr), H5Sclose);
+    Handle properties(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
+    const bool chunked =
+        rows > 0 && columns > 0 && static_cast<std::size_t>(columns) * elementBytes <= kChunkBytesLimit;
+    if (chunked) {
+      const hsize_t chunk[2] = {1, static_cast<hsize_t>(columns)};
+      H5Pset_chunk(properties.Id(), 2, chunk);
+      // The exponent bytes of neighbouring samples agree: shuffled, they deflate.
+      H5Pset_shuffle(properties.Id());
+      H5Pset_deflate(properties.Id(), 1);
+    }
+    Handle set(H5Dcreate2(where, name, fileType, space.Id(), H5P_DEFAULT, properties.Id(), H5P_DEFAULT), H5Dclose);
+    if (!Check(set.Valid(), name)) return;
+    const hsize_t rowDims[2] = {1, static_cast<hsize_t>(columns)};
+    if (chunked && WriteCompressedRows(set.Id(), rows, columns, elementBytes, rowAt)) {
+      m_lastTable = std::move(set);
+      return;
+    }
+    Handle rowSpace(H5Screate_simple(2, rowDims, nullptr), H5Sclose);
+    for (int r = 0; r < rows && ok; ++r) {
+      const hsize_t start[2] = {static_cast<hsize_t>(r), 0};
+      Handle fileSpace(H5Dget_space(set.Id()), H5Sclose);
+      H5Sselect_hyperslab(fileSpace.Id(), H5S_SELECT_SET, start, nullptr, rowDims, nullptr);
+      Check(H5Dwrite(set.Id(), memoryType, rowSpace.Id(), fileSpace.Id(), H5P_DEFAULT, rowAt(r)) >= 0, name);
+    }
+    m_lastTable = std::move(set);
+  }
+  hid_t LastTable() const { return m_lastTable.Id(); }
+
+  // The chunks (one per trace) compressed here, on several threads, and
+  // handed to the library as they are stored. False when any could not be
+  // made (the caller then writes through the library's own filters).
+  template <typename RowAt>
+  bool WriteCompressedRows(hid_t set, int rows, int columns, std::size_t elementBytes, RowAt rowAt) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(columns) * elementBytes;
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int batch = threads * 4;
+    std::vector<std::vector<unsigned char>> chunks(static_cast<std::size_t>(batch));
+    for (int first = 0; first < rows; first += batch) {
+      const int count = std::min(batch, rows - first);
+      const auto compress = [&](int worker) {
+        for (int k = worker; k < count; k += threads)
+          chunks[static_cast<std::size_t>(k)] =
+              ShuffleAndDeflate(reinterpret_cast<const unsigned char*>(rowAt(first + k)), rowBytes, elementBytes);
+      };
+      std::vector<std::thread> pool;
+      for (int worker = 1; worker < threads && worker < count; ++worker) pool.emplace_back(compress, worker);
+      compress(0);
+      for (std::thread& thread : pool) thread.join();
+      for (int k = 0; k < count; ++k) {
+        const std::vector<unsigned char>& chunk = chunks[static_cast<std::size_t>(k)];
+        if (chunk.empty()) return false;
+        const hsize_t offset[2] = {static_cast<hsize_t>(first + k), 0};
+        if (H5Dwrite_chunk(set, H5P_DEFAULT, 0, offset, chunk.size(), chunk.data()) < 0) return false;
+      }
+    }
+    return true;
+  }
+
+  void TextAttribute(hid_t where, const char* name, const std::string& value) {
+    if (!ok) return;
+    Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
+    H5Tset_size(type.Id(), std::max<std::size_t>(value.size(), 1));
+    H5Tset_strpad(type.Id(), H5T_STR_NULLPAD);
+    H5Tset_cset(type.Id(), H5T_CSET_UTF8);
+    Handle space(H5Screate(H5S_SCALAR), H5Sclose);
+    Handle attribute(H5Acreate2(where, name, type.Id(), space.Id(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+    if (!Check(attribute.Valid(), name)) return;
+    const std::string padded = value.empty() ? std::string(1, '\0') : value;
+    Check(H5Awrite(attribute.Id(), type.Id(), padded.data()) >= 0, name);
+  }
+  void RealAttribute(hid_t where, const char* name, double value) {
+    Scalar(where, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, &value);
+  }
+  void IntegerAttribute(hid_t where, const char* name, long long value) {
+    const std::int64_t v = value;
+    Scalar(where, name, H5T_STD_I64LE, H5T_NATIVE_INT64, &v);
+  }
+
+ private:
+  void Scalar(hid_t where, const char* name, hid_t fileType, hid_t memoryType, const void* value) {
+    if (!ok) return;
+    Handle space(H5Screate(H5S_SCALAR), H5Sclose);
+    Handle attribute(H5Acreate2(where, name, fileType, space.Id(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+    if (!Check(attribute.Valid(), name)) return;
+    Check(H5Awrite(attribute.Id(), memoryType, value) >= 0, name);
+  }
+  bool Check(bool condition, const std::string& what) {
+    if (!condition && ok) {
+      ok = false;
+      error = "the HDF5 library could not write " + what;
+    }
+    return condition;
+  }
+  hid_t m_file;
+  Handle m_lastTable;
+};
+
+// ---- reading -----------------------------------------------------------------
+
+struct Reader {
+  hid_t file;
+  const ResultsLimits& limits;
+  std::string error;
+
+  bool Fail(std::string text) {
+    if (error.empty()) error = std::move(text);
+    return false;
+  }
+
+  bool Exists(const char* path) {
+    // Each link of the path must exist before the next is asked about.
+    std::string prefix;
+    const std::string whole(path);
+    std::size_t from = 1;
+    while (from <= whole.size()) {
+      const std::size_t slash = whole.find('/', from);
+      prefix = whole.substr(0, slash);
+      if (H5Lexists(file, prefix.c_str(), H5P_DEFAULT) <= 0) return false;
+      if (slash == std::string::npos) break;
+      from = slash + 1;
+    }
+    return H5Oexists_by_name(file, path, H5P_DEFAULT) > 0;
+  }
+
+  Handle OpenDataset(const char* path) {
+    if (!Exists(path)) {
+      Fail(std::string(path) + " is missing");
+      return {};
+    }
+    H5O_info_t info;
+    if (H5Oget_info_by_name(file, path, &info, H5P_DEFAULT) < 0 || info.type != H5O_TYPE_DATASET) {
+      Fail(std::string(path) + " is not a dataset");
+      return {};
+    }
+    Handle set(H5Dopen2(file, path, H5P_DEFAULT), H5Dclose);
+    if (!set.Valid()) Fail(std::string(path) + " cannot be opened");
+    return set;
+  }
+
+  // The dataset's dimensions, when it has `rank` of them.
+  bool Shape(hid_t set, const char* path, int rank, hsize_t* dims) {
+    Handle space(H5Dget_space(set), H5Sclose);
+    if (!space.Valid() || H5Sget_simple_extent_type(space.Id()) != H5S_SIMPLE)
+      return Fail(std::string(path) + " has no simple shape");
+    const int actual = H5Sget_simple_extent_ndims(space.Id());
+    if (actual != rank)
+      return Fail(std::string(path) + " has " + std::to_string(actual) + " dimensions, " + std::to_string(rank) +
+                  " expected");
+    H5Sget_simple_extent_dims(space.Id(), dims, nullptr);
+    return true;
+  }
+
+  // Only the library's no-op conversions are taken: a type that is not
+  // exactly the one read into would send the data through the library's
+  // conversion paths, which a damaged file can lead astray.
+  static bool IsDouble(hid_t type) { return H5Tequal(type, H5T_NATIVE_DOUBLE) > 0; }
+
+  static bool IsComplex(hid_t type) {
+    const Handle expected = ComplexMemoryType();
+    if (H5Tget_class(type) != H5T_COMPOUND || H5Tget_nmembers(type) != 2) return false;
+    if (H5Tget_size(type) != sizeof(Complex) || H5Tget_member_offset(type, 0) != 0 ||
+        H5Tget_member_offset(type, 1) != sizeof(double))
+      return false;
+    for (unsigned k = 0; k < 2; ++k) {
+      char* name = H5Tget_member_name(type, k);
+      const bool named = name != nullptr && std::strcmp(name, k == 0 ? "r" : "i") == 0;
+      H5free_memory(name);
+      Handle member(H5Tget_member_type(type, k), H5Tclose);
+      if (!named || !member.Valid() || !IsDouble(member.Id())) return false;
+    }
+    return H5Tequal(type, expected.Id()) > 0;
+  }
+
+  // Stored as this program and h5py store them: contiguous, or in chunks of
+  // whole rows through no filters but shuffle and deflate.
+  bool PlainStorage(hid_t set, const char* path, int rank, const hsize_t* dims) {
+    Handle properties(H5Dget_create_plist(set), H5Pclose);
+    if (!properties.Valid()) return Fail(std::string(path) + " has no storage properties");
+    const H5D_layout_t layout = H5Pget_layout(properties.Id());
+    if (layout == H5D_CONTIGUOUS || layout == H5D_COMPACT) return true;
+    if (layout != H5D_CHUNKED) return Fail(std::string(path) + " is stored in a way this program does not read");
+    hsize_t chunk[2] = {0, 0};
+    if (H5Pget_chunk(properties.Id(), rank, chunk) != rank)
+      return Fail(std::string(path) + " has chunks of another rank than its own");
+    for (int d = 0; d < rank; ++d)
+      if (chunk[d] == 0 || chunk[d] > std::max<hsize_t>(dims[d], 1))
+        return Fail(std::string(path) + " has chunks larger than itself");
+    const int filters = H5Pget_nfilters(properties.Id());
+    if (filters < 0 || filters > 4) return Fail(std::string(path) + " has filters this program does not read");
+    for (int k = 0; k < filters; ++k) {
+      unsigned flags = 0;
+      std::size_t values = 0;
+      const H5Z_filter_t filter = H5Pget_filter2(properties.Id(), static_cast<unsigned>(k), &flags, &values, nullptr,
+                                                 0, nullptr, nullptr);
+      if (filter != H5Z_FILTER_DEFLATE && filter != H5Z_FILTER_SHUFFLE)
+        return Fail(std::string(path) + " is compressed by a filter other than shuffle and deflate");
+    }
+    return true;
+  }
+
+  bool Vector(const char* path, hsize_t expected, const char* countName, std::vector<double>& out) {
+    Handle set = OpenDataset(path);
+    if (!set.Valid()) return false;
+    Handle type(H5Dget_type(set.Id()), H5Tclose);
+    if (!type.Valid() || !IsDouble(type.Id())) return Fail(std::string(path) + " does not hold doubles");
+    hsize_t dims[1] = {0};
+    if (!Shape(set.Id(), path, 1, dims)) return false;
+    if (dims[0] != expected)
+      return Fail(std::string(path) + " holds " + std::to_string(dims[0]) + " values, but " + countName + " is " +
+                  std::to_string(expected));
+    if (!PlainStorage(set.Id(), path, 1, dims)) return false;
+    out.assign(static_cast<std::size_t>(expected), 0.0);
+    if (expected > 0 && H5Dread(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, out.data()) < 0)
+      return Fail(std::string(path) + " cannot be read (the file may be truncated or damaged)");
+    return true;
+  }
+
+  std::optional<long long> IntegerAttribute(hid_t where, const char* name) {
+    if (H5Aexists(where, name) <= 0) return std::nullopt;
+    Handle attribute(H5Aopen(where, name, H5P_DEFAULT), H5Aclose);
+    Handle type(H5Aget_type(attribute.Id()), H5Tclose);
+    Handle space(H5Aget_space(attribute.Id()), H5Sclose);
+    if (!type.Valid() || H5Tget_class(type.Id()) != H5T_INTEGER || H5Sget_simple_extent_npoints(space.Id()) != 1)
+      return std::nullopt;
+    std::int64_t value = 0;
+    if (H5Aread(attribute.Id(), H5T_NATIVE_INT64, &value) < 0) return std::nullopt;
+    return value;
+  }
+
+  std::optional<double> RealAttribute(hid_t where, const char* name) {
+    if (H5Aexists(where, name) <= 0) return std::nullopt;
+    Handle attribute(H5Aopen(where, name, H5P_DEFAULT), H5Aclose);
+    Handle type(H5Aget_type(attribute.Id()), H5Tclose);
+    Handle space(H5Aget_space(attribute.Id()), H5Sclose);
+    if (!type.Valid() || H5Tget_class(type.Id()) != H5T_FLOAT || H5Sget_simple_extent_npoints(space.Id()) != 1)
+      return std::nullopt;
+    double value = 0;
+    if (H5Aread(attribute.Id(), H5T_NATIVE_DOUBLE, &value) < 0) return std::nullopt;
+    return value;
+  }
+
+  std::optional<std::string> TextAttribute(hid_t where, const char* name) {
+    if (H5Aexists(where, name) <= 0) return std::nullopt;
+    Handle attribute(H5Aopen(where, name, H5P_DEFAULT), H5Aclose);
+    Handle type(H5Aget_type(attribute.Id()), H5Tclose);
+    Handle space(H5Aget_space(attribute.Id()), H5Sclose);
+    if (!type.Valid() || H5Tget_class(type.Id()) != H5T_STRING || H5Tis_variable_str(type.Id()) > 0 ||
+        H5Sget_simple_extent_npoints(space.Id()) != 1)
+      return std::nullopt;
+    const std::size_t size = H5Tget_size(type.Id());
+    if (size == 0 || size > (std::size_t{1} << 24)) return std::nullopt;
+    std::string text(size, '\0');
+    Handle memory(H5Tcopy(type.Id()), H5Tclose);
+    if (H5Aread(attribute.Id(), memory.Id(), text.data()) < 0) return std::nullopt;
+    text.resize(std::strlen(text.c_str()));
+    return text;
+  }
+};
+
+// The attributes of /parameters: each value with its unit beside it.
+herr_t CollectParameter(hid_t, const char* name, const H5A_info_t*, void* data) {
+  auto* names = static_cast<std::vector<std::string>*>(data);
+  if (names->size() < 1000) names->emplace_back(name);
+  return 0;
+}
+
+std::optional<std::string> ReadParameters(Reader& reader, ResultsData& data) {
+  if (!reader.Exists("/parameters")) return "/parameters is missing";
+  Handle group(H5Gopen2(reader.file, "/parameters", H5P_DEFAULT), H5Gclose);
+  if (!group.Valid()) return "/parameters is not a group";
+  std::vector<std::string> names;
+  hsize_t index = 0;
+  // By name, in the order stored: a creation-order index need not exist.
+  if (H5Aiterate2(group.Id(), H5_INDEX_NAME, H5_ITER_NATIVE, &index, CollectParameter, &names) < 0)
+    return "/parameters: its attributes cannot be read (the file may be damaged)";
+  for (const std::string& name : names) {
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, "_unit") == 0) continue;
+    if (name == "method" || name == "version" || name == "parameter_file") continue;
+    ResultsParameter parameter;
+    parameter.name = name;
+    parameter.unit = reader.TextAttribute(group.Id(), (name + "_unit").c_str()).value_or("");
+    if (const auto integer = reader.IntegerAttribute(group.Id(), name.c_str())) {
+      parameter.kind = ResultsParameter::Kind::integer;
+      parameter.integer = *integer;
+    } else if (const auto real = reader.RealAttribute(group.Id(), name.c_str())) {
+      parameter.kind = ResultsParameter::Kind::real;
+      parameter.real = *real;
+    } else if (const auto text = reader.TextAttribute(group.Id(), name.c_str())) {
+      parameter.kind = ResultsParameter::Kind::text;
+      parameter.text = *text;
+    } else {
+      return "/parameters " + name + " is neither a number nor a text";
+    }
+    data.parameters.push_back(std::move(parameter));
+  }
+  const auto method = reader.TextAttribute(group.Id(), "method");
+  if (!method) return "/parameters has no method";
+  data.method = *method;
+  const auto steps = reader.IntegerAttribute(group.Id(), "steps");
+  if (!steps) return "/parameters has no steps";
+  data.steps = static_cast<int>(std::clamp<long long>(*steps, 0, std::numeric_limits<int>::max()));
+  data.version = reader.TextAttribute(group.Id(), "version").value_or("");
+  const auto text = reader.TextAttribute(group.Id(), "parameter_file");
+  if (!text) return "/parameters has no parameter_file text";
+  data.parameterFileText = *text;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
+  ResultsData data;
+  const hid_t root = reader.file;
+  const auto samples = reader.IntegerAttribute(root, "sample_count");
+  const auto traces = reader.IntegerAttribute(root, "trace_count");
+  if (!samples || !traces) return "the file has no sample_count and trace_count: not a ZOVA results file";
+  const ResultsLimits& limits = reader.limits;
+  if (*samples < 2 || *samples > limits.largestSamples)
+    return "sample_count " + std::to_string(*samples) + " lies outside 2 .. " + std::to_string(limits.largestSamples);
+  if (*traces < 1 || *traces > limits.largestTraces)
+    return "trace_count " + std::to_string(*traces) + " lies outside 1 .. " + std::to_string(limits.largestTraces);
+  const std::uint64_t n = static_cast<std::uint64_t>(*samples), m = static_cast<std::uint64_t>(*traces);
+  // Fields (2 x 16 bytes) and the intensities made from them (2 x 8).
+  if (m * n > limits.largestBytes / 48)
+    return std::to_string(m) + " traces of " + std::to_string(n) + " samples would take more memory than allowed (" +
+           std::to_string(limits.largestBytes >> 20) + " MiB)";
+  data.sampleCount = static_cast<int>(n);
+  data.traceCount = static_cast<int>(m);
+
+  if (!reader.Vector("/axes/time", n, "sample_count", data.timeAxis) ||
+      !reader.Vector("/axes/frequency", n, "sample_count", data.frequencyAxis) ||
+      !reader.Vector("/axes/distance", m, "trace_count", data.distances))
+    return reader.error;
+  for (std::size_t i = 0; i < data.timeAxis.size(); ++i) {
+    if (!std::isfinite(data.timeAxis[i]) || !std::isfinite(data.frequencyAxis[i]))
+      return "/axes: value " + std::to_string(i) + " is not finite";
+    if (i > 0 && !(data.timeAxis[i] > data.timeAxis[i - 1])) return "/axes/time does not increase";
+    if (i > 0 && !(data.frequencyAxis[i] > data.frequencyAxis[i - 1])) return "/axes/frequency does not increase";
+  }
+  for (std::size_t r = 0; r < data.distances.size(); ++r)
+    if (!std::isfinite(data.distances[r]) || (r > 0 && data.distances[r] < data.distances[r - 1]))
+      return "/axes/distance: value " + std::to_string(r) + " is not finite or lies before the one above it";
+
+  const std::size_t count = static_cast<std::size_t>(m * n);
+  const Handle complexType = ComplexMemoryType();
+  bool first = true;
+  for (const char* path : {"/field/time", "/field/spectrum"}) {
+    Handle set = reader.OpenDataset(path);
+    if (!set.Valid()) return reader.error;
+    Handle type(H5Dget_type(set.Id()), H5Tclose);
+    const bool complexField = type.Valid() && Reader::IsComplex(type.Id());
+    if (!complexField && !(type.Valid() && Reader::IsDouble(type.Id())))
+      return std::string(path) + " holds neither complex numbers {r, i} nor doubles";
+    if (first) data.complexFields = complexField;
+    if (complexField != data.complexFields) return "/field/time and /field/spectrum are of different types";
+    hsize_t dims[2] = {0, 0};
+    if (!reader.Shape(set.Id(), path, 2, dims)) return reader.error;
+    if (dims[0] != m || dims[1] != n)
+      return std::string(path) + " is " + std::to_string(dims[0]) + " x " + std::to_string(dims[1]) +
+             ", but the counts say " + std::to_string(m) + " x " + std::to_string(n);
+    if (!reader.PlainStorage(set.Id(), path, 2, dims)) return reader.error;
+    std::vector<double>& intensity = first ? data.intensityTime : data.intensitySpectrum;
+    intensity.assign(count, 0.0);
+    if (complexField) {
+      std::vector<Complex>& field = first ? data.fieldTime : data.fieldSpectrum;
+      field.assign(count, Complex());
+      if (H5Dread(set.Id(), complexType.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, field.data()) < 0)
+        return std::string(path) + " cannot be read (the file may be truncated or damaged)";
+      // As the run forms them: magnitude times magnitude.
+      for (std::size_t k = 0; k < count; ++k) {
+        const double magnitude = abs(field[k]);
+        intensity[k] = magnitude * magnitude;
+      }
+    } else if (H5Dread(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, intensity.data()) < 0) {
+      return std::string(path) + " cannot be read (the file may be truncated or damaged)";
+    }
+    first = false;
+  }
+  if (reader.Exists("/field")) {
+    Handle group(H5Gopen2(root, "/field", H5P_DEFAULT), H5Gclose);
+    if (group.Valid()) data.content = reader.TextAttribute(group.Id(), "content").value_or("");
+  }
+  if (const auto error = ReadParameters(reader, data)) return error;
+  if (reader.Exists("/diagnostics/energy") &&
+      !reader.Vector("/diagnostics/energy", m, "trace_count", data.energy))
+    return reader.error;
+  if (reader.Exists("/diagnostics")) {
+    Handle group(H5Gopen2(root, "/diagnostics", H5P_DEFAULT), H5Gclose);
+    if (group.Valid()) {
+      const auto time = reader.RealAttribute(group.Id(), "error_estimate_time");
+      const auto frequency = reader.RealAttribute(group.Id(), "error_estimate_frequency");
+      const auto order = reader.IntegerAttribute(group.Id(), "error_estimate_order");
+      if (time && frequency && order)
+        data.errorEstimate = ResultsErrorEstimate{*time, *frequency, static_cast<int>(std::clamp(*order, 0LL, 64LL))};
+    }
+  }
+  out = std::move(data);
+  return std::nullopt;
+}
+
+}  // namespace
+
+const ResultsParameter* ResultsData::Parameter(const std::string& name) const {
+  for (const ResultsParameter& parameter : parameters)
+    if (parameter.name == name) return &parameter;
+  return nullptr;
+}
+
+ResultsImage MakeResultsImage(const ResultsView& view) {
+  QuietLibrary();
+  ResultsImage image;
+  const bool complexFields = view.fieldTime != nullptr && view.fieldSpectrum != nullptr;
+  const bool intensities = view.intensityTime != nullptr && view.intensitySpectrum != nullptr;
+  if (view.sampleCount <= 0 || view.traceCount <= 0 || view.timeAxis == nullptr || view.frequencyAxis == nullptr ||
+      view.distances == nullptr || (!complexFields && !intensities)) {
+    image.error = "there are no results to write";
+    return image;
+  }
+  const std::size_t n = static_cast<std::size_t>(view.sampleCount);
+  const std::size_t m = static_cast<std::size_t>(view.traceCount);
+
+  // In memory: the caller puts the finished bytes in place in one go, so a
+  // reader never sees half a file.
+  Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+  H5Pset_fapl_core(access.Id(), std::size_t{4} << 20, 0);
+  Handle file(H5Fcreate("zova-results.h5", H5F_ACC_TRUNC, H5P_DEFAULT, access.Id()), H5Fclose);
+  if (!file.Valid()) {
+    image.error = "the HDF5 library could not make a file in memory";
+    return image;
+  }
+  Writer writer(file.Id());
+  writer.IntegerAttribute(file.Id(), "sample_count", view.sampleCount);
+  writer.IntegerAttribute(file.Id(), "trace_count", view.traceCount);
+  writer.TextAttribute(file.Id(), "program", "ZOVA " + view.version);
+  writer.TextAttribute(file.Id(), "format", "ZOVA results 1");
+  {
+    Handle field = writer.Group("/field");
+    if (complexFields) {
+      writer.TextAttribute(field.Id(), "content", "complex amplitude A (sqrt(W)) and dT * FFT(A), {r, i}");
+      const Handle fileType = ComplexFileType(), memoryType = ComplexMemoryType();
+      writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
+                   view.sampleCount, [&](int r) { return view.fieldTime + static_cast<std::size_t>(r) * n; });
+      writer.Table(field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
+                   view.sampleCount, [&](int r) { return view.fieldSpectrum + static_cast<std::size_t>(r) * n; });
+    } else {
+      writer.TextAttribute(field.Id(), "content",
+                           "intensity only, |A|^2 (W) and |dT * FFT(A)|^2" +
+                               (view.intensityReason.empty() ? std::string() : ": " + view.intensityReason));
+      writer.Table(field.Id(), "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount,
+                   view.sampleCount, [&](int r) { return view.intensityTime[r]; });
+      writer.Table(field.Id(), "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount,
+                   view.sampleCount, [&](int r) { return view.intensitySpectrum[r]; });
+    }
+  }
+  {
+    Handle axes = writer.Group("/axes");
+    writer.Vector(axes.Id(), "time", view.timeAxis, n, "unit of T0");
+    writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, "rad per unit of T0");
+    writer.Vector(axes.Id(), "distance", view.distances, m, "m");
+  }
+  // Which axis runs along which dimension, for readers that look.
+  for (const char* path : {"/field/time", "/field/spectrum"}) {
+    Handle set(H5Dopen2(file.Id(), path, H5P_DEFAULT), H5Dclose);
+    if (set.Valid())
+      writer.TextAttribute(set.Id(), "dimensions",
+                           std::string("trace (/axes/distance) x sample (") +
+                               (path[7] == 't' ? "/axes/time" : "/axes/frequency") + ")");
+  }
+  {
+    Handle parameters = writer.Group("/parameters");
+    for (const ResultsParameter& parameter : view.parameters) {
+      switch (parameter.kind) {
+        case ResultsParameter::Kind::integer:
+          writer.IntegerAttribute(parameters.Id(), parameter.name.c_str(), parameter.integer);
+          break;
+        case ResultsParameter::Kind::real:
+          writer.RealAttribute(parameters.Id(), parameter.name.c_str(), parameter.real);
+          break;
+        case ResultsParameter::Kind::text:
+          writer.TextAttribute(parameters.Id(), parameter.name.c_str(), parameter.text);
+          break;
+      }
+      if (!parameter.unit.empty())
+        writer.TextAttribute(parameters.Id(), (parameter.name + "_unit").c_str(), parameter.unit);
+    }
+    writer.TextAttribute(parameters.Id(), "method", view.method);
+    // The model's run file has no "steps" of its own; the 23 values do.
+    bool stepsNamed = false;
+    for (const ResultsParameter& parameter : view.parameters) stepsNamed = stepsNamed || parameter.name == "steps";
+    if (!stepsNamed) writer.IntegerAttribute(parameters.Id(), "steps", view.steps);
+    writer.TextAttribute(parameters.Id(), "version", view.version);
+    writer.TextAttribute(parameters.Id(), "parameter_file", view.parameterFileText);
+  }
+  {
+    Handle diagnostics = writer.Group("/diagnostics");
+    if (view.energy.size() == m)
+      writer.Vector(diagnostics.Id(), "energy", view.energy.data(), m, "W x unit of T0");
+    if (view.errorEstimate) {
+      writer.RealAttribute(diagnostics.Id(), "error_estimate_time", view.errorEstimate->time);
+      writer.RealAttribute(diagnostics.Id(), "error_estimate_frequency", view.errorEstimate->frequency);
+      writer.IntegerAttribute(diagnostics.Id(), "error_estimate_order", view.errorEstimate->order);
+    }
+  }
+  if (!writer.ok) {
+    image.error = writer.error;
+    return image;
+  }
+  if (H5Fflush(file.Id(), H5F_SCOPE_GLOBAL) < 0) {
+    image.error = "the HDF5 library could not finish the file";
+    return image;
+  }
+  const ssize_t size = H5Fget_file_image(file.Id(), nullptr, 0);
+  if (size <= 0) {
+    image.error = "the HDF5 library could not hand over the file";
+    return image;
+  }
+  image.bytes.resize(static_cast<std::size_t>(size));
+  if (H5Fget_file_image(file.Id(), image.bytes.data(), image.bytes.size()) != size) {
+    image.bytes.clear();
+    image.error = "the HDF5 library could not hand over the file";
+  }
+  return image;
+}
+
+std::optional<std::string> ReadResultsImage(const unsigned char* bytes, std::size_t size, ResultsData& data,
+                                            const ResultsLimits& limits) {
+  QuietLibrary();
+  static const unsigned char kSignature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+  if (bytes == nullptr || size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
+    return std::string("not an HDF5 file (it does not start with the HDF5 signature)");
+  Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+  H5Pset_fapl_core(access.Id(), std::size_t{1} << 20, 0);
+  // The library reads from its own copy of the image.
+  if (H5Pset_file_image(access.Id(), const_cast<unsigned char*>(bytes), size) < 0)
+    return std::string("the HDF5 library could not take the file");
+  Handle file(H5Fopen("zova-results.h5", H5F_ACC_RDONLY, access.Id()), H5Fclose);
+  if (!file.Valid()) return std::string("the HDF5 library cannot open it: truncated or damaged");
+  Reader reader{file.Id(), limits, {}};
+  return ReadOpenFile(reader, data);
+}
+
+std::optional<std::string> ReadResultsFile(const std::string& path, ResultsData& data, const ResultsLimits& limits) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot open \"" + path + "\"";
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  if (length < 0) return "cannot read \"" + path + "\"";
+  if (static_cast<std::uint64_t>(length) > limits.largestBytes)
+    return "\"" + path + "\" is larger than a results file may be";
+  in.seekg(0);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+  if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length)) return "cannot read \"" + path + "\"";
+  if (auto error = ReadResultsImage(bytes.data(), bytes.size(), data, limits)) return "\"" + path + "\": " + *error;
+  return std::nullopt;
+}
+
+bool IsResultsFileName(const std::string& path) {
+  const auto endsWith = [&](const char* suffix) {
+    const std::size_t length = std::strlen(suffix);
+    if (path.size() <= length) return false;
+    for (std::size_t k = 0; k < length; ++k) {
+      char c = path[path.size() - length + k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != suffix[k]) return false;
+    }
+    return true;
+  };
+  return endsWith(".h5") || endsWith(".hdf5");
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The results file: one run, lossless, in HDF5, for Python, MATLAB or Julia.
+//
+//   /field/time, /field/spectrum   M x N (trace, sample), chunked by trace,
+//                                  shuffled and deflated. Complex fields are a
+//                                  compound {r, i} of two doubles: h5py reads
+//                                  it as complex128, MATLAB as a struct with
+//                                  .r and .i, and one element stays one sample.
+//                                  A file that holds intensities only (the
+//                                  fields did not fit the memory) has doubles
+//                                  here and says so in /field's "content".
+//   /axes/time, /axes/frequency    N doubles; /axes/distance M doubles (metres)
+//   /parameters                    one attribute per value of the run with its
+//                                  unit in "<name>_unit"; method, steps,
+//                                  version, and the parameter file's text
+//   /diagnostics/energy            M doubles: sum |A|^2 dT of each trace
+//   /diagnostics (attributes)      the error estimate, where one was made
+//
+// The root carries "sample_count" and "trace_count", the shapes every dataset
+// is checked against when the file is read.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Complex.h"
+
+// One value of /parameters. Integers and reals keep their type; a shape is text.
+struct ResultsParameter {
+  enum class Kind { integer, real, text };
+  std::string name;
+  std::string unit;
+  Kind kind = Kind::real;
+  long long integer = 0;
+  double real = 0.0;
+  std::string text;
+};
+
+struct ResultsErrorEstimate {
+  double time = 0.0;       // relative to the output's peak
+  double frequency = 0.0;
+  int order = 1;
+};
+
+// What is written: pointers into the caller's arrays, not copies (a run of
+// 2048 x 1000 holds 65 MB of fields). Rows are contiguous per domain (the
+// FieldTraces layout) for the complex fields, row pointers for intensities.
+struct ResultsView {
+  int sampleCount = 0;
+  int traceCount = 0;
+  const double* timeAxis = nullptr;
+  const double* frequencyAxis = nullptr;
+  const double* distances = nullptr;
+  // Either both complex blocks, or both intensity tables.
+  const Complex* fieldTime = nullptr;
+  const Complex* fieldSpectrum = nullptr;
+  const double* const* intensityTime = nullptr;
+  const double* const* intensitySpectrum = nullptr;
+  std::string intensityReason;  // why only intensities were kept
+  std::vector<ResultsParameter> parameters;
+  std::string method;             // "split-step" or "rk4ip"
+  int steps = 0;
+  std::string version;
+  std::string parameterFileText;  // the 23 values, enough to repeat the run
+  std::vector<double> energy;     // per trace
+  std::optional<ResultsErrorEstimate> errorEstimate;
+};
+
+// The HDF5 file of view as bytes (written in memory, so that the caller can
+// put it in place atomically), or the text of what went wrong.
+struct ResultsImage {
+  std::vector<unsigned char> bytes;
+  std::string error;  // empty on success
+};
+ResultsImage MakeResultsImage(const ResultsView& view);
+
+// What a results file holds, read back and checked.
+struct ResultsData {
+  int sampleCount = 0;
+  int traceCount = 0;
+  std::vector<double> timeAxis, frequencyAxis, distances;
+  bool complexFields = false;
+  std::vector<Complex> fieldTime, fieldSpectrum;          // M * N, when complexFields
+  std::vector<double> intensityTime, intensitySpectrum;   // M * N, always (|A|^2 from the fields)
+  std::string content;  // /field's "content" attribute
+  std::vector<ResultsParameter> parameters;
+  std::string method;
+  int steps = 0;
+  std::string version;
+  std::string parameterFileText;
+  std::vector<double> energy;
+  std::optional<ResultsErrorEstimate> errorEstimate;
+
+  const ResultsParameter* Parameter(const std::string& name) const;
+};
+
+// The limits a file must keep before anything of its size is read: a file a
+// user was sent may claim any shape.
+struct ResultsLimits {
+  std::int64_t largestSamples = 1 << 22;
+  std::int64_t largestTraces = 1 << 22;
+  std::uint64_t largestBytes = std::uint64_t{4} << 30;  // what reading it may take
+};
+
+// Reads a results file from its bytes. On failure data is unchanged and the
+// return names what is wrong (the dataset, its type or shape, or the count it
+// disagrees with).
+std::optional<std::string> ReadResultsImage(const unsigned char* bytes, std::size_t size, ResultsData& data,
+                                            const ResultsLimits& limits = {});
+// The same from a file on disk.
+std::optional<std::string> ReadResultsFile(const std::string& path, ResultsData& data,
+                                           const ResultsLimits& limits = {});
+
+// Whether a file name asks for a results file (".h5" or ".hdf5", any case).
+bool IsResultsFileName(const std::string& path);

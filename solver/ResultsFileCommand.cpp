@@ -1,0 +1,47 @@
+#include "solver/ResultsFileCommand.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include "engine/FieldTraces.h"
+#include "engine/SimulationRequest.h"
+#include "engine/SimulationResults.h"
+#include "solver/LastRun.h"
+#include "solver/ResultsFileContent.h"
+#include "solver/SolverView.h"
+
+RunRecord& LastRun() {
+  static RunRecord record;
+  return record;
+}
+
+void KeepFieldsOfThisRun(SimulationRequest& request, const SolverValues& values) {
+  SimulationFields.Release();
+  request.fields = &SimulationFields;
+  LastRun() = RunRecord{values, request.method, &SimulationFields};
+}
+
+void SaveResultsFile(SolverView& view, const std::string& path, const ResultsStore& results, const RunRecord& run) {
+  const ResultsView content =
+      DescribeRun(run.values, run.method, results, run.fields, QCoreApplication::applicationVersion().toStdString(),
+                  "the complex fields of this run did not fit the memory budget");
+  const ResultsImage image = MakeResultsImage(content);
+  if (!image.error.empty()) {
+    view.ShowMessage("Unable to make the results file:\n\r" + image.error, "Error", MessageIcon::error);
+    return;
+  }
+  // Into a temporary file beside the target, which replaces it only when complete.
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) {
+    view.ShowMessage("Unable to open the specified File for saving.\n\rMake sure its not being used by another program",
+                     "Error", MessageIcon::error);
+    return;
+  }
+  const qint64 size = static_cast<qint64>(image.bytes.size());
+  if (file.write(reinterpret_cast<const char*>(image.bytes.data()), size) != size || !file.commit()) {
+    const std::string reason = file.errorString().toStdString();
+    file.cancelWriting();
+    view.ShowMessage("Unable to write the results file; nothing was saved.\n\r" + reason, "Error",
+                     MessageIcon::error);
+  }
+}

@@ -1,0 +1,88 @@
+// Save Data's fourth type, "HDF5 File *.h5": the results file of the last
+// run, with the values it ran with; its complex fields where the window kept
+// them, else its intensities and a note saying so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/FieldTraces.h"
+#include "engine/RunSimulation.h"
+#include "engine/SimulationResults.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "results/ResultsFile.h"
+#include "solver/LastRun.h"
+#include "solver/RunChecks.h"
+#include "solver/SolverCommands.h"
+#include "tests/commands/FakeSolverView.h"
+#include "tests/commands/TestFolder.h"
+
+namespace {
+
+class SaveResultsFile : public ::testing::Test {
+ protected:
+  SaveResultsFile() {
+    ran.m_numSamples = 64;
+    ran.m_numSteps = 40;
+    ran.m_numTraces = 5;
+    SimulationRequest request = FillRequest(ran, nullptr, nullptr);
+    request.fields = &fields;
+    RunSimulation(request, store);
+    record.values = ran;
+    record.fields = &fields;
+    values.m_numSamples = 2048;  // the window's values changed since the run
+  }
+  std::optional<std::string> SaveAs(const std::string& name) {
+    const std::string path = (std::filesystem::path(folder.Path()) / name).string();
+    FileDialogOverride dialog([&](const FileDialogRequest&) -> std::optional<std::string> { return path; });
+    OnSaveData(view, store, record);
+    ResultsData data;
+    if (const auto error = ReadResultsFile(path, data)) return error;
+    read = std::move(data);
+    return std::nullopt;
+  }
+
+  SolverValues ran, values;
+  FakeSolverView view{values};
+  MessageRecorder messages;
+  TestFolder folder;
+  ResultsStore store;
+  FieldTraces fields;
+  RunRecord record;
+  ResultsData read;
+};
+
+TEST_F(SaveResultsFile, WritesTheFieldsOfTheRunWithTheValuesItRanWith) {
+  ASSERT_EQ(SaveAs("run.h5"), std::nullopt);
+  EXPECT_TRUE(messages.Messages().empty());
+  ASSERT_TRUE(read.complexFields);
+  ASSERT_EQ(read.sampleCount, 64);
+  EXPECT_EQ(read.fieldSpectrum[3 * 64 + 30].re, fields.spectrum[3 * 64 + 30].re);
+  EXPECT_EQ(read.distances[4], store.traceDistances[4]);
+  ASSERT_NE(read.Parameter("samples"), nullptr);
+  EXPECT_EQ(read.Parameter("samples")->integer, 64);
+  EXPECT_EQ(read.Parameter("gamma")->unit, "1/(W m)");
+  EXPECT_EQ(read.parameterFileText.substr(0, 3), "64\n");
+  EXPECT_EQ(read.energy.size(), 5u);
+}
+
+TEST_F(SaveResultsFile, WithoutFieldsItHoldsTheIntensitiesAndSaysSo) {
+  fields.Release();  // did not fit the budget
+  ASSERT_EQ(SaveAs("intensities.h5"), std::nullopt);
+  EXPECT_FALSE(read.complexFields);
+  EXPECT_NE(read.content.find("did not fit the memory budget"), std::string::npos) << read.content;
+  EXPECT_EQ(read.intensityTime[2 * 64 + 32], store.timeTraces[2][32]);
+}
+
+TEST_F(SaveResultsFile, AFileThatCannotBeOpenedIsReportedAndNothingIsLeft) {
+  ASSERT_TRUE(SaveAs("no such folder/run.h5").has_value());
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text,
+            "Unable to open the specified File for saving.\n\rMake sure its not being used by another program");
+  EXPECT_EQ(messages.Messages()[0].caption, "Error");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+}  // namespace

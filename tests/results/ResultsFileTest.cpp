@@ -1,0 +1,220 @@
+// The results file: what a run writes comes back bit for bit, and a file a
+// user was sent that is truncated, lacks a dataset, has one of the wrong type
+// or shape, or claims absurd sizes is refused with a message naming what is
+// wrong, leaving what the caller holds untouched.
+#include <gtest/gtest.h>
+
+#include <hdf5.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/FieldTraces.h"
+#include "engine/RunSimulation.h"
+#include "engine/SimulationResults.h"
+#include "results/ResultsFile.h"
+#include "results/ResultsToStore.h"
+
+namespace {
+
+// A run of N = 64 samples and 5 traces of the third-order soliton, with its
+// complex fields kept.
+struct SmallRun {
+  SmallRun() {
+    SimulationRequest request;
+    request.sampleCount = 64;
+    request.traceCount = 5;
+    request.stepCount = 20;
+    request.stepsPerTrace = 20.0 / 4;
+    request.stepSize = 1.570796326795 / 20;
+    request.timeScale = 10;
+    request.timeStep = 20.0 / 64;
+    request.peakPower = 1;
+    request.pulseWidth = 1;
+    request.beta2 = -1;
+    request.gamma = 9;
+    request.shapeName = "Secant";
+    request.fields = &fields;
+    RunSimulation(request, store);
+    view.sampleCount = store.sampleCount;
+    view.traceCount = store.traceCount;
+    view.timeAxis = store.timeAxis;
+    view.frequencyAxis = store.frequencyAxis;
+    view.distances = store.traceDistances;
+    view.fieldTime = fields.time;
+    view.fieldSpectrum = fields.spectrum;
+    view.parameters = {{"samples", "count", ResultsParameter::Kind::integer, 64, 0.0, ""},
+                       {"distance", "m", ResultsParameter::Kind::real, 0, 1.570796326795, ""},
+                       {"shape", "name", ResultsParameter::Kind::text, 0, 0.0, "Secant"}};
+    view.method = "split-step";
+    view.steps = 20;
+    view.version = "test";
+    view.parameterFileText = "64\n20\n5\n";
+    view.energy = {1, 2, 3, 4, 5};
+    view.errorEstimate = ResultsErrorEstimate{1e-3, 2e-3, 1};
+  }
+  std::vector<unsigned char> Image() const {
+    ResultsImage image = MakeResultsImage(view);
+    EXPECT_EQ(image.error, "");
+    return image.bytes;
+  }
+  ResultsStore store;
+  FieldTraces fields;
+  ResultsView view;
+};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Opens bytes read-write in memory, lets change alter the file, returns the result.
+std::vector<unsigned char> Mutated(const std::vector<unsigned char>& bytes, const std::function<void(hid_t)>& change) {
+  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_fapl_core(access, 1 << 16, 0);
+  H5Pset_file_image(access, const_cast<unsigned char*>(bytes.data()), bytes.size());
+  const hid_t file = H5Fopen("mutated.h5", H5F_ACC_RDWR, access);
+  EXPECT_GE(file, 0);
+  change(file);
+  H5Fflush(file, H5F_SCOPE_GLOBAL);
+  std::vector<unsigned char> out(static_cast<std::size_t>(H5Fget_file_image(file, nullptr, 0)));
+  H5Fget_file_image(file, out.data(), out.size());
+  H5Fclose(file);
+  H5Pclose(access);
+  return out;
+}
+
+void SetCount(hid_t file, const char* name, long long value) {
+  const hid_t attribute = H5Aopen(file, name, H5P_DEFAULT);
+  const std::int64_t v = value;
+  H5Awrite(attribute, H5T_NATIVE_INT64, &v);
+  H5Aclose(attribute);
+}
+
+void Replace(hid_t file, const char* path, hid_t type, std::vector<hsize_t> dims) {
+  H5Ldelete(file, path, H5P_DEFAULT);
+  const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
+  const hid_t set = H5Dcreate2(file, path, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  H5Dclose(set);
+  H5Sclose(space);
+}
+
+}  // namespace
+
+TEST(ResultsFile, ARunComesBackBitForBit) {
+  const SmallRun run;
+  const std::vector<unsigned char> bytes = run.Image();
+  ResultsData data;
+  ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
+  ASSERT_EQ(data.sampleCount, 64);
+  ASSERT_EQ(data.traceCount, 5);
+  ASSERT_TRUE(data.complexFields);
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_TRUE(SameBits(data.distances[r], run.store.traceDistances[r]));
+    for (int k = 0; k < 64; ++k) {
+      const std::size_t at = static_cast<std::size_t>(r * 64 + k);
+      ASSERT_TRUE(SameBits(data.fieldTime[at].re, run.fields.time[at].re) &&
+                  SameBits(data.fieldTime[at].im, run.fields.time[at].im) &&
+                  SameBits(data.fieldSpectrum[at].re, run.fields.spectrum[at].re) &&
+                  SameBits(data.fieldSpectrum[at].im, run.fields.spectrum[at].im))
+          << r << " " << k;
+      // |A|^2 as the run forms it: the store's own intensities.
+      ASSERT_TRUE(SameBits(data.intensityTime[at], run.store.timeTraces[r][k]));
+      ASSERT_TRUE(SameBits(data.intensitySpectrum[at], run.store.spectrumTraces[r][k]));
+    }
+  }
+  for (int k = 0; k < 64; ++k) {
+    EXPECT_TRUE(SameBits(data.timeAxis[k], run.store.timeAxis[k]));
+    EXPECT_TRUE(SameBits(data.frequencyAxis[k], run.store.frequencyAxis[k]));
+  }
+  ASSERT_NE(data.Parameter("samples"), nullptr);
+  EXPECT_EQ(data.Parameter("samples")->kind, ResultsParameter::Kind::integer);
+  EXPECT_EQ(data.Parameter("samples")->integer, 64);
+  EXPECT_EQ(data.Parameter("distance")->unit, "m");
+  EXPECT_TRUE(SameBits(data.Parameter("distance")->real, 1.570796326795));
+  EXPECT_EQ(data.Parameter("shape")->text, "Secant");
+  EXPECT_EQ(data.method, "split-step");
+  EXPECT_EQ(data.steps, 20);
+  EXPECT_EQ(data.parameterFileText, "64\n20\n5\n");
+  EXPECT_EQ(data.energy, run.view.energy);
+  ASSERT_TRUE(data.errorEstimate);
+  EXPECT_EQ(data.errorEstimate->frequency, 2e-3);
+
+  // And back into a store, as --from uses it.
+  ResultsStore store;
+  ASSERT_EQ(FillStore(data, store), std::nullopt);
+  EXPECT_TRUE(SameBits(store.spectrumTraces[4][40], run.store.spectrumTraces[4][40]));
+}
+
+TEST(ResultsFile, IntensitiesOnlySayWhyAndReadBack) {
+  SmallRun run;
+  run.view.fieldTime = run.view.fieldSpectrum = nullptr;
+  run.view.intensityTime = run.store.timeTraces;
+  run.view.intensitySpectrum = run.store.spectrumTraces;
+  run.view.intensityReason = "the fields did not fit";
+  const std::vector<unsigned char> bytes = run.Image();
+  ResultsData data;
+  ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
+  EXPECT_FALSE(data.complexFields);
+  EXPECT_NE(data.content.find("intensity only"), std::string::npos) << data.content;
+  EXPECT_NE(data.content.find("the fields did not fit"), std::string::npos);
+  EXPECT_TRUE(SameBits(data.intensityTime[2 * 64 + 31], run.store.timeTraces[2][31]));
+}
+
+TEST(ResultsFile, BrokenFilesAreNamedAndChangeNothing) {
+  const SmallRun run;
+  const std::vector<unsigned char> good = run.Image();
+  const hid_t integer = H5T_STD_I32LE;
+  std::vector<unsigned char> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* message;
+  } cases[] = {
+      {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, "not an HDF5 file"},
+      {"truncated", truncated, ""},
+      {"missing distances", Mutated(good, [](hid_t f) { H5Ldelete(f, "/axes/distance", H5P_DEFAULT); }),
+       "/axes/distance is missing"},
+      {"missing group", Mutated(good, [](hid_t f) { H5Ldelete(f, "/field", H5P_DEFAULT); }),
+       "/field/time is missing"},
+      {"integer axis", Mutated(good, [&](hid_t f) { Replace(f, "/axes/time", integer, {64}); }),
+       "/axes/time does not hold doubles"},
+      {"spectrum of doubles", Mutated(good, [](hid_t f) { Replace(f, "/field/spectrum", H5T_IEEE_F64LE, {5, 64}); }),
+       "different types"},
+      {"short rows", Mutated(good, [](hid_t f) { Replace(f, "/field/time", H5T_IEEE_F64LE, {5, 63}); }),
+       "/field/time is 5 x 63, but the counts say 5 x 64"},
+      {"a trace more counted", Mutated(good, [](hid_t f) { SetCount(f, "trace_count", 6); }),
+       "/axes/distance holds 5 values, but trace_count is 6"},
+      {"absurd samples", Mutated(good, [](hid_t f) { SetCount(f, "sample_count", 1LL << 40); }),
+       "sample_count 1099511627776 lies outside"},
+      {"absurd product", Mutated(good, [](hid_t f) { SetCount(f, "trace_count", 1 << 21); SetCount(f, "sample_count", 1 << 21); }),
+       "would take more memory than allowed"},
+      {"no counts", Mutated(good, [](hid_t f) { H5Adelete(f, "trace_count"); }), "not a ZOVA results file"},
+      {"no parameter text",
+       Mutated(good, [](hid_t f) { H5Adelete_by_name(f, "/parameters", "parameter_file", H5P_DEFAULT); }),
+       "/parameters has no parameter_file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultsData data;
+    data.sampleCount = -7;  // what the caller held stays
+    const auto error = ReadResultsImage(c.bytes.data(), c.bytes.size(), data);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    EXPECT_EQ(data.sampleCount, -7);
+  }
+}
+
+TEST(ResultsFile, AxesThatCannotBeDrawnAreRefused) {
+  SmallRun run;
+  std::vector<double> distances(run.store.traceDistances, run.store.traceDistances + 5);
+  distances[3] = std::numeric_limits<double>::quiet_NaN();
+  run.view.distances = distances.data();
+  std::vector<unsigned char> bytes = run.Image();
+  ResultsData data;
+  const auto error = ReadResultsImage(bytes.data(), bytes.size(), data);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("/axes/distance: value 3"), std::string::npos) << *error;
+}
