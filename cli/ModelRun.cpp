@@ -14,6 +14,7 @@
 
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
+#include "cli/ModelResultsFile.h"
 #include "cli/ModelRoute.h"
 #include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
@@ -24,6 +25,7 @@
 #include "model/Ensemble.h"
 #include "model/RunFile.h"
 #include "model/ShotSpectrumFile.h"
+#include "results/ResultsFile.h"
 #include "render/PaintCoherence.h"
 #include "solver/DataExport.h"
 #include "solver/RealFormat.h"
@@ -361,6 +363,14 @@ int RunFileCommand(const ModelOptions& options) {
   bool finite = true;
   std::string why;
   const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
+  // A table named .h5 is the results file, as for a parameter file.
+  const bool resultsFile = IsResultsFileName(tablePath);
+  if (resultsFile && engineCase) {
+    PrintError(tablePath + ": a results file is written for the general model's integrators; this run file asks "
+               "for the program's own split step: write it as a parameter file (zova-run PARAMS.zov -o FILE.h5) "
+               "or use [method] integrator = \"rk4ip\"");
+    return kExitBadInput;
+  }
   if (run.method.integrator == Integrator::splitStep && !engineCase) {
     PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
                "; use \"adaptive\" or \"rk4ip\"");
@@ -461,9 +471,19 @@ int RunFileCommand(const ModelOptions& options) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }
+    if (resultsFile) {
+      std::ifstream in(runPath, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      if (const auto error = WriteModelResultsFile(tablePath, run, results, text.str(),
+                                                   QCoreApplication::applicationVersion().toStdString())) {
+        PrintError(*error);
+        return kExitBadInput;
+      }
+    }
   }
 
-  if (!tablePath.empty())
+  if (!tablePath.empty() && !resultsFile)
     if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
       return kExitBadInput;

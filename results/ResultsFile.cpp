@@ -484,6 +484,12 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
     if (group.Valid()) data.content = reader.TextAttribute(group.Id(), "content").value_or("");
   }
   if (const auto error = ReadParameters(reader, data)) return error;
+  if (reader.Exists("/axes/wavelength")) {
+    if (!reader.Vector("/axes/wavelength", n, "sample_count", data.wavelength)) return reader.error;
+    Handle set = reader.OpenDataset("/axes/wavelength");
+    if (!set.Valid()) return reader.error;
+    data.carrierWavelength = reader.RealAttribute(set.Id(), "carrier_wavelength").value_or(0.0);
+  }
   if (reader.Exists("/diagnostics/energy") &&
       !reader.Vector("/diagnostics/energy", m, "trace_count", data.energy))
     return reader.error;
@@ -557,9 +563,27 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
   }
   {
     Handle axes = writer.Group("/axes");
-    writer.Vector(axes.Id(), "time", view.timeAxis, n, "unit of T0");
-    writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, "rad per unit of T0");
+    writer.Vector(axes.Id(), "time", view.timeAxis, n, view.timeUnit.c_str());
+    writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, view.frequencyUnit.c_str());
     writer.Vector(axes.Id(), "distance", view.distances, m, "m");
+    if (view.wavelength.size() == n) {
+      writer.Vector(axes.Id(), "wavelength", view.wavelength.data(), n, "nm");
+      Handle set(H5Dopen2(axes.Id(), "wavelength", H5P_DEFAULT), H5Dclose);
+      if (set.Valid()) {
+        writer.RealAttribute(set.Id(), "carrier_wavelength", view.carrierWavelength);
+        writer.TextAttribute(set.Id(), "carrier_wavelength_unit", "nm");
+        writer.TextAttribute(set.Id(), "content",
+                             "2 pi c / (w0 + w) of each sample of /axes/frequency; NaN where w0 + w <= 0 "
+                             "(no wavelength belongs to a frequency that is not positive)");
+      }
+    }
+  }
+  if (!view.spectrumUnit.empty()) {
+    Handle set(H5Dopen2(file.Id(), "/field/spectrum", H5P_DEFAULT), H5Dclose);
+    if (set.Valid()) {
+      writer.TextAttribute(set.Id(), "unit", view.spectrumUnit);
+      writer.TextAttribute(set.Id(), "density_unit", view.spectralDensityUnit);
+    }
   }
   // Which axis runs along which dimension, for readers that look.
   for (const char* path : {"/field/time", "/field/spectrum"}) {
@@ -597,7 +621,7 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
   {
     Handle diagnostics = writer.Group("/diagnostics");
     if (view.energy.size() == m)
-      writer.Vector(diagnostics.Id(), "energy", view.energy.data(), m, "W x unit of T0");
+      writer.Vector(diagnostics.Id(), "energy", view.energy.data(), m, view.energyUnit.c_str());
     if (view.errorEstimate) {
       writer.RealAttribute(diagnostics.Id(), "error_estimate_time", view.errorEstimate->time);
       writer.RealAttribute(diagnostics.Id(), "error_estimate_frequency", view.errorEstimate->frequency);

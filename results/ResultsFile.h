@@ -10,6 +10,10 @@
 //                                  fields did not fit the memory) has doubles
 //                                  here and says so in /field's "content".
 //   /axes/time, /axes/frequency    N doubles; /axes/distance M doubles (metres)
+//   /axes/wavelength               N doubles (nm), for a run in physical units:
+//                                  2 pi c / (w0 + w) of each sample, NaN where
+//                                  that frequency is not positive; the carrier
+//                                  wavelength is its "carrier_wavelength"
 //   /parameters                    one attribute per value of the run with its
 //                                  unit in "<name>_unit"; method, steps,
 //                                  version, and the parameter file's text
@@ -64,6 +68,15 @@ struct ResultsView {
   std::string parameterFileText;  // the 23 values, enough to repeat the run
   std::vector<double> energy;     // per trace
   std::optional<ResultsErrorEstimate> errorEstimate;
+  // A run in physical units (the run file's model) names its own units and
+  // adds the wavelength axis; the parameter file's runs keep T0's.
+  std::string timeUnit = "unit of T0";
+  std::string frequencyUnit = "rad per unit of T0";
+  std::string energyUnit = "W x unit of T0";
+  std::string spectrumUnit;            // /field/spectrum's "unit" and "density_unit", when given
+  std::string spectralDensityUnit;
+  std::vector<double> wavelength;      // N, nm; written when not empty
+  double carrierWavelength = 0.0;      // nm
 };
 
 // The HDF5 file of view as bytes (written in memory, so that the caller can
@@ -90,6 +103,8 @@ struct ResultsData {
   std::string parameterFileText;
   std::vector<double> energy;
   std::optional<ResultsErrorEstimate> errorEstimate;
+  std::vector<double> wavelength;   // /axes/wavelength (nm), empty when the file has none
+  double carrierWavelength = 0.0;   // nm, its "carrier_wavelength"
 
   const ResultsParameter* Parameter(const std::string& name) const;
 };

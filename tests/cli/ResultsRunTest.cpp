@@ -159,3 +159,81 @@ TEST_F(ZovaRun, LargerPicturesScaleTheirTextAndLines) {
   EXPECT_LT(FractionApart(small.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32)),
             0.02);
 }
+
+namespace {
+
+// A 30 fs pulse in a 0.5 ps window at 1550 nm: the grid reaches past zero
+// frequency, where no wavelength belongs.
+const char* kShortPulseRun = R"([pulse]
+t0_fs = 30
+peak_power_w = 10
+wavelength_nm = 1550
+[fibre]
+length_m = 0.01
+betas_psk_per_km = [-20]
+gamma_per_w_km = 1.3
+[grid]
+samples = 256
+window_ps = 0.5
+[output]
+traces = 3
+)";
+
+}  // namespace
+
+TEST_F(ZovaRun, RunFileResultsFileHoldsWavelengthsAndSpectralDensity) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  const Outcome outcome = Run({"--quiet", "short.toml", "-o", "short.h5"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  ResultsData data;
+  ASSERT_EQ(ReadResultsFile((m_folder / "short.h5").string(), data), std::nullopt);
+  ASSERT_EQ(data.sampleCount, 256);
+  ASSERT_EQ(data.traceCount, 3);
+  ASSERT_TRUE(data.complexFields);
+  EXPECT_EQ(data.carrierWavelength, 1550.0);
+  EXPECT_NEAR(data.distances.back(), 0.01, 1e-15);
+  const double c = 299792.458, w0 = 2 * M_PI * c / 1550.0;
+  ASSERT_EQ(data.wavelength.size(), 256u);
+  int undefined = 0;
+  for (int k = 0; k < 256; ++k) {
+    const double absolute = w0 + data.frequencyAxis[k];
+    if (absolute <= 0) {
+      EXPECT_TRUE(std::isnan(data.wavelength[k])) << k;
+      ++undefined;
+    } else {
+      EXPECT_NEAR(data.wavelength[k], 2 * M_PI * c / absolute, 1e-9 * data.wavelength[k]) << k;
+    }
+  }
+  EXPECT_GT(undefined, 0);
+  EXPECT_NEAR(data.wavelength[128], 1550.0, 1e-9);
+  // W ps^2 per unit angular frequency: its integral over w over 2 pi is the
+  // energy in the time domain (Parseval), trace by trace.
+  const double dW = data.frequencyAxis[1] - data.frequencyAxis[0], dT = data.timeAxis[1] - data.timeAxis[0];
+  for (int r = 0; r < 3; ++r) {
+    double spectral = 0, temporal = 0;
+    for (int k = 0; k < 256; ++k) {
+      spectral += data.intensitySpectrum[r * 256 + k] * dW / (2 * M_PI);
+      temporal += data.intensityTime[r * 256 + k] * dT;
+    }
+    EXPECT_NEAR(spectral / temporal, 1.0, 1e-9);
+    EXPECT_NEAR(data.energy[r], temporal, 1e-12 * temporal);
+  }
+  // The run file goes with it, so the run can be repeated.
+  EXPECT_NE(data.parameterFileText.find("window_ps = 0.5"), std::string::npos);
+
+  // The run file's [output] table names it as well; the program's own split
+  // step has no results file of this kind and says so before it runs.
+  std::string named = kShortPulseRun;
+  named += "table = \"named.h5\"\n";
+  WriteFile(m_folder / "named.toml", named);
+  ASSERT_EQ(Run({"--quiet", "named.toml"}).exitCode, 0);
+  ResultsData again;
+  EXPECT_EQ(ReadResultsFile((m_folder / "named.h5").string(), again), std::nullopt);
+  std::string split = kShortPulseRun;
+  split += "[method]\nintegrator = \"split-step\"\nsteps = 10\n";
+  WriteFile(m_folder / "split.toml", split);
+  const Outcome refused = Run({"--quiet", "split.toml", "-o", "split.h5"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("split.h5: a results file"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(m_folder / "split.h5"));
+}
