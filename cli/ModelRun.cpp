@@ -14,7 +14,9 @@
 
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
+#include "cli/FieldPictureOutput.h"
 #include "cli/ModelResultsFile.h"
+#include "cli/PictureOutput.h"
 #include "cli/ModelRoute.h"
 #include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
@@ -40,6 +42,8 @@ struct ModelOptions {
   QString output;         // -o: the results table (the coherence table with --combine)
   bool outputGiven = false;
   std::vector<PlotRequest> plots;
+  std::vector<FieldPictureRequest> fieldPictures;  // the pictures in wavelength and delay
+  FieldPictureView view;
   int pictureWidth = kPlotWindowWidth;
   int pictureHeight = kPlotWindowHeight;
   bool quiet = false;
@@ -80,7 +84,11 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
                                               "table, written to -o.");
   const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG).",
                                    "FILE.png");
-  for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine, picture})
+  const QCommandLineOption dbRange("db-range", "The floor of the decibel pictures below the peak (default 40).", "DB");
+  const QCommandLineOption lambdaRange("lambda-range", "The wavelength view of the pictures, in nm.", "A:B");
+  const QCommandLineOption delayRange("delay-range", "The delay view of the pictures, in ps.", "A:B");
+  for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine, picture, dbRange,
+                             lambdaRange, delayRange})
     parser.addOption(option);
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run RUN.toml --help)";
   if (parser.isSet(help)) {
@@ -102,12 +110,29 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
   }
   options.picture = parser.value(picture);
   if (parser.isSet(picture) && !options.combine) return "--picture goes with --combine (a run file names its own)";
-  for (const auto& single : {output, size, threads, shot, spectrumOut, picture})
+  for (const auto& single : {output, size, threads, shot, spectrumOut, picture, dbRange, lambdaRange, delayRange})
     if (parser.values(single).size() > 1) return "--" + single.names().back().toStdString() + " given more than once";
   options.outputGiven = parser.isSet(output);
   options.output = parser.value(output);
   if (options.outputGiven && options.output.isEmpty()) return "-o needs a file name (or \"-\")";
+  if (parser.isSet(dbRange))
+    if (const auto error = ParseDecibelRange(parser.value(dbRange).toStdString(), options.view.decibelRange))
+      return *error;
+  if (parser.isSet(lambdaRange))
+    if (const auto error = ParseViewRange("--lambda-range", parser.value(lambdaRange).toStdString(),
+                                          options.view.lambdaFrom, options.view.lambdaTo))
+      return *error;
+  if (parser.isSet(delayRange))
+    if (const auto error = ParseViewRange("--delay-range", parser.value(delayRange).toStdString(),
+                                          options.view.delayFrom, options.view.delayTo))
+      return *error;
   for (const QString& text : parser.values(plot)) {
+    if (IsFieldPictureRequest(text.toStdString())) {
+      FieldPictureRequest request;
+      if (const auto error = ParseFieldPictureRequest(text.toStdString(), request)) return *error;
+      options.fieldPictures.push_back(request);
+      continue;
+    }
     PlotRequest request;
     if (const auto error = ParsePlotRequest(text.toStdString(), request)) return *error;
     options.plots.push_back(request);
@@ -322,7 +347,17 @@ int RunFileCommand(const ModelOptions& options) {
   // Outputs: the command line's, then the run file's.
   std::string tablePath = options.outputGiven ? options.output.toStdString() : run.output.table;
   std::vector<PlotRequest> plots = options.plots;
+  std::vector<FieldPictureRequest> fieldPictures = options.fieldPictures;
   for (const std::string& text : run.output.pictures) {
+    if (IsFieldPictureRequest(text)) {
+      FieldPictureRequest request;
+      if (const auto error = ParseFieldPictureRequest(text, request)) {
+        PrintError(runPath + ": [output] pictures: " + *error);
+        return kExitBadInput;
+      }
+      fieldPictures.push_back(request);
+      continue;
+    }
     PlotRequest request;
     if (const auto error = ParsePlotRequest(text, request)) {
       PrintError(runPath + ": [output] pictures: " + *error);
@@ -336,12 +371,14 @@ int RunFileCommand(const ModelOptions& options) {
                std::to_string(run.noise.shots) + " shots (0 to " + std::to_string(run.noise.shots - 1) + ")");
     return kExitBadInput;
   }
-  if (tablePath.empty() && plots.empty() && options.spectrumOut.isEmpty() &&
+  for (PlotRequest& request : plots) request.decibelRange = options.view.decibelRange;
+  if (tablePath.empty() && plots.empty() && fieldPictures.empty() && options.spectrumOut.isEmpty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
     tablePath = "-";
   std::vector<std::pair<std::string, std::string>> files;  // path, what
   if (!tablePath.empty() && tablePath != "-") files.emplace_back(tablePath, "the results table");
   for (const PlotRequest& p : plots) files.emplace_back(p.file, "a picture");
+  for (const FieldPictureRequest& p : fieldPictures) files.emplace_back(p.file, "a picture");
   if (ensemble && !run.output.coherence.empty()) files.emplace_back(run.output.coherence, "the coherence table");
   if (ensemble && !run.output.coherencePicture.empty())
     files.emplace_back(run.output.coherencePicture, "the coherence picture");
@@ -365,10 +402,16 @@ int RunFileCommand(const ModelOptions& options) {
   const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
   // A table named .h5 is the results file, as for a parameter file.
   const bool resultsFile = IsResultsFileName(tablePath);
+  if (engineCase && !fieldPictures.empty()) {
+    PrintError(fieldPictures.front().file + ": the pictures over wavelength and delay are drawn for the general "
+               "model's integrators; this run file is the program's own model on its own engine: use [method] "
+               "integrator = \"adaptive\" or a picture of the window's kinds (io-freq-db, surface-freq-db, ...)");
+    return kExitBadInput;
+  }
   if (resultsFile && engineCase) {
-    PrintError(tablePath + ": a results file is written for the general model's integrators; this run file asks "
-               "for the program's own split step: write it as a parameter file (zova-run PARAMS.zov -o FILE.h5) "
-               "or use [method] integrator = \"rk4ip\"");
+    PrintError(tablePath + ": a results file is written for the general model's integrators; this run file is "
+               "the program's own model on its own engine: write it as a parameter file (zova-run PARAMS.zov -o "
+               "FILE.h5) or use [method] integrator = \"adaptive\"");
     return kExitBadInput;
   }
   if (run.method.integrator == Integrator::splitStep && !engineCase) {
@@ -471,6 +514,12 @@ int RunFileCommand(const ModelOptions& options) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }
+    for (const FieldPictureRequest& picture : fieldPictures)
+      if (const auto error =
+              WriteFieldPicture(picture, results, options.view, options.pictureWidth, options.pictureHeight)) {
+        PrintError(*error);
+        return kExitBadInput;
+      }
     if (resultsFile) {
       std::ifstream in(runPath, std::ios::binary);
       std::ostringstream text;

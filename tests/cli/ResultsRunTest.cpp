@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "render/FieldPictures.h"
 #include "results/ResultsFile.h"
 #include "tests/cli/ZovaRunSupport.h"
 
@@ -236,4 +237,69 @@ TEST_F(ZovaRun, RunFileResultsFileHoldsWavelengthsAndSpectralDensity) {
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find("split.h5: a results file"), std::string::npos) << refused.err;
   EXPECT_FALSE(fs::exists(m_folder / "split.h5"));
+}
+
+namespace {
+
+bool IsWhite(QRgb p) { return qRed(p) == 255 && qGreen(p) == 255 && qBlue(p) == 255; }
+bool IsTopColour(QRgb p) { return qRed(p) == 255 && qGreen(p) <= 12 && qBlue(p) <= 12; }
+
+}  // namespace
+
+TEST_F(ZovaRun, FieldPicturesPutThePeakAtTheTopColourAndTheFloorOnTheWings) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  // The pulse hardly changes over 1 cm: every trace peaks at the carrier's 1550 nm and at zero delay.
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--plot", "spectrum-map=wide.png", "--plot", "pulse-map=pulse.png",
+                 "--plot", "output-spectrum=out.png", "--plot", "output-pulse=outpulse.png"})
+                .exitCode,
+            0);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--lambda-range", "1500:1600", "--plot", "spectrum-map=narrow.png",
+                 "--delay-range", "-0.01:0.01", "--plot", "pulse-map=close.png"})
+                .exitCode,
+            0);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--lambda-range", "1000:3000", "--plot", "spectrum-map=deep.png"}).exitCode,
+            0);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--lambda-range", "1000:3000", "--db-range", "10", "--plot",
+                 "spectrum-map=shallow.png"})
+                .exitCode,
+            0);
+  const FieldArea area = FieldMapArea(585, 465);
+  const int middle = (area.top + area.bottom) / 2, centre = (area.left + area.right) / 2;
+  const auto row = [&](const char* file) {
+    const QImage image(QString::fromStdString((m_folder / file).string()));
+    EXPECT_EQ(image.size(), QSize(585, 465)) << file;
+    std::vector<QRgb> pixels;
+    for (int x = area.left + 1; x < area.right - 1; ++x) pixels.push_back(image.pixel(x, middle));
+    return pixels;
+  };
+  const auto whiteCount = [](const std::vector<QRgb>& pixels) {
+    return std::count_if(pixels.begin(), pixels.end(), IsWhite);
+  };
+  // Default views: the peak in the top colour, the floor's white on both wings.
+  for (const char* file : {"wide.png", "pulse.png"}) {
+    const std::vector<QRgb> pixels = row(file);
+    const auto peak = std::find_if(pixels.begin(), pixels.end(), IsTopColour);
+    ASSERT_NE(peak, pixels.end()) << file;
+    EXPECT_TRUE(IsWhite(pixels.front()) && IsWhite(pixels.back())) << file;
+    EXPECT_GT(whiteCount(pixels), static_cast<long>(pixels.size() / 5)) << file;
+  }
+  // The time map is symmetric: its peak lies at the centre.
+  EXPECT_TRUE(IsTopColour(QImage(QString::fromStdString((m_folder / "pulse.png").string())).pixel(centre, middle)));
+  // Narrow views inside the light: no floor left, the peak at the centre.
+  for (const char* file : {"narrow.png", "close.png"}) {
+    const std::vector<QRgb> pixels = row(file);
+    EXPECT_EQ(whiteCount(pixels), 0) << file;
+    EXPECT_TRUE(IsTopColour(pixels[pixels.size() / 2])) << file;
+  }
+  // A shallower floor shows less of the wings.
+  // Over one view, a shallower floor shows less of the wings.
+  EXPECT_GT(whiteCount(row("shallow.png")), whiteCount(row("deep.png")));
+  for (const char* file : {"out.png", "outpulse.png"}) EXPECT_TRUE(fs::exists(m_folder / file)) << file;
+
+  const Outcome bad = Run({"--quiet", "short.toml", "--lambda-range", "1600:1500", "--plot", "spectrum-map=x.png"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("--lambda-range \"1600:1500\": expected A:B"), std::string::npos) << bad.err;
+  const Outcome svg = Run({"--quiet", "short.toml", "--plot", "spectrum-map=x.svg"});
+  EXPECT_EQ(svg.exitCode, 2);
+  EXPECT_FALSE(fs::exists(m_folder / "x.png") || fs::exists(m_folder / "x.svg"));
 }

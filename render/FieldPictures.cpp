@@ -1,0 +1,183 @@
+#include "render/FieldPictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "render/DecibelPainters.h"
+#include "render/PlotGeometry.h"
+
+namespace {
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kRed{255, 0, 0};
+
+std::string Label(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", value);
+  return text;
+}
+
+double PeakOf(const FieldPicture& picture) {
+  double peak = 0.0;
+  for (const auto& row : picture.traces)
+    for (std::size_t k = 0; k < row.size() && k < picture.abscissa.size(); ++k)
+      if (std::isfinite(picture.abscissa[k]) && row[k] > peak) peak = row[k];
+  return peak;
+}
+
+// The samples with an abscissa, in its increasing order: (value, index).
+std::vector<std::pair<double, std::size_t>> Ordered(const FieldPicture& picture) {
+  std::vector<std::pair<double, std::size_t>> order;
+  for (std::size_t k = 0; k < picture.abscissa.size(); ++k)
+    if (std::isfinite(picture.abscissa[k])) order.emplace_back(picture.abscissa[k], k);
+  std::sort(order.begin(), order.end());
+  return order;
+}
+
+// The sample nearest to value in order.
+std::size_t Nearest(const std::vector<std::pair<double, std::size_t>>& order, double value) {
+  auto at = std::lower_bound(order.begin(), order.end(), std::pair{value, std::size_t{0}});
+  if (at == order.end()) return order.back().second;
+  if (at != order.begin() && value - std::prev(at)->first < at->first - value) --at;
+  return at->second;
+}
+
+void Frame(Canvas& canvas, const FieldArea& area, const FieldPicture& picture, double from, double to,
+           bool distanceAxis, double ordinateFrom, double ordinateTo) {
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
+  canvas.SelectBrush(Brush{kWhite});
+  canvas.SelectFont(FontSpec{"Arial", 14, 400, 0});
+  canvas.SetBackgroundMode(BackgroundMode::transparent);
+  for (int i = 0; i <= 4; ++i) {
+    const int x = area.left + (area.right - area.left) * i / 4;
+    const int y = area.bottom - (area.bottom - area.top) * i / 4;
+    canvas.MoveTo(x, area.bottom);
+    canvas.LineTo(x, area.bottom + 5);
+    canvas.TextOut(x - 18, area.bottom + 8, Label(from + (to - from) * i / 4));
+    canvas.MoveTo(area.left - 5, y);
+    canvas.LineTo(area.left, y);
+    canvas.TextOut(area.left - 52, y - 7, Label(ordinateFrom + (ordinateTo - ordinateFrom) * i / 4));
+  }
+  canvas.TextOut((area.left + area.right) / 2 - 55, area.bottom + 28, picture.abscissaTitle);
+  canvas.TextOut(area.left, area.top - 24, distanceAxis ? "Distance (m)" : picture.valueTitle);
+}
+
+}  // namespace
+
+FieldArea FieldMapArea(int width, int height) { return {70, 35, width - 90, height - 55}; }
+
+void FieldView(const FieldPicture& picture, double& from, double& to) {
+  if (picture.viewTo > picture.viewFrom) {
+    from = picture.viewFrom;
+    to = picture.viewTo;
+    return;
+  }
+  const auto order = Ordered(picture);
+  from = to = 0.0;
+  if (order.empty()) return;
+  const double peak = PeakOf(picture);
+  double lit0 = order.back().first, lit1 = order.front().first;
+  for (const auto& [value, k] : order)
+    for (const auto& row : picture.traces)
+      if (k < row.size() && DecibelHeight(row[k], peak, picture.decibelRange) > 0) {
+        lit0 = std::min(lit0, value);
+        lit1 = std::max(lit1, value);
+      }
+  if (!(lit1 > lit0)) {
+    lit0 = order.front().first;
+    lit1 = order.back().first;
+  }
+  const double margin = (lit1 - lit0) / 4;
+  from = std::max(order.front().first, lit0 - margin);
+  to = std::min(order.back().first, lit1 + margin);
+}
+
+void PaintFieldMap(Canvas& canvas, const FieldPicture& picture) {
+  const int width = canvas.Width(), height = canvas.Height();
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kWhite});
+  canvas.SelectBrush(Brush{kWhite});
+  canvas.Rectangle(0, 0, width, height);
+  const FieldArea area = FieldMapArea(width, height);
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (w < 20 || h < 20) return;
+  double from = 0, to = 0;
+  FieldView(picture, from, to);
+  const auto order = Ordered(picture);
+  const int traces = static_cast<int>(std::min(picture.traces.size(), picture.distances.size()));
+  const double range = picture.decibelRange, peak = PeakOf(picture);
+  if (!order.empty() && traces > 0 && to > from) {
+    std::vector<std::size_t> sampleOfColumn(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+      sampleOfColumn[static_cast<std::size_t>(x)] = Nearest(order, from + (to - from) * (x + 0.5) / w);
+    std::vector<Rgb> colours(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+      // Distance up: the bottom row is the input, the top one the output.
+      const int trace = std::clamp(static_cast<int>((h - 1 - y) * static_cast<long long>(traces) / h), 0, traces - 1);
+      const std::vector<double>& row = picture.traces[static_cast<std::size_t>(trace)];
+      for (int x = 0; x < w; ++x) {
+        const std::size_t k = sampleOfColumn[static_cast<std::size_t>(x)];
+        colours[static_cast<std::size_t>(x)] =
+            SurfaceColour(k < row.size() ? DecibelHeight(row[k], peak, range) : 0.0, range);
+      }
+      canvas.SetPixelRow(area.left, area.top + y, colours.data(), w);
+    }
+  }
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
+  canvas.SelectBrush(Brush{});
+  const double far = traces > 0 ? picture.distances[static_cast<std::size_t>(traces - 1)] : 0.0;
+  const double near = traces > 0 ? picture.distances.front() : 0.0;
+  Frame(canvas, area, picture, from, to, true, near, far);
+  // The colour bar: the floor at the bottom, the peak (0 dB) at the top.
+  const int barLeft = area.right + 15, barRight = barLeft + 15;
+  for (int y = 0; y < h; ++y) {
+    const Rgb colour = SurfaceColour(range * (h - 1 - y) / std::max(h - 1, 1), range);
+    for (int x = barLeft; x < barRight; ++x) canvas.SetPixel(x, area.top + y, colour);
+  }
+  for (int i = 0; i <= 4; ++i) {
+    const int y = area.bottom - h * i / 4;
+    canvas.TextOut(barRight + 4, y - 7, Label(-range + range * i / 4));
+  }
+  canvas.TextOut(barLeft, area.top - 24, "dB");
+  canvas.TextOut((area.left + area.right) / 2 - 70, area.top - 24, picture.valueTitle);
+  canvas.MoveTo(area.left, area.top);
+  canvas.LineTo(area.right, area.top);
+  canvas.LineTo(area.right, area.bottom);
+  canvas.LineTo(area.left, area.bottom);
+  canvas.LineTo(area.left, area.top);
+}
+
+void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel) {
+  const int width = canvas.Width(), height = canvas.Height();
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kWhite});
+  canvas.SelectBrush(Brush{kWhite});
+  canvas.Rectangle(0, 0, width, height);
+  const FieldArea area{70, 35, width - 30, height - 55};
+  if (area.right - area.left < 20 || area.bottom - area.top < 20) return;
+  double from = 0, to = 0;
+  FieldView(picture, from, to);
+  const auto order = Ordered(picture);
+  const double range = picture.decibelRange, peak = PeakOf(picture);
+  double outputPeak = 0.0;
+  if (!picture.traces.empty())
+    for (const auto& [value, k] : order)
+      if (k < picture.traces.back().size()) outputPeak = std::max(outputPeak, picture.traces.back()[k]);
+  const double top = decibel ? 0.0 : outputPeak, bottom = decibel ? -range : 0.0;
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
+  canvas.Rectangle(area.left, area.top, area.right + 1, area.bottom + 1);
+  Frame(canvas, area, picture, from, to, false, bottom, top);
+  if (order.empty() || picture.traces.empty() || !(to > from) || !(peak > 0)) return;
+  const std::vector<double>& row = picture.traces.back();
+  std::vector<CanvasPoint> points;
+  for (const auto& [value, k] : order) {
+    if (value < from || value > to || k >= row.size()) continue;
+    const double fraction = decibel ? DecibelHeight(row[k], peak, range) / range
+                                    : (outputPeak > 0 ? row[k] / outputPeak : 0.0);
+    points.push_back({area.left + static_cast<int>((value - from) / (to - from) * (area.right - area.left)),
+                      area.bottom - static_cast<int>(std::clamp(fraction, 0.0, 1.0) * (area.bottom - area.top))});
+  }
+  canvas.SelectPen(Pen{PenStyle::solid, 2, kRed});
+  canvas.Polyline(points.data(), static_cast<int>(points.size()));
+}
