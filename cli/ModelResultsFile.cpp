@@ -1,13 +1,9 @@
 #include "cli/ModelResultsFile.h"
 
 #include <cmath>
-#include <cstdio>
-#include <functional>
 #include <limits>
-#include <ostream>
-#include <unistd.h>
 
-#include "cli/OutputFile.h"
+#include "cli/ResultsOutput.h"
 #include "results/ResultsFile.h"
 
 namespace {
@@ -99,17 +95,5 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
                      Integer("rejected_steps", results.stats.rejected)};
   const ResultsImage image = MakeResultsImage(view);
   if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
-  if (path == "-") {
-    if (isatty(STDOUT_FILENO))
-      return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE.h5");
-    if (std::fwrite(image.bytes.data(), 1, image.bytes.size(), stdout) != image.bytes.size() ||
-        std::fflush(stdout) != 0)
-      return std::string("cannot write the results file to standard output");
-    return std::nullopt;
-  }
-  return WriteOutputFile(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
-                           out.write(reinterpret_cast<const char*>(image.bytes.data()),
-                                     static_cast<std::streamsize>(image.bytes.size()));
-                           return static_cast<bool>(out);
-                         }));
+  return WriteResultsImage(path, image);
 }

@@ -73,17 +73,7 @@ std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
          ": fewer traces or samples, or the text table (-o FILE.txt)";
 }
 
-std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
-                                              StepMethod method, const ResultsStore& results,
-                                              const FieldTraces& fields,
-                                              const std::optional<ResultsErrorEstimate>& estimate) {
-  if (!fields.Holds(results.sampleCount, results.traceCount))
-    return "cannot write \"" + path + "\": the complex fields of the run could not be kept (memory)";
-  ResultsView view = DescribeRun(values, method, results, &fields,
-                                 QCoreApplication::applicationVersion().toStdString(), std::string());
-  view.errorEstimate = estimate;
-  const ResultsImage image = MakeResultsImage(view);
-  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
+std::optional<std::string> WriteResultsImage(const std::string& path, const ResultsImage& image) {
   if (path == "-") {
     if (isatty(STDOUT_FILENO))
       return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE.h5");
@@ -97,6 +87,20 @@ std::optional<std::string> WriteResultsOutput(const std::string& path, const Sol
                                  static_cast<std::streamsize>(image.bytes.size()));
                        return static_cast<bool>(out);
                      }));
+}
+
+std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
+                                              StepMethod method, const ResultsStore& results,
+                                              const FieldTraces& fields,
+                                              const std::optional<ResultsErrorEstimate>& estimate) {
+  if (!fields.Holds(results.sampleCount, results.traceCount))
+    return "cannot write \"" + path + "\": the complex fields of the run could not be kept (memory)";
+  ResultsView view = DescribeRun(values, method, results, &fields,
+                                 QCoreApplication::applicationVersion().toStdString(), std::string());
+  view.errorEstimate = estimate;
+  const ResultsImage image = MakeResultsImage(view);
+  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
+  return WriteResultsImage(path, image);
 }
 
 int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& plots, int width, int height,

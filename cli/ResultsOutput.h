@@ -19,6 +19,10 @@ enum class StepMethod;
 // budget; the text of the refusal when they do not.
 std::optional<std::string> CheckFieldsFit(const SolverValues& values);
 
+// A results file's bytes to path ("-": standard output, when it is not a
+// terminal), complete or not at all.
+std::optional<std::string> WriteResultsImage(const std::string& path, const ResultsImage& image);
+
 // After the run: the results file of the run to path ("-": standard output).
 std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
                                               StepMethod method, const ResultsStore& results,
