@@ -22,6 +22,7 @@ RunDescription SolitonWithRaman(RamanModel raman) {
   run.raman.model = raman;
   run.raman.fraction = 0.18;
   run.shockAtCarrier = true;
+  run.shockTime = run.pulse.wavelength / (2 * kPi * kSpeedOfLightNmPerPs);  // 1 / w0
   run.output.traces = 4;
   run.method.tolerance = 1e-7;
   return run;
