@@ -47,12 +47,16 @@ double TransformSeconds(int count) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (2 * rounds);
 }
 
+// The example's run file; a benchmark that cannot read it is skipped with its error.
+RunFileResult SupercontinuumRun(benchmark::State& state) {
+  RunFileResult file = ReadRunFile(ZOVA_SOURCE_DIR "/examples/supercontinuum-benchmark.toml");
+  if (!file.description) state.SkipWithError(file.error.c_str());
+  return file;
+}
+
 void SupercontinuumBenchmark(benchmark::State& state) {
-  const RunFileResult file = ReadRunFile(ZOVA_SOURCE_DIR "/examples/supercontinuum-benchmark.toml");
-  if (!file.description) {
-    state.SkipWithError(file.error.c_str());
-    return;
-  }
+  const RunFileResult file = SupercontinuumRun(state);
+  if (!file.description) return;
   const RunDescription run = *file.description;
   const double transform = TransformSeconds(run.samples);
   double seconds = 0;
@@ -82,11 +86,8 @@ BENCHMARK(SupercontinuumBenchmark)->Unit(benchmark::kSecond)->Iterations(1);
 // the ratio of the one-thread time to the automatic time (the bits are the
 // same; only the wall time differs).
 void SupercontinuumThreads(benchmark::State& state) {
-  const RunFileResult file = ReadRunFile(ZOVA_SOURCE_DIR "/examples/supercontinuum-benchmark.toml");
-  if (!file.description) {
-    state.SkipWithError(file.error.c_str());
-    return;
-  }
+  const RunFileResult file = SupercontinuumRun(state);
+  if (!file.description) return;
   const RunDescription run = *file.description;
   const auto timed = [&run](unsigned threads, std::string& failure) {
     ModelRunOptions options;
