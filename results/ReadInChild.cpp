@@ -225,6 +225,7 @@ bool Receive(Receiver& in, ResultsData& data, std::optional<std::string>& messag
   return true;
 }
 
+#ifndef ZOVA_ADDRESS_SANITIZER
 // The address space the parent holds now, which the child starts with.
 std::uint64_t AddressSpaceInUse() {
   unsigned long long pages = 0;
@@ -234,6 +235,7 @@ std::uint64_t AddressSpaceInUse() {
   }
   return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 [[noreturn]] void RunChild(int fd, const std::function<std::optional<std::string>(ResultsData&)>& read,
                            std::uint64_t addressSpace, int seconds) {
