@@ -320,6 +320,8 @@ std::optional<std::string> ReadInChild(const std::string& name,
     result = Damaged(name, "the HDF5 library failed on it");
   } else if (WEXITSTATUS(status) == 5) {
     result = Damaged(name, "reading it took more memory than it may");
+  } else if (WEXITSTATUS(status) == 4) {
+    result = "\"" + name + "\": read, but it could not be handed back (a file-size limit or no memory)";
   } else if (WEXITSTATUS(status) != 0) {
     result = Damaged(name, "the HDF5 library failed on it");
   } else {
