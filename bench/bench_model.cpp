@@ -19,9 +19,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "engine/FFTPlan.h"
+#include "engine/WorkerPool.h"
 #include "model/ModelRun.h"
 #include "model/RunFile.h"
 
@@ -45,19 +47,25 @@ double TransformSeconds(int count) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (2 * rounds);
 }
 
+// The example's run file; a benchmark that cannot read it is skipped with its error.
+RunFileResult SupercontinuumRun(benchmark::State& state) {
+  RunFileResult file = ReadRunFile(ZOVA_SOURCE_DIR "/examples/supercontinuum-benchmark.toml");
+  if (!file.description) state.SkipWithError(file.error.c_str());
+  return file;
+}
+
 void SupercontinuumBenchmark(benchmark::State& state) {
-  const RunFileResult file = ReadRunFile(ZOVA_SOURCE_DIR "/examples/supercontinuum-benchmark.toml");
-  if (!file.description) {
-    state.SkipWithError(file.error.c_str());
-    return;
-  }
+  const RunFileResult file = SupercontinuumRun(state);
+  if (!file.description) return;
   const RunDescription run = *file.description;
   const double transform = TransformSeconds(run.samples);
   double seconds = 0;
   IntegrationStats stats;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const ModelResults results = RunModel(run);
+    ModelRunOptions single;
+    single.threads = 1;  // the transform above is timed on one thread too
+    const ModelResults results = RunModel(run, single);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!results.failure.empty()) {
       state.SkipWithError(results.failure.c_str());
@@ -73,5 +81,39 @@ void SupercontinuumBenchmark(benchmark::State& state) {
   state.counters["ratio_to_transforms"] = seconds / (static_cast<double>(stats.transforms) * transform);
 }
 BENCHMARK(SupercontinuumBenchmark)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same run on one thread and on the automatic thread count, reported as
+// the ratio of the one-thread time to the automatic time (the bits are the
+// same; only the wall time differs).
+void SupercontinuumThreads(benchmark::State& state) {
+  const RunFileResult file = SupercontinuumRun(state);
+  if (!file.description) return;
+  const RunDescription run = *file.description;
+  const auto timed = [&run](unsigned threads, std::string& failure) {
+    ModelRunOptions options;
+    options.threads = threads;
+    const auto start = std::chrono::steady_clock::now();
+    const ModelResults results = RunModel(run, options);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    failure = results.failure;
+    benchmark::DoNotOptimize(results.spectra.data());
+    return seconds;
+  };
+  double one = 0, automatic = 0;
+  for (auto _ : state) {
+    std::string failure;
+    one = timed(1, failure);
+    if (failure.empty()) automatic = timed(0, failure);
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+  }
+  state.counters["threads"] = static_cast<double>(AutomaticThreadCount(static_cast<std::size_t>(run.samples)));
+  state.counters["one_thread_s"] = one;
+  state.counters["automatic_s"] = automatic;
+  state.counters["one_thread_over_automatic"] = one / automatic;
+}
+BENCHMARK(SupercontinuumThreads)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

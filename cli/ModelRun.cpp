@@ -18,6 +18,7 @@
 #include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
 #include "cli/StopOnSignal.h"
+#include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
 #include "engine/RunSimulation.h"
 #include "model/EngineCase.h"
@@ -41,7 +42,7 @@ struct ModelOptions {
   int pictureWidth = kPlotWindowWidth;
   int pictureHeight = kPlotWindowHeight;
   bool quiet = false;
-  unsigned threads = 0;
+  unsigned threads = 0;   // --threads; 0: chosen from the samples and the machine
   int shot = -1;          // --shot: one shot of the ensemble
   QString spectrumOut;    // --spectrum-out
   QString picture;        // --picture: the coherence picture of --combine
@@ -53,7 +54,7 @@ const char* kModelDescription =
     "Runs a run file (RUN.toml) of the general fibre model: every key with its unit is in section 13\n"
     "of the manual. The results table (the layout of \"Save Data\", time in ps, angular frequency in\n"
     "rad/ps from the carrier) goes to -o, to the run file's [output] table, or to standard output.\n"
-    "An ensemble ([noise] shots) runs on all cores; --shot K runs one of its shots, and --combine\n"
+    "An ensemble ([noise] shots) runs its shots side by side on all cores; --shot K runs one of its shots, and --combine\n"
     "gathers the shots' spectra into the coherence table.\n"
     "\n"
     "Exit status: 0 success; 2 bad run file, table, command line or output; 3 a value the program's\n"
@@ -70,7 +71,10 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
   const QCommandLineOption plot("plot", "A plot window's picture, as for a parameter file.", "KIND-DOMAIN=FILE.png");
   const QCommandLineOption size("size", "Client size of the plot windows in pixels.", "WxH");
   const QCommandLineOption quiet({"q", "quiet"}, "No progress bar and no summary.");
-  const QCommandLineOption threads("threads", "Threads for the shots of an ensemble (default: one per core).", "N");
+  const QCommandLineOption threads("threads",
+                                   QString::fromUtf8(kThreadsOptionHelp) +
+                                       " An ensemble's shots run side by side and share the threads first.",
+                                   "K");
   const QCommandLineOption shot("shot", "Runs shot K of the run file's ensemble alone (a task of a job array).", "K");
   const QCommandLineOption spectrumOut("spectrum-out", "Writes the output spectrum of the shot for --combine.",
                                        "FILE");
@@ -116,9 +120,7 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
       return *error;
   options.quiet = parser.isSet(quiet);
   if (parser.isSet(threads)) {
-    const auto value = ParseInt(parser.value(threads).toStdString());
-    if (!value || *value < 1 || *value > 1024) return "--threads: expected a number of threads from 1 to 1024";
-    options.threads = static_cast<unsigned>(*value);
+    if (const auto error = ParseThreadCount(parser.value(threads).toStdString(), options.threads)) return *error;
   }
   if (parser.isSet(shot)) {
     const auto value = ParseInt(parser.value(shot).toStdString());
@@ -295,6 +297,7 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
   SimulationRequest request = FillRequest(values, &reporter, &reporter);
   request.method = EngineMethod(engineCase);
   request.stop = StopOnSignal::Flag();
+  request.threads = options.threads;
   RunSimulation(request, store);
   reporter.FinishProgress();
   if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
@@ -403,6 +406,7 @@ int RunFileCommand(const ModelOptions& options) {
       runOptions.shot = std::max(options.shot, 0);
       runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
       runOptions.stop = StopOnSignal::Flag();
+      runOptions.threads = options.threads;
       results = RunModel(run, runOptions);
       reporter.FinishProgress();
     }

@@ -42,8 +42,8 @@ constexpr std::size_t kSamplesPerThread = 1024;
 constexpr std::size_t kSmallestSharedGrid = 2048;
 constexpr unsigned kMaxAutomaticThreads = 8;
 
-// The processors this process may run on (a container's or taskset's share,
-// not every core of the machine).
+}  // namespace
+
 unsigned UsableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -54,7 +54,6 @@ unsigned UsableCores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-}  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
   const unsigned wanted = std::min(std::max(threads, 1u), kMaxThreads);

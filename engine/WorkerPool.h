@@ -104,5 +104,8 @@ void ForEachIndex(WorkerPool* pool, std::size_t count, Body&& body) {
 // 1024 samples, up to the cores this process may use and at most 8. The bits do not
 // depend on it.
 unsigned AutomaticThreadCount(std::size_t samples);
+// The processors this process may run on (a container's or taskset's share,
+// not every core of the machine); at least one.
+unsigned UsableCores();
 // The largest thread count a run accepts.
 inline constexpr unsigned kMaxThreads = 64;

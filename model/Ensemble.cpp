@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/WorkerPool.h"
+
 double Coherence::SpectralAverage() const {
   double weighted = 0, weight = 0;
   for (std::size_t k = 0; k < g12.size(); ++k) {
@@ -44,22 +46,29 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
   std::atomic<int> next{0};
   std::mutex progress;
   int done = 0;
+  // Shots run side by side; a shot shares its own loops only with the cores
+  // the shots leave over (none when there are at least as many shots as
+  // threads), so the machine is never asked for more threads than it has.
+  const bool automatic = threads == 0;
+  if (automatic) threads = UsableCores();
+  const unsigned shotThreads = std::min<unsigned>(threads, static_cast<unsigned>(shots));
+  unsigned threadsPerShot = std::max(1u, threads / shotThreads);
+  if (automatic) threadsPerShot = std::min(threadsPerShot, AutomaticThreadCount(static_cast<std::size_t>(run.samples)));
   const auto work = [&] {
     for (int shot = next++; shot < shots; shot = next++) {
       ModelRunOptions options;
       options.shot = shot;
       options.allTraces = shot == 0;
       options.stop = stop;
+      options.threads = threadsPerShot;
       results[shot] = RunModel(run, options);
       const std::lock_guard<std::mutex> lock(progress);
       ++done;
       if (shotsDone) shotsDone(done);
     }
   };
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min<unsigned>(threads, static_cast<unsigned>(shots));
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (unsigned t = 1; t < shotThreads; ++t) pool.emplace_back(work);
   work();
   for (std::thread& thread : pool) thread.join();
 

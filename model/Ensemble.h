@@ -29,6 +29,7 @@ struct EnsembleResults {
   bool finite = true;
 };
 
-// threads: 0 for one per core.
+// threads: in all, 0 for one per usable core. The shots share them first;
+// a shot has the threads left over when there are fewer shots than threads.
 EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const std::function<void(int)>& shotsDone,
                             const std::atomic<bool>* stop = nullptr);

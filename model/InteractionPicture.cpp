@@ -1,5 +1,6 @@
 #include "model/InteractionPicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -10,10 +11,15 @@ inline Complex Times(const Complex& a, const Complex& b) {
 }
 inline Complex Plus(const Complex& a, double x, const Complex& b) { return Complex(a.re + x * b.re, a.im + x * b.im); }
 
+// The error norm sums blocks of this many samples, each in index order, and
+// adds the blocks' sums in block order: the rounding then depends on N
+// alone, not on how many threads took the blocks.
+constexpr std::size_t kNormBlock = 1024;
+
 }  // namespace
 
-InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field)
-    : m_model(model), m_count(static_cast<std::size_t>(model.count)) {
+InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool)
+    : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool) {
   const std::size_t n = m_count;
   FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(n), nullptr);
   if (!plan) throw std::bad_alloc();
@@ -25,7 +31,10 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
                       &m_sum, &m_stage, &m_k, &m_field, &m_product, &m_slope})
     array->resize(n);
   m_intensity.resize(n);
-  m_plan->Forward(field.data(), m_state.data(), m_work.data());
+  const std::size_t blocks = (n + kNormBlock - 1) / kNormBlock;
+  m_partialDifference.resize(blocks);
+  m_partialNorm.resize(blocks);
+  m_plan->Forward(field.data(), m_state.data(), m_work.data(), m_pool);
   ++m_transforms;
   Nonlinear(m_state.data(), m_stateNonlinear.data());
 }
@@ -37,50 +46,55 @@ int InteractionPicture::TransformsPerEvaluation() const {
 void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   const std::size_t n = m_count;
   double* work = m_work.data();
-  m_plan->Inverse(in, m_field.data(), work);
+  const bool convolved = m_model.ramanFraction > 0;
+  m_plan->Inverse(in, m_field.data(), work, m_pool);
   ++m_transforms;
-  for (std::size_t i = 0; i < n; ++i) m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
+  ForEachIndex(m_pool, n, [&](std::size_t i) {
+    m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
+    if (convolved) m_convolved[i] = Complex(m_intensity[i], 0.0);
+  });
 
-  if (m_model.ramanFraction > 0) {
+  if (convolved) {
     // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
-    for (std::size_t i = 0; i < n; ++i) m_convolved[i] = Complex(m_intensity[i], 0.0);
-    m_plan->Forward(m_convolved.data(), m_convolved.data(), work);
+    m_plan->Forward(m_convolved.data(), m_convolved.data(), work, m_pool);
     const Complex* response = m_model.ramanTransform.data();
-    for (std::size_t k = 0; k < n; ++k) m_convolved[k] = Times(m_convolved[k], response[k]);
-    m_plan->Inverse(m_convolved.data(), m_convolved.data(), work);
+    ForEachIndex(m_pool, n, [&](std::size_t k) { m_convolved[k] = Times(m_convolved[k], response[k]); });
+    m_plan->Inverse(m_convolved.data(), m_convolved.data(), work, m_pool);
     m_transforms += 2;
     const double f = m_model.ramanFraction;
-    for (std::size_t i = 0; i < n; ++i) {
+    ForEachIndex(m_pool, n, [&](std::size_t i) {
       const double effective = (1 - f) * m_intensity[i] + f * m_convolved[i].re;
       m_product[i] = Complex(m_field[i].re * effective, m_field[i].im * effective);
-    }
+    });
   } else {
-    for (std::size_t i = 0; i < n; ++i)
+    ForEachIndex(m_pool, n, [&](std::size_t i) {
       m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
+    });
   }
-  m_plan->Forward(m_product.data(), out, work);
+  m_plan->Forward(m_product.data(), out, work, m_pool);
   ++m_transforms;
   const Complex* factor = m_model.nonlinear.data();
-  for (std::size_t k = 0; k < n; ++k) out[k] = Times(out[k], factor[k]);
+  ForEachIndex(m_pool, n, [&](std::size_t k) { out[k] = Times(out[k], factor[k]); });
 
   if (!m_model.linearRaman.empty()) {
     // - i gamma T_R F[A d|A|^2/dT], the derivative taken spectrally (-i w).
-    for (std::size_t i = 0; i < n; ++i) m_slope[i] = Complex(m_intensity[i], 0.0);
-    m_plan->Forward(m_slope.data(), m_slope.data(), work);
-    for (std::size_t k = 0; k < n; ++k) {
+    ForEachIndex(m_pool, n, [&](std::size_t i) { m_slope[i] = Complex(m_intensity[i], 0.0); });
+    m_plan->Forward(m_slope.data(), m_slope.data(), work, m_pool);
+    ForEachIndex(m_pool, n, [&](std::size_t k) {
       const double w = m_model.omega[k];
       m_slope[k] = Complex(m_slope[k].im * w, -m_slope[k].re * w);
-    }
-    m_plan->Inverse(m_slope.data(), m_slope.data(), work);
-    for (std::size_t i = 0; i < n; ++i)
+    });
+    m_plan->Inverse(m_slope.data(), m_slope.data(), work, m_pool);
+    ForEachIndex(m_pool, n, [&](std::size_t i) {
       m_product[i] = Complex(m_field[i].re * m_slope[i].re, m_field[i].im * m_slope[i].re);
-    m_plan->Forward(m_product.data(), m_product.data(), work);
+    });
+    m_plan->Forward(m_product.data(), m_product.data(), work, m_pool);
     m_transforms += 3;
     const Complex* raman = m_model.linearRaman.data();
-    for (std::size_t k = 0; k < n; ++k) {
+    ForEachIndex(m_pool, n, [&](std::size_t k) {
       const Complex term = Times(m_product[k], raman[k]);
       out[k] = Complex(out[k].re - term.re, out[k].im - term.im);
-    }
+    });
   }
 }
 
@@ -95,11 +109,11 @@ const Complex* InteractionPicture::HalfStepFactor(double h) {
   }
   const Complex* linear = m_model.linear.data();
   Complex* factor = oldest->factor.data();
-  for (std::size_t k = 0; k < m_count; ++k) {
+  ForEachIndex(m_pool, m_count, [&](std::size_t k) {
     const double decay = linear[k].re == 0 ? 1.0 : std::exp(linear[k].re * h / 2);
     const double phase = linear[k].im * h / 2;
     factor[k] = Complex(decay * std::cos(phase), decay * std::sin(phase));
-  }
+  });
   oldest->h = h;
   oldest->used = ++m_factorUses;
   return factor;
@@ -108,30 +122,41 @@ const Complex* InteractionPicture::HalfStepFactor(double h) {
 double InteractionPicture::TryStep(double h) {
   const std::size_t n = m_count;
   const Complex* half = HalfStepFactor(h);
-  for (std::size_t k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_interaction[k] = Times(half[k], m_state[k]);
     const Complex k1 = Times(half[k], m_stateNonlinear[k]);
     m_sum[k] = Plus(m_interaction[k], h / 6, k1);
     m_stage[k] = Plus(m_interaction[k], h / 2, k1);
-  }
+  });
   Nonlinear(m_stage.data(), m_k.data());  // k2
-  for (std::size_t k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
     m_stage[k] = Plus(m_interaction[k], h / 2, m_k[k]);
-  }
+  });
   Nonlinear(m_stage.data(), m_k.data());  // k3
-  for (std::size_t k = 0; k < n; ++k) {
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
     m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
     m_stage[k] = Times(half[k], Plus(m_interaction[k], h, m_k[k]));
-  }
+  });
   Nonlinear(m_stage.data(), m_k.data());  // k4
-  for (std::size_t k = 0; k < n; ++k) m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]);
+  ForEachIndex(m_pool, n,
+               [&](std::size_t k) { m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]); });
   Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // k5
+  ForEachIndex(m_pool, m_partialNorm.size(), [&](std::size_t block) {
+    double difference = 0, norm = 0;
+    const std::size_t last = std::min(n, (block + 1) * kNormBlock);
+    for (std::size_t k = block * kNormBlock; k < last; ++k) {
+      const double dr = m_k[k].re - m_candidateNonlinear[k].re, di = m_k[k].im - m_candidateNonlinear[k].im;
+      difference += dr * dr + di * di;
+      norm += m_candidate[k].re * m_candidate[k].re + m_candidate[k].im * m_candidate[k].im;
+    }
+    m_partialDifference[block] = difference;
+    m_partialNorm[block] = norm;
+  });
   double difference = 0, norm = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    const double dr = m_k[k].re - m_candidateNonlinear[k].re, di = m_k[k].im - m_candidateNonlinear[k].im;
-    difference += dr * dr + di * di;
-    norm += m_candidate[k].re * m_candidate[k].re + m_candidate[k].im * m_candidate[k].im;
+  for (std::size_t block = 0; block < m_partialNorm.size(); ++block) {
+    difference += m_partialDifference[block];
+    norm += m_partialNorm[block];
   }
   if (norm == 0) return difference == 0 ? 0.0 : INFINITY;
   return std::fabs(h) / 10 * std::sqrt(difference / norm);
@@ -144,6 +169,6 @@ void InteractionPicture::Accept() {
 
 void InteractionPicture::Field(std::vector<Complex>& out) {
   out.resize(m_count);
-  m_plan->Inverse(m_state.data(), out.data(), m_work.data());
+  m_plan->Inverse(m_state.data(), out.data(), m_work.data(), m_pool);
   ++m_transforms;
 }

@@ -13,16 +13,23 @@
 // The state is the unscaled forward transform S of the field A (A is its
 // inverse transform). This integrator is not held to the bits of the
 // program's split step: |A|^2 is re^2 + im^2 and the operators are precomputed.
+//
+// Given a worker pool, the transforms and the per-sample loops are shared
+// among its threads; the error norm's sums are taken over blocks fixed by N
+// alone and added in block order, so a step gives the same bits at any
+// thread count.
 #include <cstdint>
 #include <optional>
 
 #include "engine/FFTPlan.h"
+#include "engine/WorkerPool.h"
 #include "model/FibreModel.h"
 
 class InteractionPicture {
  public:
-  // field: the input pulse, N values.
-  InteractionPicture(const FibreModel& model, const std::vector<Complex>& field);
+  // field: the input pulse, N values. pool: shared by the steps (may be
+  // null: one thread); it must outlive the integrator.
+  InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool = nullptr);
   InteractionPicture(const InteractionPicture&) = delete;
   InteractionPicture& operator=(const InteractionPicture&) = delete;
 
@@ -51,6 +58,7 @@ class InteractionPicture {
 
   const FibreModel& m_model;
   std::size_t m_count;
+  WorkerPool* m_pool;
   std::optional<FFTPlan> m_plan;  // made first; a grid of N samples, N a power of two
   std::vector<double> m_work;  // 2N doubles, the transforms' scratch
   std::vector<Complex> m_state, m_stateNonlinear;  // S and N(S)
@@ -65,6 +73,7 @@ class InteractionPicture {
   std::vector<Complex> m_interaction, m_sum, m_stage, m_k;
   std::vector<Complex> m_field, m_product, m_slope;
   std::vector<double> m_intensity;
+  std::vector<double> m_partialDifference, m_partialNorm;  // per block of the error norm
   std::vector<Complex> m_convolved;
   std::uint64_t m_transforms = 0;
 };

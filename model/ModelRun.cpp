@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/ArrayAllocator.h"
+#include "engine/WorkerPool.h"
 #include "model/InteractionPicture.h"
 
 namespace {
@@ -33,7 +34,11 @@ class Travel {
     std::vector<Complex> input = InputPulse(m_run, m_results.model);
     if (m_run.noise.shotNoise)
       AddShotNoise(m_results.model, ShotSeed(m_run.noise.seed, m_options.shot), input);
-    InteractionPicture picture(m_results.model, input);
+    // Made once for the run; its threads wait between passes and end with it.
+    const unsigned threads =
+        m_options.threads != 0 ? m_options.threads : AutomaticThreadCount(m_results.model.time.size());
+    WorkerPool pool(threads);
+    InteractionPicture picture(m_results.model, input, pool.ThreadCount() > 1 ? &pool : nullptr);
     const int traces = m_run.output.traces;
     const double length = m_run.fibre.length;
     Record(picture, 0, 0.0);

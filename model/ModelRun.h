@@ -41,6 +41,9 @@ struct ModelRunOptions {
   bool allTraces = true;       // false: keep only the output trace (an ensemble's later shots)
   std::function<void(int)> progress;    // called with the number of traces recorded so far
   const std::atomic<bool>* stop = nullptr;  // set: the run ends at its next step (failure "stopped")
+  // Threads the run shares its transforms and per-sample loops among (the
+  // same bits at any count); 0: AutomaticThreadCount of the samples.
+  unsigned threads = 0;
 };
 
 ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options = {});

@@ -73,6 +73,26 @@ TEST_F(ZovaModelRun, RefusesABadRunFileWithExitTwoAndWritesNothing) {
   EXPECT_NE(missing.err.find("absent.toml: cannot be opened"), std::string::npos) << missing.err;
 }
 
+TEST_F(ZovaModelRun, TheTableIsTheSameAtAnyThreadCount) {
+  // 4096 samples (the automatic choice shares them) with Raman and self-steepening.
+  std::string run = kSoliton;
+  run.replace(run.find("samples = 256"), 13, "samples = 4096");
+  run.replace(run.find("length_m = 0.5"), 14, "length_m = 0.1");
+  run += "[nonlinearity]\nself_steepening = true\n[raman]\nmodel = \"blow-wood\"\n";
+  WriteFile(m_folder / "raman.toml", run);
+  ASSERT_EQ(Run({"raman.toml", "--threads", "1", "-o", "one.txt"}).exitCode, 0);
+  for (const char* threads : {"3", "5"}) {
+    const std::string table = std::string("threads-") + threads + ".txt";
+    ASSERT_EQ(Run({"raman.toml", "--threads", threads, "-o", table}).exitCode, 0);
+    EXPECT_EQ(ReadFile(m_folder / table), ReadFile(m_folder / "one.txt")) << threads;
+  }
+  const Outcome refused = Run({"raman.toml", "--threads", "65", "-o", "out.txt"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("--threads \"65\": expected a whole number from 1 to 64"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
+}
+
 TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
   std::string noisy = kSoliton;
   noisy.replace(noisy.find("traces = 5\n"), 11,

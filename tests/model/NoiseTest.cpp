@@ -59,6 +59,9 @@ TEST(Ensemble, GivesTheSameBitsOnAnyNumberOfThreads) {
   ASSERT_EQ(one.outputSpectra.size(), 4u);
   for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(SameBits(one.outputSpectra[s], three.outputSpectra[s]));
   EXPECT_EQ(std::memcmp(one.coherence.g12.data(), three.coherence.g12.data(), 1024 * sizeof(double)), 0);
+  // Eight threads for four shots: two shots' worth of threads each.
+  const EnsembleResults eight = RunEnsemble(run, 8, nullptr);
+  for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(SameBits(one.outputSpectra[s], eight.outputSpectra[s]));
   // A soliton's spectrum is far above one photon per mode: fully coherent
   // where it has its light.
   EXPECT_GT(one.coherence.SpectralAverage(), 0.999);

@@ -1,0 +1,82 @@
+// The model's integrator shares its transforms and per-sample loops among a
+// worker pool: every trace, and the step history the error control chose,
+// must be the same bits at any thread count.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ModelTestSupport.h"
+#include "engine/WorkerPool.h"
+#include "model/InteractionPicture.h"
+
+namespace {
+
+bool SameBits(const std::vector<Complex>& a, const std::vector<Complex>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Complex)) == 0;
+}
+
+// A soliton of 4096 samples with self-steepening and the given Raman model,
+// short enough to take a few dozen adaptive steps.
+RunDescription SolitonWithRaman(RamanModel raman) {
+  RunDescription run = FundamentalSoliton(0.05, 0.5, 4096, 5);
+  run.raman.model = raman;
+  run.raman.fraction = 0.18;
+  run.shockAtCarrier = true;
+  run.shockTime = run.pulse.wavelength / (2 * kPi * kSpeedOfLightNmPerPs);  // 1 / w0
+  run.output.traces = 4;
+  run.method.tolerance = 1e-7;
+  return run;
+}
+
+TEST(ModelThreads, EveryTraceIsTheSameBitsAtAnyThreadCount) {
+  for (const RamanModel raman : {RamanModel::blowWood, RamanModel::linear}) {
+    const RunDescription run = SolitonWithRaman(raman);
+    ModelRunOptions single;
+    single.threads = 1;
+    const ModelResults reference = RunModel(run, single);
+    ASSERT_TRUE(reference.failure.empty()) << reference.failure;
+    ASSERT_EQ(reference.fields.size(), 4u);
+    EXPECT_GT(reference.stats.steps, 3);  // the error control had choices to make
+    for (const unsigned threads : {2u, 3u, 5u}) {
+      SCOPED_TRACE(testing::Message() << "Raman model " << static_cast<int>(raman) << ", " << threads << " threads");
+      ModelRunOptions options;
+      options.threads = threads;
+      const ModelResults shared = RunModel(run, options);
+      ASSERT_TRUE(shared.failure.empty()) << shared.failure;
+      EXPECT_EQ(shared.stats.steps, reference.stats.steps);
+      EXPECT_EQ(shared.stats.rejected, reference.stats.rejected);
+      ASSERT_EQ(shared.fields.size(), reference.fields.size());
+      for (std::size_t t = 0; t < reference.fields.size(); ++t) {
+        EXPECT_TRUE(SameBits(shared.fields[t], reference.fields[t])) << "trace " << t;
+        EXPECT_TRUE(SameBits(shared.spectra[t], reference.spectra[t])) << "trace " << t;
+      }
+    }
+  }
+}
+
+// The adaptive steps keep to a ladder of sizes, so a last-bit change of the
+// local error seldom changes a run; the error itself must not change either.
+TEST(ModelThreads, TheLocalErrorIsTheSameBitsAtAnyThreadCount) {
+  const RunDescription run = SolitonWithRaman(RamanModel::blowWood);
+  FibreModel model;
+  ASSERT_FALSE(BuildFibreModel(run, model));
+  const std::vector<Complex> input = InputPulse(run, model);
+  const auto errors = [&](WorkerPool* pool) {
+    InteractionPicture picture(model, input, pool);
+    std::vector<double> tried;
+    for (const double h : {1e-3, 2e-3, 5e-4}) {
+      tried.push_back(picture.TryStep(h));
+      picture.Accept();
+    }
+    return std::make_pair(tried, picture.Spectrum());
+  };
+  const auto reference = errors(nullptr);
+  for (const unsigned threads : {2u, 3u, 5u}) {
+    WorkerPool pool(threads);
+    const auto shared = errors(&pool);
+    EXPECT_EQ(std::memcmp(shared.first.data(), reference.first.data(), 3 * sizeof(double)), 0) << threads;
+    EXPECT_TRUE(SameBits(shared.second, reference.second)) << threads;
+  }
+}
+
+}  // namespace
