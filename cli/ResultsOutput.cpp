@@ -14,6 +14,7 @@
 #include "cli/OutputFile.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
+#include "results/ReadInChild.h"
 #include "results/ResultsToStore.h"
 #include "solver/DataExport.h"
 #include "solver/ParameterFile.h"
@@ -109,7 +110,8 @@ int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& 
   ResultsData data;
   ResultsLimits limits;
   limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
-  if (const auto error = ReadResultsFile(file, data, limits)) {
+  // In a child process: libhdf5 itself can crash on a crafted file.
+  if (const auto error = ReadResultsFileInChild(file, data, limits)) {
     PrintError("--from " + *error + "; nothing drawn");
     return kExitBadInput;
   }

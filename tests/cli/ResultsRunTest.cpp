@@ -112,6 +112,21 @@ TEST_F(ZovaRun, FromDrawsTheSavedRunAndNothingFromABrokenFile) {
   EXPECT_NE(mixed.err.find("--set has nothing to change"), std::string::npos) << mixed.err;
 }
 
+// Files the fuzzer found to crash inside libhdf5 itself: the read runs in a
+// child, so the runner lives to name the file, and draws nothing.
+TEST_F(ZovaRun, FromSurvivesAFileThatCrashesTheHdf5Library) {
+  for (const auto& entry : fs::directory_iterator(fs::path(ZOVA_SOURCE_DIR) / "fuzz/libhdf5-crashes")) {
+    fs::copy_file(entry.path(), m_folder / "sent.h5", fs::copy_options::overwrite_existing);
+    const Outcome crashed = Run({"--quiet", "--from", "sent.h5", "--plot", "io-time=out.png"});
+    EXPECT_EQ(crashed.exitCode, 2) << entry.path().filename() << crashed.err;
+    EXPECT_NE(crashed.err.find("\"sent.h5\": damaged, or not a results file this program can read"),
+              std::string::npos)
+        << crashed.err;
+    EXPECT_NE(crashed.err.find("nothing drawn"), std::string::npos) << crashed.err;
+    EXPECT_FALSE(fs::exists(m_folder / "out.png"));
+  }
+}
+
 TEST_F(ZovaRun, SvgAndPdfPicturesHaveTheGeometryOfThePng) {
   for (const char* kind : {"io-time", "waterfall-freq", "surface-time", "io-freq-db"}) {
     SCOPED_TRACE(kind);

@@ -1,0 +1,135 @@
+// Reading in a child process: the whole run comes back as it was read, the
+// reader's own message unchanged, and every way the child can fail (a crash,
+// an exit, a hang, a runaway allocation) as a message naming the file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "results/ReadInChild.h"
+
+namespace {
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+ResultsData SmallRun() {
+  ResultsData d;
+  d.sampleCount = 3;
+  d.traceCount = 2;
+  d.timeAxis = {-1.0, 0.0, 1.0};
+  d.frequencyAxis = {-0.5, 0.0, 0.5};
+  d.distances = {0.0, 0.25};
+  d.complexFields = true;
+  for (int k = 0; k < 6; ++k) {
+    d.fieldTime.push_back({k * 0.1, -k * 1e-300});
+    d.fieldSpectrum.push_back({-k * 3.0, k * 7.0});
+    d.intensityTime.push_back(k * k * 0.01);
+    d.intensitySpectrum.push_back(k * 0.5);
+  }
+  d.content = "complex field";
+  ResultsParameter shape{"shape", "", ResultsParameter::Kind::text, 0, 0.0, "Sech"};
+  ResultsParameter steps{"steps", "", ResultsParameter::Kind::integer, -1234567890123, 0.0, ""};
+  ResultsParameter gamma{"gamma", "1/(W m)", ResultsParameter::Kind::real, 0, 1.3e-3, ""};
+  d.parameters = {shape, steps, gamma};
+  d.method = "rk4ip";
+  d.steps = 100;
+  d.version = "1.2.3";
+  d.parameterFileText = std::string("text\0with a zero", 16);
+  d.energy = {1.0, 0.999};
+  d.errorEstimate = ResultsErrorEstimate{1e-6, 2e-6, 4};
+  return d;
+}
+
+}  // namespace
+
+TEST(ReadInChild, TheWholeRunComesBack) {
+  const ResultsData sent = SmallRun();
+  ResultsData got;
+  ASSERT_EQ(ReadInChild("run.h5", [&](ResultsData& d) { d = sent; return std::optional<std::string>(); }, got,
+                        {}, {}),
+            std::nullopt);
+  EXPECT_EQ(got.sampleCount, 3);
+  EXPECT_EQ(got.traceCount, 2);
+  EXPECT_EQ(got.timeAxis, sent.timeAxis);
+  EXPECT_EQ(got.frequencyAxis, sent.frequencyAxis);
+  EXPECT_EQ(got.distances, sent.distances);
+  ASSERT_TRUE(got.complexFields);
+  ASSERT_EQ(got.fieldTime.size(), 6u);
+  for (std::size_t k = 0; k < 6; ++k) {
+    EXPECT_TRUE(SameBits(got.fieldTime[k].im, sent.fieldTime[k].im)) << k;
+    EXPECT_TRUE(SameBits(got.fieldSpectrum[k].re, sent.fieldSpectrum[k].re)) << k;
+  }
+  EXPECT_EQ(got.intensityTime, sent.intensityTime);
+  EXPECT_EQ(got.intensitySpectrum, sent.intensitySpectrum);
+  EXPECT_EQ(got.content, sent.content);
+  ASSERT_EQ(got.parameters.size(), 3u);
+  EXPECT_EQ(got.parameters[0].text, "Sech");
+  EXPECT_EQ(got.parameters[1].kind, ResultsParameter::Kind::integer);
+  EXPECT_EQ(got.parameters[1].integer, -1234567890123);
+  EXPECT_EQ(got.parameters[2].unit, "1/(W m)");
+  EXPECT_TRUE(SameBits(got.parameters[2].real, 1.3e-3));
+  EXPECT_EQ(got.method, "rk4ip");
+  EXPECT_EQ(got.steps, 100);
+  EXPECT_EQ(got.version, "1.2.3");
+  EXPECT_EQ(got.parameterFileText, sent.parameterFileText);
+  EXPECT_EQ(got.energy, sent.energy);
+  ASSERT_TRUE(got.errorEstimate.has_value());
+  EXPECT_EQ(got.errorEstimate->order, 4);
+  EXPECT_TRUE(SameBits(got.errorEstimate->frequency, 2e-6));
+}
+
+TEST(ReadInChild, TheReadersMessagePassesUnchangedAndDataStaysAsItWas) {
+  ResultsData got;
+  got.method = "untouched";
+  EXPECT_EQ(ReadInChild("x.h5", [](ResultsData& d) { d.method = "half read"; return std::optional<std::string>("\"x.h5\": /axes/time: expected 16 doubles"); },
+                        got, {}, {}),
+            "\"x.h5\": /axes/time: expected 16 doubles");
+  EXPECT_EQ(got.method, "untouched");
+}
+
+TEST(ReadInChild, AChildThatFailsEndsInAMessageNamingTheFile) {
+  using Read = std::function<std::optional<std::string>(ResultsData&)>;
+  struct Case {
+    const char* what;
+    Read read;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"segfault", [](ResultsData&) -> std::optional<std::string> { std::raise(SIGSEGV); return {}; },
+       "the HDF5 library failed on it"},
+      {"abort", [](ResultsData&) -> std::optional<std::string> { std::abort(); }, "the HDF5 library failed on it"},
+      {"exit", [](ResultsData&) -> std::optional<std::string> { _exit(1); }, "the HDF5 library failed on it"},
+      {"hang", [](ResultsData&) -> std::optional<std::string> { for (;;) pause(); },
+       "reading it did not end within 1 s"},
+      // Counts the parent must not trust: the shapes disagree.
+      {"lying counts",
+       [](ResultsData& d) -> std::optional<std::string> {
+         d = SmallRun();
+         d.traceCount = 1000;
+         return {};
+       },
+       "its reading came back incomplete"},
+#ifndef __SANITIZE_ADDRESS__
+      {"runaway allocation",
+       [](ResultsData&) -> std::optional<std::string> {
+         std::vector<std::vector<char>> hoard;
+         for (;;) hoard.emplace_back(std::size_t{64} << 20, 'x');
+       },
+       "reading it took more memory than it may"},
+#endif
+  };
+  ChildLimits child;
+  child.seconds = 1;
+  child.extraAddressSpace = std::uint64_t{256} << 20;
+  for (const Case& c : cases) {
+    ResultsData got;
+    got.method = "untouched";
+    const auto message = ReadInChild("sent.h5", c.read, got, {}, child);
+    ASSERT_TRUE(message.has_value()) << c.what;
+    EXPECT_EQ(*message, std::string("\"sent.h5\": damaged, or not a results file this program can read (") + c.why + ")")
+        << c.what;
+    EXPECT_EQ(got.method, "untouched") << c.what;
+  }
+}
