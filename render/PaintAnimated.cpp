@@ -7,6 +7,7 @@
 #include "render/DrawRubberBand.h"
 #include "render/DrawTicks.h"
 #include "render/Painters.h"
+#include "render/PlotAreaCanvas.h"
 #include "render/PlotData.h"
 #include "render/PlotGeometry.h"
 #include "render/PlotText.h"
@@ -15,13 +16,8 @@ void PaintAnimated(Canvas& window, const PaintTools& tools, const PlotModel& mod
   if (!HasPlotArea(model)) return;
   const int x0 = model.m_plotLeft, y0 = model.m_plotTop, w = model.m_plotWidth, h = model.m_plotHeight;
   Canvas canvas(w, h);
-  canvas.SelectPen(tools.framePen);
-  canvas.SelectBrush(tools.whiteBrush);
-  canvas.Rectangle(0, 0, w, h);
-  if (!HasDrawableData(model)) {
-    window.BitBlt(x0, y0, w, h, canvas, 0, 0);
-    return;
-  }
+  FramePlotArea(canvas, tools, model);
+  if (!HasDrawableData(model)) return ShowPlotArea(window, canvas, model);
 
   // The curve rises from the bottom-left corner to the first sample in view.
   const int frame = std::clamp(model.m_frame, 0, model.m_traceCount - 1);
@@ -39,8 +35,7 @@ void PaintAnimated(Canvas& window, const PaintTools& tools, const PlotModel& mod
   if (model.m_animating) {
     canvas.TextOut(x0 - 20, y0 + 20, distance);
     DrawTickMarks(canvas, {0, 0}, model, tools);
-    window.BitBlt(x0, y0, w, h, canvas, 0, 0);
-    return;
+    return ShowPlotArea(window, canvas, model);
   }
 
   DrawAxisTitles(window, model, "Intensity (W)");
@@ -55,5 +50,5 @@ void PaintAnimated(Canvas& window, const PaintTools& tools, const PlotModel& mod
     DrawReadout(canvas, {0, 0}, model, (h - static_cast<double>(model.m_pointerY)) / h * peak);
   else
     canvas.TextOut(w / 2 + x0 - 110, y0 + 10, "Double Click to Animate");
-  window.BitBlt(x0, y0, w, h, canvas, 0, 0);
+  ShowPlotArea(window, canvas, model);
 }

@@ -5,6 +5,7 @@
 #include "render/DrawRubberBand.h"
 #include "render/DrawTicks.h"
 #include "render/Painters.h"
+#include "render/PlotAreaCanvas.h"
 #include "render/PlotData.h"
 #include "render/PlotGeometry.h"
 
@@ -27,13 +28,8 @@ void PaintInputOutput(Canvas& window, const PaintTools& tools, const PlotModel& 
   if (!HasPlotArea(model)) return;
   const int w = model.m_plotWidth, h = model.m_plotHeight;
   Canvas canvas(w, h);
-  canvas.SelectPen(tools.framePen);
-  canvas.SelectBrush(tools.whiteBrush);
-  canvas.Rectangle(0, 0, w, h);
-  if (!HasDrawableData(model)) {
-    window.BitBlt(model.m_plotLeft, model.m_plotTop, w, h, canvas, 0, 0);
-    return;
-  }
+  FramePlotArea(canvas, tools, model);
+  if (!HasDrawableData(model)) return ShowPlotArea(window, canvas, model);
 
   DrawAxisTitles(window, model, "Intensity (W)");
 
@@ -51,17 +47,7 @@ void PaintInputOutput(Canvas& window, const PaintTools& tools, const PlotModel& 
   DrawProfile(canvas, model, model.m_traces.back(), points);
 
   // Legend, over both profiles.
-  canvas.SelectPen(tools.framePen);
-  canvas.SelectBrush(tools.whiteBrush);
-  canvas.Rectangle(20, 20, 170, 70);
-  canvas.TextOut(70, 25, "Input Profile");
-  canvas.TextOut(70, 45, "Output Profile");
-  canvas.SelectPen(tools.inputPen);
-  canvas.MoveTo(30, 35);
-  canvas.LineTo(50, 35);
-  canvas.SelectPen(tools.outputPen);
-  canvas.MoveTo(30, 55);
-  canvas.LineTo(50, 55);
+  DrawProfileLegend(canvas, tools, 20);
 
   DrawRubberBand(canvas, {0, 0}, model, tools);
   if (model.m_cursorMode) {
@@ -69,5 +55,5 @@ void PaintInputOutput(Canvas& window, const PaintTools& tools, const PlotModel& 
     const double ordinate = yMin + (1 - static_cast<double>(model.m_pointerY) / h) * range;
     DrawReadout(canvas, {0, 0}, model, ordinate);
   }
-  window.BitBlt(model.m_plotLeft, model.m_plotTop, w, h, canvas, 0, 0);
+  ShowPlotArea(window, canvas, model);
 }
