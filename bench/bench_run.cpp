@@ -4,6 +4,7 @@
 
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -14,19 +15,7 @@ class IgnoringReceiver final : public RunReceiver {
 
 void DefaultRun(benchmark::State& state) {
   IgnoringReceiver receiver;
-  SimulationRequest request;
-  request.sampleCount = 1024;
-  request.stepCount = 1000;
-  request.traceCount = 50;
-  request.stepsPerTrace = 1000.0 / 49;
-  request.stepSize = 1.570796326795 / 1000;
-  request.timeScale = 10.0;
-  request.timeStep = 20.0 / 1024;
-  request.peakPower = 1.0;
-  request.pulseWidth = 1.0;
-  request.beta2 = -1.0;
-  request.gamma = 9.0;
-  request.shapeName = "Secant";
+  SimulationRequest request = StartValuesRequest();
   request.receiver = &receiver;
   ResultsStore store;
   for (auto _ : state) {

@@ -12,7 +12,7 @@ target_link_libraries(bench_propagator PRIVATE zova_engine benchmark::benchmark 
 zova_warnings(bench_propagator)
 
 add_executable(bench_run ${CMAKE_CURRENT_LIST_DIR}/bench_run.cpp)
-target_link_libraries(bench_run PRIVATE zova_engine benchmark::benchmark benchmark::benchmark_main)
+target_link_libraries(bench_run PRIVATE zova_engine zova_test_support benchmark::benchmark benchmark::benchmark_main)
 zova_warnings(bench_run)
 
 foreach(target bench_fft bench_propagator bench_run)

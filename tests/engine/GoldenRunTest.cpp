@@ -21,6 +21,7 @@
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -39,25 +40,18 @@ constexpr GoldenCase kCases[] = {
 };
 
 SimulationRequest GoldenRequest(const GoldenCase& c) {
-  SimulationRequest request;
-  request.sampleCount = 64;
-  request.stepCount = 20;
-  request.traceCount = 3;
-  request.stepsPerTrace = 20.0 / 2;
-  request.stepSize = 0.5 / 20;
-  request.timeScale = 8;
-  request.timeStep = 2 * request.timeScale / request.sampleCount;
-  request.peakPower = 1;
-  request.pulseWidth = 1;
-  request.chirp = 0.5;
-  request.alpha = 0.05;
-  request.beta2 = -1;
-  request.beta3 = 0.1;
-  request.gamma = 2;
-  request.ramanTime = c.generalized ? 0.03 : 0.0;
-  request.selfSteepening = c.generalized ? 0.02 : 0.0;
-  request.shapeName = c.shape;
-  return request;
+  return RequestOf({.samples = 64,
+                    .steps = 20,
+                    .traces = 3,
+                    .distance = 0.5,
+                    .timeScale = 8,
+                    .chirp = 0.5,
+                    .alpha = 0.05,
+                    .beta3 = 0.1,
+                    .gamma = 2,
+                    .ramanTime = c.generalized ? 0.03 : 0.0,
+                    .steepening = c.generalized ? 0.02 : 0.0,
+                    .shape = c.shape});
 }
 
 // One line per trace and domain: the label, then every value's 64 bits in hex.

@@ -7,26 +7,13 @@
 
 #include "engine/RunSimulation.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
+// The start values with a little self-steepening, on 256 samples.
 SimulationRequest StartValues(int steps, int traces, StepMethod method) {
-  SimulationRequest request;
-  request.sampleCount = 256;
-  request.stepCount = steps;
-  request.traceCount = traces;
-  request.stepsPerTrace = static_cast<double>(steps) / (traces - 1);
-  request.stepSize = 1.570796326795 / steps;
-  request.timeScale = 10;
-  request.timeStep = 20.0 / 256;
-  request.peakPower = 1;
-  request.pulseWidth = 1;
-  request.beta2 = -1;
-  request.gamma = 9;
-  request.selfSteepening = 0.001;
-  request.shapeName = "Secant";
-  request.method = method;
-  return request;
+  return RequestOf({.samples = 256, .steps = steps, .traces = traces, .steepening = 0.001, .method = method});
 }
 
 std::vector<double> Row(const double* row, int count) { return std::vector<double>(row, row + count); }

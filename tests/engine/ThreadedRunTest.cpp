@@ -14,6 +14,7 @@
 #include "engine/CPropagator.h"
 #include "engine/RunSimulation.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -44,26 +45,19 @@ bool SameBits(double a, double b) {
 // 2^16 samples of a chirped soliton with every term on; few steps, so that
 // the test stays cheap, but each pass of each transform is split.
 SimulationRequest LargeRun(bool generalized, StepMethod method) {
-  SimulationRequest request;
-  request.sampleCount = 1 << 16;
-  request.stepCount = 4;
-  request.traceCount = 3;
-  request.stepsPerTrace = 2.0;
-  request.stepSize = 0.01;
-  request.timeScale = 40.0;
-  request.timeStep = 2 * request.timeScale / request.sampleCount;
-  request.peakPower = 4.0;
-  request.pulseWidth = 1.0;
-  request.chirp = 0.5;
-  request.alpha = 0.05;
-  request.beta2 = -1.0;
-  request.beta3 = 0.1;
-  request.gamma = 1.3;
-  request.ramanTime = generalized ? 0.02 : 0.0;
-  request.selfSteepening = generalized ? 0.01 : 0.0;
-  request.shapeName = "Secant";
-  request.method = method;
-  return request;
+  return RequestOf({.samples = 1 << 16,
+                    .steps = 4,
+                    .traces = 3,
+                    .distance = 0.04,
+                    .timeScale = 40,
+                    .peakPower = 4,
+                    .chirp = 0.5,
+                    .alpha = 0.05,
+                    .beta3 = 0.1,
+                    .gamma = 1.3,
+                    .ramanTime = generalized ? 0.02 : 0.0,
+                    .steepening = generalized ? 0.01 : 0.0,
+                    .method = method});
 }
 
 TEST(ThreadedRun, TheBitsAreTheSameAtAnyThreadCount) {

@@ -22,6 +22,7 @@
 #include "plot/CPlotterDlg.h"
 #include "plot/OpenPlotWindow.h"
 #include "res/ResourceIds.h"
+#include "tests/support/RunRequests.h"
 #include "tests/support/UniqueFolder.h"
 
 namespace {
@@ -34,19 +35,7 @@ class IgnoringReceiver final : public RunReceiver {
 class PlotShortcutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SimulationRequest request;
-    request.sampleCount = 256;
-    request.stepCount = 20;
-    request.traceCount = 5;
-    request.stepsPerTrace = 5.0;
-    request.stepSize = 0.05;
-    request.timeScale = 10.0;
-    request.timeStep = 20.0 / 256;
-    request.peakPower = 1.0;
-    request.pulseWidth = 1.0;
-    request.beta2 = -1.0;
-    request.gamma = 1.0;
-    request.shapeName = "Secant";
+    SimulationRequest request = RequestOf({.samples = 256, .steps = 20, .traces = 5, .distance = 1, .gamma = 1});
     request.receiver = &receiver;
     ASSERT_EQ(RunSimulation(request, store), 0);
 

@@ -20,6 +20,7 @@
 #include "plot/OpenPlotWindow.h"
 #include "render/PlotImage.h"
 #include "res/ResourceIds.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -33,19 +34,8 @@ struct SmallRun {
   IgnoringReceiver receiver;
   ResultsStore store;
   explicit SmallRun(double timeScale = 10.0, int traces = 5) {
-    SimulationRequest request;
-    request.sampleCount = 256;
-    request.stepCount = 20;
-    request.traceCount = traces;
-    request.stepsPerTrace = 20.0 / (traces - 1);
-    request.stepSize = 0.05;
-    request.timeScale = timeScale;
-    request.timeStep = 2 * timeScale / 256;
-    request.peakPower = 1.0;
-    request.pulseWidth = 1.0;
-    request.beta2 = -1.0;
-    request.gamma = 1.0;
-    request.shapeName = "Secant";
+    SimulationRequest request =
+        RequestOf({.samples = 256, .steps = 20, .traces = traces, .distance = 1, .timeScale = timeScale, .gamma = 1});
     request.receiver = &receiver;
     EXPECT_EQ(RunSimulation(request, store), 0);
   }

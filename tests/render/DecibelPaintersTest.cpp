@@ -14,25 +14,13 @@
 #include "render/DecibelPainters.h"
 #include "render/Painters.h"
 #include "render/PlotGeometry.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
 struct StartValuesMap {
   StartValuesMap() {
-    SimulationRequest request;
-    request.sampleCount = 1024;
-    request.traceCount = 50;
-    request.stepCount = 1000;
-    request.stepsPerTrace = 1000.0 / 49;
-    request.stepSize = 1.570796326795 / 1000;
-    request.timeScale = 10;
-    request.timeStep = 20.0 / 1024;
-    request.peakPower = 1;
-    request.pulseWidth = 1;
-    request.beta2 = -1;
-    request.gamma = 9;
-    request.shapeName = "Secant";
-    RunSimulation(request, store);
+    RunSimulation(StartValuesRequest(), store);
     SetPlotData(model, store.sampleCount, store.traceCount, store.frequencyAxis, store.traceDistances,
                 store.spectrumTraces, 1.0, domainFrequency, plotSurface);
     OnSize(model, 585, 465);

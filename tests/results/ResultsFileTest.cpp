@@ -18,6 +18,7 @@
 #include "engine/SimulationResults.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsToStore.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -25,19 +26,7 @@ namespace {
 // complex fields kept.
 struct SmallRun {
   SmallRun() {
-    SimulationRequest request;
-    request.sampleCount = 64;
-    request.traceCount = 5;
-    request.stepCount = 20;
-    request.stepsPerTrace = 20.0 / 4;
-    request.stepSize = 1.570796326795 / 20;
-    request.timeScale = 10;
-    request.timeStep = 20.0 / 64;
-    request.peakPower = 1;
-    request.pulseWidth = 1;
-    request.beta2 = -1;
-    request.gamma = 9;
-    request.shapeName = "Secant";
+    SimulationRequest request = StartValuesRequest(64, 20, 5);
     request.fields = &fields;
     RunSimulation(request, store);
     view.sampleCount = store.sampleCount;
