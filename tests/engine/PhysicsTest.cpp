@@ -10,6 +10,7 @@
 
 #include "engine/RunSimulation.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -29,24 +30,21 @@ struct Grid {
 
 // A run as the solver window would ask for it.
 void RunInto(ResultsStore& store, const Fibre& fibre, const Pulse& pulse, const Grid& grid) {
-  SimulationRequest request;
-  request.sampleCount = grid.samples;
-  request.stepCount = grid.steps;
-  request.traceCount = grid.traces;
-  request.stepsPerTrace = static_cast<double>(grid.steps) / (grid.traces - 1);
-  request.stepSize = grid.distance / grid.steps;
-  request.timeScale = grid.timeScale;
-  request.timeStep = 2 * grid.timeScale / grid.samples;
-  request.peakPower = pulse.peakPower;
-  request.pulseWidth = pulse.width;
-  request.chirp = pulse.chirp;
-  request.shapeName = pulse.shape;
-  request.alpha = fibre.alpha;
-  request.gamma = fibre.gamma;
-  request.beta2 = fibre.beta2;
-  request.beta3 = fibre.beta3;
-  request.ramanTime = fibre.ramanTime;
-  request.selfSteepening = fibre.steepening;
+  SimulationRequest request = RequestOf({.samples = grid.samples,
+                                         .steps = grid.steps,
+                                         .traces = grid.traces,
+                                         .distance = grid.distance,
+                                         .timeScale = grid.timeScale,
+                                         .peakPower = pulse.peakPower,
+                                         .width = pulse.width,
+                                         .chirp = pulse.chirp,
+                                         .alpha = fibre.alpha,
+                                         .beta2 = fibre.beta2,
+                                         .beta3 = fibre.beta3,
+                                         .gamma = fibre.gamma,
+                                         .ramanTime = fibre.ramanTime,
+                                         .steepening = fibre.steepening,
+                                         .shape = pulse.shape});
   RecordingReceiver receiver;
   request.receiver = &receiver;
   ASSERT_EQ(RunSimulation(request, store), 0);

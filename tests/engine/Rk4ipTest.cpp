@@ -16,6 +16,7 @@
 #include "engine/Rk4ipPropagator.h"
 #include "engine/RunSimulation.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -118,25 +119,19 @@ std::vector<double> SpectralCentres(const ResultsStore& store) {
 }
 
 SimulationRequest Request(const Case& c, int steps, int traces, StepMethod method) {
-  SimulationRequest request;
-  request.sampleCount = c.samples;
-  request.stepCount = steps;
-  request.traceCount = traces;
-  request.stepsPerTrace = static_cast<double>(steps) / (traces - 1);
-  request.stepSize = c.distance / steps;
-  request.timeScale = c.timeScale;
-  request.timeStep = 2 * c.timeScale / c.samples;
-  request.peakPower = c.peakPower;
-  request.pulseWidth = 1;
-  request.shapeName = "Secant";
-  request.alpha = c.alpha;
-  request.gamma = c.gamma;
-  request.beta2 = c.beta2;
-  request.beta3 = c.beta3;
-  request.ramanTime = c.ramanTime;
-  request.selfSteepening = c.steepening;
-  request.method = method;
-  return request;
+  return RequestOf({.samples = c.samples,
+                    .steps = steps,
+                    .traces = traces,
+                    .distance = c.distance,
+                    .timeScale = c.timeScale,
+                    .peakPower = c.peakPower,
+                    .alpha = c.alpha,
+                    .beta2 = c.beta2,
+                    .beta3 = c.beta3,
+                    .gamma = c.gamma,
+                    .ramanTime = c.ramanTime,
+                    .steepening = c.steepening,
+                    .method = method});
 }
 
 TEST(Rk4ip, RamanShiftsAFundamentalSolitonAtTheClosedFormRate) {

@@ -11,24 +11,13 @@
 #include "engine/RunSimulation.h"
 #include "engine/RunWorker.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
+// A fundamental soliton in steps of 0.01 m.
 SimulationRequest SmallRun(int samples, int steps, int traces) {
-  SimulationRequest request;
-  request.sampleCount = samples;
-  request.stepCount = steps;
-  request.traceCount = traces;
-  request.stepsPerTrace = static_cast<double>(steps) / (traces - 1);
-  request.stepSize = 0.01;
-  request.timeScale = 10.0;
-  request.timeStep = 2 * request.timeScale / samples;
-  request.peakPower = 1.0;
-  request.pulseWidth = 1.0;
-  request.gamma = 1.0;
-  request.beta2 = -1.0;
-  request.shapeName = "Secant";
-  return request;
+  return RequestOf({.samples = samples, .steps = steps, .traces = traces, .distance = 0.01 * steps, .gamma = 1});
 }
 
 // Sets the stop flag when the given trace is reported, as a window's Quit

@@ -10,6 +10,7 @@
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RunRequests.h"
 
 namespace {
 
@@ -19,17 +20,15 @@ struct RunFixture {
   RecordingSink sink;
   ResultsStore store;
 
-  RunFixture(int samples, int steps, int traces, const std::string& shape = "Secant") {
-    request.sampleCount = samples;
-    request.stepCount = steps;
-    request.traceCount = traces;
-    request.stepsPerTrace = static_cast<double>(steps) / (traces - 1);
-    request.stepSize = 1.0;  // distances then count passes
-    request.timeScale = 10.0;
-    request.timeStep = 2 * request.timeScale / samples;
-    request.peakPower = 1.0;
-    request.pulseWidth = 1.0;
-    request.shapeName = shape;
+  // A linear fibre in steps of 1 m, so that distances count passes.
+  RunFixture(int samples, int steps, int traces, const std::string& shape = "Secant")
+      : request(RequestOf({.samples = samples,
+                           .steps = steps,
+                           .traces = traces,
+                           .distance = static_cast<double>(steps),
+                           .beta2 = 0,
+                           .gamma = 0,
+                           .shape = shape})) {
     request.receiver = &receiver;
     request.messages = &sink;
   }
