@@ -8,11 +8,6 @@
 
 namespace {
 
-class IgnoringReceiver final : public RunReceiver {
- public:
-  void Post(unsigned, std::intptr_t, std::intptr_t) override {}
-};
-
 void DefaultRun(benchmark::State& state) {
   IgnoringReceiver receiver;
   SimulationRequest request = StartValuesRequest();

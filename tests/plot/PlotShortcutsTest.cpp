@@ -27,11 +27,6 @@
 
 namespace {
 
-class IgnoringReceiver final : public RunReceiver {
- public:
-  void Post(unsigned, std::intptr_t, std::intptr_t) override {}
-};
-
 class PlotShortcutsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -24,11 +24,6 @@
 
 namespace {
 
-class IgnoringReceiver final : public RunReceiver {
- public:
-  void Post(unsigned, std::intptr_t, std::intptr_t) override {}
-};
-
 // A short run of a soliton-order sech pulse: real results in a real store.
 struct SmallRun {
   IgnoringReceiver receiver;

@@ -1,9 +1,11 @@
 #pragma once
 // Run requests for the suites and benchmarks, filled from the values of the
 // solver window's fields the way the window fills one, so that a test names
-// only the values it changes.
+// only the values it changes; and a receiver for runs nobody watches.
+#include <cstdint>
 #include <string>
 
+#include "engine/RunProtocol.h"
 #include "engine/SimulationRequest.h"
 #include "engine/StepMethod.h"
 
@@ -48,3 +50,9 @@ inline SimulationRequest RequestOf(const RunValues& values) {
 inline SimulationRequest StartValuesRequest(int samples = 1024, int steps = 1000, int traces = 50) {
   return RequestOf({.samples = samples, .steps = steps, .traces = traces});
 }
+
+// The receiver of a run whose progress and end nobody watches.
+class IgnoringReceiver final : public RunReceiver {
+ public:
+  void Post(unsigned, std::intptr_t, std::intptr_t) override {}
+};
