@@ -88,9 +88,11 @@ const FFTKernelSet* ChooseKernels(FFTPlan::Kernels kernels, unsigned count) {
   return nullptr;
 }
 
-// Below this many samples a transform lasts a few microseconds, about what
-// handing its two passes to other threads costs; smaller transforms run on
-// the calling thread alone.
+// Below this many samples a pass of the transform lasts a few microseconds,
+// about what handing its blocks to other threads costs (measured: a
+// transform of 4096 samples is slower on 2 threads than on one, one of 8192 a
+// little faster); smaller transforms run on the calling thread alone, and
+// only their output pass is shared.
 constexpr unsigned kSharedTransformMin = 8192;
 
 // The output pass's ranges for the finish of chunks [firstChunk, lastChunk):
@@ -101,8 +103,9 @@ inline void VisitFinishedChunks(const FFTPlan::OutputPass* then, size_t firstChu
   for (unsigned j = 0; j < slotsPerChunk; ++j) (*then)(firstChunk + j * chunks, lastChunk + j * chunks);
 }
 
-// The stages of a run of middle stages, from bit `low` to bit `high` (exclusive)
-// of the chunk index: one stage alone when their number is odd, then pairs.
+// The middle stages, from bit `low` to bit `high` (exclusive) of the chunk
+// index, in order: one stage alone when their number is odd, then pairs (the
+// literal order of stages; pairing only reorders independent butterflies).
 struct StageList {
   struct Stage {
     bool pair;
