@@ -1,5 +1,5 @@
 // Whole runs on 1, 2, 4 and 8 threads and on the automatic choice, at
-// N = 1024 .. 65536 with 1000 steps and 50 traces, beside the same split-step
+// N = 256 .. 65536 with 1000 steps and 50 traces, beside the same split-step
 // scheme on single-threaded FFTW (FFTW_MEASURE plans made once, outside the
 // timing). After the table a summary prints the speed-ups over one thread
 // and the ratios to FFTW, and the number of cores the benchmark saw.
@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kSteps = 1000;
+// From below the automatic choice's crossover to the largest grid.
+constexpr long kSizes[] = {256, 512, 1024, 2048, 4096, 8192, 16384, 65536};
 constexpr int kTraces = 50;
 
 class IgnoringReceiver final : public RunReceiver {
@@ -181,7 +183,7 @@ void FftwBaseline(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b, bool withThreads) {
-  for (long n : {1024, 2048, 4096, 8192, 16384, 65536}) {
+  for (long n : kSizes) {
     if (!withThreads) {
       b->Args({n});
       continue;
@@ -225,7 +227,7 @@ int main(int argc, char** argv) {
               UsableCores());
   std::printf("%7s %9s %6s %6s %6s %6s(%s) %9s %10s %10s\n", "N", "1 thr ms", "x2", "x4", "x8", "auto", "thr",
               "FFTW ms", "1thr/FFTW", "FFTW/8thr");
-  for (long n : {1024L, 2048L, 4096L, 8192L, 16384L, 65536L}) {
+  for (long n : kSizes) {
     const double one = run(n, 1);
     if (one == 0) continue;
     const double fftw = reporter.At("fftw_split_step", {n});

@@ -32,14 +32,15 @@ inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
   return value.load(std::memory_order_acquire);
 }
 
-// The automatic thread count, from whole runs of 1000 steps (bench_threads):
-// at 1024 samples two threads gain nothing (the passes last a few
-// microseconds, about what handing out their blocks costs), at 2048 two gain
-// a fifth, at 4096 four gain half. So one thread per 1024 samples from 2048
-// on, up to the cores of the machine and at most 8: beyond 8 the passes of
-// these grids are too short to share further.
-constexpr std::size_t kSamplesPerThread = 1024;
-constexpr std::size_t kSmallestSharedGrid = 2048;
+// The automatic thread count, from whole runs of 1000 steps (bench_threads,
+// the fastest of 7): at 512 samples two threads lose a sixth (a pass lasts a
+// few microseconds, about what handing out its blocks costs), at 1024 two
+// gain a fifth, at 2048 four gain half, at 4096 eight gain nine tenths, as
+// much as four. So one thread per 512 samples from 1024 on, up to the cores
+// of the machine and at most 8: beyond 8 the passes of these grids are too
+// short to share further.
+constexpr std::size_t kSamplesPerThread = 512;
+constexpr std::size_t kSmallestSharedGrid = 1024;
 constexpr unsigned kMaxAutomaticThreads = 8;
 
 }  // namespace
