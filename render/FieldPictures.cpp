@@ -131,10 +131,12 @@ void PaintFieldMap(Canvas& canvas, const FieldPicture& picture) {
   const double near = traces > 0 ? picture.distances.front() : 0.0;
   Frame(canvas, area, picture, from, to, true, near, far);
   // The colour bar: the floor at the bottom, the peak (0 dB) at the top.
+  // Whole rows, so that a vector picture holds one image per row, not per pixel.
   const int barLeft = area.right + 15, barRight = barLeft + 15;
+  std::vector<Rgb> bar(static_cast<std::size_t>(barRight - barLeft));
   for (int y = 0; y < h; ++y) {
-    const Rgb colour = SurfaceColour(range * (h - 1 - y) / std::max(h - 1, 1), range);
-    for (int x = barLeft; x < barRight; ++x) canvas.SetPixel(x, area.top + y, colour);
+    std::fill(bar.begin(), bar.end(), SurfaceColour(range * (h - 1 - y) / std::max(h - 1, 1), range));
+    canvas.SetPixelRow(barLeft, area.top + y, bar.data(), static_cast<int>(bar.size()));
   }
   for (int i = 0; i <= 4; ++i) {
     const int y = area.bottom - h * i / 4;
