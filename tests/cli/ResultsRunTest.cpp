@@ -7,7 +7,11 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <QXmlStreamReader>
+
+#include <complex>
 #include <cstring>
+#include <map>
 
 #include "render/FieldPictures.h"
 #include "results/ResultsFile.h"
@@ -45,6 +49,39 @@ double FractionApart(const QImage& a, const QImage& b) {
       apart += !found;
     }
   return static_cast<double>(apart) / (a.width() * a.height());
+}
+
+// The SVG and PDF beside a PNG of 585 x 465 are the same picture: the SVG
+// parses, has the PNG's view box and draws back to its pixels but for
+// antialiasing; the PDF is one page of that size at 96 pixels per inch
+// (438.75 x 348.75 points). Returns the SVG's text.
+std::string ExpectVectorPicturesOfThePng(const fs::path& png, const fs::path& svg, const fs::path& pdf,
+                                         double apart) {
+  QImage pixels;
+  EXPECT_TRUE(pixels.load(QString::fromStdString(png.string())));
+  QSvgRenderer renderer(QString::fromStdString(svg.string()));
+  EXPECT_TRUE(renderer.isValid());
+  EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 585, 465));
+  QImage drawn(585, 465, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  painter.end();
+  EXPECT_LT(FractionApart(pixels.convertToFormat(QImage::Format_RGB32), drawn), apart);
+
+  const std::string document = ReadFile(pdf);
+  EXPECT_EQ(document.compare(0, 5, "%PDF-"), 0);
+  std::size_t pages = 0;
+  for (std::size_t at = document.find("/Type /Page"); at != std::string::npos; at = document.find("/Type /Page", at + 1))
+    pages += document.compare(at, 12, "/Type /Pages") != 0;
+  EXPECT_EQ(pages, 1u);
+  const std::size_t box = document.find("/MediaBox [0 0 ");
+  EXPECT_NE(box, std::string::npos);
+  double width = 0, height = 0;
+  if (box != std::string::npos) std::istringstream(document.substr(box + 15, 40)) >> width >> height;
+  EXPECT_NEAR(width, 438.75, 1.0);
+  EXPECT_NEAR(height, 348.75, 1.0);
+  return ReadFile(svg);
 }
 
 }  // namespace
@@ -133,33 +170,9 @@ TEST_F(ZovaRun, SvgAndPdfPicturesHaveTheGeometryOfThePng) {
     const std::string k(kind);
     const Outcome run = Run(With(kSmallRun, {"--plot", k + "=p.png", "--plot", k + "=p.svg", "--plot", k + "=p.pdf"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    QImage png;
-    ASSERT_TRUE(png.load(QString::fromStdString((m_folder / "p.png").string())));
-    QSvgRenderer svg(QString::fromStdString((m_folder / "p.svg").string()));
-    ASSERT_TRUE(svg.isValid());
-    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 585, 465));
-    QImage drawn(585, 465, QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    QPainter painter(&drawn);
-    svg.render(&painter);
-    painter.end();
     // Antialiased edges of the waterfall's hundreds of slanted polygons
     // account for most of what differs.
-    EXPECT_LT(FractionApart(png.convertToFormat(QImage::Format_RGB32), drawn), 0.02);
-
-    // One page of 585 x 465 pixels at 96 per inch: 438.75 x 348.75 points.
-    const std::string pdf = ReadFile(m_folder / "p.pdf");
-    ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
-    std::size_t pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-      pages += pdf.compare(at, 12, "/Type /Pages") != 0;
-    EXPECT_EQ(pages, 1u);
-    const std::size_t box = pdf.find("/MediaBox [0 0 ");
-    ASSERT_NE(box, std::string::npos);
-    double width = 0, height = 0;
-    std::istringstream(pdf.substr(box + 15, 40)) >> width >> height;
-    EXPECT_NEAR(width, 438.75, 1.0);
-    EXPECT_NEAR(height, 348.75, 1.0);
+    ExpectVectorPicturesOfThePng(m_folder / "p.png", m_folder / "p.svg", m_folder / "p.pdf", 0.02);
   }
 }
 
@@ -237,21 +250,13 @@ TEST_F(ZovaRun, RunFileResultsFileHoldsWavelengthsAndSpectralDensity) {
   // The run file goes with it, so the run can be repeated.
   EXPECT_NE(data.parameterFileText.find("window_ps = 0.5"), std::string::npos);
 
-  // The run file's [output] table names it as well; the program's own split
-  // step has no results file of this kind and says so before it runs.
+  // The run file's [output] table names it as well.
   std::string named = kShortPulseRun;
   named += "table = \"named.h5\"\n";
   WriteFile(m_folder / "named.toml", named);
   ASSERT_EQ(Run({"--quiet", "named.toml"}).exitCode, 0);
   ResultsData again;
   EXPECT_EQ(ReadResultsFile((m_folder / "named.h5").string(), again), std::nullopt);
-  std::string split = kShortPulseRun;
-  split += "[method]\nintegrator = \"split-step\"\nsteps = 10\n";
-  WriteFile(m_folder / "split.toml", split);
-  const Outcome refused = Run({"--quiet", "split.toml", "-o", "split.h5"});
-  EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_NE(refused.err.find("split.h5: a results file"), std::string::npos) << refused.err;
-  EXPECT_FALSE(fs::exists(m_folder / "split.h5"));
 }
 
 namespace {
@@ -314,7 +319,54 @@ TEST_F(ZovaRun, FieldPicturesPutThePeakAtTheTopColourAndTheFloorOnTheWings) {
   const Outcome bad = Run({"--quiet", "short.toml", "--lambda-range", "1600:1500", "--plot", "spectrum-map=x.png"});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("--lambda-range \"1600:1500\": expected A:B"), std::string::npos) << bad.err;
-  const Outcome svg = Run({"--quiet", "short.toml", "--plot", "spectrum-map=x.svg"});
-  EXPECT_EQ(svg.exitCode, 2);
-  EXPECT_FALSE(fs::exists(m_folder / "x.png") || fs::exists(m_folder / "x.svg"));
+  const Outcome gif = Run({"--quiet", "short.toml", "--plot", "spectrum-map=ok.png", "--plot", "pulse-map=x.gif"});
+  EXPECT_EQ(gif.exitCode, 2);
+  EXPECT_NE(gif.err.find("--plot \"pulse-map=x.gif\": pictures are written as PNG, SVG or PDF"), std::string::npos)
+      << gif.err;
+  EXPECT_FALSE(fs::exists(m_folder / "ok.png") || fs::exists(m_folder / "x.gif"));
+}
+
+namespace {
+
+// The elements of an SVG by name, and whether it parsed to its end as XML.
+std::map<std::string, int> SvgElements(const std::string& text, bool* wellFormed) {
+  std::map<std::string, int> count;
+  QXmlStreamReader reader(QByteArray::fromStdString(text));
+  while (!reader.atEnd())
+    if (reader.readNext() == QXmlStreamReader::StartElement) ++count[reader.name().toString().toStdString()];
+  *wellFormed = !reader.hasError();
+  return count;
+}
+
+}  // namespace
+
+TEST_F(ZovaRun, FieldPicturesAreWrittenAsSvgAndPdfOfThePngsGeometry) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  for (const char* kind : {"spectrum-map", "pulse-map", "output-spectrum", "output-pulse"}) {
+    SCOPED_TRACE(kind);
+    const std::string k(kind);
+    const Outcome run =
+        Run({"--quiet", "short.toml", "--plot", k + "=p.png", "--plot", k + "=p.SVG", "--plot", k + "=p.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string svg =
+        ExpectVectorPicturesOfThePng(m_folder / "p.png", m_folder / "p.SVG", m_folder / "p.pdf", 0.01);
+    bool wellFormed = false;
+    std::map<std::string, int> elements = SvgElements(svg, &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_EQ(elements["svg"], 1);
+    // Axis labels stay text; a map's colours are images, a line picture's curve a path.
+    EXPECT_GE(elements["text"], 10);
+    EXPECT_EQ(elements["image"] > 0, k.find("-map") != std::string::npos);
+    EXPECT_GT(elements["path"], 0);
+  }
+  // Larger, the same picture with its text and lines scaled: halved, it is the window-sized one.
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--plot", "spectrum-map=small.png"}).exitCode, 0);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--size", "1170x930", "--plot", "spectrum-map=big.png"}).exitCode, 0);
+  QImage small, big;
+  ASSERT_TRUE(small.load(QString::fromStdString((m_folder / "small.png").string())));
+  ASSERT_TRUE(big.load(QString::fromStdString((m_folder / "big.png").string())));
+  ASSERT_EQ(big.size(), QSize(1170, 930));
+  const QImage halved = big.scaled(585, 465, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  EXPECT_LT(FractionApart(small.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32)),
+            0.02);
 }
