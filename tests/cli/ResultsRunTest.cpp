@@ -370,3 +370,137 @@ TEST_F(ZovaRun, FieldPicturesAreWrittenAsSvgAndPdfOfThePngsGeometry) {
   EXPECT_LT(FractionApart(small.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32)),
             0.02);
 }
+
+namespace {
+
+// A Gaussian of T0 = 100 fs and 2 W in anomalous dispersion alone (beta2
+// -20 ps^2/km, no Kerr) over 1 m, two dispersion lengths: it broadens to
+// sqrt(5) T0 with a chirp, A(z, T) = sqrt(P0) T0 / sqrt(T0^2 - i beta2 z)
+// exp(-T^2 / (2 (T0^2 - i beta2 z))). Every integrator is exact for it but
+// for rounding, so the program's own engine and the adaptive one must agree.
+std::string DispersionRun(const std::string& method) {
+  return std::string(R"([pulse]
+shape = "gaussian"
+t0_fs = 100
+peak_power_w = 2
+wavelength_nm = 1550
+[fibre]
+length_m = 1
+betas_psk_per_km = [-20]
+gamma_per_w_km = 0
+[grid]
+samples = 256
+window_ps = 4
+[output]
+traces = 5
+[method]
+integrator = ")") + method + "\"\n" + (method == "adaptive" ? "" : "steps = 40\n");
+}
+
+std::complex<double> BroadenedGaussian(double t, double z) {
+  const double t0 = 0.1, beta2 = -0.02, power = 2;
+  const std::complex<double> q(t0 * t0, -beta2 * z);
+  return std::sqrt(power) * t0 / std::sqrt(q) * std::exp(-t * t / (2.0 * q));
+}
+
+std::complex<double> AsStd(const Complex& c) { return {c.re, c.im}; }
+
+}  // namespace
+
+TEST_F(ZovaRun, TheProgramsOwnEngineWritesTheResultsFileAndPicturesOfTheGeneralModel) {
+  WriteFile(m_folder / "adaptive.toml", DispersionRun("adaptive"));
+  ASSERT_EQ(Run({"--quiet", "adaptive.toml", "-o", "adaptive.h5", "--plot", "spectrum-map=adaptive.png", "--plot",
+                 "pulse-map=adaptive-pulse.png"})
+                .exitCode,
+            0);
+  ResultsData adaptive;
+  ASSERT_EQ(ReadResultsFile((m_folder / "adaptive.h5").string(), adaptive), std::nullopt);
+  const auto picture = [&](const char* file) {
+    return QImage(QString::fromStdString((m_folder / file).string())).convertToFormat(QImage::Format_RGB32);
+  };
+  for (const std::string method : {"split-step", "rk4ip"}) {
+    SCOPED_TRACE(method);
+    WriteFile(m_folder / "engine.toml", DispersionRun(method));
+    const Outcome run = Run({"--quiet", "engine.toml", "-o", "engine.h5", "--plot", "spectrum-map=engine.png",
+                             "--plot", "pulse-map=engine-pulse.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ResultsData engine;
+    ASSERT_EQ(ReadResultsFile((m_folder / "engine.h5").string(), engine), std::nullopt);
+    EXPECT_EQ(engine.method, method);
+    EXPECT_EQ(engine.steps, 40);
+    ASSERT_TRUE(engine.complexFields);
+    ASSERT_EQ(engine.sampleCount, adaptive.sampleCount);
+    ASSERT_EQ(engine.traceCount, adaptive.traceCount);
+    EXPECT_EQ(engine.carrierWavelength, 1550.0);
+    // The same axes in the same units: the engine's frequency step is taken
+    // with pi to 12 digits, which is all that tells them apart.
+    const int n = engine.sampleCount;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(engine.timeAxis[k], adaptive.timeAxis[k], 1e-15) << k;
+      EXPECT_NEAR(engine.frequencyAxis[k], adaptive.frequencyAxis[k], 1e-12 * std::abs(adaptive.frequencyAxis[0]))
+          << k;
+      EXPECT_NEAR(engine.wavelength[k], adaptive.wavelength[k], 1e-9) << k;
+    }
+    // The same fields, and both the broadened Gaussian, to rounding.
+    const double peak = std::sqrt(2.0), spectralPeak = std::abs(AsStd(adaptive.fieldSpectrum[n / 2]));
+    for (int r = 0; r < engine.traceCount; ++r) {
+      EXPECT_NEAR(engine.distances[r], adaptive.distances[r], 1e-15) << r;
+      EXPECT_NEAR(engine.energy[r], adaptive.energy[r], 1e-12 * adaptive.energy[r]) << r;
+      double fromTheory = 0, fromAdaptive = 0, spectra = 0;
+      for (int k = 0; k < n; ++k) {
+        const std::size_t i = static_cast<std::size_t>(r * n + k);
+        const std::complex<double> a = AsStd(engine.fieldTime[i]);
+        fromTheory = std::max(fromTheory, std::abs(a - BroadenedGaussian(engine.timeAxis[k], engine.distances[r])));
+        fromAdaptive = std::max(fromAdaptive, std::abs(a - AsStd(adaptive.fieldTime[i])));
+        spectra = std::max(spectra, std::abs(AsStd(engine.fieldSpectrum[i]) - AsStd(adaptive.fieldSpectrum[i])));
+      }
+      EXPECT_LT(fromTheory / peak, 1e-11) << r;
+      EXPECT_LT(fromAdaptive / peak, 1e-11) << r;
+      EXPECT_LT(spectra / spectralPeak, 1e-11) << r;
+    }
+    // The pictures over wavelength and delay are drawn from those fields.
+    EXPECT_LT(FractionApart(picture("engine.png"), picture("adaptive.png")), 1e-3);
+    EXPECT_LT(FractionApart(picture("engine-pulse.png"), picture("adaptive-pulse.png")), 1e-3);
+  }
+}
+
+TEST_F(ZovaRun, TheProgramsOwnEngineRefusesFieldsBeyondTheBudgetAndNamesANonFiniteField) {
+  // 2^22 samples x 100000 traces: the fields alone would take 13 TB.
+  std::string huge = DispersionRun("split-step");
+  huge.replace(huge.find("samples = 256"), 13, "samples = 4194304");
+  huge.replace(huge.find("traces = 5"), 10, "traces = 100000");
+  huge.replace(huge.find("steps = 40"), 10, "steps = 100000");
+  WriteFile(m_folder / "huge.toml", huge);
+  for (const char* output : {"-o", "--plot"}) {
+    SCOPED_TRACE(output);
+    const std::string file = std::string(output) == "-o" ? "huge.h5" : "output-spectrum=huge.svg";
+    const Outcome refused = Run({"--quiet", "huge.toml", output, file});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.err.find("the complex fields of 100000 traces of 4194304 samples"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(Files(), std::vector<std::string>{"huge.toml"});
+  }
+  // Two RK4IP steps of some 10^8 nonlinear lengths: the field overflows; the
+  // results are written and the exit status says so.
+  WriteFile(m_folder / "blows-up.toml", R"([pulse]
+t0_fs = 1000
+peak_power_w = 1e6
+wavelength_nm = 1550
+[fibre]
+length_m = 1
+betas_psk_per_km = [-1000]
+gamma_per_w_km = 1000000
+[grid]
+samples = 64
+window_ps = 40
+[output]
+traces = 2
+[method]
+integrator = "rk4ip"
+steps = 2
+)");
+  const Outcome blownUp = Run({"--quiet", "blows-up.toml", "-o", "blown.h5"});
+  EXPECT_EQ(blownUp.exitCode, 6) << blownUp.err;
+  EXPECT_NE(blownUp.err.find("trace 1: The field became infinite or NaN"), std::string::npos) << blownUp.err;
+  EXPECT_TRUE(fs::exists(m_folder / "blown.h5"));
+}
