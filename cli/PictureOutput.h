@@ -10,10 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Canvas.h"
-
 #include "plotmodel/PlotModel.h"
-#include "render/PictureFile.h"
+#include "render/PictureFile.h"  // also the Canvas the paint draws on
 
 struct PlotRequest;
 
