@@ -51,6 +51,18 @@ double FractionApart(const QImage& a, const QImage& b) {
   return static_cast<double>(apart) / (a.width() * a.height());
 }
 
+// How far a PNG of twice the window's size is, scaled down, from the
+// window-sized one: a picture that scales its text and lines with its size
+// is the same picture.
+double HalvedFractionApart(const fs::path& small, const fs::path& big) {
+  QImage windowSized, twice;
+  EXPECT_TRUE(windowSized.load(QString::fromStdString(small.string())));
+  EXPECT_TRUE(twice.load(QString::fromStdString(big.string())));
+  EXPECT_EQ(twice.size(), QSize(1170, 930));
+  const QImage halved = twice.scaled(585, 465, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return FractionApart(windowSized.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32));
+}
+
 // The SVG and PDF beside a PNG of 585 x 465 are the same picture: the SVG
 // parses, has the PNG's view box and draws back to its pixels but for
 // antialiasing; the PDF is one page of that size at 96 pixels per inch
@@ -179,14 +191,7 @@ TEST_F(ZovaRun, SvgAndPdfPicturesHaveTheGeometryOfThePng) {
 TEST_F(ZovaRun, LargerPicturesScaleTheirTextAndLines) {
   ASSERT_EQ(Run(With(kSmallRun, {"--plot", "io-time=small.png", "--plot", "io-time=big.svg"})).exitCode, 0);
   ASSERT_EQ(Run(With(kSmallRun, {"--plot", "io-time=big.png", "--size", "1170x930"})).exitCode, 0);
-  QImage small, big;
-  ASSERT_TRUE(small.load(QString::fromStdString((m_folder / "small.png").string())));
-  ASSERT_TRUE(big.load(QString::fromStdString((m_folder / "big.png").string())));
-  ASSERT_EQ(big.size(), QSize(1170, 930));
-  // Twice the size, the same picture: scaled down it is the small one.
-  const QImage halved = big.scaled(585, 465, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  EXPECT_LT(FractionApart(small.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32)),
-            0.02);
+  EXPECT_LT(HalvedFractionApart(m_folder / "small.png", m_folder / "big.png"), 0.02);
 }
 
 namespace {
@@ -362,13 +367,7 @@ TEST_F(ZovaRun, FieldPicturesAreWrittenAsSvgAndPdfOfThePngsGeometry) {
   // Larger, the same picture with its text and lines scaled: halved, it is the window-sized one.
   ASSERT_EQ(Run({"--quiet", "short.toml", "--plot", "spectrum-map=small.png"}).exitCode, 0);
   ASSERT_EQ(Run({"--quiet", "short.toml", "--size", "1170x930", "--plot", "spectrum-map=big.png"}).exitCode, 0);
-  QImage small, big;
-  ASSERT_TRUE(small.load(QString::fromStdString((m_folder / "small.png").string())));
-  ASSERT_TRUE(big.load(QString::fromStdString((m_folder / "big.png").string())));
-  ASSERT_EQ(big.size(), QSize(1170, 930));
-  const QImage halved = big.scaled(585, 465, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  EXPECT_LT(FractionApart(small.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32)),
-            0.02);
+  EXPECT_LT(HalvedFractionApart(m_folder / "small.png", m_folder / "big.png"), 0.02);
 }
 
 namespace {
