@@ -308,7 +308,7 @@ int Combine(const ModelOptions& options) {
 
 // What a run through the program's own engine leaves beside its store.
 struct EngineRun {
-  bool keepFields = false;  // for a results file or the pictures over wavelength and delay
+  bool keepFields = false;  // for a results file, a shot spectrum or the pictures over wavelength and delay
   FieldTraces fields;
   double timeStep = 0.0;    // ps
   long steps = 0;
@@ -444,7 +444,7 @@ int RunFileCommand(const ModelOptions& options) {
   };
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
-  engineRun.keepFields = resultsFile || !fieldPictures.empty();
+  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.isEmpty();
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
     if (const int signalStatus = stopped()) return signalStatus;
@@ -520,33 +520,33 @@ int RunFileCommand(const ModelOptions& options) {
           return kExitBadInput;
         }
     }
-    if (!options.spectrumOut.isEmpty()) {
-      ShotSpectrum shot;
-      shot.carrier = results.model.carrier;
-      shot.shot = options.shot;
-      shot.seed = run.noise.seed;
-      shot.omega = results.model.omega;
-      shot.spectrum = results.spectra.back();
-      if (const auto error = WriteText(options.spectrumOut.toStdString(), [&](std::ostream& out) {
-            WriteShotSpectrum(out, shot);
-            return static_cast<bool>(out);
-          })) {
-        PrintError(*error);
-        return kExitBadInput;
-      }
-    }
     if (!FillStore(results, store)) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }
   }
 
-  // The results file and the pictures over wavelength and delay, from
-  // either integrator's traces in the run file's units.
+  // The results file, the shot's spectrum and the pictures over wavelength
+  // and delay, from either integrator's traces in the run file's units.
   const RunFields traces =
       engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
                                      engineRun.timeStep, engineRun.steps)
                  : FieldsOfModelRun(results);
+  if (!options.spectrumOut.isEmpty() && traces.TraceCount() > 0) {
+    ShotSpectrum shot;
+    shot.carrier = traces.carrier;
+    shot.shot = options.shot;
+    shot.seed = run.noise.seed;
+    shot.omega.assign(traces.omega, traces.omega + traces.samples);
+    shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
+    if (const auto error = WriteText(options.spectrumOut.toStdString(), [&](std::ostream& out) {
+          WriteShotSpectrum(out, shot);
+          return static_cast<bool>(out);
+        })) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  }
   for (const FieldPictureRequest& picture : fieldPictures)
     if (const auto error =
             WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight)) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "model/ShotSpectrumFile.h"
 #include "render/FieldPictures.h"
 #include "results/ResultsFile.h"
 #include "tests/cli/ZovaRunSupport.h"
@@ -421,7 +422,7 @@ TEST_F(ZovaRun, TheProgramsOwnEngineWritesTheResultsFileAndPicturesOfTheGeneralM
     SCOPED_TRACE(method);
     WriteFile(m_folder / "engine.toml", DispersionRun(method));
     const Outcome run = Run({"--quiet", "engine.toml", "-o", "engine.h5", "--plot", "spectrum-map=engine.png",
-                             "--plot", "pulse-map=engine-pulse.png"});
+                             "--plot", "pulse-map=engine-pulse.png", "--shot", "0", "--spectrum-out", "shot.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ResultsData engine;
     ASSERT_EQ(ReadResultsFile((m_folder / "engine.h5").string(), engine), std::nullopt);
@@ -456,6 +457,15 @@ TEST_F(ZovaRun, TheProgramsOwnEngineWritesTheResultsFileAndPicturesOfTheGeneralM
       EXPECT_LT(fromTheory / peak, 1e-11) << r;
       EXPECT_LT(fromAdaptive / peak, 1e-11) << r;
       EXPECT_LT(spectra / spectralPeak, 1e-11) << r;
+    }
+    // A job array's shot spectrum is the output's.
+    ShotSpectrum shot;
+    std::istringstream shotText(ReadFile(m_folder / "shot.txt"));
+    ASSERT_EQ(ReadShotSpectrum(shotText, "shot.txt", shot), std::nullopt);
+    ASSERT_EQ(shot.spectrum.size(), static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      const Complex& last = engine.fieldSpectrum[static_cast<std::size_t>((engine.traceCount - 1) * n + k)];
+      EXPECT_TRUE(SameBits(shot.spectrum[k].re, last.re) && SameBits(shot.spectrum[k].im, last.im)) << k;
     }
     // The pictures over wavelength and delay are drawn from those fields.
     EXPECT_LT(FractionApart(picture("engine.png"), picture("adaptive.png")), 1e-3);
