@@ -1,6 +1,5 @@
 #include "cli/ModelRun.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QFileInfo>
@@ -90,7 +89,7 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
                                        "FILE");
   const QCommandLineOption combine("combine", "Combines shot spectra (--spectrum-out files) into the coherence "
                                               "table, written to -o.");
-  const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG).",
+  const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG, SVG or PDF).",
                                    "FILE.png");
   const QCommandLineOption dbRange("db-range", "The floor of the decibel pictures below the peak (default 40).", "DB");
   const QCommandLineOption lambdaRange("lambda-range", "The wavelength view of the pictures, in nm.", "A:B");
@@ -214,7 +213,8 @@ std::optional<std::string> WriteText(const std::string& path, const std::functio
   return WriteOutputFile(path, write);
 }
 
-// The coherence picture as PNG, at the plot windows' size.
+// The coherence picture as every other picture is made: PNG, SVG or PDF by
+// its extension (PNG for any other name, and for "-", standard output).
 std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
                                                  double carrier, const Coherence& coherence, int width, int height) {
   CoherencePicture picture;
@@ -222,12 +222,11 @@ std::optional<std::string> WriteCoherencePicture(const std::string& path, const 
     picture.wavelength.push_back(carrier + w > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (carrier + w) : 0.0);
   picture.g12 = coherence.g12;
   picture.meanSpectrum = coherence.meanSpectrum;
-  Canvas canvas(width, height);
-  PaintCoherence(canvas, picture);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!canvas.Image().save(&buffer, "PNG")) return path + ": the picture could not be encoded";
+  const PictureScale scaled = ScaleForPicture(width, height);
+  const QByteArray bytes = PaintPictureFile([&](Canvas& canvas) { PaintCoherence(canvas, picture); },
+                                            Rgb{255, 255, 255}, scaled.paintWidth, scaled.paintHeight, width,
+                                            height, scaled.scale, PictureFormatOf(path).value_or(PictureFormat::png));
+  if (bytes.isEmpty()) return path + ": the picture could not be made";
   return WriteText(path, [&](std::ostream& out) {
     out.write(bytes.constData(), bytes.size());
     return static_cast<bool>(out);
