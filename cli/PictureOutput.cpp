@@ -66,7 +66,7 @@ std::optional<std::string> WritePaintedPicture(const std::string& file, const Pi
   const QByteArray bytes = PaintPictureFile(paint, background, scaled.paintWidth, scaled.paintHeight, width,
                                             height, scaled.scale, format);
   if (bytes.isEmpty())
-    return file + ": no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
+    return "--plot " + file + ": no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
   return WriteBytes(file, bytes);
 }
 

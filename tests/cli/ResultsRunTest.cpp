@@ -1,7 +1,9 @@
 // zova-run's results file and pictures, as a user runs them: -o FILE.h5
 // against the text table and the trace schedule, the run repeated from the
 // file's parameters, the refusal before a run whose fields would not fit,
-// --from on a good and a broken file, and SVG and PDF pictures against the PNG.
+// --from on a good and a broken file, and SVG and PDF pictures against the PNG;
+// a run file's results file and pictures over wavelength and delay, from the
+// general model's integrators and from the program's own engine alike.
 #include <QColor>
 #include <QImage>
 #include <QPainter>
