@@ -90,3 +90,8 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
                                  PaintFieldOutput(canvas, picture, spectral);
                              });
 }
+
+std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
+                                             const FieldPictureView& view, int width, int height) {
+  return WriteFieldPicture(request, FieldsOfModelRun(results), view, width, height);
+}

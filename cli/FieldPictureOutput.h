@@ -34,3 +34,6 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
 // Paints the picture of the traces and writes it, complete or not at all.
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
                                              const FieldPictureView& view, int width, int height);
+// The same of the general model's results.
+std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
+                                             const FieldPictureView& view, int width, int height);
