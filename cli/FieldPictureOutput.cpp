@@ -1,14 +1,10 @@
 #include "cli/FieldPictureOutput.h"
 
-#include <QBuffer>
-#include <QByteArray>
-
+#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <ostream>
 
 #include "cli/ModelResultsFile.h"
-#include "cli/OutputFile.h"
+#include "cli/PictureOutput.h"
 #include "solver/RealFormat.h"
 #include "render/FieldPictures.h"
 
@@ -22,13 +18,6 @@ constexpr KindName kKinds[] = {{"spectrum-map", FieldPictureKind::spectrumMap},
                                {"pulse-map", FieldPictureKind::pulseMap},
                                {"output-spectrum", FieldPictureKind::outputSpectrum},
                                {"output-pulse", FieldPictureKind::outputPulse}};
-
-bool EndsWithPng(const std::string& file) {
-  if (file.size() < 5) return false;
-  std::string suffix = file.substr(file.size() - 4);
-  for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return suffix == ".png";
-}
 
 }  // namespace
 
@@ -45,8 +34,9 @@ std::optional<std::string> ParseFieldPictureRequest(const std::string& text, Fie
   for (const KindName& k : kKinds)
     if (kind == k.name) request.kind = k.kind;
   request.file = equals == std::string::npos ? std::string() : text.substr(equals + 1);
-  if (request.file.empty()) return "--plot \"" + text + "\": expected " + kind + "=FILE.png";
-  if (!EndsWithPng(request.file)) return "--plot \"" + text + "\": the " + kind + " picture is written as PNG (.png)";
+  if (request.file.empty()) return "--plot \"" + text + "\": expected " + kind + "=FILE.png, .svg or .pdf";
+  if (!PictureFormatOf(request.file))
+    return "--plot \"" + text + "\": pictures are written as PNG, SVG or PDF: name the file *.png, *.svg or *.pdf";
   return std::nullopt;
 }
 
@@ -62,46 +52,46 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
   return std::nullopt;
 }
 
-std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
+std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
                                              const FieldPictureView& view, int width, int height) {
   const bool spectral =
       request.kind == FieldPictureKind::spectrumMap || request.kind == FieldPictureKind::outputSpectrum;
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  const auto intensities = [&](const std::vector<const Complex*>& rows, std::vector<std::vector<double>>& out) {
+    for (const Complex* row : rows) {
+      std::vector<double>& values = out.emplace_back(n);
+      for (std::size_t k = 0; k < n; ++k) values[k] = row[k].re * row[k].re + row[k].im * row[k].im;
+    }
+  };
   FieldPicture picture;
-  picture.distances = results.distances;
+  picture.distances = traces.distances;
   picture.decibelRange = view.decibelRange;
   if (spectral) {
-    for (const double w : results.model.omega)
-      picture.abscissa.push_back(SampleWavelength(results.model.carrier, w));
-    for (const auto& spectrum : results.spectra) {
-      std::vector<double>& row = picture.traces.emplace_back();
-      for (const Complex& s : spectrum) row.push_back(s.re * s.re + s.im * s.im);
-    }
+    for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(SampleWavelength(traces.carrier, traces.omega[k]));
+    intensities(traces.spectra, picture.traces);
     picture.viewFrom = view.lambdaFrom;
     picture.viewTo = view.lambdaTo;
     picture.abscissaTitle = "Wavelength (nm)";
     picture.valueTitle = "Spectral density (dB)";
   } else {
-    picture.abscissa = results.model.time;
-    for (const auto& field : results.fields) {
-      std::vector<double>& row = picture.traces.emplace_back();
-      for (const Complex& a : field) row.push_back(a.re * a.re + a.im * a.im);
-    }
+    picture.abscissa.assign(traces.time, traces.time + n);
+    intensities(traces.fields, picture.traces);
     picture.viewFrom = view.delayFrom;
     picture.viewTo = view.delayTo;
     picture.abscissaTitle = "Delay (ps)";
     picture.valueTitle = request.kind == FieldPictureKind::pulseMap ? "Intensity (dB)" : "Power (W)";
   }
-  Canvas canvas(width, height);
-  if (request.kind == FieldPictureKind::spectrumMap || request.kind == FieldPictureKind::pulseMap)
-    PaintFieldMap(canvas, picture);
-  else
-    PaintFieldOutput(canvas, picture, spectral);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!canvas.Image().save(&buffer, "PNG")) return "--plot " + request.file + ": the picture could not be encoded";
-  return WriteOutputFile(request.file, std::function<bool(std::ostream&)>([&](std::ostream& out) {
-                           out.write(bytes.constData(), bytes.size());
-                           return static_cast<bool>(out);
-                         }));
+  const bool map = request.kind == FieldPictureKind::spectrumMap || request.kind == FieldPictureKind::pulseMap;
+  return WritePaintedPicture(request.file, ScaleForPicture(width, height), width, height, Rgb{255, 255, 255},
+                             [&](Canvas& canvas) {
+                               if (map)
+                                 PaintFieldMap(canvas, picture);
+                               else
+                                 PaintFieldOutput(canvas, picture, spectral);
+                             });
+}
+
+std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
+                                             const FieldPictureView& view, int width, int height) {
+  return WriteFieldPicture(request, FieldsOfModelRun(results), view, width, height);
 }

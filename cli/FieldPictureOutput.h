@@ -1,5 +1,6 @@
 #pragma once
-// zova-run's pictures of a run file's run in the field's form (PNG):
+// zova-run's pictures of a run file's run in the field's form (PNG, SVG or
+// PDF by the file's extension, at any --size, as every other picture):
 //   spectrum-map=FILE     spectral density in dB over wavelength and distance
 //   pulse-map=FILE        temporal intensity in dB over delay and distance
 //   output-spectrum=FILE  the output's spectral density in dB over wavelength
@@ -8,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "model/ModelRun.h"
+#include "cli/RunFields.h"
 
 enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse };
 
@@ -30,6 +31,9 @@ std::optional<std::string> ParseFieldPictureRequest(const std::string& text, Fie
 std::optional<std::string> ParseViewRange(const std::string& option, const std::string& text, double& from,
                                           double& to);
 
-// Paints the picture of results and writes it, complete or not at all.
+// Paints the picture of the traces and writes it, complete or not at all.
+std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
+                                             const FieldPictureView& view, int width, int height);
+// The same of the general model's results.
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
                                              const FieldPictureView& view, int width, int height);

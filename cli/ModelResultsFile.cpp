@@ -1,6 +1,8 @@
 #include "cli/ModelResultsFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <limits>
 
 #include "cli/ResultsOutput.h"
@@ -42,39 +44,49 @@ double SampleWavelength(double carrier, double omega) {
 }
 
 std::optional<std::string> WriteModelResultsFile(const std::string& path, const RunDescription& run,
-                                                 const ModelResults& results, const std::string& runText,
+                                                 const RunFields& traces, const std::string& runText,
                                                  const std::string& version) {
-  const FibreModel& model = results.model;
-  const std::size_t n = static_cast<std::size_t>(model.count), m = results.distances.size();
-  if (n == 0 || m == 0 || results.fields.size() != m || results.spectra.size() != m)
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  const std::size_t m = static_cast<std::size_t>(traces.TraceCount());
+  if (n == 0 || m == 0 || traces.fields.size() != m || traces.spectra.size() != m || traces.time == nullptr ||
+      traces.omega == nullptr)
     return "cannot write \"" + path + "\": there are no results to write";
-  // The results layer takes one contiguous block per domain.
-  std::vector<Complex> time, spectrum;
+  // The results layer takes one contiguous block per domain: the engine's
+  // fields are one already; the general model's rows are copied into one.
+  std::vector<Complex> timeCopy, spectrumCopy;
+  const Complex* time = traces.fields[0];
+  const Complex* spectrum = traces.spectra[0];
   try {
-    time.reserve(m * n);
-    spectrum.reserve(m * n);
+    if (!traces.contiguous) {
+      timeCopy.reserve(m * n);
+      for (const Complex* row : traces.fields) timeCopy.insert(timeCopy.end(), row, row + n);
+      time = timeCopy.data();
+    }
+    if (!traces.contiguous) {
+      spectrumCopy.reserve(m * n);
+      for (const Complex* row : traces.spectra) spectrumCopy.insert(spectrumCopy.end(), row, row + n);
+      spectrum = spectrumCopy.data();
+    }
   } catch (const std::bad_alloc&) {
     return "cannot write \"" + path + "\": out of memory for the fields";
   }
   std::vector<double> energy;
-  for (std::size_t r = 0; r < m; ++r) {
+  for (const Complex* row : traces.fields) {
     double sum = 0.0;
-    for (const Complex& a : results.fields[r]) sum += a.re * a.re + a.im * a.im;
-    energy.push_back(sum * model.dT);
-    time.insert(time.end(), results.fields[r].begin(), results.fields[r].end());
-    spectrum.insert(spectrum.end(), results.spectra[r].begin(), results.spectra[r].end());
+    for (std::size_t k = 0; k < n; ++k) sum += row[k].re * row[k].re + row[k].im * row[k].im;
+    energy.push_back(sum * traces.dT);
   }
 
   ResultsView view;
-  view.sampleCount = model.count;
+  view.sampleCount = traces.samples;
   view.traceCount = static_cast<int>(m);
-  view.timeAxis = model.time.data();
-  view.frequencyAxis = model.omega.data();
-  view.distances = results.distances.data();
-  view.fieldTime = time.data();
-  view.fieldSpectrum = spectrum.data();
+  view.timeAxis = traces.time;
+  view.frequencyAxis = traces.omega;
+  view.distances = traces.distances.data();
+  view.fieldTime = time;
+  view.fieldSpectrum = spectrum;
   view.method = IntegratorName(run.method.integrator);
-  view.steps = static_cast<int>(std::min<long>(results.stats.steps, std::numeric_limits<int>::max()));
+  view.steps = static_cast<int>(std::min<long>(traces.steps, std::numeric_limits<int>::max()));
   view.version = version;
   view.parameterFileText = runText;
   view.energy = std::move(energy);
@@ -85,14 +97,14 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
   view.spectralDensityUnit =
       "W ps^2 per unit angular frequency: |spectrum|^2, whose integral over w divided by 2 pi is the energy";
   view.carrierWavelength = run.pulse.wavelength;
-  for (const double w : model.omega) view.wavelength.push_back(SampleWavelength(model.carrier, w));
+  for (std::size_t k = 0; k < n; ++k) view.wavelength.push_back(SampleWavelength(traces.carrier, traces.omega[k]));
   view.parameters = {Real("carrier_wavelength", run.pulse.wavelength, "nm"),
-                     Real("carrier_frequency", model.carrier, "rad/ps"),
+                     Real("carrier_frequency", traces.carrier, "rad/ps"),
                      Integer("samples", run.samples),
                      Real("window", run.window, "ps"),
                      Real("length", run.fibre.length, "m"),
                      Integer("traces", static_cast<long long>(m)),
-                     Integer("rejected_steps", results.stats.rejected)};
+                     Integer("rejected_steps", traces.rejected)};
   const ResultsImage image = MakeResultsImage(view);
   if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
   return WriteResultsImage(path, image);

@@ -1,19 +1,20 @@
 #pragma once
 // The results file of a run file's run: the layout of the parameter file's
 // results file, in the model's physical units (ps, rad/ps from the carrier,
-// m), with the wavelength of every frequency sample and the carrier.
+// m), with the wavelength of every frequency sample and the carrier, from
+// the general model's integrators and from the program's own engine alike.
 #include <optional>
 #include <string>
 
-#include "model/ModelRun.h"
+#include "cli/RunFields.h"
 #include "model/RunDescription.h"
 
 // The wavelength (nm) of a sample w from the carrier w0: 2 pi c / (w0 + w),
 // NaN where w0 + w <= 0 (no wavelength belongs to it).
 double SampleWavelength(double carrier, double omega);
 
-// Writes the HDF5 file of results to path ("-": standard output, not a
+// Writes the HDF5 file of the traces to path ("-": standard output, not a
 // terminal); runText is the run file's text, kept so the run can be repeated.
 std::optional<std::string> WriteModelResultsFile(const std::string& path, const RunDescription& run,
-                                                 const ModelResults& results, const std::string& runText,
+                                                 const RunFields& traces, const std::string& runText,
                                                  const std::string& version);

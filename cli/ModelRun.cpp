@@ -1,6 +1,5 @@
 #include "cli/ModelRun.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QFileInfo>
@@ -23,6 +22,10 @@
 #include "cli/StopOnSignal.h"
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
+#include "cli/ResultsOutput.h"
+#include "cli/RunFields.h"
+#include "engine/FieldTraces.h"
+#include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
 #include "model/EngineCase.h"
 #include "model/Ensemble.h"
@@ -86,7 +89,7 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
                                        "FILE");
   const QCommandLineOption combine("combine", "Combines shot spectra (--spectrum-out files) into the coherence "
                                               "table, written to -o.");
-  const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG).",
+  const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG, SVG or PDF).",
                                    "FILE.png");
   const QCommandLineOption dbRange("db-range", "The floor of the decibel pictures below the peak (default 40).", "DB");
   const QCommandLineOption lambdaRange("lambda-range", "The wavelength view of the pictures, in nm.", "A:B");
@@ -210,7 +213,8 @@ std::optional<std::string> WriteText(const std::string& path, const std::functio
   return WriteOutputFile(path, write);
 }
 
-// The coherence picture as PNG, at the plot windows' size.
+// The coherence picture as every other picture is made: PNG, SVG or PDF by
+// its extension (PNG for any other name, and for "-", standard output).
 std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
                                                  double carrier, const Coherence& coherence, int width, int height) {
   CoherencePicture picture;
@@ -218,12 +222,11 @@ std::optional<std::string> WriteCoherencePicture(const std::string& path, const 
     picture.wavelength.push_back(carrier + w > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (carrier + w) : 0.0);
   picture.g12 = coherence.g12;
   picture.meanSpectrum = coherence.meanSpectrum;
-  Canvas canvas(width, height);
-  PaintCoherence(canvas, picture);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!canvas.Image().save(&buffer, "PNG")) return path + ": the picture could not be encoded";
+  const PictureScale scaled = ScaleForPicture(width, height);
+  const QByteArray bytes = PaintPictureFile([&](Canvas& canvas) { PaintCoherence(canvas, picture); },
+                                            Rgb{255, 255, 255}, scaled.paintWidth, scaled.paintHeight, width,
+                                            height, scaled.scale, PictureFormatOf(path).value_or(PictureFormat::png));
+  if (bytes.isEmpty()) return path + ": the picture could not be made";
   return WriteText(path, [&](std::ostream& out) {
     out.write(bytes.constData(), bytes.size());
     return static_cast<bool>(out);
@@ -302,8 +305,17 @@ int Combine(const ModelOptions& options) {
   return kExitSuccess;
 }
 
+// What a run through the program's own engine leaves beside its store.
+struct EngineRun {
+  bool keepFields = false;  // for a results file, a shot spectrum or the pictures over wavelength and delay
+  FieldTraces fields;
+  double timeStep = 0.0;    // ps
+  long steps = 0;
+};
+
 // The program's own engine, for a run file of the program's own model.
-int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, ResultsStore& store) {
+int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, ResultsStore& store,
+                     EngineRun& engineRun) {
   SolverValues values;
   if (const auto error = EngineValues(engineCase, values)) {
     PrintError(options.runFile.toStdString() + ": " + *error);
@@ -319,12 +331,22 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
                failure->valueName + ")");
     return kExitCheckFailed;
   }
+  // The complex fields share the store's budget: a run they would not fit
+  // beside it is refused before it starts, as a parameter file's is.
+  if (engineRun.keepFields)
+    if (const auto refusal = CheckFieldsFit(checked)) {
+      PrintError(options.runFile.toStdString() + ": " + *refusal);
+      return kExitCheckFailed;
+    }
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   ConsoleReporter reporter(values.m_numTraces, showProgress);
   SimulationRequest request = FillRequest(values, &reporter, &reporter);
   request.method = EngineMethod(engineCase);
   request.stop = StopOnSignal::Flag();
   request.threads = options.threads;
+  if (engineRun.keepFields) request.fields = &engineRun.fields;
+  engineRun.timeStep = request.timeStep;
+  engineRun.steps = request.stepCount;
   RunSimulation(request, store);
   reporter.FinishProgress();
   if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
@@ -405,18 +427,6 @@ int RunFileCommand(const ModelOptions& options) {
   const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
   // A table named .h5 is the results file, as for a parameter file.
   const bool resultsFile = IsResultsFileName(tablePath);
-  if (engineCase && !fieldPictures.empty()) {
-    PrintError(fieldPictures.front().file + ": the pictures over wavelength and delay are drawn for the general "
-               "model's integrators; this run file is the program's own model on its own engine: use [method] "
-               "integrator = \"adaptive\" or a picture of the window's kinds (io-freq-db, surface-freq-db, ...)");
-    return kExitBadInput;
-  }
-  if (resultsFile && engineCase) {
-    PrintError(tablePath + ": a results file is written for the general model's integrators; this run file is "
-               "the program's own model on its own engine: write it as a parameter file (zova-run PARAMS.zov -o "
-               "FILE.h5) or use [method] integrator = \"adaptive\"");
-    return kExitBadInput;
-  }
   if (run.method.integrator == Integrator::splitStep && !engineCase) {
     PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
                "; use \"adaptive\" or \"rk4ip\"");
@@ -431,16 +441,26 @@ int RunFileCommand(const ModelOptions& options) {
     PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
     return StopOnSignal::ExitStatus();
   };
+  ModelResults results;  // the general model's run
+  EngineRun engineRun;   // the program's own engine's
+  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.isEmpty();
   if (engineCase) {
-    const int status = RunThroughEngine(*engineCase, options, store);
+    const int status = RunThroughEngine(*engineCase, options, store, engineRun);
     if (const int signalStatus = stopped()) return signalStatus;
     if (status != kExitSuccess) return status;
+    if (engineRun.keepFields && !engineRun.fields.Holds(store.sampleCount, store.traceCount)) {
+      PrintError(runPath + ": the complex fields of the run could not be kept (memory); nothing written");
+      return kExitRunFailed;
+    }
+    if (const int trace = FirstNonFiniteTrace(store); trace >= 0) {
+      PrintError("trace " + std::to_string(trace) + ": " + NonFiniteFieldText(store.traceDistances[trace]));
+      finite = false;
+    }
   } else {
     if (const auto refusal = CheckTraceMemory(run)) {
       PrintError(runPath + ": " + *refusal);
       return kExitCheckFailed;
     }
-    ModelResults results;
     Coherence coherence;
     if (ensemble) {
       Progress progress(showProgress, run.noise.shots, "shots");
@@ -499,40 +519,47 @@ int RunFileCommand(const ModelOptions& options) {
           return kExitBadInput;
         }
     }
-    if (!options.spectrumOut.isEmpty()) {
-      ShotSpectrum shot;
-      shot.carrier = results.model.carrier;
-      shot.shot = options.shot;
-      shot.seed = run.noise.seed;
-      shot.omega = results.model.omega;
-      shot.spectrum = results.spectra.back();
-      if (const auto error = WriteText(options.spectrumOut.toStdString(), [&](std::ostream& out) {
-            WriteShotSpectrum(out, shot);
-            return static_cast<bool>(out);
-          })) {
-        PrintError(*error);
-        return kExitBadInput;
-      }
-    }
     if (!FillStore(results, store)) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }
-    for (const FieldPictureRequest& picture : fieldPictures)
-      if (const auto error =
-              WriteFieldPicture(picture, results, options.view, options.pictureWidth, options.pictureHeight)) {
-        PrintError(*error);
-        return kExitBadInput;
-      }
-    if (resultsFile) {
-      std::ifstream in(runPath, std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      if (const auto error = WriteModelResultsFile(tablePath, run, results, text.str(),
-                                                   QCoreApplication::applicationVersion().toStdString())) {
-        PrintError(*error);
-        return kExitBadInput;
-      }
+  }
+
+  // The results file, the shot's spectrum and the pictures over wavelength
+  // and delay, from either integrator's traces in the run file's units.
+  const RunFields traces =
+      engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
+                                     engineRun.timeStep, engineRun.steps)
+                 : FieldsOfModelRun(results);
+  if (!options.spectrumOut.isEmpty() && traces.TraceCount() > 0) {
+    ShotSpectrum shot;
+    shot.carrier = traces.carrier;
+    shot.shot = options.shot;
+    shot.seed = run.noise.seed;
+    shot.omega.assign(traces.omega, traces.omega + traces.samples);
+    shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
+    if (const auto error = WriteText(options.spectrumOut.toStdString(), [&](std::ostream& out) {
+          WriteShotSpectrum(out, shot);
+          return static_cast<bool>(out);
+        })) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  }
+  for (const FieldPictureRequest& picture : fieldPictures)
+    if (const auto error =
+            WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  if (resultsFile) {
+    std::ifstream in(runPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (const auto error = WriteModelResultsFile(tablePath, run, traces, text.str(),
+                                                 QCoreApplication::applicationVersion().toStdString())) {
+      PrintError(*error);
+      return kExitBadInput;
     }
   }
 

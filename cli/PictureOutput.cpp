@@ -50,14 +50,28 @@ std::optional<std::string> ParseDecibelRange(const std::string& text, double& de
   return std::nullopt;
 }
 
+PictureScale ScaleForPicture(int width, int height) {
+  PictureScale scaled;
+  scaled.scale = std::max(1.0, std::min(width / static_cast<double>(kPlotWindowWidth),
+                                        height / static_cast<double>(kPlotWindowHeight)));
+  scaled.paintWidth = std::max(kSmallestPictureWidth, static_cast<int>(std::lround(width / scaled.scale)));
+  scaled.paintHeight = std::max(kSmallestPictureHeight, static_cast<int>(std::lround(height / scaled.scale)));
+  return scaled;
+}
+
+std::optional<std::string> WritePaintedPicture(const std::string& file, const PictureScale& scaled, int width,
+                                               int height, Rgb background,
+                                               const std::function<void(Canvas&)>& paint) {
+  const PictureFormat format = PictureFormatOf(file).value_or(PictureFormat::png);
+  const QByteArray bytes = PaintPictureFile(paint, background, scaled.paintWidth, scaled.paintHeight, width,
+                                            height, scaled.scale, format);
+  if (bytes.isEmpty())
+    return "--plot " + file + ": no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
+  return WriteBytes(file, bytes);
+}
+
 std::optional<std::string> WritePicture(const PlotRequest& request, PlotModel& model, int width, int height) {
-  const std::string what = "--plot " + request.file + ": ";
-  // Text and lines grow with the picture: the paint is made at the window's
-  // size (or larger, in the picture's proportions) and scaled up.
-  const double scale =
-      std::max(1.0, std::min(width / static_cast<double>(kPlotWindowWidth), height / static_cast<double>(kPlotWindowHeight)));
-  const int logicalWidth = std::max(kSmallestPictureWidth, static_cast<int>(std::lround(width / scale)));
-  const int logicalHeight = std::max(kSmallestPictureHeight, static_cast<int>(std::lround(height / scale)));
+  const PictureScale scaled = ScaleForPicture(width, height);
   // As the window opens: sized while it is created, then initialised for its
   // kind; another size is a resize after that. The surface picture keeps
   // room right of its plot for the colour bar.
@@ -65,13 +79,11 @@ std::optional<std::string> WritePicture(const PlotRequest& request, PlotModel& m
   paint.decibel = request.decibel;
   paint.decibelRange = request.decibelRange;
   paint.colourBar = model.m_plotKind == plotSurface;
-  const int modelWidth = paint.colourBar ? logicalWidth - kColourBarRoom : logicalWidth;
+  const int modelWidth = paint.colourBar ? scaled.paintWidth - kColourBarRoom : scaled.paintWidth;
   OnSize(model, kPlotWindowWidth, kPlotWindowHeight);
   InitialisePlotWindow(model);
-  if (modelWidth != kPlotWindowWidth || logicalHeight != kPlotWindowHeight) OnSize(model, modelWidth, logicalHeight);
-  const PictureFormat format = PictureFormatOf(request.file).value_or(PictureFormat::png);
-  const QByteArray bytes =
-      PaintPictureFile(model, logicalWidth, logicalHeight, width, height, scale, format, paint);
-  if (bytes.isEmpty()) return what + "no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
-  return WriteBytes(request.file, bytes);
+  if (modelWidth != kPlotWindowWidth || scaled.paintHeight != kPlotWindowHeight)
+    OnSize(model, modelWidth, scaled.paintHeight);
+  return WritePaintedPicture(request.file, scaled, width, height, DialogBackgroundColour(),
+                             [&](Canvas& window) { PaintPlotPicture(window, model, paint); });
 }

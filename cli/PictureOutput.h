@@ -1,14 +1,17 @@
 #pragma once
-// The pictures zova-run writes: PNG, SVG or PDF by the file's extension, in
-// the linear or the decibel painters, at any --size. One paint is recorded as
-// vector operations beside its pixels: at the plot window's size the PNG is
-// those pixels; larger, every picture is the recording scaled, so that text
-// and lines grow with the picture; SVG and PDF are always the recording.
+// The pictures zova-run writes: PNG, SVG or PDF by the file's extension, at
+// any --size, whatever paints them (the plot windows' linear or decibel
+// painters, the pictures over wavelength and delay, the coherence). One
+// paint is recorded as vector operations beside its pixels: at the plot
+// window's size the PNG is those pixels; larger, every picture is the
+// recording scaled, so that text and lines grow with the picture; SVG and PDF
+// are always the recording.
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "plotmodel/PlotModel.h"
-#include "render/PictureFile.h"
+#include "render/PictureFile.h"  // also the Canvas the paint draws on
 
 struct PlotRequest;
 
@@ -18,6 +21,23 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& file);
 // The value of --db-range DB, the floor of the decibel pictures below the
 // peak (default 40): above 0, at most 400.
 std::optional<std::string> ParseDecibelRange(const std::string& text, double& decibelRange);
+
+// The size a picture of width x height is painted at, and the scale that
+// takes the paint to the picture: the picture's own size up to the plot
+// window's (scale 1); larger, the window's size in the picture's proportions,
+// so that text and lines grow with the picture.
+struct PictureScale {
+  double scale = 1.0;
+  int paintWidth = 0, paintHeight = 0;
+};
+PictureScale ScaleForPicture(int width, int height);
+
+// Paints at scaled's size on a canvas filled with background and writes the
+// picture of width x height to file in the format of its extension (PNG for
+// any other name), complete or not at all.
+std::optional<std::string> WritePaintedPicture(const std::string& file, const PictureScale& scaled, int width,
+                                               int height, Rgb background,
+                                               const std::function<void(Canvas&)>& paint);
 
 // Paints model (set up, not yet sized) for request into a picture of width x
 // height and writes it to request.file, complete or not at all.

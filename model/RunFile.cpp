@@ -443,7 +443,7 @@ class Reader {
     run.output.pictures = output.Texts("pictures", "\"KIND-DOMAIN=FILE.png\" texts").value_or(std::vector<std::string>{});
     run.output.coherence = output.Text("coherence", "the name of the coherence table file").value_or("");
     run.output.coherencePicture =
-        output.Text("coherence_picture", "the name of the coherence picture file (PNG)").value_or("");
+        output.Text("coherence_picture", "the name of the coherence picture file (PNG, SVG or PDF)").value_or("");
   }
 
   void ReadNoise(RunDescription& run) const {

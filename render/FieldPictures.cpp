@@ -112,6 +112,9 @@ void PaintFieldMap(Canvas& canvas, const FieldPicture& picture) {
     std::vector<std::size_t> sampleOfColumn(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x)
       sampleOfColumn[static_cast<std::size_t>(x)] = Nearest(order, from + (to - from) * (x + 0.5) / w);
+    // Drawn off screen and copied as one block, so that a vector picture
+    // holds the map as one image rather than a strip per row.
+    Canvas map(w, h);
     std::vector<Rgb> colours(static_cast<std::size_t>(w));
     for (int y = 0; y < h; ++y) {
       // Distance up: the bottom row is the input, the top one the output.
@@ -122,8 +125,9 @@ void PaintFieldMap(Canvas& canvas, const FieldPicture& picture) {
         colours[static_cast<std::size_t>(x)] =
             SurfaceColour(k < row.size() ? DecibelHeight(row[k], peak, range) : 0.0, range);
       }
-      canvas.SetPixelRow(area.left, area.top + y, colours.data(), w);
+      map.SetPixelRow(0, y, colours.data(), w);
     }
+    canvas.BitBlt(area.left, area.top, w, h, map, 0, 0);
   }
   canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
   canvas.SelectBrush(Brush{});
@@ -131,11 +135,15 @@ void PaintFieldMap(Canvas& canvas, const FieldPicture& picture) {
   const double near = traces > 0 ? picture.distances.front() : 0.0;
   Frame(canvas, area, picture, from, to, true, near, far);
   // The colour bar: the floor at the bottom, the peak (0 dB) at the top.
+  // One block as well, as the map is.
   const int barLeft = area.right + 15, barRight = barLeft + 15;
+  Canvas bar(barRight - barLeft, h);
+  std::vector<Rgb> colours(static_cast<std::size_t>(barRight - barLeft));
   for (int y = 0; y < h; ++y) {
-    const Rgb colour = SurfaceColour(range * (h - 1 - y) / std::max(h - 1, 1), range);
-    for (int x = barLeft; x < barRight; ++x) canvas.SetPixel(x, area.top + y, colour);
+    std::fill(colours.begin(), colours.end(), SurfaceColour(range * (h - 1 - y) / std::max(h - 1, 1), range));
+    bar.SetPixelRow(0, y, colours.data(), static_cast<int>(colours.size()));
   }
+  canvas.BitBlt(barLeft, area.top, barRight - barLeft, h, bar, 0, 0);
   for (int i = 0; i <= 4; ++i) {
     const int y = area.bottom - h * i / 4;
     canvas.TextOut(barRight + 4, y - 7, Label(-range + range * i / 4));

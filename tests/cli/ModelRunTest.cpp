@@ -123,6 +123,13 @@ TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
   EXPECT_EQ(bigEndian(16), 585);
   EXPECT_EQ(bigEndian(20), 465);
   EXPECT_EQ(ReadFile(m_folder / "combined.png"), png);
+  // By its extension, as every picture.
+  ASSERT_EQ(Run({"--combine", "shot-0.txt", "shot-1.txt", "shot-2.txt", "-o", "again.txt", "--picture", "g12.svg"})
+                .exitCode,
+            0);
+  const std::string svg = ReadFile(m_folder / "g12.svg");
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  EXPECT_NE(svg.find("viewBox=\"0 0 585 465\""), std::string::npos);
 
   // Shots of different runs do not mix.
   std::string other = noisy;

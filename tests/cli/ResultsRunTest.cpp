@@ -1,14 +1,21 @@
 // zova-run's results file and pictures, as a user runs them: -o FILE.h5
 // against the text table and the trace schedule, the run repeated from the
 // file's parameters, the refusal before a run whose fields would not fit,
-// --from on a good and a broken file, and SVG and PDF pictures against the PNG.
+// --from on a good and a broken file, and SVG and PDF pictures against the PNG;
+// a run file's results file and pictures over wavelength and delay, from the
+// general model's integrators and from the program's own engine alike.
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include <cstring>
+#include <QXmlStreamReader>
 
+#include <complex>
+#include <cstring>
+#include <map>
+
+#include "model/ShotSpectrumFile.h"
 #include "render/FieldPictures.h"
 #include "results/ResultsFile.h"
 #include "tests/cli/ZovaRunSupport.h"
@@ -45,6 +52,51 @@ double FractionApart(const QImage& a, const QImage& b) {
       apart += !found;
     }
   return static_cast<double>(apart) / (a.width() * a.height());
+}
+
+// How far a PNG of twice the window's size is, scaled down, from the
+// window-sized one: a picture that scales its text and lines with its size
+// is the same picture.
+double HalvedFractionApart(const fs::path& small, const fs::path& big) {
+  QImage windowSized, twice;
+  EXPECT_TRUE(windowSized.load(QString::fromStdString(small.string())));
+  EXPECT_TRUE(twice.load(QString::fromStdString(big.string())));
+  EXPECT_EQ(twice.size(), QSize(1170, 930));
+  const QImage halved = twice.scaled(585, 465, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return FractionApart(windowSized.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32));
+}
+
+// The SVG and PDF beside a PNG of 585 x 465 are the same picture: the SVG
+// parses, has the PNG's view box and draws back to its pixels but for
+// antialiasing; the PDF is one page of that size at 96 pixels per inch
+// (438.75 x 348.75 points). Returns the SVG's text.
+std::string ExpectVectorPicturesOfThePng(const fs::path& png, const fs::path& svg, const fs::path& pdf,
+                                         double apart) {
+  QImage pixels;
+  EXPECT_TRUE(pixels.load(QString::fromStdString(png.string())));
+  QSvgRenderer renderer(QString::fromStdString(svg.string()));
+  EXPECT_TRUE(renderer.isValid());
+  EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 585, 465));
+  QImage drawn(585, 465, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  painter.end();
+  EXPECT_LT(FractionApart(pixels.convertToFormat(QImage::Format_RGB32), drawn), apart);
+
+  const std::string document = ReadFile(pdf);
+  EXPECT_EQ(document.compare(0, 5, "%PDF-"), 0);
+  std::size_t pages = 0;
+  for (std::size_t at = document.find("/Type /Page"); at != std::string::npos; at = document.find("/Type /Page", at + 1))
+    pages += document.compare(at, 12, "/Type /Pages") != 0;
+  EXPECT_EQ(pages, 1u);
+  const std::size_t box = document.find("/MediaBox [0 0 ");
+  EXPECT_NE(box, std::string::npos);
+  double width = 0, height = 0;
+  if (box != std::string::npos) std::istringstream(document.substr(box + 15, 40)) >> width >> height;
+  EXPECT_NEAR(width, 438.75, 1.0);
+  EXPECT_NEAR(height, 348.75, 1.0);
+  return ReadFile(svg);
 }
 
 }  // namespace
@@ -133,47 +185,16 @@ TEST_F(ZovaRun, SvgAndPdfPicturesHaveTheGeometryOfThePng) {
     const std::string k(kind);
     const Outcome run = Run(With(kSmallRun, {"--plot", k + "=p.png", "--plot", k + "=p.svg", "--plot", k + "=p.pdf"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    QImage png;
-    ASSERT_TRUE(png.load(QString::fromStdString((m_folder / "p.png").string())));
-    QSvgRenderer svg(QString::fromStdString((m_folder / "p.svg").string()));
-    ASSERT_TRUE(svg.isValid());
-    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 585, 465));
-    QImage drawn(585, 465, QImage::Format_RGB32);
-    drawn.fill(Qt::white);
-    QPainter painter(&drawn);
-    svg.render(&painter);
-    painter.end();
     // Antialiased edges of the waterfall's hundreds of slanted polygons
     // account for most of what differs.
-    EXPECT_LT(FractionApart(png.convertToFormat(QImage::Format_RGB32), drawn), 0.02);
-
-    // One page of 585 x 465 pixels at 96 per inch: 438.75 x 348.75 points.
-    const std::string pdf = ReadFile(m_folder / "p.pdf");
-    ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
-    std::size_t pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-      pages += pdf.compare(at, 12, "/Type /Pages") != 0;
-    EXPECT_EQ(pages, 1u);
-    const std::size_t box = pdf.find("/MediaBox [0 0 ");
-    ASSERT_NE(box, std::string::npos);
-    double width = 0, height = 0;
-    std::istringstream(pdf.substr(box + 15, 40)) >> width >> height;
-    EXPECT_NEAR(width, 438.75, 1.0);
-    EXPECT_NEAR(height, 348.75, 1.0);
+    ExpectVectorPicturesOfThePng(m_folder / "p.png", m_folder / "p.svg", m_folder / "p.pdf", 0.02);
   }
 }
 
 TEST_F(ZovaRun, LargerPicturesScaleTheirTextAndLines) {
   ASSERT_EQ(Run(With(kSmallRun, {"--plot", "io-time=small.png", "--plot", "io-time=big.svg"})).exitCode, 0);
   ASSERT_EQ(Run(With(kSmallRun, {"--plot", "io-time=big.png", "--size", "1170x930"})).exitCode, 0);
-  QImage small, big;
-  ASSERT_TRUE(small.load(QString::fromStdString((m_folder / "small.png").string())));
-  ASSERT_TRUE(big.load(QString::fromStdString((m_folder / "big.png").string())));
-  ASSERT_EQ(big.size(), QSize(1170, 930));
-  // Twice the size, the same picture: scaled down it is the small one.
-  const QImage halved = big.scaled(585, 465, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  EXPECT_LT(FractionApart(small.convertToFormat(QImage::Format_RGB32), halved.convertToFormat(QImage::Format_RGB32)),
-            0.02);
+  EXPECT_LT(HalvedFractionApart(m_folder / "small.png", m_folder / "big.png"), 0.02);
 }
 
 namespace {
@@ -237,21 +258,13 @@ TEST_F(ZovaRun, RunFileResultsFileHoldsWavelengthsAndSpectralDensity) {
   // The run file goes with it, so the run can be repeated.
   EXPECT_NE(data.parameterFileText.find("window_ps = 0.5"), std::string::npos);
 
-  // The run file's [output] table names it as well; the program's own split
-  // step has no results file of this kind and says so before it runs.
+  // The run file's [output] table names it as well.
   std::string named = kShortPulseRun;
   named += "table = \"named.h5\"\n";
   WriteFile(m_folder / "named.toml", named);
   ASSERT_EQ(Run({"--quiet", "named.toml"}).exitCode, 0);
   ResultsData again;
   EXPECT_EQ(ReadResultsFile((m_folder / "named.h5").string(), again), std::nullopt);
-  std::string split = kShortPulseRun;
-  split += "[method]\nintegrator = \"split-step\"\nsteps = 10\n";
-  WriteFile(m_folder / "split.toml", split);
-  const Outcome refused = Run({"--quiet", "split.toml", "-o", "split.h5"});
-  EXPECT_EQ(refused.exitCode, 2);
-  EXPECT_NE(refused.err.find("split.h5: a results file"), std::string::npos) << refused.err;
-  EXPECT_FALSE(fs::exists(m_folder / "split.h5"));
 }
 
 namespace {
@@ -314,7 +327,191 @@ TEST_F(ZovaRun, FieldPicturesPutThePeakAtTheTopColourAndTheFloorOnTheWings) {
   const Outcome bad = Run({"--quiet", "short.toml", "--lambda-range", "1600:1500", "--plot", "spectrum-map=x.png"});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("--lambda-range \"1600:1500\": expected A:B"), std::string::npos) << bad.err;
-  const Outcome svg = Run({"--quiet", "short.toml", "--plot", "spectrum-map=x.svg"});
-  EXPECT_EQ(svg.exitCode, 2);
-  EXPECT_FALSE(fs::exists(m_folder / "x.png") || fs::exists(m_folder / "x.svg"));
+  const Outcome gif = Run({"--quiet", "short.toml", "--plot", "spectrum-map=ok.png", "--plot", "pulse-map=x.gif"});
+  EXPECT_EQ(gif.exitCode, 2);
+  EXPECT_NE(gif.err.find("--plot \"pulse-map=x.gif\": pictures are written as PNG, SVG or PDF"), std::string::npos)
+      << gif.err;
+  EXPECT_FALSE(fs::exists(m_folder / "ok.png") || fs::exists(m_folder / "x.gif"));
+}
+
+namespace {
+
+// The elements of an SVG by name, and whether it parsed to its end as XML.
+std::map<std::string, int> SvgElements(const std::string& text, bool* wellFormed) {
+  std::map<std::string, int> count;
+  QXmlStreamReader reader(QByteArray::fromStdString(text));
+  while (!reader.atEnd())
+    if (reader.readNext() == QXmlStreamReader::StartElement) ++count[reader.name().toString().toStdString()];
+  *wellFormed = !reader.hasError();
+  return count;
+}
+
+}  // namespace
+
+TEST_F(ZovaRun, FieldPicturesAreWrittenAsSvgAndPdfOfThePngsGeometry) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  for (const char* kind : {"spectrum-map", "pulse-map", "output-spectrum", "output-pulse"}) {
+    SCOPED_TRACE(kind);
+    const std::string k(kind);
+    const Outcome run =
+        Run({"--quiet", "short.toml", "--plot", k + "=p.png", "--plot", k + "=p.SVG", "--plot", k + "=p.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string svg =
+        ExpectVectorPicturesOfThePng(m_folder / "p.png", m_folder / "p.SVG", m_folder / "p.pdf", 0.01);
+    bool wellFormed = false;
+    std::map<std::string, int> elements = SvgElements(svg, &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_EQ(elements["svg"], 1);
+    // Axis labels stay text; a map's colours are images, a line picture's curve a path.
+    EXPECT_GE(elements["text"], 10);
+    EXPECT_EQ(elements["image"] > 0, k.find("-map") != std::string::npos);
+    EXPECT_GT(elements["path"], 0);
+  }
+  // Larger, the same picture with its text and lines scaled: halved, it is the window-sized one.
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--plot", "spectrum-map=small.png"}).exitCode, 0);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--size", "1170x930", "--plot", "spectrum-map=big.png"}).exitCode, 0);
+  EXPECT_LT(HalvedFractionApart(m_folder / "small.png", m_folder / "big.png"), 0.02);
+}
+
+namespace {
+
+// A Gaussian of T0 = 100 fs and 2 W in anomalous dispersion alone (beta2
+// -20 ps^2/km, no Kerr) over 1 m, two dispersion lengths: it broadens to
+// sqrt(5) T0 with a chirp, A(z, T) = sqrt(P0) T0 / sqrt(T0^2 - i beta2 z)
+// exp(-T^2 / (2 (T0^2 - i beta2 z))). Every integrator is exact for it but
+// for rounding, so the program's own engine and the adaptive one must agree.
+std::string DispersionRun(const std::string& method) {
+  return std::string(R"([pulse]
+shape = "gaussian"
+t0_fs = 100
+peak_power_w = 2
+wavelength_nm = 1550
+[fibre]
+length_m = 1
+betas_psk_per_km = [-20]
+gamma_per_w_km = 0
+[grid]
+samples = 256
+window_ps = 4
+[output]
+traces = 5
+[method]
+integrator = ")") + method + "\"\n" + (method == "adaptive" ? "" : "steps = 40\n");
+}
+
+std::complex<double> BroadenedGaussian(double t, double z) {
+  const double t0 = 0.1, beta2 = -0.02, power = 2;
+  const std::complex<double> q(t0 * t0, -beta2 * z);
+  return std::sqrt(power) * t0 / std::sqrt(q) * std::exp(-t * t / (2.0 * q));
+}
+
+std::complex<double> AsStd(const Complex& c) { return {c.re, c.im}; }
+
+}  // namespace
+
+TEST_F(ZovaRun, TheProgramsOwnEngineWritesTheResultsFileAndPicturesOfTheGeneralModel) {
+  WriteFile(m_folder / "adaptive.toml", DispersionRun("adaptive"));
+  ASSERT_EQ(Run({"--quiet", "adaptive.toml", "-o", "adaptive.h5", "--plot", "spectrum-map=adaptive.png", "--plot",
+                 "pulse-map=adaptive-pulse.png"})
+                .exitCode,
+            0);
+  ResultsData adaptive;
+  ASSERT_EQ(ReadResultsFile((m_folder / "adaptive.h5").string(), adaptive), std::nullopt);
+  const auto picture = [&](const char* file) {
+    return QImage(QString::fromStdString((m_folder / file).string())).convertToFormat(QImage::Format_RGB32);
+  };
+  for (const std::string method : {"split-step", "rk4ip"}) {
+    SCOPED_TRACE(method);
+    WriteFile(m_folder / "engine.toml", DispersionRun(method));
+    const Outcome run = Run({"--quiet", "engine.toml", "-o", "engine.h5", "--plot", "spectrum-map=engine.png",
+                             "--plot", "pulse-map=engine-pulse.png", "--shot", "0", "--spectrum-out", "shot.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ResultsData engine;
+    ASSERT_EQ(ReadResultsFile((m_folder / "engine.h5").string(), engine), std::nullopt);
+    EXPECT_EQ(engine.method, method);
+    EXPECT_EQ(engine.steps, 40);
+    ASSERT_TRUE(engine.complexFields);
+    ASSERT_EQ(engine.sampleCount, adaptive.sampleCount);
+    ASSERT_EQ(engine.traceCount, adaptive.traceCount);
+    EXPECT_EQ(engine.carrierWavelength, 1550.0);
+    // The same axes in the same units: the engine's frequency step is taken
+    // with pi to 12 digits, which is all that tells them apart.
+    const int n = engine.sampleCount;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(engine.timeAxis[k], adaptive.timeAxis[k], 1e-15) << k;
+      EXPECT_NEAR(engine.frequencyAxis[k], adaptive.frequencyAxis[k], 1e-12 * std::abs(adaptive.frequencyAxis[0]))
+          << k;
+      EXPECT_NEAR(engine.wavelength[k], adaptive.wavelength[k], 1e-9) << k;
+    }
+    // The same fields, and both the broadened Gaussian, to rounding.
+    const double peak = std::sqrt(2.0), spectralPeak = std::abs(AsStd(adaptive.fieldSpectrum[n / 2]));
+    for (int r = 0; r < engine.traceCount; ++r) {
+      EXPECT_NEAR(engine.distances[r], adaptive.distances[r], 1e-15) << r;
+      EXPECT_NEAR(engine.energy[r], adaptive.energy[r], 1e-12 * adaptive.energy[r]) << r;
+      double fromTheory = 0, fromAdaptive = 0, spectra = 0;
+      for (int k = 0; k < n; ++k) {
+        const std::size_t i = static_cast<std::size_t>(r * n + k);
+        const std::complex<double> a = AsStd(engine.fieldTime[i]);
+        fromTheory = std::max(fromTheory, std::abs(a - BroadenedGaussian(engine.timeAxis[k], engine.distances[r])));
+        fromAdaptive = std::max(fromAdaptive, std::abs(a - AsStd(adaptive.fieldTime[i])));
+        spectra = std::max(spectra, std::abs(AsStd(engine.fieldSpectrum[i]) - AsStd(adaptive.fieldSpectrum[i])));
+      }
+      EXPECT_LT(fromTheory / peak, 1e-11) << r;
+      EXPECT_LT(fromAdaptive / peak, 1e-11) << r;
+      EXPECT_LT(spectra / spectralPeak, 1e-11) << r;
+    }
+    // A job array's shot spectrum is the output's.
+    ShotSpectrum shot;
+    std::istringstream shotText(ReadFile(m_folder / "shot.txt"));
+    ASSERT_EQ(ReadShotSpectrum(shotText, "shot.txt", shot), std::nullopt);
+    ASSERT_EQ(shot.spectrum.size(), static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      const Complex& last = engine.fieldSpectrum[static_cast<std::size_t>((engine.traceCount - 1) * n + k)];
+      EXPECT_TRUE(SameBits(shot.spectrum[k].re, last.re) && SameBits(shot.spectrum[k].im, last.im)) << k;
+    }
+    // The pictures over wavelength and delay are drawn from those fields.
+    EXPECT_LT(FractionApart(picture("engine.png"), picture("adaptive.png")), 1e-3);
+    EXPECT_LT(FractionApart(picture("engine-pulse.png"), picture("adaptive-pulse.png")), 1e-3);
+  }
+}
+
+TEST_F(ZovaRun, TheProgramsOwnEngineRefusesFieldsBeyondTheBudgetAndNamesANonFiniteField) {
+  // 2^22 samples x 100000 traces: the fields alone would take 13 TB.
+  std::string huge = DispersionRun("split-step");
+  huge.replace(huge.find("samples = 256"), 13, "samples = 4194304");
+  huge.replace(huge.find("traces = 5"), 10, "traces = 100000");
+  huge.replace(huge.find("steps = 40"), 10, "steps = 100000");
+  WriteFile(m_folder / "huge.toml", huge);
+  for (const char* output : {"-o", "--plot"}) {
+    SCOPED_TRACE(output);
+    const std::string file = std::string(output) == "-o" ? "huge.h5" : "output-spectrum=huge.svg";
+    const Outcome refused = Run({"--quiet", "huge.toml", output, file});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.err.find("the complex fields of 100000 traces of 4194304 samples"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(Files(), std::vector<std::string>{"huge.toml"});
+  }
+  // Two RK4IP steps of some 10^8 nonlinear lengths: the field overflows; the
+  // results are written and the exit status says so.
+  WriteFile(m_folder / "blows-up.toml", R"([pulse]
+t0_fs = 1000
+peak_power_w = 1e6
+wavelength_nm = 1550
+[fibre]
+length_m = 1
+betas_psk_per_km = [-1000]
+gamma_per_w_km = 1000000
+[grid]
+samples = 64
+window_ps = 40
+[output]
+traces = 2
+[method]
+integrator = "rk4ip"
+steps = 2
+)");
+  const Outcome blownUp = Run({"--quiet", "blows-up.toml", "-o", "blown.h5"});
+  EXPECT_EQ(blownUp.exitCode, 6) << blownUp.err;
+  EXPECT_NE(blownUp.err.find("trace 1: The field became infinite or NaN"), std::string::npos) << blownUp.err;
+  EXPECT_TRUE(fs::exists(m_folder / "blown.h5"));
 }
