@@ -77,7 +77,9 @@ std::vector<OptionEntry> OptionTable() {
        "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex fields, "
        "axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
        "FORMAT"},
-      {{"from"}, "Draws the --plot pictures (and -o's table) of a saved results file instead of running.",
+      {{"from"},
+       "Draws the --plot pictures (and -o's table) of a saved results file, of a parameter file's run or a "
+       "run file's, instead of running.",
        "FILE.h5"},
       {{"db-range"},
        "The decibel pictures (KIND-DOMAIN-db) show DB decibels below the peak of all traces; default 40.", "DB"},

@@ -430,6 +430,9 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
       return std::string(path) + " is in \"" + found + "\", but a run file's results file has it in \"" + unit + "\"";
   }
   const std::size_t n = static_cast<std::size_t>(data.sampleCount);
+  // The run's grid is centred on the carrier, which has a wavelength.
+  if (data.frequencyAxis[n / 2] != 0.0)
+    return "/axes/frequency: sample " + std::to_string(n / 2) + " is not 0, the carrier, as a run's grid has it";
   if (!reader.Vector("/axes/wavelength", n, "sample_count", data.wavelength)) return reader.error;
   Handle set = reader.OpenDataset("/axes/wavelength");
   if (!set.Valid()) return reader.error;

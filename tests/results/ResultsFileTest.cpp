@@ -327,6 +327,16 @@ TEST(ResultsFile, ABrokenRunFilesLayoutIsNamed) {
                  H5Dclose(set);
                }),
        "/axes/wavelength: value 0 is not the wavelength of its frequency"},
+      {"a grid off the carrier",
+       Mutated(good,
+               [](hid_t f) {
+                 std::vector<double> shifted(64);
+                 for (int k = 0; k < 64; ++k) shifted[k] = -2000.0 + k;
+                 const hid_t set = H5Dopen2(f, "/axes/frequency", H5P_DEFAULT);
+                 H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, shifted.data());
+                 H5Dclose(set);
+               }),
+       "/axes/frequency: sample 32 is not 0, the carrier"},
       {"time in T0", Mutated(good, [](hid_t f) { SetText(f, "/axes/time", "unit", "unit of T0"); }),
        "/axes/time is in \"unit of T0\", but a run file's results file has it in \"ps\""},
       {"no frequency unit", Mutated(good, [](hid_t f) { H5Adelete_by_name(f, "/axes/frequency", "unit", H5P_DEFAULT); }),
