@@ -103,6 +103,7 @@ void Send(Sender& out, const ResultsData& data) {
   out.Array(data.wavelength);
   out.Value(data.carrierWavelength);
   out.Value(data.carrierFrequency);
+  out.Value(data.engineT0);
 }
 
 // ---- the parent's side: every size checked against what is left ----------
@@ -232,6 +233,7 @@ bool Receive(Receiver& in, ResultsData& data, std::optional<std::string>& messag
   in.Array(got.wavelength);
   got.carrierWavelength = in.Value<double>();
   got.carrierFrequency = in.Value<double>();
+  got.engineT0 = in.Value<double>();
   if (!in.ok || in.Value<std::uint32_t>() != kEndMark || !in.ok || in.Left() != 0) return false;
   if (!Consistent(got, limits)) return false;
   data = std::move(got);

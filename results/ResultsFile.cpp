@@ -457,6 +457,11 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
       return "/axes/wavelength: value " + std::to_string(k) +
              " is not the wavelength of its frequency (2 pi c / (w0 + w), NaN where w0 + w <= 0)";
   }
+  if (H5Aexists(group.Id(), "engine_t0") > 0) {
+    const auto t0 = reader.RealAttribute(group.Id(), "engine_t0");
+    if (!t0 || !std::isfinite(*t0) || !(*t0 > 0)) return std::string("/parameters engine_t0 is not a positive number of ps");
+    data.engineT0 = *t0;
+  }
   data.carrierWavelength = *carrierWavelength;
   data.carrierFrequency = *carrier;
   return std::nullopt;
@@ -527,9 +532,9 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
       field.assign(count, Complex());
       if (H5Dread(set.Id(), complexType.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, field.data()) < 0)
         return std::string(path) + " cannot be read (the file may be truncated or damaged)";
-      // As the run forms them: the engine as magnitude times magnitude, a
-      // run file's integrators as re^2 + im^2 (the last bits differ).
-      if (runLayout) {
+      // As the run forms them: the engine as magnitude times magnitude, the
+      // general model's integrators as re^2 + im^2 (the last bits differ).
+      if (runLayout && data.engineT0 == 0.0) {
         for (std::size_t k = 0; k < count; ++k) intensity[k] = field[k].re * field[k].re + field[k].im * field[k].im;
       } else {
         for (std::size_t k = 0; k < count; ++k) {

@@ -28,9 +28,10 @@
 // parameter_file. A run file's run is in physical units: /axes/time in "ps",
 // /axes/frequency in "rad/ps from the carrier", always complex fields,
 // /axes/wavelength with the carrier's wavelength, /parameters
-// carrier_frequency (rad/ps) and the run file's text in parameter_file. The
-// wavelength axis tells them apart, and a file that has it is held to all of
-// the second layout.
+// carrier_frequency (rad/ps) and the run file's text in parameter_file; a run
+// file's run on the program's own engine adds its T0 as engine_t0 (ps). The
+// wavelength axis tells the layouts apart, and a file that has it is held to
+// all of the second.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,8 +107,8 @@ struct ResultsData {
   std::vector<double> timeAxis, frequencyAxis, distances;
   bool complexFields = false;
   std::vector<Complex> fieldTime, fieldSpectrum;          // M * N, when complexFields
-  // M * N, always: |A|^2 from the fields as the layout's run forms it (the
-  // program's engine as |A| |A|, a run file's integrators as re^2 + im^2).
+  // M * N, always: |A|^2 from the fields as the run forms it (the program's
+  // engine as |A| |A|, the general model's integrators as re^2 + im^2).
   std::vector<double> intensityTime, intensitySpectrum;
   std::string content;  // /field's "content" attribute
   std::vector<ResultsParameter> parameters;
@@ -120,6 +121,10 @@ struct ResultsData {
   std::vector<double> wavelength;   // /axes/wavelength (nm), empty when the file has none
   double carrierWavelength = 0.0;   // nm, its "carrier_wavelength"
   double carrierFrequency = 0.0;    // rad/ps, /parameters carrier_frequency (the run file's layout)
+  // A run file's run on the program's own engine: its T0 in ps (/parameters
+  // engine_t0), by which its plot windows' time is scaled; 0 for the general
+  // model's integrators.
+  double engineT0 = 0.0;
 
   const ResultsParameter* Parameter(const std::string& name) const;
 };

@@ -44,6 +44,7 @@ ResultsData SmallRun() {
   d.wavelength = {1560.0, 1550.0, std::nan("")};
   d.carrierWavelength = 1550.0;
   d.carrierFrequency = 1215.3;
+  d.engineT0 = 0.05;
   return d;
 }
 
@@ -88,6 +89,7 @@ TEST(ReadInChild, TheWholeRunComesBack) {
   EXPECT_TRUE(SameBits(got.wavelength[2], sent.wavelength[2]));
   EXPECT_EQ(got.carrierWavelength, 1550.0);
   EXPECT_EQ(got.carrierFrequency, 1215.3);
+  EXPECT_EQ(got.engineT0, 0.05);
 }
 
 TEST(ReadInChild, TheReadersMessagePassesUnchangedAndDataStaysAsItWas) {

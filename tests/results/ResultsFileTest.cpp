@@ -284,6 +284,18 @@ TEST(ResultsFile, ARunFilesLayoutComesBackWithItsCarrierAndItsOwnIntensities) {
   EXPECT_TRUE(SameBits(back.spectra[4][40].im, run.fields.spectrum[4 * 64 + 40].im));
   EXPECT_EQ(back.model.omega[10], run.store.frequencyAxis[10]);
 
+  // A run file's run on the program's own engine: the engine's |A| |A|, and its T0.
+  SmallRunFileRun engine;
+  engine.view.parameters.push_back({"engine_t0", "ps", ResultsParameter::Kind::real, 0, 0.25, ""});
+  const std::vector<unsigned char> engineBytes = engine.Image();
+  ResultsData engineData;
+  ASSERT_EQ(ReadResultsImage(engineBytes.data(), engineBytes.size(), engineData), std::nullopt);
+  EXPECT_EQ(engineData.engineT0, 0.25);
+  EXPECT_EQ(data.engineT0, 0.0);
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 64; ++k)
+      ASSERT_TRUE(SameBits(engineData.intensityTime[static_cast<std::size_t>(r * 64 + k)], run.store.timeTraces[r][k]));
+
   // The parameter file's layout has no run of this kind to give.
   const SmallRun parameterFileRun;
   const std::vector<unsigned char> other = parameterFileRun.Image();
@@ -337,6 +349,8 @@ TEST(ResultsFile, ABrokenRunFilesLayoutIsNamed) {
                  H5Dclose(set);
                }),
        "/axes/frequency: sample 32 is not 0, the carrier"},
+      {"a T0 below zero", Mutated(good, [](hid_t f) { SetReal(f, "/parameters", "engine_t0", -1.0); }),
+       "/parameters engine_t0 is not a positive number of ps"},
       {"time in T0", Mutated(good, [](hid_t f) { SetText(f, "/axes/time", "unit", "unit of T0"); }),
        "/axes/time is in \"unit of T0\", but a run file's results file has it in \"ps\""},
       {"no frequency unit", Mutated(good, [](hid_t f) { H5Adelete_by_name(f, "/axes/frequency", "unit", H5P_DEFAULT); }),
