@@ -39,7 +39,7 @@ int DrawSavedRun(const RunOptions& options) {
   // A parameter file's run scales its time axis by T0, as its windows did; a
   // run file's is drawn as zova-run RUN.toml draws it: in ps, or by T0 when
   // it ran on the program's own engine.
-  double pulseWidth = data.layout == ResultsLayout::runFile && data.engineT0 > 0 ? data.engineT0 : 1.0;
+  double pulseWidth = data.engineT0 > 0 ? data.engineT0 : 1.0;
   if (data.layout == ResultsLayout::parameterFile) {
     SolverValues values;
     std::istringstream text(data.parameterFileText);
