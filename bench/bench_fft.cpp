@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
 #include "engine/ReferenceFFT.h"
+#include "FastestTimes.h"
 
 namespace {
 
@@ -102,9 +102,6 @@ void Fftw(benchmark::State& state) {
   fftw_free(out);
 }
 
-// With --benchmark_repetitions the fastest repetition is reported as "min":
-// on a shared machine it is the figure least disturbed by other load.
-double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 BENCHMARK(Ours)->Name("fft/ours")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(OursSse2)->Name("fft/ours_sse2")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
@@ -113,37 +110,22 @@ BENCHMARK(OursInverse)->Name("fft/ours_inverse")->RangeMultiplier(2)->Range(64, 
 BENCHMARK(Fftw)->Name("fft/fftw")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(Literal)->Name("fft/literal")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 
-// Keeps the console table and remembers each run's time per iteration.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      // With repetitions, the fastest one stands for the benchmark; without, the one run.
-      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if ((!fastest && !single) || run.error_occurred || run.run_name.args.empty()) continue;
-      times[run.run_name.function_name][std::stol(run.run_name.args)] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, std::map<long, double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  FastestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  auto& t = reporter.times;
-  auto at = [&t](const char* name, long n) { return t[name].count(n) ? t[name][n] : 0.0; };
+  auto at = [&reporter](const char* name, long n) { return reporter.At(name, {n}); };
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("\n%8s %10s %10s %10s %10s %11s %11s %12s\n", "N", "ours ns", "SSE2 ns", "FFTW ns", "literal ns",
               "ours/FFTW", "SSE2/FFTW", "literal/ours");
-  for (const auto& [n, ours] : t["fft/ours"]) {
+  for (const std::vector<long>& args : reporter.ArgumentsOf("fft/ours")) {
+    const long n = args.front();
+    const double ours = at("fft/ours", n);
     const double sse2 = at("fft/ours_sse2", n), fftw = at("fft/fftw", n), literal = at("fft/literal", n);
     std::printf("%8ld %10.1f %10.1f %10.1f %10.1f %11.2f %11.2f %12.2f\n", n, ours, sse2, fftw, literal,
                 ratio(ours, fftw), ratio(sse2, fftw), ratio(literal, ours));

@@ -1,5 +1,5 @@
 // Whole runs on 1, 2, 4 and 8 threads and on the automatic choice, at
-// N = 1024 .. 65536 with 1000 steps and 50 traces, beside the same split-step
+// N = 256 .. 65536 with 1000 steps and 50 traces, beside the same split-step
 // scheme on single-threaded FFTW (FFTW_MEASURE plans made once, outside the
 // timing). After the table a summary prints the speed-ups over one thread
 // and the ratios to FFTW, and the number of cores the benchmark saw.
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,10 +19,13 @@
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
 #include "engine/WorkerPool.h"
+#include "FastestTimes.h"
 
 namespace {
 
 constexpr int kSteps = 1000;
+// From below the automatic choice's crossover to the largest grid.
+constexpr long kSizes[] = {256, 512, 1024, 2048, 4096, 8192, 16384, 65536};
 constexpr int kTraces = 50;
 
 class IgnoringReceiver final : public RunReceiver {
@@ -180,10 +182,8 @@ void FftwBaseline(benchmark::State& state) {
   }
 }
 
-double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-
 void Sizes(benchmark::internal::Benchmark* b, bool withThreads) {
-  for (long n : {1024, 2048, 4096, 8192, 16384, 65536}) {
+  for (long n : kSizes) {
     if (!withThreads) {
       b->Args({n});
       continue;
@@ -205,25 +205,6 @@ BENCHMARK(FftwBaseline)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
-// Keeps the console table and remembers each run's time by (N, threads).
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      if ((!fastest && !single) || run.error_occurred || run.run_name.args.empty()) continue;
-      const std::string& args = run.run_name.args;
-      const std::size_t slash = args.find('/');
-      const long n = std::stol(args.substr(0, slash));
-      const long threads = slash == std::string::npos ? 1 : std::stol(args.substr(slash + 1));
-      times[run.run_name.function_name][{n, threads}] = run.GetAdjustedRealTime();
-    }
-  }
-  std::map<std::string, std::map<std::pair<long, long>, double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,27 +216,25 @@ int main(int argc, char** argv) {
     ResultsStore store;
     RunSimulation(SolitonRun(4096), store);
   }
-  SummaryReporter reporter;
+  FastestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  auto& t = reporter.times;
-  auto at = [&t](const char* name, long n, long threads) {
-    return t[name].count({n, threads}) ? t[name][{n, threads}] : 0.0;
-  };
+  // threads 0: the automatic choice.
+  auto run = [&reporter](long n, long threads) { return reporter.At("run", {n, threads}); };
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("\n%u cores. Speed-up of a whole run over one thread, and against single-threaded FFTW:\n",
-              std::thread::hardware_concurrency());
+              UsableCores());
   std::printf("%7s %9s %6s %6s %6s %6s(%s) %9s %10s %10s\n", "N", "1 thr ms", "x2", "x4", "x8", "auto", "thr",
               "FFTW ms", "1thr/FFTW", "FFTW/8thr");
-  for (long n : {1024L, 2048L, 4096L, 8192L, 16384L, 65536L}) {
-    const double one = at("run", n, 1);
+  for (long n : kSizes) {
+    const double one = run(n, 1);
     if (one == 0) continue;
-    const double fftw = at("fftw_split_step", n, 1);
-    std::printf("%7ld %9.1f %6.2f %6.2f %6.2f %6.2f(%2u) %9.1f %10.2f %10.2f\n", n, one, ratio(one, at("run", n, 2)),
-                ratio(one, at("run", n, 4)), ratio(one, at("run", n, 8)), ratio(one, at("run", n, 0)),
+    const double fftw = reporter.At("fftw_split_step", {n});
+    std::printf("%7ld %9.1f %6.2f %6.2f %6.2f %6.2f(%2u) %9.1f %10.2f %10.2f\n", n, one, ratio(one, run(n, 2)),
+                ratio(one, run(n, 4)), ratio(one, run(n, 8)), ratio(one, run(n, 0)),
                 AutomaticThreadCount(static_cast<std::size_t>(n)), fftw, ratio(one, fftw),
-                ratio(fftw, at("run", n, 8)));
+                ratio(fftw, run(n, 8)));
   }
   return 0;
 }

@@ -47,53 +47,84 @@ void CPropagator::SetDispersion(double beta2, double beta3) {
   }
 }
 
-void CPropagator::ForwardFFT(const Complex* in, Complex* out) { m_plan->Forward(in, out, m_workBuffer, m_pool); }
+namespace {
 
-void CPropagator::InverseFFT(const Complex* in, Complex* out) { m_plan->Inverse(in, out, m_workBuffer, m_pool); }
+// The Kerr-and-loss factor of one distance: field[n] *= exp((i g |A|^2 - a/2)
+// * distance) on a range of samples.
+class KerrAndLoss {
+ public:
+  KerrAndLoss(Complex* field, double gamma, double alpha, double distance)
+      : m_field(field),
+        m_kerr(kImaginaryUnit * gamma),
+        m_halfAlpha(alpha / 2),
+        m_distance(distance),
+        // The exponent's real part is distance * (power * kerr.re - halfAlpha),
+        // and kerr.re = 0 * gamma is a signed zero (or NaN): for every finite
+        // power (never negative) the product is that same zero or NaN, so the
+        // real part, and its exponential, is one value for all such samples.
+        // An infinite or NaN power takes the whole expression.
+        m_finiteDecay(std::exp((m_kerr * 0.0 - m_halfAlpha).re * distance)) {}
 
-void CPropagator::LinearPart() {
-  ForwardFFT(m_field, m_spectrum);
-  ForEachBlock(m_pool, m_count, [this](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = m_spectrum[k] * m_linearOperator[k];
-  });
-  InverseFFT(m_spectrum, m_field);
-}
-
-void CPropagator::NonlinearPhaseAndLoss(double distance) {
-  const Complex kerr = kImaginaryUnit * m_gamma;
-  const double halfAlpha = m_alpha / 2;
-  // The exponent's real part is distance * (power * kerr.re - halfAlpha),
-  // and kerr.re = 0 * gamma is a signed zero (or NaN): for every finite power
-  // (never negative) the product is that same zero or NaN, so the real part,
-  // and its exponential, is one value for all such samples. An infinite or
-  // NaN power takes the whole expression, as before.
-  const double finiteRealPart = (kerr * 0.0 - halfAlpha).re * distance;
-  const double finiteDecay = std::exp(finiteRealPart);
-  ForEachBlock(m_pool, m_count, [&](std::size_t begin, std::size_t end) {
+  void operator()(std::size_t begin, std::size_t end) const {
     for (std::size_t n = begin; n < end; ++n) {
       const double magnitude = abs(m_field[n]);
       const double power = magnitude * magnitude;
-      const Complex exponent = (kerr * power - halfAlpha) * distance;
-      const double decay = std::isfinite(power) ? finiteDecay : std::exp(exponent.re);
+      const Complex exponent = (m_kerr * power - m_halfAlpha) * m_distance;
+      const double decay = std::isfinite(power) ? m_finiteDecay : std::exp(exponent.re);
       m_field[n] = m_field[n] * Complex(decay * std::cos(exponent.im), decay * std::sin(exponent.im));
     }
-  });
+  }
+
+ private:
+  Complex* m_field;
+  Complex m_kerr;
+  double m_halfAlpha;
+  double m_distance;
+  double m_finiteDecay;
+};
+
+}  // namespace
+
+void CPropagator::ForwardFFT(const Complex* in, Complex* out, const FFTPlan::OutputPass* then) {
+  m_plan->Forward(in, out, m_workBuffer, m_pool, then);
+}
+
+void CPropagator::InverseFFT(const Complex* in, Complex* out, const FFTPlan::OutputPass* then) {
+  m_plan->Inverse(in, out, m_workBuffer, m_pool, then);
+}
+
+// Each per-sample loop of a step runs inside the transform before it, on the
+// values that transform has just stored (FFTPlan::OutputPass): the same
+// operations on every sample, with fewer passes over memory and fewer waits.
+void CPropagator::LinearPart(const FFTPlan::OutputPass* then) {
+  auto disperse = [this](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = m_spectrum[k] * m_linearOperator[k];
+  };
+  const FFTPlan::OutputPass dispersion(disperse);
+  ForwardFFT(m_field, m_spectrum, &dispersion);
+  InverseFFT(m_spectrum, m_field, then);
+}
+
+void CPropagator::NonlinearPhaseAndLoss(double distance) {
+  const KerrAndLoss factor(m_field, m_gamma, m_alpha, distance);
+  ForEachBlock(m_pool, m_count, factor);
 }
 
 void CPropagator::StepKerr() {
-  LinearPart();
-  NonlinearPhaseAndLoss(m_stepSize);
+  KerrAndLoss factor(m_field, m_gamma, m_alpha, m_stepSize);
+  const FFTPlan::OutputPass nonlinear(factor);
+  LinearPart(&nonlinear);
 }
 
 void CPropagator::StepGeneralized() {
-  LinearPart();
+  LinearPart(nullptr);
 
   // D = dA/dT, taken spectrally from the field after the linear part.
-  ForwardFFT(m_field, m_spectrum);
-  ForEachBlock(m_pool, m_count, [this](std::size_t begin, std::size_t end) {
+  auto differentiate = [this](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = m_spectrum[k] * (kImaginaryUnit * -m_omega[k]);
-  });
-  InverseFFT(m_spectrum, m_derivative);
+  };
+  const FFTPlan::OutputPass derivative(differentiate);
+  ForwardFFT(m_field, m_spectrum, &derivative);
 
   // N = i g |A|^2 + c3 A* D + c1 A D* - a/2, which is
   // i g [|A|^2 + (i s / A) (|A|^2 A)_T - T_R (|A|^2)_T] - a/2 without dividing by A.
@@ -101,7 +132,7 @@ void CPropagator::StepGeneralized() {
   const Complex c1(-m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const Complex c3(-2.0 * m_gamma * m_selfSteepening, -m_gamma * m_ramanTime);
   const double halfAlpha = m_alpha / 2;
-  ForEachBlock(m_pool, m_count, [&](std::size_t begin, std::size_t end) {
+  auto step = [&](std::size_t begin, std::size_t end) {
     for (std::size_t n = begin; n < end; ++n) {
       const Complex a = m_field[n];
       const Complex d = m_derivative[n];
@@ -109,7 +140,9 @@ void CPropagator::StepGeneralized() {
       const Complex nonlinear = ((kerr * magnitude) * magnitude + c3 * Conjugate(a) * d) + c1 * a * Conjugate(d);
       m_field[n] = a * exp(m_stepSize * (nonlinear - halfAlpha));
     }
-  });
+  };
+  const FFTPlan::OutputPass nonlinear(step);
+  InverseFFT(m_spectrum, m_derivative, &nonlinear);
 }
 
 void CPropagator::HalfStepNonlinear() { NonlinearPhaseAndLoss(m_stepSize / 2); }
@@ -126,9 +159,10 @@ void CPropagator::GetField(Complex* out) {
 
 void CPropagator::GetSpectrum(Complex* out) {
   UndoHalfStepNonlinear();
-  ForwardFFT(m_field, m_spectrum);
-  ForEachBlock(m_pool, m_count, [&](std::size_t begin, std::size_t end) {
+  auto scale = [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) out[k] = m_spectralScale * m_spectrum[k];
-  });
+  };
+  const FFTPlan::OutputPass scaled(scale);
+  ForwardFFT(m_field, m_spectrum, &scaled);
   HalfStepNonlinear();
 }

@@ -80,9 +80,10 @@ class CPropagator {
   void HalfStepNonlinear();
   void UndoHalfStepNonlinear();
   // The centred transform pair on count samples (see FFTPlan.h).
-  void ForwardFFT(const Complex* in, Complex* out);
-  void InverseFFT(const Complex* in, Complex* out);
-  void LinearPart();
+  void ForwardFFT(const Complex* in, Complex* out, const FFTPlan::OutputPass* then = nullptr);
+  void InverseFFT(const Complex* in, Complex* out, const FFTPlan::OutputPass* then = nullptr);
+  // Dispersion over one step, then `then` on the field as it is stored.
+  void LinearPart(const FFTPlan::OutputPass* then);
   // field[n] *= exp((i g |A|^2 - a/2) * distance) for every sample.
   void NonlinearPhaseAndLoss(double distance);
 

@@ -89,16 +89,36 @@ const FFTKernelSet* ChooseKernels(FFTPlan::Kernels kernels, unsigned count) {
 }
 
 // Below this many samples a pass of the transform lasts a few microseconds,
-// about what handing its blocks to other threads costs (measured: a transform
-// of 4096 samples is slower on 2 threads than on one, one of 8192 a little
-// faster); smaller transforms run on the calling thread alone.
+// about what handing its blocks to other threads costs (measured: a
+// transform of 4096 samples is slower on 2 threads than on one, one of 8192 a
+// little faster); smaller transforms run on the calling thread alone, and
+// only their output pass is shared.
 constexpr unsigned kSharedTransformMin = 8192;
 
-// One pass over groups [0, groups), shared among the pool's threads.
-template <typename Pass>
-inline void RunPass(WorkerPool* pool, size_t groups, Pass&& pass) {
-  ForEachBlock(pool, groups, pass);
+// The output pass's ranges for the finish of chunks [firstChunk, lastChunk):
+// chunk c's slots leave as out[c + j * chunks] for j < slotsPerChunk.
+inline void VisitFinishedChunks(const FFTPlan::OutputPass* then, size_t firstChunk, size_t lastChunk,
+                                size_t chunks, unsigned slotsPerChunk) {
+  if (then == nullptr) return;
+  for (unsigned j = 0; j < slotsPerChunk; ++j) (*then)(firstChunk + j * chunks, lastChunk + j * chunks);
 }
+
+// The middle stages, from bit `low` to bit `high` (exclusive) of the chunk
+// index, in order: one stage alone when their number is odd, then pairs (the
+// literal order of stages; pairing only reorders independent butterflies).
+struct StageList {
+  struct Stage {
+    bool pair;
+    size_t L;
+  };
+  Stage stages[32];
+  size_t count = 0;
+  StageList(size_t low, size_t high) {
+    size_t bit = low;
+    if ((high - low) % 2 == 1) stages[count++] = {false, size_t{1} << bit++};
+    for (; bit < high; bit += 2) stages[count++] = {true, size_t{1} << bit};
+  }
+};
 
 }  // namespace
 
@@ -162,42 +182,33 @@ void FFTPlan::Fill() {
   FillTwiddles(*m_kernels, m_count, -1.0, m_inverseTwiddles);
 }
 
-void FFTPlan::Forward(const Complex* in, Complex* out, double* work, WorkerPool* pool) const {
-  Transform(in, out, work, m_forwardTwiddles, false, pool);
+void FFTPlan::Forward(const Complex* in, Complex* out, double* work, WorkerPool* pool,
+                     const OutputPass* then) const {
+  Transform(in, out, work, m_forwardTwiddles, false, pool, then);
 }
 
-void FFTPlan::Inverse(const Complex* in, Complex* out, double* work, WorkerPool* pool) const {
-  Transform(in, out, work, m_inverseTwiddles, true, pool);
+void FFTPlan::Inverse(const Complex* in, Complex* out, double* work, WorkerPool* pool,
+                     const OutputPass* then) const {
+  Transform(in, out, work, m_inverseTwiddles, true, pool, then);
 }
 
 void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse,
-                        WorkerPool* pool) const {
+                        WorkerPool* pool, const OutputPass* then) const {
   const size_t count = m_count;
   const FFTKernelSet& k = *m_kernels;
-  if (count < kSharedTransformMin) pool = nullptr;
   if (count < k.smallestCount) {
     SmallTransform(in, out, count, m_source, twiddles, work, inverse);
+    if (then != nullptr) ForEachBlock(pool, count, *then);
     return;
   }
   const size_t chunks = count / k.slotsPerChunk;
-  // The middle stages in order: one of half length 4 alone when their number
-  // is odd, then pairs of stages; each with the span of its blocks in chunks.
-  struct Stage {
-    bool pair;
-    size_t L;
-    size_t span;
-  };
-  Stage stages[64];
-  size_t stageCount = 0;
-  size_t middleStages = 0;
-  for (size_t l = 4; l < chunks; l *= 2) ++middleStages;
-  size_t L = 4;
-  if (middleStages % 2 == 1) {
-    stages[stageCount++] = {false, L, 2 * L};
-    L *= 2;
-  }
-  for (; L < chunks; L *= 4) stages[stageCount++] = {true, L, 4 * L};
-  auto runStage = [&](const Stage& stage, size_t firstChunk, size_t lastChunk) {
+  size_t chunkBits = 0;
+  while ((size_t{1} << chunkBits) < chunks) ++chunkBits;
+  // The gather does the stages of bits 0 and 1 of the chunk index, the middle
+  // stages pair chunks that differ in one bit from 2 up, the finish pairs the
+  // slots of one chunk and stores.
+  const StageList middle(2, chunkBits);
+  auto runStage = [&](const StageList::Stage& stage, size_t firstChunk, size_t lastChunk) {
     // Groups are chunk pairs for one stage, chunk quadruples for a pair.
     if (stage.pair) {
       k.radixFour(stage.L, twiddles, work, firstChunk / 4, lastChunk / 4);
@@ -205,40 +216,72 @@ void FFTPlan::Transform(const Complex* in, Complex* out, double* work, const dou
       k.radixTwo(stage.L, twiddles, work, firstChunk / 2, lastChunk / 2);
     }
   };
+  // The finish of chunks [first, last) and the output pass on what it stored.
+  auto finish = [&](size_t firstChunk, size_t lastChunk) {
+    k.finish(count, twiddles, work, out, inverse, firstChunk / k.chunksPerFinishGroup,
+             lastChunk / k.chunksPerFinishGroup);
+    VisitFinishedChunks(then, firstChunk, lastChunk, chunks, k.slotsPerChunk);
+  };
+  // The finish in runs that stay in the first-level cache while the output
+  // pass reads what it stored.
+  auto finishInRuns = [&](size_t firstChunk, size_t lastChunk) {
+    constexpr size_t kFinishRun = 64;
+    for (size_t c = firstChunk; c < lastChunk; c += kFinishRun) finish(c, std::min(lastChunk, c + kFinishRun));
+  };
 
-  // Shared among threads, the gather and the stages whose blocks lie within
-  // one part of the buffer run part by part, each part whole on one thread
-  // and without waiting between stages (its butterflies read only what the
-  // part's earlier stages wrote); the later stages, which pair chunks of
-  // different parts, run a pass at a time. The parts: a power of two, at
-  // least as many as threads (four times that for a count that is not a
-  // power of two, so that the parts spread evenly).
-  const unsigned threads = pool != nullptr ? pool->ThreadCount() : 1;
+  const unsigned threads = count >= kSharedTransformMin && pool != nullptr ? pool->ThreadCount() : 1;
+  if (threads == 1) {
+    k.gather(in, m_source, count, twiddles, work, 0, chunks / 4);
+    for (size_t i = 0; i < middle.count; ++i) runStage(middle.stages[i], 0, chunks);
+    if (then != nullptr && pool != nullptr && pool->ThreadCount() > 1) {
+      // The transform is too small to share, its output pass may still be.
+      k.finish(count, twiddles, work, out, inverse, 0, chunks / k.chunksPerFinishGroup);
+      ForEachBlock(pool, count, *then);
+    } else {
+      finishInRuns(0, chunks);
+    }
+    return;
+  }
+  // Shared among threads, each in contiguous blocks (finer interleaving would
+  // let the processors' prefetchers pull lines another thread is writing).
+  // The gather and the stages whose butterflies lie within one part of the
+  // buffer run part by part, each part whole on one thread and without
+  // waiting between stages (its butterflies read only what the part's earlier
+  // stages wrote); the later stages, which pair chunks of different parts,
+  // run a pass at a time, and the last of these passes ends with the finish
+  // of the chunks it wrote (the finish pairs slots within a chunk) and the
+  // output pass. The parts: a power of two, at least as many as threads (four
+  // times that for a count that is not a power of two, so that the parts
+  // spread evenly).
   size_t parts = 1;
   while (parts < threads) parts *= 2;
   if (parts != threads) parts *= 4;
   parts = std::min(parts, chunks / 4);
   const size_t partSpan = chunks / parts;
   size_t local = 0;
-  while (threads > 1 && local < stageCount && stages[local].span <= partSpan) ++local;
+  while (local < middle.count && (middle.stages[local].L << (middle.stages[local].pair ? 2 : 1)) <= partSpan) ++local;
   // Each pass reads what the one before wrote: the pool returns only when
   // every block of a pass is done.
-  if (threads > 1) {
-    RunPass(pool, parts, [&](size_t first, size_t last) {
-      const size_t firstChunk = first * partSpan, lastChunk = last * partSpan;
-      k.gather(in, m_source, count, twiddles, work, firstChunk / 4, lastChunk / 4);
-      for (size_t i = 0; i < local; ++i) runStage(stages[i], firstChunk, lastChunk);
-    });
-  } else {
-    k.gather(in, m_source, count, twiddles, work, 0, chunks / 4);
+  ForEachBlock(pool, parts, [&](size_t first, size_t last) {
+    const size_t firstChunk = first * partSpan, lastChunk = last * partSpan;
+    k.gather(in, m_source, count, twiddles, work, firstChunk / 4, lastChunk / 4);
+    for (size_t i = 0; i < local; ++i) runStage(middle.stages[i], firstChunk, lastChunk);
+    if (local == middle.count) finishInRuns(firstChunk, lastChunk);
+  });
+  if (local == middle.count) return;
+  // Passes in units of four chunks: whole groups of either kernel.
+  for (size_t i = local; i + 1 < middle.count; ++i) {
+    ForEachBlock(pool, chunks / 4, [&](size_t first, size_t last) { runStage(middle.stages[i], 4 * first, 4 * last); });
   }
-  for (size_t i = local; i < stageCount; ++i) {
-    const Stage& stage = stages[i];
-    const size_t chunksPerGroup = stage.pair ? 4 : 2;
-    RunPass(pool, chunks / chunksPerGroup, [&](size_t first, size_t last) {
-      runStage(stage, first * chunksPerGroup, last * chunksPerGroup);
-    });
-  }
-  RunPass(pool, chunks / k.chunksPerFinishGroup,
-          [&](size_t first, size_t last) { k.finish(count, twiddles, work, out, inverse, first, last); });
+  // The last stage is the top one: a single block whose group m pairs chunks
+  // m + j L. A thread that has run groups [first, last) has written chunks
+  // [first + j L, last + j L), and finishes those (in units of four groups:
+  // whole finish groups).
+  const StageList::Stage& top = middle.stages[middle.count - 1];
+  const size_t spans = top.pair ? 4 : 2;
+  const size_t groups = chunks / spans;
+  ForEachBlock(pool, groups / 4, [&](size_t first, size_t last) {
+    runStage(top, 4 * first * spans, 4 * last * spans);
+    for (size_t j = 0; j < spans; ++j) finishInRuns(4 * first + j * top.L, 4 * last + j * top.L);
+  });
 }

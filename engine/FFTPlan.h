@@ -13,8 +13,14 @@
 // equals dividing by N exactly because N is a power of two.
 //
 // A plan is made in one call, ready or not at all. Given a worker pool, a
-// transform splits each pass among its threads in contiguous blocks of
-// butterflies; a butterfly's operations are the same on any thread.
+// large transform runs in two passes among its threads (the first gives each
+// thread whole sub-transforms, the second the butterflies that combine them
+// and the store); a butterfly's operations are the same on any thread.
+//
+// An output pass (OutputPass) is work on the output that a caller would
+// otherwise do in a loop of its own after the transform: it runs on each
+// range of output as soon as that range is stored, on the thread that stored
+// it, while the values are still in its cache; a shared run saves a pass.
 //
 // Contract: in and out hold count values and may be the same array; work
 // holds ScratchDoubles() doubles of scratch whose contents mean nothing
@@ -55,14 +61,17 @@ class FFTPlan {
   // "AVX", "SSE2" or "portable".
   const char* KernelName() const;
 
-  void Forward(const Complex* in, Complex* out, double* work, WorkerPool* pool = nullptr) const;
-  void Inverse(const Complex* in, Complex* out, double* work, WorkerPool* pool = nullptr) const;
+  class OutputPass;
+  void Forward(const Complex* in, Complex* out, double* work, WorkerPool* pool = nullptr,
+               const OutputPass* then = nullptr) const;
+  void Inverse(const Complex* in, Complex* out, double* work, WorkerPool* pool = nullptr,
+               const OutputPass* then = nullptr) const;
 
  private:
   FFTPlan(unsigned count, ArrayAllocator* allocator, const FFTKernelSet* kernels);
   void Fill();
   void Transform(const Complex* in, Complex* out, double* work, const double* twiddles, bool inverse,
-                 WorkerPool* pool) const;
+                 WorkerPool* pool, const OutputPass* then) const;
 
   ArrayAllocator* m_allocator = nullptr;
   unsigned m_count = 0;
@@ -82,4 +91,22 @@ struct FFTPlan::Made {
   std::optional<FFTPlan> plan;
   Error error = Error::notPowerOfTwo;
   explicit operator bool() const { return plan.has_value(); }
+};
+
+// body(begin, end) on disjoint ranges of output indices that together cover
+// [0, count) once, each after its values are stored, in no fixed order and
+// possibly on several threads at once: the work on one index may read and
+// write what belongs to that index only (in any array). The body must outlive
+// the pass.
+class FFTPlan::OutputPass {
+ public:
+  template <typename Body>
+  explicit OutputPass(Body& body)
+      : m_body(const_cast<void*>(static_cast<const void*>(&body))),
+        m_call([](void* b, std::size_t begin, std::size_t end) { (*static_cast<Body*>(b))(begin, end); }) {}
+  void operator()(std::size_t begin, std::size_t end) const { m_call(m_body, begin, end); }
+
+ private:
+  void* m_body;
+  void (*m_call)(void*, std::size_t, std::size_t);
 };

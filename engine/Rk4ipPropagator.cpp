@@ -66,40 +66,50 @@ void Rk4ipPropagator::FillLinearFactor() {
   }
 }
 
-void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out) {
+// Each per-sample loop runs inside the transform before it, on each range of
+// samples as soon as the transform has stored it (FFTPlan::OutputPass): the
+// same operations on every sample, with fewer passes over memory.
+void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out, const FFTPlan::OutputPass& then) {
   const bool generalized = m_selfSteepening != 0.0 || m_ramanTime != 0.0;
   if (generalized) {
     ForEachIndex(m_pool, m_count,
                  [&](std::size_t k) { m_derivative[k] = Complex(in[k].im * m_omega[k], -in[k].re * m_omega[k]); });
     m_plan->Inverse(m_derivative, m_derivative, m_workBuffer, m_pool);
   }
-  m_plan->Inverse(in, m_field, m_workBuffer, m_pool);
   const double h = m_stepSize;
   if (!generalized) {
-    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
-      const Complex a = m_field[n];
-      const double power = a.re * a.re + a.im * a.im;
-      // h i g |A|^2 A
-      m_field[n] = Complex(-(h * m_gamma * power) * a.im, (h * m_gamma * power) * a.re);
-    });
+    auto kerr = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t n = begin; n < end; ++n) {
+        const Complex a = m_field[n];
+        const double power = a.re * a.re + a.im * a.im;
+        // h i g |A|^2 A
+        m_field[n] = Complex(-(h * m_gamma * power) * a.im, (h * m_gamma * power) * a.re);
+      }
+    };
+    const FFTPlan::OutputPass pass(kerr);
+    m_plan->Inverse(in, m_field, m_workBuffer, m_pool, &pass);
   } else {
     const double kerr = h * m_gamma;
     const double steepening = h * m_gamma * m_selfSteepening;
     const double raman = 2 * h * m_gamma * m_ramanTime;
-    ForEachIndex(m_pool, m_count, [&](std::size_t n) {
-      const Complex a = m_field[n];
-      const Complex d = m_derivative[n];
-      const double power = a.re * a.re + a.im * a.im;
-      const double powerSlope = a.re * d.re + a.im * d.im;  // Re(A* D) = (|A|^2)_T / 2
-      // (|A|^2 A)_T = 2 |A|^2 D + A^2 D*
-      const Complex aa = a * a;
-      const Complex cubicSlope = Complex(2 * power * d.re, 2 * power * d.im) + aa * Conjugate(d);
-      // h [i g |A|^2 A - g s (|A|^2 A)_T - 2 i g T_R A Re(A* D)]
-      const double phase = kerr * power - raman * powerSlope;  // multiplies i A
-      m_field[n] = Complex(-phase * a.im - steepening * cubicSlope.re, phase * a.re - steepening * cubicSlope.im);
-    });
+    auto terms = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t n = begin; n < end; ++n) {
+        const Complex a = m_field[n];
+        const Complex d = m_derivative[n];
+        const double power = a.re * a.re + a.im * a.im;
+        const double powerSlope = a.re * d.re + a.im * d.im;  // Re(A* D) = (|A|^2)_T / 2
+        // (|A|^2 A)_T = 2 |A|^2 D + A^2 D*
+        const Complex aa = a * a;
+        const Complex cubicSlope = Complex(2 * power * d.re, 2 * power * d.im) + aa * Conjugate(d);
+        // h [i g |A|^2 A - g s (|A|^2 A)_T - 2 i g T_R A Re(A* D)]
+        const double phase = kerr * power - raman * powerSlope;  // multiplies i A
+        m_field[n] = Complex(-phase * a.im - steepening * cubicSlope.re, phase * a.re - steepening * cubicSlope.im);
+      }
+    };
+    const FFTPlan::OutputPass pass(terms);
+    m_plan->Inverse(in, m_field, m_workBuffer, m_pool, &pass);
   }
-  m_plan->Forward(m_field, out, m_workBuffer, m_pool);
+  m_plan->Forward(m_field, out, m_workBuffer, m_pool, &then);
 }
 
 void Rk4ipPropagator::Step() {
@@ -107,24 +117,34 @@ void Rk4ipPropagator::Step() {
   const Complex* e = m_halfStep;
   ForEachIndex(m_pool, n, [&](std::size_t k) { m_interaction[k] = e[k] * m_spectrum[k]; });
 
-  Nonlinear(m_spectrum, m_stage);  // k1 = E N~(S)
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    const Complex k1 = e[k] * m_stage[k];
-    m_sum[k] = m_interaction[k] + k1 * (1.0 / 6);
-    m_stage[k] = m_interaction[k] + k1 * 0.5;
-  });
-  Nonlinear(m_stage, m_stage);  // k2
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
-    m_stage[k] = m_interaction[k] + m_stage[k] * 0.5;
-  });
-  Nonlinear(m_stage, m_stage);  // k3
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
-    m_stage[k] = e[k] * (m_interaction[k] + m_stage[k]);
-  });
-  Nonlinear(m_stage, m_stage);  // k4
-  ForEachIndex(m_pool, n, [&](std::size_t k) { m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6); });
+  // Each stage's update runs on the stage's values as its last transform
+  // stores them.
+  auto afterK1 = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const Complex k1 = e[k] * m_stage[k];
+      m_sum[k] = m_interaction[k] + k1 * (1.0 / 6);
+      m_stage[k] = m_interaction[k] + k1 * 0.5;
+    }
+  };
+  auto afterK2 = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
+      m_stage[k] = m_interaction[k] + m_stage[k] * 0.5;
+    }
+  };
+  auto afterK3 = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
+      m_stage[k] = e[k] * (m_interaction[k] + m_stage[k]);
+    }
+  };
+  auto afterK4 = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6);
+  };
+  Nonlinear(m_spectrum, m_stage, FFTPlan::OutputPass(afterK1));  // k1 = E N~(S)
+  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(afterK2));     // k2
+  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(afterK3));     // k3
+  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(afterK4));     // k4
 }
 
 void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer, m_pool); }

@@ -61,8 +61,9 @@ class Rk4ipPropagator {
 
  private:
   void FillLinearFactor();
-  // out = h * ForwardFFT(N(InverseFFT(in))); in and out may be the same array.
-  void Nonlinear(const Complex* in, Complex* out);
+  // out = h * ForwardFFT(N(InverseFFT(in))), then `then` on out as it is
+  // stored; in and out may be the same array.
+  void Nonlinear(const Complex* in, Complex* out, const FFTPlan::OutputPass& then);
 
   bool m_ready = false;
   Complex* m_spectrum = nullptr;     // the state S

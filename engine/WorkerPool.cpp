@@ -32,14 +32,15 @@ inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
   return value.load(std::memory_order_acquire);
 }
 
-// The automatic thread count, from whole runs of 1000 steps (bench_threads):
-// at 1024 samples two threads gain nothing (the passes last a few
-// microseconds, about what handing out their blocks costs), at 2048 two gain
-// a fifth, at 4096 four gain half. So one thread per 1024 samples from 2048
-// on, up to the cores of the machine and at most 8: beyond 8 the passes of
-// these grids are too short to share further.
-constexpr std::size_t kSamplesPerThread = 1024;
-constexpr std::size_t kSmallestSharedGrid = 2048;
+// The automatic thread count, from whole runs of 1000 steps (bench_threads,
+// the fastest of 7): at 512 samples two threads lose a sixth (a pass lasts a
+// few microseconds, about what handing out its blocks costs), at 1024 two
+// gain a fifth, at 2048 four gain half, at 4096 eight gain nine tenths, as
+// much as four. So one thread per 512 samples from 1024 on, up to the cores
+// of the machine and at most 8: beyond 8 the passes of these grids are too
+// short to share further.
+constexpr std::size_t kSamplesPerThread = 512;
+constexpr std::size_t kSmallestSharedGrid = 1024;
 constexpr unsigned kMaxAutomaticThreads = 8;
 
 }  // namespace
@@ -59,9 +60,9 @@ WorkerPool::WorkerPool(unsigned threads) {
   const unsigned wanted = std::min(std::max(threads, 1u), kMaxThreads);
   try {
     m_workers.reserve(wanted - 1);
-    m_claims = std::vector<Claim>(wanted);
+    m_blocks = std::vector<Block>(wanted);
   } catch (const std::bad_alloc&) {
-    m_claims.clear();
+    m_blocks.clear();
     return;  // no workers: the calling thread runs every pass
   }
   for (unsigned index = 1; index < wanted; ++index) {
@@ -86,30 +87,48 @@ void WorkerPool::Dispatch(Call call, void* task, std::size_t count) {
   m_call = call;
   m_task = task;
   m_count = count;
-  m_blocksDone.store(0, std::memory_order_relaxed);
   // The release publishes the task to the threads that see the generation.
   const unsigned generation = m_generation.fetch_add(1, std::memory_order_release) + 1;
   m_generation.notify_all();
-  RunUnclaimedBlocks(generation, 0);
-  unsigned done = m_blocksDone.load(std::memory_order_acquire);
-  while (done != threads) done = AwaitChange(m_blocksDone, done);
+  RunIfUnclaimed(generation, 0);
+  // Sweeps the other blocks until all are done: the loads of one sweep go
+  // out together rather than one cache miss after another.
+  unsigned first = 1;  // blocks below are done
+  for (int round = 0; first < threads; ++round) {
+    bool allDone = true;
+    for (unsigned block = first; block < threads; ++block) {
+      if (m_blocks[block].done.load(std::memory_order_acquire) == generation) {
+        if (allDone) first = block + 1;
+        continue;
+      }
+      allDone = false;
+      // A block nobody has begun by the time this thread is idle belongs to
+      // a thread that is not running: run it here.
+      if (m_blocks[block].claimed.load(std::memory_order_relaxed) != generation) RunIfUnclaimed(generation, block);
+    }
+    if (first >= threads) break;
+    if (round < kSpinRounds) {
+      CpuRelax();
+    } else {
+      // Long enough to sleep: wait on the first block not yet done.
+      const std::atomic<unsigned>& done = m_blocks[first].done;
+      const unsigned seen = done.load(std::memory_order_acquire);
+      if (seen != generation) done.wait(seen, std::memory_order_acquire);
+    }
+  }
 }
 
-void WorkerPool::RunUnclaimedBlocks(unsigned generation, unsigned first) {
+void WorkerPool::RunIfUnclaimed(unsigned generation, unsigned block) {
+  unsigned expected = generation - 1;
+  if (!m_blocks[block].claimed.compare_exchange_strong(expected, generation, std::memory_order_acq_rel)) return;
+  // Claimed within the pass, so the task is this pass's (the next one is not
+  // written before this block is done).
   const unsigned threads = ThreadCount();
-  for (unsigned k = 0; k < threads; ++k) {
-    const unsigned block = (first + k) % threads;
-    unsigned expected = generation - 1;
-    if (!m_claims[block].generation.compare_exchange_strong(expected, generation, std::memory_order_acq_rel)) {
-      continue;
-    }
-    // Claimed within the pass, so the task is this pass's (the next one is
-    // not written before this block is done).
-    const std::size_t count = m_count;
-    m_call(m_task, BlockBegin(count, block, threads), BlockBegin(count, block + 1, threads));
-    // The release hands this block's writes to the thread that sees all done.
-    if (m_blocksDone.fetch_add(1, std::memory_order_acq_rel) + 1 == threads) m_blocksDone.notify_all();
-  }
+  const std::size_t count = m_count;
+  m_call(m_task, BlockBegin(count, block, threads), BlockBegin(count, block + 1, threads));
+  // The release hands this block's writes to the thread that sees it done.
+  m_blocks[block].done.store(generation, std::memory_order_release);
+  m_blocks[block].done.notify_all();
 }
 
 void WorkerPool::WorkerLoop(unsigned index) {
@@ -117,7 +136,7 @@ void WorkerPool::WorkerLoop(unsigned index) {
   for (;;) {
     seen = AwaitChange(m_generation, seen);
     if (m_stopping.load(std::memory_order_acquire)) return;
-    RunUnclaimedBlocks(seen, index);
+    RunIfUnclaimed(seen, index);
   }
 }
 

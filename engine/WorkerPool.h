@@ -8,9 +8,12 @@
 // when all are done.
 // Every iteration runs exactly the code it runs on one thread, so a loop gives
 // the same bits at any thread count; only which core computes it changes.
-// A thread whose block is done takes any block whose owner has not begun it
-// (an owner the system has descheduled would otherwise hold up every pass on
-// a busy machine); a block is still run whole, by one thread.
+// Block t stays with thread t from pass to pass, so a thread finds in its own
+// cache what its block of the last pass wrote.
+// When the calling thread has done its block and finds a block its owner has
+// not begun (an owner the system has descheduled would otherwise hold up
+// every pass on a busy machine), it runs that block itself; a block is still
+// run whole, by one thread.
 //
 // Made once per run and kept for its length: between passes the workers spin
 // briefly (a pass lasts microseconds, too short to sleep through) and then
@@ -57,26 +60,27 @@ class WorkerPool {
   }
   void Dispatch(Call call, void* task, std::size_t count);
   void WorkerLoop(unsigned index);
-  // Runs the blocks of pass `generation` that no thread has claimed yet,
-  // starting with block `first`.
-  void RunUnclaimedBlocks(unsigned generation, unsigned first);
+  // Runs block `block` of pass `generation` if no thread has claimed it yet.
+  void RunIfUnclaimed(unsigned generation, unsigned block);
 
-  // One per block, on its own cache line: the generation of the last pass
-  // whose block was claimed. Pass g claims a block by moving it from g - 1 to
-  // g, so a thread that wakes late for a pass already over claims nothing.
-  struct alignas(64) Claim {
-    std::atomic<unsigned> generation{0};
+  // One per block, on its own cache line, so that a pass moves no line but
+  // the owner's and the caller's: the generation of the last pass whose
+  // block was claimed, and of the last whose block is done. Pass g claims a
+  // block by moving `claimed` from g - 1 to g, so a thread that wakes late for
+  // a pass already over claims nothing.
+  struct alignas(64) Block {
+    std::atomic<unsigned> claimed{0};
+    std::atomic<unsigned> done{0};
   };
 
   std::vector<std::thread> m_workers;
-  std::vector<Claim> m_claims;
+  std::vector<Block> m_blocks;
   // The pass in hand: published by a new generation, finished when every
   // block is done. Written only while no block of a pass is open.
   Call m_call = nullptr;
   void* m_task = nullptr;
   std::size_t m_count = 0;
   std::atomic<unsigned> m_generation{0};
-  std::atomic<unsigned> m_blocksDone{0};
   std::atomic<bool> m_stopping{false};
 };
 
@@ -100,9 +104,9 @@ void ForEachIndex(WorkerPool* pool, std::size_t count, Body&& body) {
 }
 
 // The thread count a run of `samples` samples uses when none is asked for:
-// one below 2048 samples, where a pass is too short to share; else one per
-// 1024 samples, up to the cores this process may use and at most 8. The bits do not
-// depend on it.
+// one below 1024 samples, where a pass is too short to share; else one per
+// 512 samples, up to the cores this process may use and at most 8. The bits
+// do not depend on it.
 unsigned AutomaticThreadCount(std::size_t samples);
 // The processors this process may run on (a container's or taskset's share,
 // not every core of the machine); at least one.

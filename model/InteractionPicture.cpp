@@ -43,58 +43,69 @@ int InteractionPicture::TransformsPerEvaluation() const {
   return 2 + (m_model.ramanFraction > 0 ? 2 : 0) + (m_model.linearRaman.empty() ? 0 : 3);
 }
 
+// Each per-sample loop runs inside the transform before it, on each range of
+// samples as soon as the transform has stored it (FFTPlan::OutputPass): the
+// same operations on every sample, with fewer passes over memory.
 void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
-  const std::size_t n = m_count;
-  double* work = m_work.data();
   const bool convolved = m_model.ramanFraction > 0;
-  m_plan->Inverse(in, m_field.data(), work, m_pool);
-  ++m_transforms;
-  ForEachIndex(m_pool, n, [&](std::size_t i) {
-    m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
-    if (convolved) m_convolved[i] = Complex(m_intensity[i], 0.0);
-  });
+  const bool linearRaman = !m_model.linearRaman.empty();
+  auto intensity = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
+      if (convolved) m_convolved[i] = Complex(m_intensity[i], 0.0);
+      if (linearRaman) m_slope[i] = Complex(m_intensity[i], 0.0);
+    }
+  };
+  Transform(false, in, m_field.data(), intensity);
 
   if (convolved) {
     // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
-    m_plan->Forward(m_convolved.data(), m_convolved.data(), work, m_pool);
     const Complex* response = m_model.ramanTransform.data();
-    ForEachIndex(m_pool, n, [&](std::size_t k) { m_convolved[k] = Times(m_convolved[k], response[k]); });
-    m_plan->Inverse(m_convolved.data(), m_convolved.data(), work, m_pool);
-    m_transforms += 2;
+    auto respond = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) m_convolved[k] = Times(m_convolved[k], response[k]);
+    };
+    Transform(true, m_convolved.data(), m_convolved.data(), respond);
     const double f = m_model.ramanFraction;
-    ForEachIndex(m_pool, n, [&](std::size_t i) {
-      const double effective = (1 - f) * m_intensity[i] + f * m_convolved[i].re;
-      m_product[i] = Complex(m_field[i].re * effective, m_field[i].im * effective);
-    });
+    auto weigh = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const double effective = (1 - f) * m_intensity[i] + f * m_convolved[i].re;
+        m_product[i] = Complex(m_field[i].re * effective, m_field[i].im * effective);
+      }
+    };
+    Transform(false, m_convolved.data(), m_convolved.data(), weigh);
   } else {
-    ForEachIndex(m_pool, n, [&](std::size_t i) {
+    ForEachIndex(m_pool, m_count, [&](std::size_t i) {
       m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
     });
   }
-  m_plan->Forward(m_product.data(), out, work, m_pool);
-  ++m_transforms;
   const Complex* factor = m_model.nonlinear.data();
-  ForEachIndex(m_pool, n, [&](std::size_t k) { out[k] = Times(out[k], factor[k]); });
+  auto scale = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
+  };
+  Transform(true, m_product.data(), out, scale);
 
-  if (!m_model.linearRaman.empty()) {
+  if (linearRaman) {
     // - i gamma T_R F[A d|A|^2/dT], the derivative taken spectrally (-i w).
-    ForEachIndex(m_pool, n, [&](std::size_t i) { m_slope[i] = Complex(m_intensity[i], 0.0); });
-    m_plan->Forward(m_slope.data(), m_slope.data(), work, m_pool);
-    ForEachIndex(m_pool, n, [&](std::size_t k) {
-      const double w = m_model.omega[k];
-      m_slope[k] = Complex(m_slope[k].im * w, -m_slope[k].re * w);
-    });
-    m_plan->Inverse(m_slope.data(), m_slope.data(), work, m_pool);
-    ForEachIndex(m_pool, n, [&](std::size_t i) {
-      m_product[i] = Complex(m_field[i].re * m_slope[i].re, m_field[i].im * m_slope[i].re);
-    });
-    m_plan->Forward(m_product.data(), m_product.data(), work, m_pool);
-    m_transforms += 3;
+    auto differentiate = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const double w = m_model.omega[k];
+        m_slope[k] = Complex(m_slope[k].im * w, -m_slope[k].re * w);
+      }
+    };
+    Transform(true, m_slope.data(), m_slope.data(), differentiate);
+    auto multiply = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i)
+        m_product[i] = Complex(m_field[i].re * m_slope[i].re, m_field[i].im * m_slope[i].re);
+    };
+    Transform(false, m_slope.data(), m_slope.data(), multiply);
     const Complex* raman = m_model.linearRaman.data();
-    ForEachIndex(m_pool, n, [&](std::size_t k) {
-      const Complex term = Times(m_product[k], raman[k]);
-      out[k] = Complex(out[k].re - term.re, out[k].im - term.im);
-    });
+    auto subtract = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const Complex term = Times(m_product[k], raman[k]);
+        out[k] = Complex(out[k].re - term.re, out[k].im - term.im);
+      }
+    };
+    Transform(true, m_product.data(), m_product.data(), subtract);
   }
 }
 

@@ -51,6 +51,18 @@ class InteractionPicture {
  private:
   // out = N(in), in and out distinct arrays of N values.
   void Nonlinear(const Complex* in, Complex* out);
+  // in to out, forward or inverse, then body(begin, end) on each range of out
+  // as soon as the transform has stored it.
+  template <typename Body>
+  void Transform(bool forward, const Complex* in, Complex* out, Body& body) {
+    const FFTPlan::OutputPass pass(body);
+    if (forward) {
+      m_plan->Forward(in, out, m_work.data(), m_pool, &pass);
+    } else {
+      m_plan->Inverse(in, out, m_work.data(), m_pool, &pass);
+    }
+    ++m_transforms;
+  }
   // exp(L h/2) per frequency, from a small cache: the adaptive steps keep to
   // a ladder of sizes, so most steps find their factor made (the cosine and
   // sine of N phases cost as much as several transforms).

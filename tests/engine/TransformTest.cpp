@@ -3,6 +3,7 @@
 // definition.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -198,6 +199,51 @@ TEST(Transforms, ThreadsChangeNoBit) {
               << threads << " threads, " << alone.plan.KernelName() << ", N = " << count << ", " << name;
           EXPECT_TRUE(SameSignal(shared.Inverse(input), alone.Inverse(input)))
               << threads << " threads, " << alone.plan.KernelName() << ", N = " << count << ", " << name;
+        }
+      }
+    }
+  }
+}
+
+// An output pass sees every output index once, each after its value is
+// stored, and gives the bits of the same loop run after the transform, in
+// place and not, at any thread count and size (shared or not, every kernel
+// set).
+TEST(Transforms, AnOutputPassGivesTheBitsOfTheLoopAfterTheTransform) {
+  std::mt19937_64 random(7);
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    WorkerPool pool(threads);
+    for (const auto kernels : KernelSetsHere()) {
+      for (const unsigned count : {1u, 4u, 64u, 4096u, 16384u, 32768u}) {
+        Plan plan(count, kernels, &pool);
+        const Signal input = BitTestInputs(count, random).back().second;
+        Signal factor(count);
+        for (unsigned k = 0; k < count; ++k) factor[k] = Complex(std::cos(0.1 * k), std::sin(0.3 * k));
+        for (const bool inverse : {false, true}) {
+          Signal expected = inverse ? plan.Inverse(input) : plan.Forward(input);
+          for (unsigned k = 0; k < count; ++k) expected[k] = expected[k] * factor[k];
+          for (const bool inPlace : {false, true}) {
+            Signal out = inPlace ? input : Signal(count);
+            std::vector<std::atomic<int>> visits(count);
+            auto scale = [&](std::size_t begin, std::size_t end) {
+              for (std::size_t k = begin; k < end; ++k) {
+                out[k] = out[k] * factor[k];
+                ++visits[k];
+              }
+            };
+            const FFTPlan::OutputPass pass(scale);
+            const Complex* from = inPlace ? out.data() : input.data();
+            if (inverse) {
+              plan.plan.Inverse(from, out.data(), plan.work.data(), &pool, &pass);
+            } else {
+              plan.plan.Forward(from, out.data(), plan.work.data(), &pool, &pass);
+            }
+            const std::string what = std::to_string(threads) + " threads, " + plan.plan.KernelName() +
+                                     ", N = " + std::to_string(count) + (inverse ? ", inverse" : ", forward") +
+                                     (inPlace ? ", in place" : "");
+            EXPECT_TRUE(SameSignal(out, expected)) << what;
+            for (unsigned k = 0; k < count; ++k) ASSERT_EQ(visits[k].load(), 1) << what << ", index " << k;
+          }
         }
       }
     }

@@ -49,8 +49,9 @@ TEST(WorkerPool, ForEachBlockWithoutAPoolRunsTheWholeRangeHere) {
 
 TEST(WorkerPool, AutomaticChoiceKeepsSmallGridsOnOneThread) {
   EXPECT_EQ(AutomaticThreadCount(16), 1u);
-  EXPECT_EQ(AutomaticThreadCount(1024), 1u);
-  EXPECT_LE(AutomaticThreadCount(2048), 2u);
+  EXPECT_EQ(AutomaticThreadCount(512), 1u);
+  EXPECT_LE(AutomaticThreadCount(1024), 2u);
+  EXPECT_LE(AutomaticThreadCount(2048), 4u);
   const unsigned large = AutomaticThreadCount(1u << 20);
   EXPECT_GE(large, 1u);
   EXPECT_LE(large, 8u);
