@@ -13,6 +13,7 @@
 #include "cli/ResultsOutput.h"
 #include "cli/RunSummary.h"
 #include "cli/RunValues.h"
+#include "cli/SavedRun.h"
 #include "cli/StopOnSignal.h"
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
@@ -219,9 +220,7 @@ bool ReportNonFinite(const ResultsStore& results) {
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
-  if (!options.results.from.empty())
-    return DrawSavedRun(options.results, options.plots, options.pictureWidth, options.pictureHeight,
-                        options.WritesTable() ? (options.TableToStandardOutput() ? "-" : options.output) : "");
+  if (!options.results.from.empty()) return DrawSavedRun(options);
   RunInput run;
   if (const int status = AssembleValues(options, run)) return status;
   if (const int status = CheckValues(run)) return status;

@@ -5,19 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <iostream>
-#include <sstream>
+#include <ostream>
 #include <unistd.h>
 
-#include "cli/ConsoleReporter.h"
-#include "cli/ExitCodes.h"
 #include "cli/OutputFile.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
-#include "results/ReadInChild.h"
-#include "results/ResultsToStore.h"
-#include "solver/DataExport.h"
-#include "solver/ParameterFile.h"
 #include "solver/ResultsFileContent.h"
 
 namespace {
@@ -102,52 +95,4 @@ std::optional<std::string> WriteResultsOutput(const std::string& path, const Sol
   const ResultsImage image = MakeResultsImage(view);
   if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
   return WriteResultsImage(path, image);
-}
-
-int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& plots, int width, int height,
-                 const std::string& tablePath) {
-  const std::string file = options.from;
-  ResultsData data;
-  ResultsLimits limits;
-  limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
-  // In a child process: libhdf5 itself can crash on a crafted file.
-  if (const auto error = ReadResultsFileInChild(file, data, limits)) {
-    PrintError("--from " + *error + "; nothing drawn");
-    return kExitBadInput;
-  }
-  // The pictures scale time by the run's T0, as its windows did.
-  SolverValues values;
-  std::istringstream text(data.parameterFileText);
-  if (!ReadParameterFile(text, values).Complete()) {
-    PrintError("--from \"" + file + "\": /parameters parameter_file does not hold the 23 values; nothing drawn");
-    return kExitBadInput;
-  }
-  ResultsStore store;
-  if (const auto error = FillStore(data, store)) {
-    PrintError("--from \"" + file + "\": " + *error);
-    return kExitRunFailed;
-  }
-  for (const PlotRequest& picture : plots)
-    if (const auto error = CheckWritable(picture.file)) {
-      PrintError(*error + " (--plot)");
-      return kExitBadInput;
-    }
-  if (!tablePath.empty()) {
-    const auto table = [&](std::ostream& out) { return WriteExport(out, store); };
-    if (tablePath == "-") {
-      if (!table(std::cout) || !std::cout.flush()) {
-        PrintError("cannot write the results table to standard output");
-        return kExitBadInput;
-      }
-    } else if (const auto error = WriteOutputFile(tablePath, table)) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-  }
-  for (const PlotRequest& picture : plots)
-    if (const auto error = WritePlotPicture(picture, store, values.m_width, width, height)) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-  return kExitSuccess;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // zova-run's results file: -o FILE.h5 (or --format hdf5), the memory its
-// complex fields take, and --from FILE.h5, which draws a saved run's pictures
-// without running it again.
+// complex fields take, and the options of --from FILE.h5 (cli/SavedRun.h
+// draws the saved run).
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +28,3 @@ std::optional<std::string> WriteResultsOutput(const std::string& path, const Sol
                                               StepMethod method, const ResultsStore& results,
                                               const FieldTraces& fields,
                                               const std::optional<ResultsErrorEstimate>& estimate);
-
-// --from: reads the file, then writes the pictures (and the text table to
-// tablePath when it is not empty; "-" for standard output). Returns the exit status.
-int DrawSavedRun(const ResultsOptions& options, const std::vector<PlotRequest>& plots, int width, int height,
-                 const std::string& tablePath);

@@ -58,7 +58,8 @@ std::vector<OptionEntry> OptionTable() {
       {{"q", "quiet"}, "Shows no progress bar and no scales line.", ""},
       {{"plot"},
        "Writes a plot window's picture; repeatable. Kinds: io, waterfall, surface, animated (its first "
-       "picture, the output); domains: time, freq. E.g. --plot waterfall-time=wf.png.",
+       "picture, the output); domains: time, freq. E.g. --plot waterfall-time=wf.png. With --from a run "
+       "file's results file also spectrum-map, pulse-map, output-spectrum, output-pulse (=FILE.png).",
        "KIND-DOMAIN=FILE.png"},
       {{"size"}, "Client size of the plot windows in pixels (default 585x465).", "WxH"},
       {{"method"},
@@ -76,10 +77,14 @@ std::vector<OptionEntry> OptionTable() {
        "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex fields, "
        "axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
        "FORMAT"},
-      {{"from"}, "Draws the --plot pictures (and -o's table) of a saved results file instead of running.",
+      {{"from"},
+       "Draws the --plot pictures (and -o's table) of a saved results file, of a parameter file's run or a "
+       "run file's, instead of running.",
        "FILE.h5"},
       {{"db-range"},
        "The decibel pictures (KIND-DOMAIN-db) show DB decibels below the peak of all traces; default 40.", "DB"},
+      {{"lambda-range"}, "With --from a run file's results file: the wavelength view of its pictures, in nm.", "A:B"},
+      {{"delay-range"}, "With --from a run file's results file: the delay view of its pictures, in ps.", "A:B"},
   };
 }
 
@@ -149,6 +154,12 @@ std::optional<std::string> ReadSettings(const ParsedCommandLine& line, RunOption
 
 std::optional<std::string> ReadPictures(const ParsedCommandLine& line, RunOptions& options) {
   for (const std::string& text : line.Values("plot")) {
+    if (IsFieldPictureRequest(text)) {
+      FieldPictureRequest request;
+      if (auto error = ParseFieldPictureRequest(text, request)) return error;
+      options.fieldPictures.push_back(request);
+      continue;
+    }
     PlotRequest request;
     if (auto error = ParsePlotRequest(text, request)) return error;
     options.plots.push_back(request);
@@ -202,6 +213,27 @@ std::optional<std::string> ReadResultsAndDecibels(const ParsedCommandLine& line,
   double range = 0.0;
   if (auto error = ParseDecibelRange(line.Value("db-range"), range)) return error;
   for (PlotRequest& request : options.plots) request.decibelRange = range;
+  options.fieldView.decibelRange = range;
+  return std::nullopt;
+}
+
+// The pictures over wavelength and delay need a run in physical units: a
+// run file's, here only as its results file.
+std::optional<std::string> ReadFieldView(const ParsedCommandLine& line, RunOptions& options) {
+  for (const auto& [name, shown] : {std::pair{"lambda-range", "--lambda-range"}, {"delay-range", "--delay-range"}})
+    if (auto error = OnceAtMost(line, name, shown)) return error;
+  if (line.IsSet("lambda-range"))
+    if (auto error = ParseViewRange("--lambda-range", line.Value("lambda-range"), options.fieldView.lambdaFrom,
+                                    options.fieldView.lambdaTo))
+      return error;
+  if (line.IsSet("delay-range"))
+    if (auto error = ParseViewRange("--delay-range", line.Value("delay-range"), options.fieldView.delayFrom,
+                                    options.fieldView.delayTo))
+      return error;
+  if (!options.fieldPictures.empty() && options.results.from.empty())
+    return "--plot " + options.fieldPictures.front().file +
+           ": the pictures over wavelength and delay are drawn by a run file's run (zova-run RUN.toml) or "
+           "from its results file (--from FILE.h5)";
   return std::nullopt;
 }
 
@@ -224,14 +256,17 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Two outputs into one file would leave only the last; an output over the
-// parameter file would replace the run's own input with its table.
+// parameter file (or the --from file) would replace the run's own input.
 std::optional<std::string> CheckDistinctFiles(const ParsedCommandLine&, RunOptions& options) {
   std::vector<std::string> outputs;
   if (options.outputGiven && options.output != "-") outputs.push_back(options.output);
   for (const PlotRequest& request : options.plots) outputs.push_back(request.file);
+  for (const FieldPictureRequest& request : options.fieldPictures) outputs.push_back(request.file);
   for (size_t i = 0; i < outputs.size(); ++i) {
     if (!options.parameterFile.empty() && SameFile(outputs[i], options.parameterFile))
       return "\"" + outputs[i] + "\" is the parameter file: an output would replace the run's input";
+    if (!options.results.from.empty() && SameFile(outputs[i], options.results.from))
+      return "\"" + outputs[i] + "\" is the --from file: an output would replace the saved run";
     for (size_t k = 0; k < i; ++k)
       if (SameFile(outputs[i], outputs[k])) return "\"" + outputs[i] + "\" is named for two outputs";
   }
@@ -271,7 +306,7 @@ CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, con
   }
   RunOptions options;
   for (const Step step : {ReadParameterFileName, ReadOutput, ReadSettings, ReadPictures, ReadMethod,
-                          ReadErrorEstimate, ReadThreads, ReadResultsAndDecibels, CheckDistinctFiles}) {
+                          ReadErrorEstimate, ReadThreads, ReadResultsAndDecibels, ReadFieldView, CheckDistinctFiles}) {
     if (auto error = step(line, options)) {
       outcome.error = error;
       return outcome;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/FieldPictureOutput.h"
 #include "cli/PlotPictures.h"
 #include "cli/ResultsOptions.h"
 #include "engine/StepMethod.h"
@@ -17,6 +18,10 @@ struct RunOptions {
   std::vector<std::string> settings;  // NAME=VALUE of each --set, in order
   bool quiet = false;
   std::vector<PlotRequest> plots;
+  // The pictures over wavelength and delay: drawn from a run file's results
+  // file (--from), with their view (--db-range, --lambda-range, --delay-range).
+  std::vector<FieldPictureRequest> fieldPictures;
+  FieldPictureView fieldView;
   int pictureWidth = kPlotWindowWidth;
   int pictureHeight = kPlotWindowHeight;
   StepMethod method = StepMethod::splitStep;
@@ -26,7 +31,7 @@ struct RunOptions {
   ResultsOptions results;  // -o FILE.h5 / --format hdf5, --from
 
   // Where the table goes: nowhere (pictures only), standard output or a file.
-  bool WritesTable() const { return outputGiven || plots.empty(); }
+  bool WritesTable() const { return outputGiven || (plots.empty() && fieldPictures.empty()); }
   bool TableToStandardOutput() const { return WritesTable() && (!outputGiven || output == "-"); }
 };
 

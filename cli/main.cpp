@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   if (line.answered) return kExitSuccess;
 
   std::unique_ptr<QCoreApplication> app;
-  if (!line.run->plots.empty()) {
+  if (!line.run->plots.empty() || !line.run->fieldPictures.empty()) {
     // Pictures need a QGuiApplication for their fonts, painted off screen:
     // no display is needed or used.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,7 @@
 #include "fuzz/ResultsFileCheck.h"
 
 #include "engine/SimulationResults.h"
+#include "model/ModelRun.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsToStore.h"
 
@@ -22,8 +23,19 @@ std::string CheckResultsFileInput(const uint8_t* data, size_t size) {
   if (read.complexFields && (read.fieldTime.size() != m * n || read.fieldSpectrum.size() != m * n))
     return "fields of another size than the counts";
   if (!read.energy.empty() && read.energy.size() != m) return "energies of another count than the traces";
+  if (read.layout == ResultsLayout::runFile && (!read.complexFields || read.wavelength.size() != n))
+    return "a run file's layout without its fields or wavelengths";
   ResultsStore store;
   if (const auto error = FillStore(read, store)) return "an accepted file gave no store: " + *error;
   if (store.sampleCount != read.sampleCount || store.traceCount != read.traceCount) return "the store's counts differ";
+  // A run file's results file goes on to the pictures over wavelength and delay.
+  if (read.layout != ResultsLayout::runFile) return "";
+  ModelResults run;
+  if (const auto error = TakeModelResults(read, run)) return "an accepted run file's layout gave no results: " + *error;
+  if (run.model.time.size() != n || run.model.omega.size() != n || run.model.wavelength.size() != n ||
+      run.distances.size() != m || run.fields.size() != m || run.spectra.size() != m)
+    return "a run file's results of other sizes than the counts";
+  for (std::size_t r = 0; r < m; ++r)
+    if (run.fields[r].size() != n || run.spectra[r].size() != n) return "a trace of another size than the samples";
   return "";
 }

@@ -69,6 +69,7 @@ class Sender {
 
 void Send(Sender& out, const ResultsData& data) {
   out.Value<std::uint8_t>(kData);
+  out.Value<std::uint8_t>(static_cast<std::uint8_t>(data.layout));
   out.Value<std::int32_t>(data.sampleCount);
   out.Value<std::int32_t>(data.traceCount);
   out.Array(data.timeAxis);
@@ -99,6 +100,10 @@ void Send(Sender& out, const ResultsData& data) {
   out.Value(estimate.time);
   out.Value(estimate.frequency);
   out.Value<std::int32_t>(estimate.order);
+  out.Array(data.wavelength);
+  out.Value(data.carrierWavelength);
+  out.Value(data.carrierFrequency);
+  out.Value(data.engineT0);
 }
 
 // ---- the parent's side: every size checked against what is left ----------
@@ -166,7 +171,10 @@ bool Consistent(const ResultsData& d, const ResultsLimits& limits) {
   const auto n = static_cast<std::size_t>(d.sampleCount), m = static_cast<std::size_t>(d.traceCount);
   const std::size_t cells = n * m;
   const std::size_t fields = d.complexFields ? cells : 0;
+  // A run file's layout has its wavelengths and complex fields, and the pictures over wavelength index both.
+  if (d.layout == ResultsLayout::runFile && (d.wavelength.size() != n || !d.complexFields)) return false;
   return d.timeAxis.size() == n && d.frequencyAxis.size() == n && d.distances.size() == m &&
+         (d.wavelength.empty() || d.wavelength.size() == n) &&
          d.intensityTime.size() == cells && d.intensitySpectrum.size() == cells && d.fieldTime.size() == fields &&
          d.fieldSpectrum.size() == fields && (d.energy.empty() || d.energy.size() == m);
 }
@@ -183,6 +191,9 @@ bool Receive(Receiver& in, ResultsData& data, std::optional<std::string>& messag
   }
   if (kind != kData) return false;
   ResultsData got;
+  const auto layout = in.Value<std::uint8_t>();
+  if (layout > static_cast<std::uint8_t>(ResultsLayout::runFile)) return false;
+  got.layout = static_cast<ResultsLayout>(layout);
   got.sampleCount = in.Value<std::int32_t>();
   got.traceCount = in.Value<std::int32_t>();
   in.Array(got.timeAxis);
@@ -219,6 +230,10 @@ bool Receive(Receiver& in, ResultsData& data, std::optional<std::string>& messag
   estimate.frequency = in.Value<double>();
   estimate.order = in.Value<std::int32_t>();
   if (hasEstimate) got.errorEstimate = estimate;
+  in.Array(got.wavelength);
+  got.carrierWavelength = in.Value<double>();
+  got.carrierFrequency = in.Value<double>();
+  got.engineT0 = in.Value<double>();
   if (!in.ok || in.Value<std::uint32_t>() != kEndMark || !in.ok || in.Left() != 0) return false;
   if (!Consistent(got, limits)) return false;
   data = std::move(got);

@@ -1,5 +1,6 @@
 #include "results/ResultsFile.h"
 
+#include "model/RunDescription.h"
 #include "results/ChunkCompression.h"
 
 #include <hdf5.h>
@@ -411,6 +412,61 @@ std::optional<std::string> ReadParameters(Reader& reader, ResultsData& data) {
   return std::nullopt;
 }
 
+// The text of a dataset's "unit", or "" when it has none.
+std::string UnitOf(Reader& reader, const char* path) {
+  if (!reader.Exists(path)) return {};
+  Handle set(H5Dopen2(reader.file, path, H5P_DEFAULT), H5Dclose);
+  return set.Valid() ? reader.TextAttribute(set.Id(), "unit").value_or("") : std::string();
+}
+
+// A run file's layout, before its fields are read: the units its pictures
+// and table are drawn in, the carrier, and a wavelength axis that is the
+// carrier's and the frequency axis's (the pictures over wavelength are drawn
+// from these, so a file whose three disagree would draw a wrong spectrum).
+std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
+  for (const auto& [path, unit] : {std::pair{"/axes/time", "ps"}, {"/axes/frequency", "rad/ps from the carrier"}}) {
+    const std::string found = UnitOf(reader, path);
+    if (found != unit)
+      return std::string(path) + " is in \"" + found + "\", but a run file's results file has it in \"" + unit + "\"";
+  }
+  const std::size_t n = static_cast<std::size_t>(data.sampleCount);
+  // The run's grid is centred on the carrier, which has a wavelength.
+  if (data.frequencyAxis[n / 2] != 0.0)
+    return "/axes/frequency: sample " + std::to_string(n / 2) + " is not 0, the carrier, as a run's grid has it";
+  if (!reader.Vector("/axes/wavelength", n, "sample_count", data.wavelength)) return reader.error;
+  Handle set = reader.OpenDataset("/axes/wavelength");
+  if (!set.Valid()) return reader.error;
+  const auto carrierWavelength = reader.RealAttribute(set.Id(), "carrier_wavelength");
+  if (!carrierWavelength || !std::isfinite(*carrierWavelength) || !(*carrierWavelength > 0))
+    return std::string("/axes/wavelength has no carrier_wavelength of a positive number of nm");
+  if (!reader.Exists("/parameters")) return std::string("/parameters is missing");
+  Handle group(H5Gopen2(reader.file, "/parameters", H5P_DEFAULT), H5Gclose);
+  const auto carrier = group.Valid() ? reader.RealAttribute(group.Id(), "carrier_frequency") : std::nullopt;
+  if (!carrier || !std::isfinite(*carrier) || !(*carrier > 0))
+    return std::string("/parameters has no carrier_frequency of a positive number of rad/ps");
+  const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::abs(b); };
+  if (!near(*carrier, CarrierFrequency(*carrierWavelength)))
+    return "/parameters carrier_frequency " + std::to_string(*carrier) + " rad/ps is not the carrier of " +
+           std::to_string(*carrierWavelength) + " nm";
+  for (std::size_t k = 0; k < n; ++k) {
+    const double absolute = *carrier + data.frequencyAxis[k];
+    const double wavelength = data.wavelength[k];
+    const bool right = absolute > 0 ? near(wavelength, 2 * kPi * kSpeedOfLightNmPerPs / absolute)
+                                    : std::isnan(wavelength);
+    if (!right)
+      return "/axes/wavelength: value " + std::to_string(k) +
+             " is not the wavelength of its frequency (2 pi c / (w0 + w), NaN where w0 + w <= 0)";
+  }
+  if (H5Aexists(group.Id(), "engine_t0") > 0) {
+    const auto t0 = reader.RealAttribute(group.Id(), "engine_t0");
+    if (!t0 || !std::isfinite(*t0) || !(*t0 > 0)) return std::string("/parameters engine_t0 is not a positive number of ps");
+    data.engineT0 = *t0;
+  }
+  data.carrierWavelength = *carrierWavelength;
+  data.carrierFrequency = *carrier;
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   ResultsData data;
   const hid_t root = reader.file;
@@ -443,6 +499,11 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   for (std::size_t r = 0; r < data.distances.size(); ++r)
     if (!std::isfinite(data.distances[r]) || (r > 0 && data.distances[r] < data.distances[r - 1]))
       return "/axes/distance: value " + std::to_string(r) + " is not finite or lies before the one above it";
+  // The wavelength axis is the run file's layout, and all of it is asked for.
+  const bool runLayout = reader.Exists("/axes/wavelength");
+  data.layout = runLayout ? ResultsLayout::runFile : ResultsLayout::parameterFile;
+  if (runLayout)
+    if (auto error = ReadRunFileAxes(reader, data)) return error;
 
   const std::size_t count = static_cast<std::size_t>(m * n);
   const Handle complexType = ComplexMemoryType();
@@ -454,6 +515,8 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
     const bool complexField = type.Valid() && Reader::IsComplex(type.Id());
     if (!complexField && !(type.Valid() && Reader::IsDouble(type.Id())))
       return std::string(path) + " holds neither complex numbers {r, i} nor doubles";
+    if (runLayout && !complexField)
+      return std::string(path) + " holds doubles, but a run file's results file holds complex numbers {r, i}";
     if (first) data.complexFields = complexField;
     if (complexField != data.complexFields) return "/field/time and /field/spectrum are of different types";
     hsize_t dims[2] = {0, 0};
@@ -469,10 +532,15 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
       field.assign(count, Complex());
       if (H5Dread(set.Id(), complexType.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, field.data()) < 0)
         return std::string(path) + " cannot be read (the file may be truncated or damaged)";
-      // As the run forms them: magnitude times magnitude.
-      for (std::size_t k = 0; k < count; ++k) {
-        const double magnitude = abs(field[k]);
-        intensity[k] = magnitude * magnitude;
+      // As the run forms them: the engine as magnitude times magnitude, the
+      // general model's integrators as re^2 + im^2 (the last bits differ).
+      if (runLayout && data.engineT0 == 0.0) {
+        for (std::size_t k = 0; k < count; ++k) intensity[k] = field[k].re * field[k].re + field[k].im * field[k].im;
+      } else {
+        for (std::size_t k = 0; k < count; ++k) {
+          const double magnitude = abs(field[k]);
+          intensity[k] = magnitude * magnitude;
+        }
       }
     } else if (H5Dread(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, intensity.data()) < 0) {
       return std::string(path) + " cannot be read (the file may be truncated or damaged)";
@@ -484,12 +552,6 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
     if (group.Valid()) data.content = reader.TextAttribute(group.Id(), "content").value_or("");
   }
   if (const auto error = ReadParameters(reader, data)) return error;
-  if (reader.Exists("/axes/wavelength")) {
-    if (!reader.Vector("/axes/wavelength", n, "sample_count", data.wavelength)) return reader.error;
-    Handle set = reader.OpenDataset("/axes/wavelength");
-    if (!set.Valid()) return reader.error;
-    data.carrierWavelength = reader.RealAttribute(set.Id(), "carrier_wavelength").value_or(0.0);
-  }
   if (reader.Exists("/diagnostics/energy") &&
       !reader.Vector("/diagnostics/energy", m, "trace_count", data.energy))
     return reader.error;

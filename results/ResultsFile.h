@@ -22,6 +22,16 @@
 //
 // The root carries "sample_count" and "trace_count", the shapes every dataset
 // is checked against when the file is read.
+//
+// Two layouts share this form. A parameter file's run keeps the program's
+// units (time in the unit of T0) and its 23 values in /parameters
+// parameter_file. A run file's run is in physical units: /axes/time in "ps",
+// /axes/frequency in "rad/ps from the carrier", always complex fields,
+// /axes/wavelength with the carrier's wavelength, /parameters
+// carrier_frequency (rad/ps) and the run file's text in parameter_file; a run
+// file's run on the program's own engine adds its T0 as engine_t0 (ps). The
+// wavelength axis tells the layouts apart, and a file that has it is held to
+// all of the second.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -87,14 +97,19 @@ struct ResultsImage {
 };
 ResultsImage MakeResultsImage(const ResultsView& view);
 
+enum class ResultsLayout { parameterFile, runFile };
+
 // What a results file holds, read back and checked.
 struct ResultsData {
+  ResultsLayout layout = ResultsLayout::parameterFile;
   int sampleCount = 0;
   int traceCount = 0;
   std::vector<double> timeAxis, frequencyAxis, distances;
   bool complexFields = false;
   std::vector<Complex> fieldTime, fieldSpectrum;          // M * N, when complexFields
-  std::vector<double> intensityTime, intensitySpectrum;   // M * N, always (|A|^2 from the fields)
+  // M * N, always: |A|^2 from the fields as the run forms it (the program's
+  // engine as |A| |A|, the general model's integrators as re^2 + im^2).
+  std::vector<double> intensityTime, intensitySpectrum;
   std::string content;  // /field's "content" attribute
   std::vector<ResultsParameter> parameters;
   std::string method;
@@ -105,6 +120,11 @@ struct ResultsData {
   std::optional<ResultsErrorEstimate> errorEstimate;
   std::vector<double> wavelength;   // /axes/wavelength (nm), empty when the file has none
   double carrierWavelength = 0.0;   // nm, its "carrier_wavelength"
+  double carrierFrequency = 0.0;    // rad/ps, /parameters carrier_frequency (the run file's layout)
+  // A run file's run on the program's own engine: its T0 in ps (/parameters
+  // engine_t0), by which its plot windows' time is scaled; 0 for the general
+  // model's integrators.
+  double engineT0 = 0.0;
 
   const ResultsParameter* Parameter(const std::string& name) const;
 };

@@ -1,8 +1,10 @@
 #include "results/ResultsToStore.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/SimulationResults.h"
+#include "model/ModelRun.h"
 
 std::optional<std::string> FillStore(const ResultsData& data, ResultsStore& store) {
   const int n = data.sampleCount, m = data.traceCount;
@@ -16,5 +18,36 @@ std::optional<std::string> FillStore(const ResultsData& data, ResultsStore& stor
     std::copy_n(data.intensityTime.data() + offset, width, store.timeTraces[r]);
     std::copy_n(data.intensitySpectrum.data() + offset, width, store.spectrumTraces[r]);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& results) {
+  if (data.layout != ResultsLayout::runFile || !data.complexFields)
+    return std::string("it is a parameter file's results file, in the unit of T0 and without wavelengths");
+  const std::size_t n = static_cast<std::size_t>(data.sampleCount), m = static_cast<std::size_t>(data.traceCount);
+  ModelResults taken;
+  try {
+    FibreModel& model = taken.model;
+    model.count = data.sampleCount;
+    model.dT = data.timeAxis[1] - data.timeAxis[0];
+    model.carrier = data.carrierFrequency;
+    model.time = data.timeAxis;
+    model.omega = data.frequencyAxis;
+    // The model's own convention: 0 where no wavelength belongs.
+    for (const double w : data.wavelength) model.wavelength.push_back(w > 0 ? w : 0.0);
+    taken.distances = data.distances;
+    taken.fields.reserve(m);
+    taken.spectra.reserve(m);
+    for (std::size_t r = 0; r < m; ++r) {
+      const auto row = static_cast<std::ptrdiff_t>(r * n), end = static_cast<std::ptrdiff_t>((r + 1) * n);
+      taken.fields.emplace_back(data.fieldTime.begin() + row, data.fieldTime.begin() + end);
+      taken.spectra.emplace_back(data.fieldSpectrum.begin() + row, data.fieldSpectrum.begin() + end);
+    }
+  } catch (const std::bad_alloc&) {
+    return "no memory for " + std::to_string(m) + " traces of " + std::to_string(n);
+  }
+  std::vector<Complex>().swap(data.fieldTime);
+  std::vector<Complex>().swap(data.fieldSpectrum);
+  results = std::move(taken);
   return std::nullopt;
 }

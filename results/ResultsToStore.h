@@ -7,7 +7,15 @@
 #include "results/ResultsFile.h"
 
 class ResultsStore;
+struct ModelResults;
 
 // Replaces store with data's axes, distances and intensities. Returns the
 // error text when the store cannot be had (memory).
 std::optional<std::string> FillStore(const ResultsData& data, ResultsStore& store);
+
+// A run file's results file (ResultsLayout::runFile) back as the run's own
+// results, for the pictures over wavelength and delay: the grid, the
+// carrier, the distances and the complex fields, which are moved out of
+// data. Returns the error text when data is of the other layout or the
+// memory cannot be had.
+std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& results);

@@ -1,9 +1,11 @@
 // zova-run's results file and pictures, as a user runs them: -o FILE.h5
 // against the text table and the trace schedule, the run repeated from the
 // file's parameters, the refusal before a run whose fields would not fit,
-// --from on a good and a broken file, and SVG and PDF pictures against the PNG;
-// a run file's results file and pictures over wavelength and delay, from the
-// general model's integrators and from the program's own engine alike.
+// --from on a good and a broken file of either kind of run (a run file's read
+// back draws the pictures and the table its run made), and SVG and PDF
+// pictures against the PNG; a run file's results file and pictures over
+// wavelength and delay, from the general model's integrators and from the
+// program's own engine alike.
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -514,4 +516,72 @@ steps = 2
   EXPECT_EQ(blownUp.exitCode, 6) << blownUp.err;
   EXPECT_NE(blownUp.err.find("trace 1: The field became infinite or NaN"), std::string::npos) << blownUp.err;
   EXPECT_TRUE(fs::exists(m_folder / "blown.h5"));
+}
+
+TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  const std::vector<std::string> kinds = {"io-time",     "io-freq-db",      "surface-freq-db", "waterfall-time",
+                                          "animated-freq", "spectrum-map",  "pulse-map",       "output-spectrum",
+                                          "output-pulse"};
+  const std::vector<std::string> view = {"--quiet",        "--size",       "400x300",        "--db-range", "30",
+                                         "--lambda-range", "1400:1700",    "--delay-range",  "-0.1:0.1"};
+  const auto pictures = [&](const std::string& prefix) {
+    std::vector<std::string> arguments = view;
+    for (const std::string& kind : kinds) arguments.insert(arguments.end(), {"--plot", kind + "=" + prefix + kind + ".png"});
+    return arguments;
+  };
+  const Outcome run = Run(With(pictures("run-"), {"short.toml", "-o", "short.h5"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(Run({"--quiet", "short.toml", "-o", "short.txt"}).exitCode, 0);
+  const Outcome from = Run(With(pictures("from-"), {"--from", "short.h5", "-o", "again.txt"}));
+  ASSERT_EQ(from.exitCode, 0) << from.err;
+  for (const std::string& kind : kinds) {
+    const std::string drawn = ReadFile(m_folder / ("run-" + kind + ".png"));
+    ASSERT_FALSE(drawn.empty()) << kind;
+    EXPECT_TRUE(drawn == ReadFile(m_folder / ("from-" + kind + ".png"))) << kind;
+  }
+  const std::string table = ReadFile(m_folder / "short.txt");
+  EXPECT_EQ(ParseTable(table).m, 3);
+  EXPECT_EQ(ReadFile(m_folder / "again.txt"), table);
+}
+
+TEST_F(ZovaRun, FromRefusesWhatItsFileCannotDraw) {
+  // A parameter file's results file has no wavelengths to draw over.
+  ASSERT_EQ(Run(With(kSmallRun, {"-o", "zov.h5"})).exitCode, 0);
+  const Outcome zov = Run({"--quiet", "--from", "zov.h5", "--plot", "spectrum-map=map.png"});
+  EXPECT_EQ(zov.exitCode, 2);
+  EXPECT_NE(zov.err.find("drawn from a run file's results file; this is a parameter file's"), std::string::npos)
+      << zov.err;
+  // Without --from those pictures come from a run file's run only.
+  const Outcome none = Run(With(kSmallRun, {"--plot", "pulse-map=map.png"}));
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("drawn by a run file's run (zova-run RUN.toml)"), std::string::npos) << none.err;
+
+  // A file of neither layout: no wavelengths, and no 23 values.
+  const std::vector<double> axis = {-1, 0, 1, 2}, distance = {0}, row = {1, 2, 3, 4};
+  const double* rows[] = {row.data()};
+  ResultsView view;
+  view.sampleCount = 4;
+  view.traceCount = 1;
+  view.timeAxis = view.frequencyAxis = axis.data();
+  view.distances = distance.data();
+  view.intensityTime = view.intensitySpectrum = rows;
+  view.method = "split-step";
+  view.parameterFileText = "a note, not a run";
+  const ResultsImage image = MakeResultsImage(view);
+  ASSERT_EQ(image.error, "");
+  WriteFile(m_folder / "other.h5", std::string(image.bytes.begin(), image.bytes.end()));
+  const Outcome other = Run({"--quiet", "--from", "other.h5", "--plot", "io-time=io.png"});
+  EXPECT_EQ(other.exitCode, 2);
+  EXPECT_NE(other.err.find("\"other.h5\": not a results file of either kind"), std::string::npos) << other.err;
+
+  // A run file's results file cut short, read in the child as any other.
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "-o", "short.h5"}).exitCode, 0);
+  const std::string whole = ReadFile(m_folder / "short.h5");
+  WriteFile(m_folder / "cut.h5", whole.substr(0, whole.size() / 2));
+  const Outcome cut = Run({"--quiet", "--from", "cut.h5", "--plot", "spectrum-map=map.png"});
+  EXPECT_EQ(cut.exitCode, 2);
+  EXPECT_NE(cut.err.find("nothing drawn"), std::string::npos) << cut.err;
+  EXPECT_FALSE(fs::exists(m_folder / "map.png") || fs::exists(m_folder / "io.png"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -39,6 +40,11 @@ ResultsData SmallRun() {
   d.parameterFileText = std::string("text\0with a zero", 16);
   d.energy = {1.0, 0.999};
   d.errorEstimate = ResultsErrorEstimate{1e-6, 2e-6, 4};
+  d.layout = ResultsLayout::runFile;
+  d.wavelength = {1560.0, 1550.0, std::nan("")};
+  d.carrierWavelength = 1550.0;
+  d.carrierFrequency = 1215.3;
+  d.engineT0 = 0.05;
   return d;
 }
 
@@ -78,6 +84,12 @@ TEST(ReadInChild, TheWholeRunComesBack) {
   ASSERT_TRUE(got.errorEstimate.has_value());
   EXPECT_EQ(got.errorEstimate->order, 4);
   EXPECT_TRUE(SameBits(got.errorEstimate->frequency, 2e-6));
+  EXPECT_EQ(got.layout, ResultsLayout::runFile);
+  ASSERT_EQ(got.wavelength.size(), 3u);
+  EXPECT_TRUE(SameBits(got.wavelength[2], sent.wavelength[2]));
+  EXPECT_EQ(got.carrierWavelength, 1550.0);
+  EXPECT_EQ(got.carrierFrequency, 1215.3);
+  EXPECT_EQ(got.engineT0, 0.05);
 }
 
 TEST(ReadInChild, TheReadersMessagePassesUnchangedAndDataStaysAsItWas) {
@@ -108,6 +120,14 @@ TEST(ReadInChild, AChildThatFailsEndsInAMessageNamingTheFile) {
        [](ResultsData& d) -> std::optional<std::string> {
          d = SmallRun();
          d.traceCount = 1000;
+         return {};
+       },
+       "its reading came back incomplete"},
+      // A run file's layout without the wavelengths its pictures index.
+      {"no wavelengths",
+       [](ResultsData& d) -> std::optional<std::string> {
+         d = SmallRun();
+         d.wavelength.clear();
          return {};
        },
        "its reading came back incomplete"},

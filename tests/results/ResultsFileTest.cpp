@@ -1,7 +1,7 @@
-// The results file: what a run writes comes back bit for bit, and a file a
-// user was sent that is truncated, lacks a dataset, has one of the wrong type
-// or shape, or claims absurd sizes is refused with a message naming what is
-// wrong, leaving what the caller holds untouched.
+// The results file: what a run writes comes back bit for bit, in either
+// layout, and a file a user was sent that is truncated, lacks a dataset, has
+// one of the wrong type, shape or unit, or claims absurd sizes is refused
+// with a message naming what is wrong, leaving what the caller holds untouched.
 #include <gtest/gtest.h>
 
 #include <hdf5.h>
@@ -16,6 +16,7 @@
 #include "engine/FieldTraces.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
+#include "model/ModelRun.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsToStore.h"
 #include "tests/support/RunRequests.h"
@@ -206,4 +207,151 @@ TEST(ResultsFile, AxesThatCannotBeDrawnAreRefused) {
   const auto error = ReadResultsImage(bytes.data(), bytes.size(), data);
   ASSERT_TRUE(error.has_value());
   EXPECT_NE(error->find("/axes/distance: value 3"), std::string::npos) << *error;
+}
+
+namespace {
+
+// The same run as a run file's results file: axes in ps and rad/ps from a
+// carrier at 1550 nm, the wavelength of every sample beside them.
+struct SmallRunFileRun : SmallRun {
+  SmallRunFileRun() {
+    const double c = 299792.458, carrier = 2 * M_PI * c / 1550.0;
+    for (int k = 0; k < 64; ++k) wavelength.push_back(2 * M_PI * c / (carrier + store.frequencyAxis[k]));
+    view.wavelength = wavelength;
+    view.carrierWavelength = 1550.0;
+    view.timeUnit = "ps";
+    view.frequencyUnit = "rad/ps from the carrier";
+    view.parameters = {{"carrier_frequency", "rad/ps", ResultsParameter::Kind::real, 0, carrier, ""}};
+    view.parameterFileText = "[pulse]\nwavelength_nm = 1550\n";
+  }
+  std::vector<double> wavelength;
+};
+
+void SetText(hid_t file, const char* object, const char* name, const std::string& value) {
+  H5Adelete_by_name(file, object, name, H5P_DEFAULT);
+  const hid_t type = H5Tcopy(H5T_C_S1);
+  H5Tset_size(type, value.size());
+  const hid_t space = H5Screate(H5S_SCALAR);
+  const hid_t attribute = H5Acreate_by_name(file, object, name, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  H5Awrite(attribute, type, value.data());
+  H5Aclose(attribute);
+  H5Sclose(space);
+  H5Tclose(type);
+}
+
+void SetReal(hid_t file, const char* object, const char* name, double value) {
+  H5Adelete_by_name(file, object, name, H5P_DEFAULT);
+  const hid_t space = H5Screate(H5S_SCALAR);
+  const hid_t attribute =
+      H5Acreate_by_name(file, object, name, H5T_IEEE_F64LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  H5Awrite(attribute, H5T_NATIVE_DOUBLE, &value);
+  H5Aclose(attribute);
+  H5Sclose(space);
+}
+
+}  // namespace
+
+TEST(ResultsFile, ARunFilesLayoutComesBackWithItsCarrierAndItsOwnIntensities) {
+  const SmallRunFileRun run;
+  const std::vector<unsigned char> bytes = run.Image();
+  ResultsData data;
+  ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
+  EXPECT_EQ(data.layout, ResultsLayout::runFile);
+  EXPECT_EQ(data.carrierWavelength, 1550.0);
+  EXPECT_TRUE(SameBits(data.carrierFrequency, run.view.parameters[0].real));
+  EXPECT_EQ(data.wavelength, run.wavelength);
+  // The general model's integrators form |A|^2 as re^2 + im^2, and its
+  // pictures are drawn from that, not from |A| |A|.
+  for (std::size_t k = 0; k < data.fieldTime.size(); ++k) {
+    const Complex a = data.fieldTime[k], s = data.fieldSpectrum[k];
+    ASSERT_TRUE(SameBits(data.intensityTime[k], a.re * a.re + a.im * a.im)) << k;
+    ASSERT_TRUE(SameBits(data.intensitySpectrum[k], s.re * s.re + s.im * s.im)) << k;
+  }
+  ModelResults back;
+  ASSERT_EQ(TakeModelResults(data, back), std::nullopt);
+  ASSERT_EQ(back.fields.size(), 5u);
+  EXPECT_TRUE(SameBits(back.spectra[4][40].im, run.fields.spectrum[4 * 64 + 40].im));
+  EXPECT_EQ(back.model.omega[10], run.store.frequencyAxis[10]);
+
+  // A run file's run on the program's own engine: the engine's |A| |A|, and its T0.
+  SmallRunFileRun engine;
+  engine.view.parameters.push_back({"engine_t0", "ps", ResultsParameter::Kind::real, 0, 0.25, ""});
+  const std::vector<unsigned char> engineBytes = engine.Image();
+  ResultsData engineData;
+  ASSERT_EQ(ReadResultsImage(engineBytes.data(), engineBytes.size(), engineData), std::nullopt);
+  EXPECT_EQ(engineData.engineT0, 0.25);
+  EXPECT_EQ(data.engineT0, 0.0);
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 64; ++k)
+      ASSERT_TRUE(SameBits(engineData.intensityTime[static_cast<std::size_t>(r * 64 + k)], run.store.timeTraces[r][k]));
+
+  // The parameter file's layout has no run of this kind to give.
+  const SmallRun parameterFileRun;
+  const std::vector<unsigned char> other = parameterFileRun.Image();
+  ResultsData otherData;
+  ASSERT_EQ(ReadResultsImage(other.data(), other.size(), otherData), std::nullopt);
+  EXPECT_EQ(otherData.layout, ResultsLayout::parameterFile);
+  EXPECT_NE(TakeModelResults(otherData, back), std::nullopt);
+}
+
+TEST(ResultsFile, ABrokenRunFilesLayoutIsNamed) {
+  const SmallRunFileRun run;
+  const std::vector<unsigned char> good = run.Image();
+  std::vector<unsigned char> truncated(good.begin(), good.begin() + static_cast<long>(good.size() * 2 / 3));
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* message;
+  } cases[] = {
+      {"truncated", truncated, ""},
+      {"intensities only",
+       Mutated(good, [](hid_t f) {
+         Replace(f, "/field/time", H5T_IEEE_F64LE, {5, 64});
+         Replace(f, "/field/spectrum", H5T_IEEE_F64LE, {5, 64});
+       }),
+       "/field/time holds doubles, but a run file's results file holds complex numbers"},
+      {"integer wavelengths", Mutated(good, [](hid_t f) { Replace(f, "/axes/wavelength", H5T_STD_I32LE, {64}); }),
+       "/axes/wavelength does not hold doubles"},
+      {"short wavelengths", Mutated(good, [](hid_t f) { Replace(f, "/axes/wavelength", H5T_IEEE_F64LE, {63}); }),
+       "/axes/wavelength holds 63 values, but sample_count is 64"},
+      {"no carrier",
+       Mutated(good, [](hid_t f) { H5Adelete_by_name(f, "/parameters", "carrier_frequency", H5P_DEFAULT); }),
+       "/parameters has no carrier_frequency"},
+      {"another carrier", Mutated(good, [](hid_t f) { SetReal(f, "/parameters", "carrier_frequency", 1000.0); }),
+       "is not the carrier of 1550"},
+      {"wavelengths of another grid",
+       Mutated(good,
+               [](hid_t f) {
+                 const std::vector<double> flat(64, 1550.0);
+                 const hid_t set = H5Dopen2(f, "/axes/wavelength", H5P_DEFAULT);
+                 H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, flat.data());
+                 H5Dclose(set);
+               }),
+       "/axes/wavelength: value 0 is not the wavelength of its frequency"},
+      {"a grid off the carrier",
+       Mutated(good,
+               [](hid_t f) {
+                 std::vector<double> shifted(64);
+                 for (int k = 0; k < 64; ++k) shifted[k] = -2000.0 + k;
+                 const hid_t set = H5Dopen2(f, "/axes/frequency", H5P_DEFAULT);
+                 H5Dwrite(set, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, shifted.data());
+                 H5Dclose(set);
+               }),
+       "/axes/frequency: sample 32 is not 0, the carrier"},
+      {"a T0 below zero", Mutated(good, [](hid_t f) { SetReal(f, "/parameters", "engine_t0", -1.0); }),
+       "/parameters engine_t0 is not a positive number of ps"},
+      {"time in T0", Mutated(good, [](hid_t f) { SetText(f, "/axes/time", "unit", "unit of T0"); }),
+       "/axes/time is in \"unit of T0\", but a run file's results file has it in \"ps\""},
+      {"no frequency unit", Mutated(good, [](hid_t f) { H5Adelete_by_name(f, "/axes/frequency", "unit", H5P_DEFAULT); }),
+       "/axes/frequency is in \"\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultsData data;
+    data.sampleCount = -7;
+    const auto error = ReadResultsImage(c.bytes.data(), c.bytes.size(), data);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    EXPECT_EQ(data.sampleCount, -7);
+  }
 }

@@ -1,0 +1,95 @@
+#include "cli/SavedRun.h"
+
+#include <iostream>
+#include <sstream>
+
+#include "cli/ConsoleReporter.h"
+#include "cli/ExitCodes.h"
+#include "cli/OutputFile.h"
+#include "engine/ArrayAllocator.h"
+#include "engine/SimulationResults.h"
+#include "model/ModelRun.h"
+#include "results/ReadInChild.h"
+#include "results/ResultsToStore.h"
+#include "solver/DataExport.h"
+#include "solver/ParameterFile.h"
+
+namespace {
+
+std::optional<std::string> WriteTable(const std::string& path, const ResultsStore& store) {
+  const auto table = [&](std::ostream& out) { return WriteExport(out, store); };
+  if (path != "-") return WriteOutputFile(path, table);
+  if (!table(std::cout) || !std::cout.flush()) return std::string("cannot write the results table to standard output");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int DrawSavedRun(const RunOptions& options) {
+  const std::string& file = options.results.from;
+  const std::string quoted = "--from \"" + file + "\": ";
+  ResultsData data;
+  ResultsLimits limits;
+  limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
+  // In a child process: libhdf5 itself can crash on a crafted file.
+  if (const auto error = ReadResultsFileInChild(file, data, limits)) {
+    PrintError("--from " + *error + "; nothing drawn");
+    return kExitBadInput;
+  }
+  // A parameter file's run scales its time axis by T0, as its windows did; a
+  // run file's is drawn as zova-run RUN.toml draws it: in ps, or by T0 when
+  // it ran on the program's own engine.
+  double pulseWidth = data.engineT0 > 0 ? data.engineT0 : 1.0;
+  if (data.layout == ResultsLayout::parameterFile) {
+    SolverValues values;
+    std::istringstream text(data.parameterFileText);
+    if (!ReadParameterFile(text, values).Complete()) {
+      PrintError(quoted + "not a results file of either kind: it has no /axes/wavelength (a run file's) and its "
+                          "/parameters parameter_file does not hold the 23 values (a parameter file's); nothing drawn");
+      return kExitBadInput;
+    }
+    if (!options.fieldPictures.empty()) {
+      PrintError(quoted + "--plot " + options.fieldPictures.front().file +
+                 ": the pictures over wavelength and delay are drawn from a run file's results file; this is a "
+                 "parameter file's (time in the unit of T0, no wavelengths); nothing drawn");
+      return kExitBadInput;
+    }
+    pulseWidth = values.m_width;
+  }
+  ResultsStore store;
+  if (const auto error = FillStore(data, store)) {
+    PrintError(quoted + *error);
+    return kExitRunFailed;
+  }
+  ModelResults run;
+  if (!options.fieldPictures.empty())
+    if (const auto error = TakeModelResults(data, run)) {
+      PrintError(quoted + *error);
+      return kExitRunFailed;
+    }
+  std::vector<std::string> pictures;
+  for (const PlotRequest& p : options.plots) pictures.push_back(p.file);
+  for (const FieldPictureRequest& p : options.fieldPictures) pictures.push_back(p.file);
+  for (const std::string& picture : pictures)
+    if (const auto error = CheckWritable(picture)) {
+      PrintError(*error + " (--plot)");
+      return kExitBadInput;
+    }
+  if (options.WritesTable())
+    if (const auto error = WriteTable(options.TableToStandardOutput() ? "-" : options.output, store)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  for (const FieldPictureRequest& picture : options.fieldPictures)
+    if (const auto error =
+            WriteFieldPicture(picture, run, options.fieldView, options.pictureWidth, options.pictureHeight)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  for (const PlotRequest& picture : options.plots)
+    if (const auto error = WritePlotPicture(picture, store, pulseWidth, options.pictureWidth, options.pictureHeight)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+  return kExitSuccess;
+}
