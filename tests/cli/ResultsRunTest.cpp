@@ -519,7 +519,6 @@ steps = 2
 }
 
 TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
-  WriteFile(m_folder / "short.toml", kShortPulseRun);
   const std::vector<std::string> kinds = {"io-time",     "io-freq-db",      "surface-freq-db", "waterfall-time",
                                           "animated-freq", "spectrum-map",  "pulse-map",       "output-spectrum",
                                           "output-pulse"};
@@ -530,19 +529,25 @@ TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
     for (const std::string& kind : kinds) arguments.insert(arguments.end(), {"--plot", kind + "=" + prefix + kind + ".png"});
     return arguments;
   };
-  const Outcome run = Run(With(pictures("run-"), {"short.toml", "-o", "short.h5"}));
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_EQ(Run({"--quiet", "short.toml", "-o", "short.txt"}).exitCode, 0);
-  const Outcome from = Run(With(pictures("from-"), {"--from", "short.h5", "-o", "again.txt"}));
-  ASSERT_EQ(from.exitCode, 0) << from.err;
-  for (const std::string& kind : kinds) {
-    const std::string drawn = ReadFile(m_folder / ("run-" + kind + ".png"));
-    ASSERT_FALSE(drawn.empty()) << kind;
-    EXPECT_TRUE(drawn == ReadFile(m_folder / ("from-" + kind + ".png"))) << kind;
+  // The general model's integrator, and the program's own engine (time in units of T0).
+  const std::string engine = std::string(kShortPulseRun) + "[method]\nintegrator = \"split-step\"\nsteps = 20\n";
+  for (const std::string& text : {std::string(kShortPulseRun), engine}) {
+    SCOPED_TRACE(text == engine ? "engine" : "adaptive");
+    WriteFile(m_folder / "short.toml", text);
+    const Outcome run = Run(With(pictures("run-"), {"short.toml", "-o", "short.h5"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(Run({"--quiet", "short.toml", "-o", "short.txt"}).exitCode, 0);
+    const Outcome from = Run(With(pictures("from-"), {"--from", "short.h5", "-o", "again.txt"}));
+    ASSERT_EQ(from.exitCode, 0) << from.err;
+    for (const std::string& kind : kinds) {
+      const std::string drawn = ReadFile(m_folder / ("run-" + kind + ".png"));
+      ASSERT_FALSE(drawn.empty()) << kind;
+      EXPECT_TRUE(drawn == ReadFile(m_folder / ("from-" + kind + ".png"))) << kind;
+    }
+    const std::string table = ReadFile(m_folder / "short.txt");
+    EXPECT_EQ(ParseTable(table).m, 3);
+    EXPECT_EQ(ReadFile(m_folder / "again.txt"), table);
   }
-  const std::string table = ReadFile(m_folder / "short.txt");
-  EXPECT_EQ(ParseTable(table).m, 3);
-  EXPECT_EQ(ReadFile(m_folder / "again.txt"), table);
 }
 
 TEST_F(ZovaRun, FromRefusesWhatItsFileCannotDraw) {
