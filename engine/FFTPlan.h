@@ -13,9 +13,10 @@
 // equals dividing by N exactly because N is a power of two.
 //
 // A plan is made in one call, ready or not at all. Given a worker pool, a
-// large transform runs in two passes among its threads (the first gives each
-// thread whole sub-transforms, the second the butterflies that combine them
-// and the store); a butterfly's operations are the same on any thread.
+// large transform shares its passes among the threads in contiguous blocks:
+// first each thread's part of the buffer (the gather and every stage within
+// the part), then one pass per later stage, the last of which also stores
+// what it combined; a butterfly's operations are the same on any thread.
 //
 // An output pass (OutputPass) is work on the output that a caller would
 // otherwise do in a loop of its own after the transform: it runs on each

@@ -52,7 +52,11 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   auto intensity = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
-      if (convolved) m_convolved[i] = Complex(m_intensity[i], 0.0);
+      if (convolved) {
+        m_convolved[i] = Complex(m_intensity[i], 0.0);
+      } else {
+        m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
+      }
       if (linearRaman) m_slope[i] = Complex(m_intensity[i], 0.0);
     }
   };
@@ -73,10 +77,6 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
       }
     };
     Transform(false, m_convolved.data(), m_convolved.data(), weigh);
-  } else {
-    ForEachIndex(m_pool, m_count, [&](std::size_t i) {
-      m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
-    });
   }
   const Complex* factor = m_model.nonlinear.data();
   auto scale = [&](std::size_t begin, std::size_t end) {
