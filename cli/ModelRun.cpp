@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -43,6 +44,7 @@ struct ModelOptions {
   QString runFile;
   QStringList shotFiles;  // --combine
   bool combine = false;
+  bool allowMissing = false;  // --allow-missing: --combine takes the shots given although the ensemble has more
   QString output;         // -o: the results table (the coherence table with --combine)
   bool outputGiven = false;
   std::vector<PlotRequest> plots;
@@ -89,13 +91,16 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
                                        "FILE");
   const QCommandLineOption combine("combine", "Combines shot spectra (--spectrum-out files) into the coherence "
                                               "table, written to -o.");
+  const QCommandLineOption allowMissing("allow-missing",
+                                        "With --combine: combines the shots given although some of the ensemble's "
+                                        "are missing.");
   const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG, SVG or PDF).",
                                    "FILE.png");
   const QCommandLineOption dbRange("db-range", "The floor of the decibel pictures below the peak (default 40).", "DB");
   const QCommandLineOption lambdaRange("lambda-range", "The wavelength view of the pictures, in nm.", "A:B");
   const QCommandLineOption delayRange("delay-range", "The delay view of the pictures, in ps.", "A:B");
-  for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine, picture, dbRange,
-                             lambdaRange, delayRange})
+  for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine, allowMissing, picture,
+                             dbRange, lambdaRange, delayRange})
     parser.addOption(option);
   if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run RUN.toml --help)";
   if (parser.isSet(help)) {
@@ -117,6 +122,8 @@ std::string Parse(const QStringList& arguments, ModelOptions& options, bool* don
   }
   options.picture = parser.value(picture);
   if (parser.isSet(picture) && !options.combine) return "--picture goes with --combine (a run file names its own)";
+  options.allowMissing = parser.isSet(allowMissing);
+  if (options.allowMissing && !options.combine) return "--allow-missing goes with --combine";
   for (const auto& single : {output, size, threads, shot, spectrumOut, picture, dbRange, lambdaRange, delayRange})
     if (parser.values(single).size() > 1) return "--" + single.names().back().toStdString() + " given more than once";
   options.outputGiven = parser.isSet(output);
@@ -193,7 +200,10 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
   out << "# first-order coherence |g12| of " << shots << " shots\n";
   out << "# wavelength_nm omega_rad_per_ps g12 mean_spectral_intensity_W_ps2\n";
   char line[160];
+  const std::atomic<bool>* stop = StopOnSignal::Flag();
   for (std::size_t k = 0; k < omega.size(); ++k) {
+    // A signal ends a long table; the write then fails and nothing replaces the old file.
+    if (k % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
     const double absolute = carrier + omega[k];
     const double wavelength = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : 0.0;
     std::snprintf(line, sizeof line, "%.10g %.10g %.6g %.6g\n", wavelength, omega[k], coherence.g12[k],
@@ -259,44 +269,122 @@ class Progress {
   bool m_drawn = false;
 };
 
+// "3, 5-7, 9" for the sorted numbers, at most a few dozen of them named.
+std::string NumberRanges(const std::vector<int>& numbers) {
+  std::string text;
+  std::size_t named = 0;
+  for (std::size_t i = 0; i < numbers.size(); ++named) {
+    std::size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (named == 24) return text + " and more";
+    if (!text.empty()) text += ", ";
+    text += std::to_string(numbers[i]);
+    if (last > i) text += "-" + std::to_string(numbers[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+// The shots' files are read twice: their headers first, to find repeated and
+// missing shots before any spectrum is read, then each spectrum in the order
+// of its shot number (the ensemble's order, so the sums are the same bits),
+// added to the coherence sums and let go. Memory stays that of one shot.
 int Combine(const ModelOptions& options) {
-  std::vector<std::vector<Complex>> spectra;
-  ShotSpectrum first;
+  struct Given {
+    std::string path;
+    ShotSpectrum header;
+  };
+  std::vector<Given> given;
   for (const QString& file : options.shotFiles) {
-    const std::string path = file.toStdString();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      PrintError(path + ": cannot be opened");
-      return kExitBadInput;
-    }
-    ShotSpectrum shot;
-    if (const auto error = ReadShotSpectrum(in, path, shot)) {
+    Given shot{file.toStdString(), {}};
+    if (const auto error = ReadShotSpectrumFile(shot.path, shot.header, true)) {
       PrintError(*error);
       return kExitBadInput;
     }
-    if (spectra.empty()) {
-      first = shot;
-    } else if (shot.omega != first.omega || shot.carrier != first.carrier) {
-      PrintError(path + ": its grid differs from that of " + options.shotFiles.front().toStdString() +
-                 " (shots of one run file share one grid)");
-      return kExitBadInput;
-    } else if (shot.seed != first.seed) {
-      PrintError(path + ": its seed differs from that of " + options.shotFiles.front().toStdString());
+    given.push_back(std::move(shot));
+  }
+  const Given& reference = given.front();
+  for (const Given& shot : given) {
+    if (shot.header.seed != reference.header.seed) {
+      PrintError(shot.path + ": its seed differs from that of " + reference.path);
       return kExitBadInput;
     }
-    spectra.push_back(std::move(shot.spectrum));
+    if (shot.header.samples != reference.header.samples || shot.header.carrier != reference.header.carrier ||
+        shot.header.shots != reference.header.shots) {
+      PrintError(shot.path + ": its grid differs from that of " + reference.path +
+                 " (shots of one run file share one grid)");
+      return kExitBadInput;
+    }
   }
-  const Coherence coherence = ComputeCoherence(spectra);
-  const int shots = static_cast<int>(spectra.size());
+  std::stable_sort(given.begin(), given.end(),
+                   [](const Given& a, const Given& b) { return a.header.shot < b.header.shot; });
+  for (std::size_t i = 1; i < given.size(); ++i)
+    if (given[i].header.shot == given[i - 1].header.shot) {
+      PrintError("shot " + std::to_string(given[i].header.shot) + " is given twice: " + given[i - 1].path + " and " +
+                 given[i].path);
+      return kExitBadInput;
+    }
+  // The ensemble's size from the files; files of earlier versions do not
+  // give it, and then only gaps below the highest shot can be seen.
+  const int ensembleShots = reference.header.shots > 0 ? reference.header.shots : given.back().header.shot + 1;
+  std::vector<int> missing;
+  for (std::size_t i = 0, shot = 0; static_cast<int>(shot) < ensembleShots; ++shot) {
+    if (i < given.size() && given[i].header.shot == static_cast<int>(shot)) {
+      ++i;
+    } else {
+      missing.push_back(static_cast<int>(shot));
+    }
+  }
+  if (!missing.empty()) {
+    const std::string what = "missing " + std::to_string(missing.size()) + " of the ensemble's " +
+                             std::to_string(ensembleShots) + " shots: " + NumberRanges(missing);
+    if (!options.allowMissing) {
+      PrintError(what + " (--allow-missing combines the shots given)");
+      return kExitBadInput;
+    }
+    PrintWarning(what + "; the coherence is that of the " + std::to_string(given.size()) + " shots given");
+  }
+
+  const StopOnSignal stopOnSignal;
+  const auto stopped = [] {
+    if (StopOnSignal::Signal() == 0) return 0;
+    PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
+    return StopOnSignal::ExitStatus();
+  };
+  ShotSpectrum first;
+  CoherenceSum sum(reference.header.samples);
+  for (const Given& file : given) {
+    if (const int status = stopped()) return status;
+    ShotSpectrum shot;
+    if (const auto error = ReadShotSpectrumFile(file.path, shot)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+    if (sum.Shots() == 0) {
+      first = std::move(shot);
+      sum.Add(first.spectrum);
+      continue;
+    }
+    if (shot.omega != first.omega || shot.carrier != first.carrier) {
+      PrintError(file.path + ": its grid differs from that of " + given.front().path +
+                 " (shots of one run file share one grid)");
+      return kExitBadInput;
+    }
+    sum.Add(shot.spectrum);
+  }
+  const Coherence coherence = sum.Result();
+  const int shots = sum.Shots();
   if (const auto error = WriteText(options.output.toStdString(), [&](std::ostream& out) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
+    if (const int status = stopped()) return status;
     PrintError(*error);
     return kExitBadInput;
   }
   if (!options.picture.isEmpty())
     if (const auto error = WriteCoherencePicture(options.picture.toStdString(), first.omega, first.carrier, coherence,
                                                  options.pictureWidth, options.pictureHeight)) {
+      if (const int status = stopped()) return status;
       PrintError(*error);
       return kExitBadInput;
     }
@@ -508,6 +596,7 @@ int RunFileCommand(const ModelOptions& options) {
               return WriteCoherenceTable(out, results.model.omega, results.model.carrier, coherence,
                                          run.noise.shots);
             })) {
+          if (const int signalStatus = stopped()) return signalStatus;
           PrintError(*error);
           return kExitBadInput;
         }
@@ -536,6 +625,7 @@ int RunFileCommand(const ModelOptions& options) {
     shot.carrier = traces.carrier;
     shot.shot = options.shot;
     shot.seed = run.noise.seed;
+    shot.shots = run.noise.shots;
     shot.omega.assign(traces.omega, traces.omega + traces.samples);
     shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
     if (const auto error = WriteText(options.spectrumOut.toStdString(), [&](std::ostream& out) {

@@ -16,25 +16,42 @@ double Coherence::SpectralAverage() const {
   return weight > 0 ? weighted / weight : 0.0;
 }
 
-Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra) {
+CoherenceSum::CoherenceSum(std::size_t samples) : m_running(samples), m_cross(samples), m_power(samples, 0.0) {}
+
+void CoherenceSum::Add(const std::vector<Complex>& spectrum) {
+  const std::size_t n = m_running.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const Complex s = spectrum[k];
+    m_cross[k] = m_cross[k] + Conjugate(m_running[k]) * s;
+    m_running[k] = m_running[k] + s;
+    m_power[k] += s.re * s.re + s.im * s.im;
+  }
+  ++m_shots;
+}
+
+Coherence CoherenceSum::Result() const {
   Coherence result;
-  const std::size_t shots = spectra.size();
-  const std::size_t n = shots > 0 ? spectra.front().size() : 0;
+  const std::size_t n = m_running.size();
   result.g12.assign(n, 0.0);
   result.meanSpectrum.assign(n, 0.0);
-  if (shots < 2) return result;
-  const double pairs = static_cast<double>(shots * (shots - 1) / 2);
+  if (m_shots < 2) return result;
+  const double shots = m_shots;
+  const double pairs = shots * (shots - 1) / 2;
   for (std::size_t k = 0; k < n; ++k) {
-    double power = 0;
-    for (const auto& spectrum : spectra) power += spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im;
-    Complex cross;
-    for (std::size_t i = 0; i < shots; ++i)
-      for (std::size_t j = i + 1; j < shots; ++j) cross = cross + Conjugate(spectra[i][k]) * spectra[j][k];
-    const double mean = power / static_cast<double>(shots);
+    const double mean = m_power[k] / shots;
     result.meanSpectrum[k] = mean;
-    result.g12[k] = mean > 0 ? std::hypot(cross.re, cross.im) / pairs / mean : 0.0;
+    result.g12[k] = mean > 0 ? std::hypot(m_cross[k].re, m_cross[k].im) / pairs / mean : 0.0;
   }
   return result;
+}
+
+Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra, const std::atomic<bool>* stop) {
+  CoherenceSum sum(spectra.empty() ? 0 : spectra.front().size());
+  for (const auto& spectrum : spectra) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return {};
+    sum.Add(spectrum);
+  }
+  return sum.Result();
 }
 
 EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const std::function<void(int)>& shotsDone,
@@ -88,7 +105,7 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
     if (!r.spectra.empty()) ensemble.outputSpectra[shot] = r.spectra.back();
   }
   if (!ensemble.failure.empty()) return ensemble;
-  if (shots >= 2 && ensemble.finite) ensemble.coherence = ComputeCoherence(ensemble.outputSpectra);
+  if (shots >= 2 && ensemble.finite) ensemble.coherence = ComputeCoherence(ensemble.outputSpectra, stop);
   ensemble.first = std::move(results.front());
   return ensemble;
 }

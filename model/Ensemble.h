@@ -17,8 +17,30 @@ struct Coherence {
   double SpectralAverage() const;
 };
 
-// spectra: one output spectrum per shot, all of the same length (at least two shots).
-Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra);
+// The sums the coherence needs, gathered one shot at a time in shot order:
+// per frequency sample the running sum R of the shots added so far, the cross
+// sum C = sum_{i<j} S_i* S_j (each new shot S_j adds R* S_j before it joins R)
+// and the power sum sum |S_j|^2. Time and memory grow with the samples times
+// the shots, not with the pairs of shots.
+class CoherenceSum {
+ public:
+  explicit CoherenceSum(std::size_t samples);
+  // spectrum: as many values as samples.
+  void Add(const std::vector<Complex>& spectrum);
+  int Shots() const { return m_shots; }
+  Coherence Result() const;
+
+ private:
+  std::vector<Complex> m_running, m_cross;
+  std::vector<double> m_power;
+  int m_shots = 0;
+};
+
+// spectra: one output spectrum per shot, all of the same length (at least
+// two shots). stop: when set, the sum ends at the next shot and the result
+// is empty (no samples).
+Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra,
+                           const std::atomic<bool>* stop = nullptr);
 
 struct EnsembleResults {
   ModelResults first;  // shot 0 with all its traces

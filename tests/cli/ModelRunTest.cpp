@@ -1,5 +1,7 @@
 // zova-run with run files: outputs, errors (exit 2, nothing written), the
 // summary, and an ensemble split into shots and combined.
+#include <sys/stat.h>
+
 #include "tests/cli/ZovaRunSupport.h"
 
 namespace {
@@ -145,6 +147,94 @@ TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
   EXPECT_NE(broken.err.find("broken.txt:3: ends before its header line \"# carrier ...\""), std::string::npos)
       << broken.err;
   EXPECT_FALSE(fs::exists(m_folder / "mixed.txt"));
+}
+
+// A shot's spectrum as --spectrum-out writes it: 8 samples 100 rad/ps apart
+// about a 1550 nm carrier, the same light in every shot but for its phase.
+std::string ShotFile(int shot, const char* shots) {
+  std::string text = "# zova shot spectrum 1\n# samples 8\n# carrier 1215.2590756831\n# shot " + std::to_string(shot) +
+                     " seed 3" + shots + "\n";
+  for (int k = 0; k < 8; ++k) {
+    const double phase = 0.4 * shot * k;
+    text += std::to_string(100.0 * (k - 4)) + " " + std::to_string(std::cos(phase)) + " " +
+            std::to_string(std::sin(phase)) + "\n";
+  }
+  return text;
+}
+
+TEST_F(ZovaModelRun, CombineRefusesRepeatedAndMissingShotsAndWhatIsNoShotFile) {
+  for (int shot = 0; shot < 4; ++shot) WriteFile(m_folder / ("s" + std::to_string(shot) + ".txt"), ShotFile(shot, " shots 4"));
+  fs::copy_file(m_folder / "s1.txt", m_folder / "again.txt");
+  WriteFile(m_folder / "old.txt", ShotFile(3, ""));  // a file of an earlier version: no ensemble size
+  WriteFile(m_folder / "long.txt", ShotFile(0, " shots 4") + std::string(100000, '1') + "\n");
+  ASSERT_EQ(mkfifo((m_folder / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> files;
+    bool allowMissing;
+    int exitCode;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{"s0.txt", "s1.txt", "again.txt", "s2.txt", "s3.txt"}, false, 2, "shot 1 is given twice: s1.txt and again.txt"},
+      {{"s0.txt", "s1.txt", "s1.txt"}, true, 2, "shot 1 is given twice: s1.txt and s1.txt"},
+      {{"s3.txt", "s0.txt"}, false, 2, "missing 2 of the ensemble's 4 shots: 1-2 (--allow-missing"},
+      {{"s0.txt", "s1.txt", "s2.txt"}, false, 2, "missing 1 of the ensemble's 4 shots: 3"},
+      {{"s3.txt", "s0.txt"}, true, 0, "warning: missing 2 of the ensemble's 4 shots: 1-2; the coherence is that of the 2 "
+                                      "shots given"},
+      {{"s0.txt", "old.txt"}, false, 2, "old.txt: its grid differs from that of s0.txt"},
+      {{"s0.txt", "pipe"}, false, 2, "pipe: is not a regular file"},
+      {{"s1.txt", "long.txt", "s2.txt", "s3.txt"}, false, 2, "long.txt:13: a line longer than 256 characters"},
+      {{"s2.txt", "absent.txt"}, false, 2, "absent.txt: cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--combine"};
+    arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+    arguments.insert(arguments.end(), {"-o", "g12.txt"});
+    if (c.allowMissing) arguments.push_back("--allow-missing");
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.message << "\n" << outcome.err;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_EQ(fs::exists(m_folder / "g12.txt"), c.exitCode == 0) << c.message;
+    fs::remove(m_folder / "g12.txt");
+  }
+  // Files without the ensemble's size show the gaps below the highest shot.
+  WriteFile(m_folder / "old0.txt", ShotFile(0, ""));
+  const Outcome old = Run({"--combine", "old0.txt", "old.txt", "-o", "g12.txt"});
+  EXPECT_EQ(old.exitCode, 2);
+  EXPECT_NE(old.err.find("missing 2 of the ensemble's 4 shots: 1-2"), std::string::npos) << old.err;
+
+  // The shots in any order give the table of the shots in their order.
+  ASSERT_EQ(Run({"--combine", "s0.txt", "s1.txt", "s2.txt", "s3.txt", "-o", "ordered.txt"}).exitCode, 0);
+  ASSERT_EQ(Run({"--combine", "s3.txt", "s1.txt", "s0.txt", "s2.txt", "-o", "shuffled.txt"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(m_folder / "shuffled.txt"), ReadFile(m_folder / "ordered.txt"));
+}
+
+// The coherence table's wavelength column is the wavelength of the absolute
+// frequency, 2 pi c / (w0 + w), not a mirror of it about the carrier: the
+// blue side (w > 0) lies below 1550 nm, and 400 rad/ps either side of the
+// carrier is not symmetric in wavelength.
+TEST_F(ZovaModelRun, TheCoherenceTableGivesTheWavelengthOfTheAbsoluteFrequency) {
+  for (int shot = 0; shot < 2; ++shot) WriteFile(m_folder / ("s" + std::to_string(shot) + ".txt"), ShotFile(shot, " shots 2"));
+  ASSERT_EQ(Run({"--combine", "s0.txt", "s1.txt", "-o", "g12.txt"}).exitCode, 0);
+  std::istringstream table(ReadFile(m_folder / "g12.txt"));
+  const double carrier = 1215.2590756831, speedOfLightNmPerPs = 299792.458;
+  std::string line;
+  int rows = 0;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<double> row = Numbers(line);
+    ASSERT_EQ(row.size(), 4u) << line;
+    const double expected = 2 * M_PI * speedOfLightNmPerPs / (carrier + row[1]);
+    EXPECT_NEAR(row[0], expected, 1e-8 * expected) << line;
+    if (row[1] == 300) {
+      EXPECT_NEAR(row[0], 1243.1, 0.1);
+    }
+    if (row[1] == -400) {
+      EXPECT_NEAR(row[0], 2310.5, 0.1);
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 8);
 }
 
 TEST_F(ZovaModelRun, RunsEveryExampleRunFileThatIsQuick) {

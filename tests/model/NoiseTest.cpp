@@ -2,7 +2,9 @@
 // and the first-order coherence of an ensemble.
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstring>
+#include <random>
 
 #include "model/Ensemble.h"
 #include "tests/model/ModelTestSupport.h"
@@ -79,6 +81,37 @@ TEST(Coherence, IsOneForEqualShotsAndFallsForRandomPhases) {
   const Coherence turned = ComputeCoherence(
       {{Complex(1, 0)}, {Complex(0, 1)}, {Complex(-1, 0)}, {Complex(0, -1)}});
   EXPECT_NEAR(turned.g12[0], std::sqrt(8.0) / 6, 1e-15);
+}
+
+
+// The one-pass sum against the sum over every pair i < j, for shots of
+// random amplitude and phase, some samples dark in some shots.
+TEST(Coherence, TheOnePassSumIsThePairwiseSumToRounding) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  const std::size_t shots = 40, samples = 33;
+  std::vector<std::vector<Complex>> spectra(shots, std::vector<Complex>(samples));
+  for (std::size_t i = 0; i < shots; ++i)
+    for (std::size_t k = 0; k < samples; ++k)
+      spectra[i][k] = k % 5 == i % 5 ? Complex() : Complex(uniform(random) + 0.3, uniform(random));
+  const Coherence fast = ComputeCoherence(spectra);
+  for (std::size_t k = 0; k < samples; ++k) {
+    std::complex<double> cross = 0;
+    double power = 0;
+    for (std::size_t i = 0; i < shots; ++i) {
+      power += std::norm(std::complex<double>(spectra[i][k].re, spectra[i][k].im));
+      for (std::size_t j = i + 1; j < shots; ++j)
+        cross += std::conj(std::complex<double>(spectra[i][k].re, spectra[i][k].im)) *
+                 std::complex<double>(spectra[j][k].re, spectra[j][k].im);
+    }
+    const double mean = power / shots;
+    const double g12 = std::abs(cross) / (shots * (shots - 1) / 2.0) / mean;
+    EXPECT_NEAR(fast.g12[k], g12, 1e-13 * g12 + 1e-15) << k;
+    EXPECT_NEAR(fast.meanSpectrum[k], mean, 1e-14 * mean) << k;
+  }
+  // A set stop flag ends the sum with no result.
+  const std::atomic<bool> stop{true};
+  EXPECT_TRUE(ComputeCoherence(spectra, &stop).g12.empty());
 }
 
 }  // namespace
