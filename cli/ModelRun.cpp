@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "cli/BatchProgress.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldPictureOutput.h"
@@ -58,6 +60,9 @@ struct ModelOptions {
   QString spectrumOut;    // --spectrum-out
   QString picture;        // --picture: the coherence picture of --combine
 };
+
+// How often a batch log gets a line of the run's progress.
+constexpr double kBatchProgressSeconds = 5.0;
 
 bool IsRunFile(const QString& argument) { return argument.endsWith(".toml", Qt::CaseInsensitive); }
 
@@ -550,10 +555,33 @@ int RunFileCommand(const ModelOptions& options) {
       return kExitCheckFailed;
     }
     Coherence coherence;
+    // A batch log gets a line every few seconds instead of the bar, so a
+    // slow or stuck run shows; a run held at min_step_m is warned once.
+    std::optional<BatchProgress> batchProgress;
+    if (!options.quiet && !isatty(STDERR_FILENO))
+      batchProgress.emplace(run.fibre.length, ensemble ? run.noise.shots : 1, kBatchProgressSeconds,
+                            BatchProgress::SteadyClock(), [](const std::string& line) { PrintNote(line); });
+    std::atomic<bool> warnedStuck{false};
+    const auto warnStuck = [&](const std::string& text) {
+      if (warnedStuck.exchange(true)) return;
+      if (showProgress) std::fputc('\n', stderr);
+      PrintWarning(text);
+    };
     if (ensemble) {
       Progress progress(showProgress, run.noise.shots, "shots");
-      EnsembleResults shots =
-          RunEnsemble(run, options.threads, [&](int done) { progress.Update(done); }, StopOnSignal::Flag());
+      EnsembleWatch watch;
+      watch.warning = warnStuck;
+      if (batchProgress)
+        watch.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
+          batchProgress->Step(shot, z, stats.steps, step);
+        };
+      EnsembleResults shots = RunEnsemble(
+          run, options.threads,
+          [&](int done) {
+            progress.Update(done);
+            if (batchProgress) batchProgress->ShotsDone(done);
+          },
+          StopOnSignal::Flag(), watch);
       progress.Finish();
       results = std::move(shots.first);
       if (results.failure.empty()) results.failure = shots.failure;
@@ -568,6 +596,11 @@ int RunFileCommand(const ModelOptions& options) {
       runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
       runOptions.stop = StopOnSignal::Flag();
       runOptions.threads = options.threads;
+      runOptions.warning = warnStuck;
+      if (batchProgress)
+        runOptions.stepDone = [&](double z, const IntegrationStats& stats, double step) {
+          batchProgress->Step(0, z, stats.steps, step);
+        };
       results = RunModel(run, runOptions);
       reporter.FinishProgress();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/WorkerPool.h"
@@ -55,11 +56,20 @@ Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra, con
 }
 
 EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const std::function<void(int)>& shotsDone,
-                            const std::atomic<bool>* stop) {
+                            const std::atomic<bool>* stop, const EnsembleWatch& watch) {
   const int shots = std::max(run.noise.shots, 1);
   EnsembleResults ensemble;
   ensemble.outputSpectra.resize(static_cast<std::size_t>(shots));
-  std::vector<ModelResults> results(static_cast<std::size_t>(shots));
+  // What each shot leaves: shot 0 keeps all its traces (they are the run's
+  // results); a later shot keeps its output spectrum only, and the rest of it
+  // (its model, its field) is let go as soon as it ends, so memory grows with
+  // the shots in flight and not with all of them.
+  struct ShotEnd {
+    IntegrationStats stats;
+    std::string failure;
+    bool finite = true;
+  };
+  std::vector<ShotEnd> ends(static_cast<std::size_t>(shots));
   std::atomic<int> next{0};
   std::mutex progress;
   int done = 0;
@@ -68,7 +78,8 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
   // threads), so the machine is never asked for more threads than it has.
   const bool automatic = threads == 0;
   if (automatic) threads = UsableCores();
-  const unsigned shotThreads = std::min<unsigned>(threads, static_cast<unsigned>(shots));
+  unsigned shotThreads = std::min<unsigned>(threads, static_cast<unsigned>(shots));
+  if (watch.shotsInFlight > 0) shotThreads = std::min(shotThreads, watch.shotsInFlight);
   unsigned threadsPerShot = std::max(1u, threads / shotThreads);
   if (automatic) threadsPerShot = std::min(threadsPerShot, AutomaticThreadCount(static_cast<std::size_t>(run.samples)));
   const auto work = [&] {
@@ -78,19 +89,40 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
       options.allTraces = shot == 0;
       options.stop = stop;
       options.threads = threadsPerShot;
-      results[shot] = RunModel(run, options);
+      options.warning = watch.warning;
+      if (watch.stepDone)
+        options.stepDone = [&watch, shot](double z, const IntegrationStats& stats, double step) {
+          watch.stepDone(shot, z, stats, step);
+        };
+      ModelResults result = RunModel(run, options);
+      ShotEnd& end = ends[static_cast<std::size_t>(shot)];
+      end.stats = result.stats;
+      end.failure = std::move(result.failure);
+      end.finite = result.finite;
+      if (!result.spectra.empty()) ensemble.outputSpectra[static_cast<std::size_t>(shot)] = std::move(result.spectra.back());
+      if (shot == 0) {
+        if (!result.spectra.empty()) result.spectra.back() = ensemble.outputSpectra.front();
+        ensemble.first = std::move(result);
+      }
       const std::lock_guard<std::mutex> lock(progress);
       ++done;
       if (shotsDone) shotsDone(done);
     }
   };
+  // A thread the system refuses (a process limit) means fewer shots at once.
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < shotThreads; ++t) pool.emplace_back(work);
+  for (unsigned t = 1; t < shotThreads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   work();
   for (std::thread& thread : pool) thread.join();
 
   for (int shot = 0; shot < shots; ++shot) {
-    ModelResults& r = results[shot];
+    const ShotEnd& r = ends[static_cast<std::size_t>(shot)];
     if (!r.failure.empty() && ensemble.failure.empty()) ensemble.failure = r.failure;
     ensemble.finite = ensemble.finite && r.finite;
     ensemble.stats.steps += r.stats.steps;
@@ -102,10 +134,8 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
                                         ? r.stats.smallestStep
                                         : std::min(ensemble.stats.smallestStep, r.stats.smallestStep);
     ensemble.stats.largestStep = std::max(ensemble.stats.largestStep, r.stats.largestStep);
-    if (!r.spectra.empty()) ensemble.outputSpectra[shot] = r.spectra.back();
   }
   if (!ensemble.failure.empty()) return ensemble;
   if (shots >= 2 && ensemble.finite) ensemble.coherence = ComputeCoherence(ensemble.outputSpectra, stop);
-  ensemble.first = std::move(results.front());
   return ensemble;
 }

@@ -51,7 +51,15 @@ struct EnsembleResults {
   bool finite = true;
 };
 
+// What an ensemble's caller may watch and bound. The callbacks are called
+// from the threads the shots run on, at the same time.
+struct EnsembleWatch {
+  std::function<void(int shot, double z, const IntegrationStats& stats, double step)> stepDone;
+  std::function<void(const std::string&)> warning;  // each shot's, as ModelRunOptions::warning
+  unsigned shotsInFlight = 0;  // the most shots run at once (memory); 0: as many as threads
+};
+
 // threads: in all, 0 for one per usable core. The shots share them first;
 // a shot has the threads left over when there are fewer shots than threads.
 EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const std::function<void(int)>& shotsDone,
-                            const std::atomic<bool>* stop = nullptr);
+                            const std::atomic<bool>* stop = nullptr, const EnsembleWatch& watch = {});

@@ -48,6 +48,7 @@ class Travel {
     double h = adaptive ? std::min(maxStep, length / (traces - 1) / 10) : length / m_run.method.steps;
     const double tolerance = m_run.method.tolerance;
     double z = 0;
+    long forcedInARow = 0;
     IntegrationStats& stats = m_results.stats;
     for (int r = 1; r < traces; ++r) {
       const double target = r == traces - 1 ? length : length * r / (traces - 1);
@@ -63,13 +64,20 @@ class Travel {
         if (!adaptive) {
           Accept(picture, step, landing);
           z = landing ? target : z + step;
+          if (m_options.stepDone) m_options.stepDone(z, stats, step);
           continue;
         }
         const bool finite = std::isfinite(error);
         if (finite && (error <= tolerance || step <= minStep)) {
-          if (error > tolerance) ++stats.forced;
+          if (error > tolerance) {
+            ++stats.forced;
+            if (++forcedInARow == kStuckStepCount) WarnStuck(minStep, z);
+          } else {
+            forcedInARow = 0;
+          }
           Accept(picture, step, landing);
           z = landing ? target : z + step;
+          if (m_options.stepDone) m_options.stepDone(z, stats, step);
           // The usual controller of a fourth-order pair whose error
           // estimate is of order h^4, with a safety factor.
           const double factor = error == 0 ? 2.0 : std::clamp(0.9 * std::pow(tolerance / error, 0.25), 0.2, 2.0);
@@ -93,6 +101,16 @@ class Travel {
   }
 
  private:
+  void WarnStuck(double minStep, double z) const {
+    if (!m_options.warning) return;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "the step has stayed at min_step_m (%.3g m) above the tolerance for %ld steps in a row at "
+                  "z = %.6g m: the run may not end; a larger tolerance or min_step_m, or more samples",
+                  minStep, kStuckStepCount, z);
+    m_options.warning(text);
+  }
+
   void Accept(InteractionPicture& picture, double step, bool landing) {
     picture.Accept();
     IntegrationStats& stats = m_results.stats;

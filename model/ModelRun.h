@@ -26,6 +26,10 @@ struct IntegrationStats {
   std::uint64_t transforms = 0;  // transforms of N samples taken
 };
 
+// The steps in a row at min_step_m above the tolerance after which a run is
+// warned that it may not end.
+inline constexpr long kStuckStepCount = 1000;
+
 struct ModelResults {
   FibreModel model;
   std::vector<double> distances;  // m, one per trace
@@ -40,6 +44,12 @@ struct ModelRunOptions {
   int shot = 0;                // the shot of the ensemble: its noise seed is ShotSeed(seed, shot)
   bool allTraces = true;       // false: keep only the output trace (an ensemble's later shots)
   std::function<void(int)> progress;    // called with the number of traces recorded so far
+  // Called after every accepted step with the distance reached, the run's
+  // counts so far and the step taken (for a progress line in a batch log).
+  std::function<void(double z, const IntegrationStats& stats, double step)> stepDone;
+  // Called once when the step has stayed at min_step_m above the tolerance
+  // for kStuckStepCount steps in a row: a run that may never end.
+  std::function<void(const std::string&)> warning;
   const std::atomic<bool>* stop = nullptr;  // set: the run ends at its next step (failure "stopped")
   // Threads the run shares its transforms and per-sample loops among (the
   // same bits at any count); 0: AutomaticThreadCount of the samples.

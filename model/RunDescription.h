@@ -62,6 +62,20 @@ struct NoiseDescription {
 
 enum class Integrator { adaptive, rk4ip, splitStep };
 
+// The smallest tolerance the adaptive integrator takes. Each step rounds the
+// state in every sample to about 1.1e-16 (double precision) once per
+// operation, and a transform of N samples chains log2 N of them, so the error
+// a step cannot avoid is of order 1e-15; below 1e-14 per step the tolerance
+// asks for less than the rounding of the steps themselves, and a smaller one
+// only multiplies the steps (and the rounding they add up to) without making
+// the result truer.
+inline constexpr double kSmallestTolerance = 1e-14;
+inline constexpr const char* kSmallestToleranceWhy =
+    "below 1e-14 a step's own rounding in double precision outweighs the error it is asked to keep";
+// The most steps a run may be asked for: the fixed steps' range, and the
+// length over max_step_m.
+inline constexpr double kLargestStepCount = 1e8;
+
 struct MethodDescription {
   Integrator integrator = Integrator::adaptive;
   double tolerance = 1e-6;  // relative local error of the field per step

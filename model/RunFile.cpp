@@ -1,6 +1,7 @@
 #include "model/RunFile.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,12 @@ std::string JoinWords(const std::vector<std::string>& words) {
 std::string Where(const std::string& file, const toml::source_region& region) {
   if (region.begin.line == 0) return file;
   return file + ":" + std::to_string(region.begin.line) + ":" + std::to_string(region.begin.column);
+}
+
+std::string ShortReal(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return text;
 }
 
 std::string Shown(const toml::node& node) {
@@ -467,12 +474,22 @@ class Reader {
                                                 : Integrator::adaptive;
     if (m.integrator == Integrator::adaptive) {
       method.NotWith("steps", "a fixed number of steps needs integrator = \"rk4ip\" or \"split-step\"");
-      m.tolerance =
-          method.Number("tolerance", "the relative local error per step, above 0 and at most 0.1",
-                        [](double v) { return v > 0 && v <= 0.1; })
-              .value_or(1e-6);
+      m.tolerance = method
+                        .Number("tolerance",
+                                "the relative local error per step, from " + ShortReal(kSmallestTolerance) +
+                                    " to 0.1 (" + kSmallestToleranceWhy + ")",
+                                [](double v) { return v >= kSmallestTolerance && v <= 0.1; })
+                        .value_or(1e-6);
       m.minStep = method.Number("min_step_m", "the smallest step in m, above 0", Positive).value_or(0.0);
-      m.maxStep = method.Number("max_step_m", "the largest step in m, above 0", Positive).value_or(0.0);
+      // The largest step sets the fewest steps the run takes: a bound that
+      // asks for more steps than a fixed run may have would never end.
+      const double length = run.fibre.length;
+      m.maxStep = method
+                      .Number("max_step_m",
+                              "the largest step in m, at least " + ShortReal(length / kLargestStepCount) +
+                                  " (the fibre's " + ShortReal(length) + " m in at most 10^8 steps)",
+                              [&](double v) { return v > 0 && length / v <= kLargestStepCount; })
+                      .value_or(0.0);
       if (m.minStep > 0 && m.maxStep > 0 && m.minStep > m.maxStep)
         method.Fail("min_step_m", "must not exceed max_step_m");
     } else {

@@ -2,6 +2,7 @@
 // terminal is given, the progress line.
 #include <gtest/gtest.h>
 
+#include "cli/BatchProgress.h"
 #include "cli/RunOptions.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/TerminalText.h"
@@ -77,4 +78,32 @@ TEST(ProgressLine, FitsTheTerminalAndEstimatesTheRemainingTime) {
   EXPECT_NE(ProgressLine(3, 51, 7300.0, 120, "").find("2:01:40 elapsed"), std::string::npos);
   // The count keeps the total's width, so the bar does not move as it grows.
   EXPECT_EQ(ProgressLine(3, 500, 1.0, 100, "").size(), ProgressLine(499, 500, 1.0, 100, "").size());
+}
+
+// A batch log's progress lines, on a clock the test moves: one at most per
+// interval, none before the first has passed, saying where the run is.
+TEST(BatchProgress, PrintsALineOncePerIntervalOnTheGivenClock) {
+  double now = 100;
+  std::vector<std::string> lines;
+  BatchProgress single(0.5, 1, 5, [&] { return now; }, [&](const std::string& line) { lines.push_back(line); });
+  const struct {
+    double at;        // the clock at a step
+    std::size_t lines;  // lines printed by then
+  } steps[] = {{100, 0}, {104.9, 0}, {105, 1}, {106, 1}, {109.9, 1}, {110.5, 2}, {200, 3}};
+  long count = 0;
+  for (const auto& step : steps) {
+    now = step.at;
+    single.Step(0, 0.125, ++count, 2e-4);
+    EXPECT_EQ(lines.size(), step.lines) << step.at;
+  }
+  EXPECT_EQ(lines[0], "z = 0.125 m of 0.5 m (25 %), 3 steps, step 0.0002 m, 5 s");
+  EXPECT_EQ(lines[2], "z = 0.125 m of 0.5 m (25 %), 7 steps, step 0.0002 m, 100 s");
+
+  std::vector<std::string> shotLines;
+  BatchProgress ensemble(2, 8, 5, [&] { return now; }, [&](const std::string& line) { shotLines.push_back(line); });
+  ensemble.ShotsDone(3);
+  now += 6;
+  ensemble.Step(5, 1, 40, 0.01);
+  ASSERT_EQ(shotLines.size(), 1u);
+  EXPECT_EQ(shotLines[0], "3 of 8 shots done; shot 5 at z = 1 m of 2 m (50 %), 40 steps, step 0.01 m, 6 s");
 }

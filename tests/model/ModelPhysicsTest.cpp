@@ -136,4 +136,36 @@ TEST(ModelPhysics, RecordsTracesAtTheAskedDistancesAndReportsTheSteps) {
   EXPECT_EQ(r.stats.transforms, static_cast<std::uint64_t>(3 + 8 * (r.stats.steps + r.stats.rejected) + 7));
 }
 
+// A step held at min_step_m above the tolerance is warned of once, while the
+// run goes on; each step is reported as it is taken.
+TEST(ModelPhysics, WarnsOnceWhenTheStepStaysAtItsSmallestAboveTheTolerance) {
+  RunDescription run = FundamentalSoliton(0.1, 1, 256, 4.0);
+  run.output.traces = 2;
+  run.method.tolerance = 1e-30;  // the run file refuses it; the model is asked directly
+  run.method.minStep = run.method.maxStep = run.fibre.length / 1200;
+  std::vector<std::string> warnings;
+  long reported = 0;
+  double lastZ = 0;
+  ModelRunOptions options;
+  options.warning = [&](const std::string& text) { warnings.push_back(text); };
+  options.stepDone = [&](double z, const IntegrationStats& stats, double step) {
+    EXPECT_GT(z, lastZ);
+    EXPECT_LE(step, run.method.minStep * (1 + 1e-12));  // the last one lands on the end
+    lastZ = z;
+    reported = stats.steps;
+  };
+  const ModelResults r = RunModel(run, options);
+  EXPECT_GE(r.stats.forced, r.stats.steps - 1);
+  EXPECT_EQ(reported, r.stats.steps);
+  EXPECT_EQ(lastZ, run.fibre.length);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("the step has stayed at min_step_m"), std::string::npos) << warnings[0];
+  // Within the tolerance, no warning.
+  run.method.tolerance = 1e-3;
+  warnings.clear();
+  lastZ = 0;
+  RunModel(run, options);
+  EXPECT_TRUE(warnings.empty());
+}
+
 }  // namespace

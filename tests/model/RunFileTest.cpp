@@ -126,6 +126,13 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
       {"loss_db_per_km = 0.2", "loss_db_per_km = -0.2", "[fibre] loss_db_per_km: expected the loss in dB/km, 0 or "
                                                         "above (no gain)"},
       {"traces = 11", "traces = 1", "[output] traces: expected the number of recorded distances, 2 to 100000"},
+      // a tolerance below the rounding of a step, a step bound that asks for more than 10^8 steps
+      {"traces = 11", "traces = 11\n[method]\ntolerance = 1e-20",
+       "[method] tolerance: expected the relative local error per step, from 1e-14 to 0.1 (below 1e-14 a step's own "
+       "rounding in double precision outweighs the error it is asked to keep), found 1e-20"},
+      {"traces = 11", "traces = 11\n[method]\nmax_step_m = 1e-300",
+       "[method] max_step_m: expected the largest step in m, at least 1e-07 (the fibre's 10 m in at most 10^8 steps)"},
+      {"traces = 11", "traces = 11\n[method]\nmax_step_m = 9.9e-8", "[method] max_step_m: expected the largest step"},
       // two keys for one value
       {"fwhm_fs = 176.27", "fwhm_fs = 176.27\nt0_fs = 100", "[pulse] t0_fs: give fwhm_fs or t0_fs, not both"},
       // a key that belongs to another choice
@@ -150,6 +157,11 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
   const RunFileResult raman = Read(std::string(kBase) + "[raman]\nmodel = \"none\"\nfraction = 0.18\n");
   EXPECT_NE(raman.error.find("[raman] fraction: no Raman response with model = \"none\""), std::string::npos)
       << raman.error;
+  // The bounds themselves are taken.
+  for (const char* method : {"tolerance = 1e-14", "max_step_m = 1e-7"}) {
+    const RunFileResult bound = Read(std::string(kBase) + "[method]\n" + method + "\n");
+    EXPECT_TRUE(bound.description) << method << ": " << bound.error;
+  }
   const RunFileResult method = Read(std::string(kBase) + "[method]\nintegrator = \"adaptive\"\nsteps = 100\n");
   EXPECT_NE(method.error.find("[method] steps: a fixed number of steps needs integrator"), std::string::npos)
       << method.error;
