@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <sstream>
 #include <unistd.h>
 
@@ -30,9 +32,11 @@
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
+#include "engine/WorkerPool.h"
 #include "model/EngineCase.h"
 #include "model/Ensemble.h"
 #include "model/RunFile.h"
+#include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
 #include "results/ResultsFile.h"
 #include "render/PaintCoherence.h"
@@ -60,6 +64,9 @@ struct ModelOptions {
   QString spectrumOut;    // --spectrum-out
   QString picture;        // --picture: the coherence picture of --combine
 };
+
+// The message of a run that could not have the memory it needed.
+constexpr const char* kOutOfMemoryText = "the run failed: out of memory; nothing written";
 
 // How often a batch log gets a line of the run's progress.
 constexpr double kBatchProgressSeconds = 5.0;
@@ -398,6 +405,21 @@ int Combine(const ModelOptions& options) {
   return kExitSuccess;
 }
 
+// What a run of the general model keeps beside its shots in flight: shot 0's
+// traces and the store (TraceBytes), an ensemble's output spectra and
+// coherence sums, and the largest need of its outputs while they are made
+// (a results file is built whole in memory, about twice its fields; a
+// picture takes the intensities of every trace and its image).
+double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height) {
+  const double samples = run.samples, traces = run.output.traces;
+  double kept = TraceBytes(run);
+  if (ensemble) kept += (run.noise.shots + 3.0) * samples * sizeof(Complex);
+  double outputs = 0;
+  if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
+  if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
+  return kept + outputs;
+}
+
 // What a run through the program's own engine leaves beside its store.
 struct EngineRun {
   bool keepFields = false;  // for a results file, a shot spectrum or the pictures over wavelength and delay
@@ -554,6 +576,22 @@ int RunFileCommand(const ModelOptions& options) {
       PrintError(runPath + ": " + *refusal);
       return kExitCheckFailed;
     }
+    // The run's peak against what the process may really have: the shots in
+    // flight, the traces kept, and what the outputs take while written.
+    const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
+    const unsigned wantedInFlight = ensemble ? std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots)) : 1;
+    const MemoryPlanResult memory =
+        PlanRunMemory(run, wantedInFlight,
+                      KeptBytes(run, ensemble, resultsFile, !fieldPictures.empty() || !plots.empty(),
+                                options.pictureWidth, options.pictureHeight),
+                      CurrentMemoryLimit());
+    if (!memory.plan) {
+      PrintError(runPath + ": " + memory.refusal);
+      return kExitCheckFailed;
+    }
+    if (memory.plan->shotsInFlight < wantedInFlight && !options.quiet)
+      PrintNote("runs " + std::to_string(memory.plan->shotsInFlight) + " shots at once, not " +
+                std::to_string(wantedInFlight) + ", to fit the memory it may have");
     Coherence coherence;
     // A batch log gets a line every few seconds instead of the bar, so a
     // slow or stuck run shows; a run held at min_step_m is warned once.
@@ -571,6 +609,7 @@ int RunFileCommand(const ModelOptions& options) {
       Progress progress(showProgress, run.noise.shots, "shots");
       EnsembleWatch watch;
       watch.warning = warnStuck;
+      watch.shotsInFlight = memory.plan->shotsInFlight;
       if (batchProgress)
         watch.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
           batchProgress->Step(shot, z, stats.steps, step);
@@ -729,5 +768,13 @@ int RunModelCommand(int argc, char** argv) {
     return kExitBadInput;
   }
   if (done) return kExitSuccess;
-  return options.combine ? Combine(options) : RunFileCommand(options);
+  // Memory the estimate before the run did not foresee (another process
+  // took it meanwhile, a limit lowered): the run ends, nothing is written.
+  try {
+    return options.combine ? Combine(options) : RunFileCommand(options);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  PrintError(std::string(options.combine ? "--combine" : options.runFile.toStdString()) + ": " + kOutOfMemoryText);
+  return kExitRunFailed;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "engine/ArrayAllocator.h"
 #include "engine/WorkerPool.h"
@@ -179,15 +180,19 @@ ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options)
       results.failure = std::move(*refusal);
       return results;
     }
-  if (const auto error = BuildFibreModel(run, results.model)) {
-    results.failure = *error;
-    return results;
-  }
   try {
+    if (const auto error = BuildFibreModel(run, results.model)) {
+      results.failure = *error;
+      return results;
+    }
     Travel travel(run, options, results);
     travel.Go();
     if (results.stats.smallestStep == 0) results.stats.smallestStep = travel.SmallestLanding();
   } catch (const std::bad_alloc&) {
+    results = ModelResults{};  // what the run holds goes back before the failure is told
+    results.failure = "out of memory";
+  } catch (const std::length_error&) {
+    results = ModelResults{};
     results.failure = "out of memory";
   }
   return results;

@@ -75,6 +75,36 @@ TEST_F(ZovaModelRun, RefusesABadRunFileWithExitTwoAndWritesNothing) {
   EXPECT_NE(missing.err.find("absent.toml: cannot be opened"), std::string::npos) << missing.err;
 }
 
+// A run its process cannot have the memory for is refused before it starts,
+// naming its need and the limit, whether one run or an ensemble.
+TEST_F(ZovaModelRun, ARunBeyondTheAddressSpaceLimitIsRefusedBeforeItStarts) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "needs an address-space limit, which AddressSanitizer cannot run under";
+#endif
+  const struct {
+    const char* samples;
+    const char* noise;
+    const char* need;
+  } cases[] = {
+      {"samples = 4194304", "", "for the run of 4194304 samples"},
+      {"samples = 1048576", "[noise]\nshot_noise = \"one-photon-per-mode\"\nshots = 64\n",
+       "for each shot in flight of 1048576 samples"},
+  };
+  for (const auto& c : cases) {
+    std::string big = kSoliton;
+    big.replace(big.find("samples = 256"), 13, c.samples);
+    big.replace(big.find("window_ps = 4"), 13, "window_ps = 400");
+    WriteFile(m_folder / "big.toml", big + c.noise);
+    const Outcome outcome = Run({"big.toml", "-o", "out.txt"}, "ulimit -v 400000;");
+    EXPECT_EQ(outcome.exitCode, 3) << outcome.err;
+    EXPECT_NE(outcome.err.find("big.toml: the run needs about "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.need), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("the address space left under its limit (ulimit -v)"), std::string::npos)
+        << outcome.err;
+    EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
+  }
+}
+
 TEST_F(ZovaModelRun, TheTableIsTheSameAtAnyThreadCount) {
   // 4096 samples (the automatic choice shares them) with Raman and self-steepening.
   std::string run = kSoliton;
