@@ -61,6 +61,7 @@ std::string CheckShotSpectrum(const std::string& text) {
   ShotSpectrum reread;
   if (const auto error = ReadShotSpectrum(again, "written.txt", reread)) return "its own writing unreadable: " + *error;
   if (reread.omega != shot.omega || reread.carrier != shot.carrier || reread.seed != shot.seed ||
+      reread.shot != shot.shot || reread.shots != shot.shots ||
       std::memcmp(reread.spectrum.data(), shot.spectrum.data(), shot.spectrum.size() * sizeof(Complex)) != 0)
     return "not the same bits after writing and reading";
   return {};

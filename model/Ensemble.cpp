@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -84,25 +85,31 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
   if (automatic) threadsPerShot = std::min(threadsPerShot, AutomaticThreadCount(static_cast<std::size_t>(run.samples)));
   const auto work = [&] {
     for (int shot = next++; shot < shots; shot = next++) {
-      ModelRunOptions options;
-      options.shot = shot;
-      options.allTraces = shot == 0;
-      options.stop = stop;
-      options.threads = threadsPerShot;
-      options.warning = watch.warning;
-      if (watch.stepDone)
-        options.stepDone = [&watch, shot](double z, const IntegrationStats& stats, double step) {
-          watch.stepDone(shot, z, stats, step);
-        };
-      ModelResults result = RunModel(run, options);
       ShotEnd& end = ends[static_cast<std::size_t>(shot)];
-      end.stats = result.stats;
-      end.failure = std::move(result.failure);
-      end.finite = result.finite;
-      if (!result.spectra.empty()) ensemble.outputSpectra[static_cast<std::size_t>(shot)] = std::move(result.spectra.back());
-      if (shot == 0) {
-        if (!result.spectra.empty()) result.spectra.back() = ensemble.outputSpectra.front();
-        ensemble.first = std::move(result);
+      // An exception may not leave a thread: a shot out of memory is a failed shot.
+      try {
+        ModelRunOptions options;
+        options.shot = shot;
+        options.allTraces = shot == 0;
+        options.stop = stop;
+        options.threads = threadsPerShot;
+        options.warning = watch.warning;
+        if (watch.stepDone)
+          options.stepDone = [&watch, shot](double z, const IntegrationStats& stats, double step) {
+            watch.stepDone(shot, z, stats, step);
+          };
+        ModelResults result = RunModel(run, options);
+        end.stats = result.stats;
+        end.failure = std::move(result.failure);
+        end.finite = result.finite;
+        if (!result.spectra.empty())
+          ensemble.outputSpectra[static_cast<std::size_t>(shot)] = std::move(result.spectra.back());
+        if (shot == 0) {
+          if (!result.spectra.empty()) result.spectra.back() = ensemble.outputSpectra.front();
+          ensemble.first = std::move(result);
+        }
+      } catch (const std::bad_alloc&) {
+        end.failure = "out of memory";
       }
       const std::lock_guard<std::mutex> lock(progress);
       ++done;
