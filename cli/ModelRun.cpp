@@ -321,10 +321,15 @@ int Combine(const ModelOptions& options) {
       PrintError(shot.path + ": its seed differs from that of " + reference.path);
       return kExitBadInput;
     }
-    if (shot.header.samples != reference.header.samples || shot.header.carrier != reference.header.carrier ||
-        shot.header.shots != reference.header.shots) {
+    if (shot.header.samples != reference.header.samples || shot.header.carrier != reference.header.carrier) {
       PrintError(shot.path + ": its grid differs from that of " + reference.path +
                  " (shots of one run file share one grid)");
+      return kExitBadInput;
+    }
+    if (shot.header.shots != reference.header.shots) {
+      const auto size = [](int shots) { return shots > 0 ? std::to_string(shots) + " shots" : std::string("not given"); };
+      PrintError(shot.path + ": its ensemble's size (" + size(shot.header.shots) + ") differs from that of " +
+                 reference.path + " (" + size(reference.header.shots) + ")");
       return kExitBadInput;
     }
   }

@@ -211,7 +211,7 @@ TEST_F(ZovaModelRun, CombineRefusesRepeatedAndMissingShotsAndWhatIsNoShotFile) {
       {{"s0.txt", "s1.txt", "s2.txt"}, false, 2, "missing 1 of the ensemble's 4 shots: 3"},
       {{"s3.txt", "s0.txt"}, true, 0, "warning: missing 2 of the ensemble's 4 shots: 1-2; the coherence is that of the 2 "
                                       "shots given"},
-      {{"s0.txt", "old.txt"}, false, 2, "old.txt: its grid differs from that of s0.txt"},
+      {{"s0.txt", "old.txt"}, false, 2, "old.txt: its ensemble's size (not given) differs from that of s0.txt (4 shots)"},
       {{"s0.txt", "pipe"}, false, 2, "pipe: is not a regular file"},
       {{"s1.txt", "long.txt", "s2.txt", "s3.txt"}, false, 2, "long.txt:13: a line longer than 256 characters"},
       {{"s2.txt", "absent.txt"}, false, 2, "absent.txt: cannot be opened"},
