@@ -24,6 +24,7 @@
 
 #include "engine/FFTPlan.h"
 #include "engine/WorkerPool.h"
+#include "model/Ensemble.h"
 #include "model/ModelRun.h"
 #include "model/RunFile.h"
 
@@ -115,5 +116,32 @@ void SupercontinuumThreads(benchmark::State& state) {
   state.counters["one_thread_over_automatic"] = one / automatic;
 }
 BENCHMARK(SupercontinuumThreads)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The coherence of an ensemble of many shots of a short grid (the case that
+// took time in proportion to the pairs of shots), at 10000 and 100000 shots
+// of 16 samples: the ratio of the times is that of the shots (10) when the
+// sum takes one pass, and would be 100 over the pairs.
+void CoherenceOverShots(benchmark::State& state) {
+  const auto timed = [](std::size_t shots) {
+    std::vector<std::vector<Complex>> spectra(shots, std::vector<Complex>(16));
+    for (std::size_t i = 0; i < shots; ++i)
+      for (std::size_t k = 0; k < 16; ++k)
+        spectra[i][k] =
+            Complex(1.0 / static_cast<double>(1 + (i + k) % 7), 0.5 / static_cast<double>(1 + (i * k) % 5));
+    const auto start = std::chrono::steady_clock::now();
+    const Coherence coherence = ComputeCoherence(spectra);
+    benchmark::DoNotOptimize(coherence.g12.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    small = timed(10000);
+    large = timed(100000);
+  }
+  state.counters["shots_10000_s"] = small;
+  state.counters["shots_100000_s"] = large;
+  state.counters["ratio_for_ten_times_the_shots"] = large / small;
+}
+BENCHMARK(CoherenceOverShots)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

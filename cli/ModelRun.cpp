@@ -327,7 +327,9 @@ int Combine(const ModelOptions& options) {
       return kExitBadInput;
     }
     if (shot.header.shots != reference.header.shots) {
-      const auto size = [](int shots) { return shots > 0 ? std::to_string(shots) + " shots" : std::string("not given"); };
+      const auto size = [](int shots) {
+        return shots > 0 ? std::to_string(shots) + " shots" : std::string("not given");
+      };
       PrintError(shot.path + ": its ensemble's size (" + size(shot.header.shots) + ") differs from that of " +
                  reference.path + " (" + size(reference.header.shots) + ")");
       return kExitBadInput;

@@ -193,7 +193,8 @@ std::string ShotFile(int shot, const char* shots) {
 }
 
 TEST_F(ZovaModelRun, CombineRefusesRepeatedAndMissingShotsAndWhatIsNoShotFile) {
-  for (int shot = 0; shot < 4; ++shot) WriteFile(m_folder / ("s" + std::to_string(shot) + ".txt"), ShotFile(shot, " shots 4"));
+  for (int shot = 0; shot < 4; ++shot)
+    WriteFile(m_folder / ("s" + std::to_string(shot) + ".txt"), ShotFile(shot, " shots 4"));
   fs::copy_file(m_folder / "s1.txt", m_folder / "again.txt");
   WriteFile(m_folder / "old.txt", ShotFile(3, ""));  // a file of an earlier version: no ensemble size
   WriteFile(m_folder / "long.txt", ShotFile(0, " shots 4") + std::string(100000, '1') + "\n");
@@ -211,7 +212,8 @@ TEST_F(ZovaModelRun, CombineRefusesRepeatedAndMissingShotsAndWhatIsNoShotFile) {
       {{"s0.txt", "s1.txt", "s2.txt"}, false, 2, "missing 1 of the ensemble's 4 shots: 3"},
       {{"s3.txt", "s0.txt"}, true, 0, "warning: missing 2 of the ensemble's 4 shots: 1-2; the coherence is that of the 2 "
                                       "shots given"},
-      {{"s0.txt", "old.txt"}, false, 2, "old.txt: its ensemble's size (not given) differs from that of s0.txt (4 shots)"},
+      {{"s0.txt", "old.txt"}, false, 2,
+       "old.txt: its ensemble's size (not given) differs from that of s0.txt (4 shots)"},
       {{"s0.txt", "pipe"}, false, 2, "pipe: is not a regular file"},
       {{"s1.txt", "long.txt", "s2.txt", "s3.txt"}, false, 2, "long.txt:13: a line longer than 256 characters"},
       {{"s2.txt", "absent.txt"}, false, 2, "absent.txt: cannot be opened"},
@@ -244,7 +246,8 @@ TEST_F(ZovaModelRun, CombineRefusesRepeatedAndMissingShotsAndWhatIsNoShotFile) {
 // blue side (w > 0) lies below 1550 nm, and 400 rad/ps either side of the
 // carrier is not symmetric in wavelength.
 TEST_F(ZovaModelRun, TheCoherenceTableGivesTheWavelengthOfTheAbsoluteFrequency) {
-  for (int shot = 0; shot < 2; ++shot) WriteFile(m_folder / ("s" + std::to_string(shot) + ".txt"), ShotFile(shot, " shots 2"));
+  for (int shot = 0; shot < 2; ++shot)
+    WriteFile(m_folder / ("s" + std::to_string(shot) + ".txt"), ShotFile(shot, " shots 2"));
   ASSERT_EQ(Run({"--combine", "s0.txt", "s1.txt", "-o", "g12.txt"}).exitCode, 0);
   std::istringstream table(ReadFile(m_folder / "g12.txt"));
   const double carrier = 1215.2590756831, speedOfLightNmPerPs = 299792.458;
