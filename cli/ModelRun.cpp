@@ -652,7 +652,9 @@ int RunFileCommand(const ModelOptions& options) {
     }
     if (const int signalStatus = stopped()) return signalStatus;
     if (!results.failure.empty()) {
-      PrintError(runPath + ": the run failed: " + results.failure);
+      PrintError(runPath + ": " +
+                 (results.failure == "out of memory" ? std::string(kOutOfMemoryText)
+                                                     : "the run failed: " + results.failure));
       return kExitRunFailed;
     }
     for (const std::string& warning : results.model.warnings) PrintWarning(warning);
