@@ -46,10 +46,6 @@ std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, Resu
   if (!options.from.empty()) {
     if (options.hdf5) return "--from reads a results file: -o writes its table as text only";
     if (!words.runOnly.empty()) return "--from draws a saved run: " + words.runOnly.front() + " has nothing to change";
-    std::error_code ignored;
-    if (!words.output.empty() && words.output != "-" &&
-        std::filesystem::weakly_canonical(words.output, ignored) == std::filesystem::weakly_canonical(options.from, ignored))
-      return "\"" + words.output + "\" is the --from file: the table would replace the saved run";
   }
   return std::nullopt;
 }

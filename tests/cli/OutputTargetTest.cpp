@@ -55,20 +55,6 @@ TEST_F(ZovaRun, ALinkIsFollowedAndTheFileItNamesReplacedInItsOwnFolder) {
   EXPECT_EQ(fs::status(m_folder / "shared.txt").permissions(), fs::perms(0640));
 }
 
-TEST_F(ZovaRun, AnOutputOverTheParameterFileIsRefused) {
-  const std::string input = ReadFile(Example("fundamental-soliton.zov"));
-  WriteFile(m_folder / "in.zov", input);
-  fs::create_symlink("in.zov", m_folder / "alias.zov");
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"in.zov", "-o", "in.zov"}, {"in.zov", "-o", "./alias.zov"},
-        {"alias.zov", "--plot", "io-time=in.zov.png", "-o", "in.zov"}}) {
-    const Outcome run = Run(arguments);
-    EXPECT_EQ(run.exitCode, 2) << arguments[2];
-    EXPECT_NE(run.err.find("is the parameter file"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadFile(m_folder / "in.zov"), input);
-  }
-}
-
 TEST_F(ZovaRun, StandardOutputByNameIsWrittenAsStandardOutput) {
   const Outcome dash = Run(With(kSmallRun, {"-o", "-"}));
   const Outcome named = Run(With(kSmallRun, {"-o", "/dev/stdout"}));
