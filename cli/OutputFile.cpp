@@ -203,6 +203,11 @@ std::optional<std::string> Output(const std::string& path, const std::function<b
   }
   const std::optional<std::string> named = FollowLinks(path);
   if (!named) return CannotWrite(path, "its symbolic links form a loop or cannot be read");
+  // A file the user may not write is not replaced behind its back, as the
+  // shell's redirection and cp refuse it (the folder's permission alone
+  // would let the rename through).
+  if (target.kind == Kind::regular && faccessat(AT_FDCWD, named->c_str(), W_OK, AT_EACCESS) != 0)
+    return CannotWrite(path, "it is write-protected (" + Reason(errno) + ")");
   return ReplaceRegularFile(path, *named, target, write);
 }
 
