@@ -186,13 +186,7 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
 }
 
 std::optional<std::string> WriteText(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-  if (path == "-") {
-    const bool written = write(std::cout);
-    std::cout.flush();
-    if (!written || !std::cout) return std::string("cannot write to standard output");
-    return std::nullopt;
-  }
-  return WriteOutputFile(path, write);
+  return path == "-" ? WriteStandardOutput(write) : WriteOutputFile(path, write);
 }
 
 // The coherence picture as every other picture is made: PNG, SVG or PDF by
@@ -242,6 +236,8 @@ class Progress {
 };
 
 int Combine(const ModelOptions& options) {
+  // SIGINT and SIGTERM stop the writes (exit 130, 143); the old files stay.
+  const StopOnSignal stopOnSignal;
   std::vector<RunFileName> inputs, outputs{{options.output, "-o"}};
   for (const std::string& path : options.shotFiles) inputs.push_back({path, "a shot's spectrum"});
   if (!options.picture.empty()) outputs.push_back({options.picture, "--picture"});
@@ -285,13 +281,13 @@ int Combine(const ModelOptions& options) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
     PrintError(*error);
-    return kExitBadInput;
+    return WriteFailureStatus();
   }
   if (!options.picture.empty())
     if (const auto error = WriteCoherencePicture(options.picture, first.omega, first.carrier, coherence,
                                                  options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   if (!options.quiet)
     PrintNote(std::to_string(shots) + " shots: spectrally averaged |g12| = " + Real(coherence.SpectralAverage()));
@@ -511,14 +507,14 @@ int RunFileCommand(const ModelOptions& options) {
                                          run.noise.shots);
             })) {
           PrintError(*error);
-          return kExitBadInput;
+          return WriteFailureStatus();
         }
       if (!run.output.coherencePicture.empty())
         if (const auto error = WriteCoherencePicture(run.output.coherencePicture, results.model.omega,
                                                      results.model.carrier, coherence, options.pictureWidth,
                                                      options.pictureHeight)) {
           PrintError(*error);
-          return kExitBadInput;
+          return WriteFailureStatus();
         }
     }
     if (!FillStore(results, store)) {
@@ -552,7 +548,7 @@ int RunFileCommand(const ModelOptions& options) {
     if (const auto error =
             WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   if (resultsFile) {
     std::ifstream in(runPath, std::ios::binary);
@@ -561,20 +557,20 @@ int RunFileCommand(const ModelOptions& options) {
     if (const auto error = WriteModelResultsFile(tablePath, run, traces, text.str(),
                                                  QCoreApplication::applicationVersion().toStdString())) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   }
 
   if (!tablePath.empty() && !resultsFile)
     if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   const double width = engineCase ? engineCase->width : 1.0;
   for (const PlotRequest& picture : plots)
     if (const auto error = WritePlotPicture(picture, store, width, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   if (!finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");

@@ -6,6 +6,7 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/OutputFile.h"
+#include "cli/StopOnSignal.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
@@ -18,9 +19,7 @@ namespace {
 
 std::optional<std::string> WriteTable(const std::string& path, const ResultsStore& store) {
   const auto table = [&](std::ostream& out) { return WriteExport(out, store); };
-  if (path != "-") return WriteOutputFile(path, table);
-  if (!table(std::cout) || !std::cout.flush()) return std::string("cannot write the results table to standard output");
-  return std::nullopt;
+  return path == "-" ? WriteStandardOutput(table) : WriteOutputFile(path, table);
 }
 
 }  // namespace
@@ -28,6 +27,8 @@ std::optional<std::string> WriteTable(const std::string& path, const ResultsStor
 int DrawSavedRun(const RunOptions& options) {
   const std::string& file = options.results.from;
   const std::string quoted = "--from \"" + file + "\": ";
+  // SIGINT and SIGTERM stop the writes (exit 130, 143); the old files stay.
+  const StopOnSignal stopOnSignal;
   ResultsData data;
   ResultsLimits limits;
   limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
@@ -78,18 +79,18 @@ int DrawSavedRun(const RunOptions& options) {
   if (options.WritesTable())
     if (const auto error = WriteTable(options.TableToStandardOutput() ? "-" : options.output, store)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   for (const FieldPictureRequest& picture : options.fieldPictures)
     if (const auto error =
             WriteFieldPicture(picture, run, options.fieldView, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   for (const PlotRequest& picture : options.plots)
     if (const auto error = WritePlotPicture(picture, store, pulseWidth, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   return kExitSuccess;
 }
