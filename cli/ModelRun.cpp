@@ -30,6 +30,7 @@
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
 #include "model/EngineCase.h"
+#include "model/FibreModel.h"
 #include "model/Ensemble.h"
 #include "model/RunFile.h"
 #include "model/ShotSpectrumFile.h"
@@ -368,6 +369,11 @@ int RunFileCommand(const ModelOptions& options) {
     return kExitBadInput;
   }
   const RunDescription& run = *file.description;
+  // A pulse table the window cannot hold is a bad table, refused before the run.
+  if (const auto error = PulseTableBeyondWindow(run)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
 
   // Outputs: the command line's, then the run file's.
   std::string tablePath = options.outputGiven ? options.output : run.output.table;

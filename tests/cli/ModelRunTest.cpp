@@ -68,6 +68,18 @@ TEST_F(ZovaModelRun, RefusesABadRunFileWithExitTwoAndWritesNothing) {
       << memory.err;
   EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
 
+  // A pulse table the time window cannot hold is a bad table, not a failed run.
+  std::string pulse = kSoliton;
+  pulse.replace(pulse.find("t0_fs = 100\npeak_power_w = 1538.46\n"), 35, "shape = \"file\"\nfile = \"pulse.txt\"\n");
+  WriteFile(m_folder / "pulse.toml", pulse);
+  WriteFile(m_folder / "pulse.txt", "-3000 0\n0 1\n3000 0\n");  // +-3 ps in a window of +-2 ps
+  const Outcome wide = Run({"pulse.toml", "-o", "out.txt"});
+  EXPECT_EQ(wide.exitCode, 2);
+  EXPECT_NE(wide.err.find("pulse.txt: the table's times (-3.000000 to 3.000000 ps) reach beyond the time window"),
+            std::string::npos)
+      << wide.err;
+  EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
+
   const Outcome missing = Run({"absent.toml"});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("absent.toml: cannot be opened"), std::string::npos) << missing.err;

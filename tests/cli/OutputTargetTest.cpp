@@ -159,3 +159,25 @@ TEST_F(ZovaRun, AWriteProtectedOutputIsRefusedBeforeTheRun) {
   const Outcome writable = RunUnprivileged(m_folder, {"in.zov", "--quiet", "--set", "samples=64", "-o", "new.txt"});
   EXPECT_EQ(writable.exitCode, 0) << writable.err;
 }
+
+TEST_F(ZovaRun, TemporaryFilesAKilledRunLeftForTheTargetAreRemovedOnItsNextWrite) {
+  const auto now = fs::file_time_type::clock::now();
+  const struct {
+    const char* name;
+    fs::file_time_type written;
+    bool stays;
+  } cases[] = {
+      {".out.txt.0123456789ab.tmp", now - std::chrono::hours(1), false},  // a killed run's
+      {".out.txt.abcdefabcdef.tmp", now + std::chrono::hours(1), true},   // newer than the run: a writer at work
+      {".other.txt.0123456789ab.tmp", now - std::chrono::hours(1), true}, // another target's
+      {".out.txt.0123456789ab.tmp.keep", now - std::chrono::hours(1), true},  // not the program's pattern
+      {".out.txt.0123456789AB.tmp", now - std::chrono::hours(1), true},
+  };
+  for (const auto& c : cases) {
+    WriteFile(m_folder / c.name, "left");
+    fs::last_write_time(m_folder / c.name, c.written);
+  }
+  const Outcome run = Run(With(kSmallRun, {"-o", "out.txt"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(m_folder / c.name), c.stays) << c.name;
+}
