@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "common/NearestName.h"
 #include "engine/RunProtocol.h"
 #include "solver/ParameterFile.h"
 #include "solver/FieldRules.h"
@@ -102,8 +103,12 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
   const std::string name = assignment.substr(0, equals);
   const std::string text = assignment.substr(equals + 1);
   const int index = ParameterIndex(name);
-  if (index < 0 || index >= kSettableCount)
+  if (index < 0 || index >= kSettableCount) {
+    std::vector<std::string> names;
+    for (int i = 0; i < kSettableCount; ++i) names.push_back(ParameterName(i));
+    if (const auto near = NearestName(name, names)) return option + "unknown name " + Quoted(name) + " (did you mean " + *near + "?)";
     return option + "unknown name " + Quoted(name) + " (names: " + SettableNames() + ")";
+  }
   switch (ParameterKindOf(index)) {
     case ParameterKind::integer: {
       const auto value = ReadIntegerField(text);
