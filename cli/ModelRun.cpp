@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunFields.h"
+#include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
@@ -253,12 +255,29 @@ int Combine(const ModelOptions& options) {
     }
   std::vector<std::vector<Complex>> spectra;
   ShotSpectrum first;
-  for (const std::string& path : options.shotFiles) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      PrintError(path + ": cannot be opened");
-      return kExitBadInput;
+  if (std::count(options.shotFiles.begin(), options.shotFiles.end(), "-") > 1) {
+    PrintError("--combine: standard input (\"-\") is named more than once");
+    return kExitBadInput;
+  }
+  for (const std::string& name : options.shotFiles) {
+    // "-": this shot's spectrum comes from standard input.
+    const std::string path = name == "-" ? kStandardInputName : name;
+    std::ifstream file;
+    std::istringstream given;
+    if (name == "-") {
+      if (ReadStandardInput().error) {
+        PrintError(*ReadStandardInput().error);
+        return kExitBadInput;
+      }
+      given.str(ReadStandardInput().text);
+    } else {
+      file.open(path, std::ios::binary);
+      if (!file) {
+        PrintError(path + ": cannot be opened");
+        return kExitBadInput;
+      }
     }
+    std::istream& in = name == "-" ? static_cast<std::istream&>(given) : file;
     ShotSpectrum shot;
     if (const auto error = ReadShotSpectrum(in, path, shot)) {
       PrintError(*error);
@@ -351,8 +370,9 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
 }
 
 // The files a run file's run reads: the run file and the tables it names.
-std::vector<RunFileName> RunFileInputs(const RunDescription& run) {
-  std::vector<RunFileName> inputs{{run.path, "the run file"}};
+// runFile as given ("-": standard input).
+std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDescription& run) {
+  std::vector<RunFileName> inputs{{runFile, "the run file"}};
   if (run.pulse.shape == PulseShape::file) inputs.push_back({run.pulse.file.path, "[pulse] file"});
   if (run.fibre.dispersion != DispersionSource::betas)
     inputs.push_back({run.fibre.dispersionTable.path, "[fibre] dispersion_file"});
@@ -362,8 +382,15 @@ std::vector<RunFileName> RunFileInputs(const RunDescription& run) {
 }
 
 int RunFileCommand(const ModelOptions& options) {
-  const std::string runPath = options.runFile;
-  const RunFileResult file = ReadRunFile(runPath);
+  // "-": the run file comes from standard input; its tables are named from the working folder.
+  const bool fromStandardInput = options.runFile == "-";
+  const std::string runPath = fromStandardInput ? kStandardInputName : options.runFile;
+  if (fromStandardInput && ReadStandardInput().error) {
+    PrintError(*ReadStandardInput().error);
+    return kExitBadInput;
+  }
+  const RunFileResult file =
+      fromStandardInput ? ReadRunText(ReadStandardInput().text, runPath, ".") : ReadRunFile(runPath);
   if (!file.description) {
     PrintError(file.error);
     return kExitBadInput;
@@ -415,7 +442,7 @@ int RunFileCommand(const ModelOptions& options) {
   if (ensemble && !run.output.coherencePicture.empty())
     outputs.push_back({run.output.coherencePicture, "[output] coherence_picture"});
   if (!options.spectrumOut.empty()) outputs.push_back({options.spectrumOut, "--spectrum-out"});
-  if (const auto error = CheckOutputsAgainstInputs(RunFileInputs(run), outputs)) {
+  if (const auto error = CheckOutputsAgainstInputs(RunFileInputs(options.runFile, run), outputs)) {
     PrintError(*error);
     return kExitBadInput;
   }
@@ -557,9 +584,13 @@ int RunFileCommand(const ModelOptions& options) {
       return WriteFailureStatus();
     }
   if (resultsFile) {
-    std::ifstream in(runPath, std::ios::binary);
     std::ostringstream text;
-    text << in.rdbuf();
+    if (fromStandardInput) {
+      text << ReadStandardInput().text;
+    } else {
+      std::ifstream in(runPath, std::ios::binary);
+      text << in.rdbuf();
+    }
     if (const auto error = WriteModelResultsFile(tablePath, run, traces, text.str(),
                                                  QCoreApplication::applicationVersion().toStdString())) {
       PrintError(*error);
@@ -601,6 +632,8 @@ bool IsModelCommand(int argc, char** argv) {
       continue;
     }
     if (IsRunFile(word)) return true;
+    // "-": standard input, a run file when it reads as one.
+    if (word == "-" && !ReadStandardInput().error && LooksLikeRunFile(ReadStandardInput().text)) return true;
   }
   return false;
 }

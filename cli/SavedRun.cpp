@@ -1,5 +1,8 @@
 #include "cli/SavedRun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
 
@@ -32,8 +35,20 @@ int DrawSavedRun(const RunOptions& options) {
   ResultsData data;
   ResultsLimits limits;
   limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
+  // "-": standard input, when it is a file (zova-run --from - < run.h5):
+  // the HDF5 library seeks in what it reads, which a pipe cannot do.
+  std::string readFrom = file;
+  if (file == "-") {
+    struct stat input {};
+    if (fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) {
+      PrintError("--from -: standard input is no file (a pipe or a terminal); a results file is read from a file "
+                 "(--from - < run.h5, or its name); nothing drawn");
+      return kExitBadInput;
+    }
+    readFrom = "/dev/stdin";
+  }
   // In a child process: libhdf5 itself can crash on a crafted file.
-  if (const auto error = ReadResultsFileInChild(file, data, limits)) {
+  if (const auto error = ReadResultsFileInChild(readFrom, data, limits)) {
     PrintError("--from " + *error + "; nothing drawn");
     return kExitBadInput;
   }
