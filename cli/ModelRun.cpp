@@ -77,8 +77,12 @@ const char* kModelDescription =
     "An ensemble ([noise] shots) runs its shots side by side on all cores; --shot K runs one of its shots, and --combine\n"
     "gathers the shots' spectra into the coherence table.\n"
     "\n"
+    "\"-\" as RUN.toml (or as a shot's spectrum): standard input. An output that is an input of\n"
+    "the run, or a file you may not write, is refused before the run.\n"
+    "\n"
     "Exit status: 0 success; 2 bad run file, table, command line or output; 3 a value the program's\n"
-    "engine refuses; 4 the run failed; 6 results written but the field became infinite or NaN.";
+    "engine refuses; 4 the run failed; 6 results written but the field became infinite or NaN;\n"
+    "130, 143 stopped by SIGINT (Ctrl+C) or SIGTERM (a write under way stops, the old file stays).";
 
 std::string Parse(const std::vector<std::string>& arguments, ModelOptions& options, bool* done) {
   QCommandLineParser parser;

@@ -22,7 +22,8 @@ const char* kDescription =
     "when OUT is \"-\" or when neither -o nor --plot is given; on a terminal without -o a\n"
     "summary of the run takes the table's place. --plot writes the picture of a plot window\n"
     "as PNG, SVG or PDF. Output files are replaced only by complete ones; an output that is\n"
-    "no regular file (a device, a pipe) is written to directly.\n"
+    "no regular file (a device, a pipe) is written to directly; a file you may not write, and\n"
+    "an output that is an input of the run, are refused. \"-\" as PARAMS.zov: standard input.\n"
     "\n"
     "Before the run a line on standard error gives the physical scales (unless --quiet).\n"
     "--error-estimate runs the case again with twice the steps and reports how far the\n"
@@ -35,7 +36,8 @@ const char* kDescription =
     "output (also when the write fails after the run); 3 a value the run refuses; 4 the run\n"
     "failed; 5 the error estimate exceeds --tolerance (the results are written all the same);\n"
     "6 the results are written, but the field became infinite or NaN; 130, 143 stopped by\n"
-    "SIGINT (Ctrl+C) or SIGTERM within one step, nothing written.";
+    "SIGINT (Ctrl+C) or SIGTERM within one step, nothing written (a write under way stops,\n"
+    "the old file stays).";
 
 using Step = std::optional<std::string> (*)(const ParsedCommandLine&, RunOptions&);
 
