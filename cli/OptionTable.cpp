@@ -175,7 +175,13 @@ std::optional<std::string> ParseZovaRunOptions(QCommandLineParser& parser, unsig
   std::string error = ToBytes(parser.errorText());
   while (!error.empty() && (error.back() == '\n' || error.back() == '.')) error.pop_back();
   const QStringList unknown = parser.unknownOptionNames();
-  if (!unknown.isEmpty())
-    if (const auto near = NearestName(ToBytes(unknown.front()), known)) error += " (did you mean --" + *near + "?)";
+  if (!unknown.isEmpty()) {
+    const std::string name = ToBytes(unknown.front());
+    if (Find(name, kBothRoutes & ~route) != nullptr)
+      error += route == kRunFileRoute ? " (an option of a parameter file's run, not of a run file's)"
+                                      : " (an option of a run file's run, zova-run RUN.toml)";
+    else if (const auto near = NearestName(name, known))
+      error += " (did you mean --" + *near + "?)";
+  }
   return error + " (see " + help + ")";
 }

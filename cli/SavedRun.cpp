@@ -30,8 +30,6 @@ std::optional<std::string> WriteTable(const std::string& path, const ResultsStor
 int DrawSavedRun(const RunOptions& options) {
   const std::string& file = options.results.from;
   const std::string quoted = "--from \"" + file + "\": ";
-  // SIGINT and SIGTERM stop the writes (exit 130, 143); the old files stay.
-  const StopOnSignal stopOnSignal;
   ResultsData data;
   ResultsLimits limits;
   limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
@@ -91,6 +89,8 @@ int DrawSavedRun(const RunOptions& options) {
       PrintError(*error + " (--plot)");
       return kExitBadInput;
     }
+  // From here SIGINT and SIGTERM stop the writes (exit 130, 143); the old files stay.
+  const StopOnSignal stopOnSignal;
   if (options.WritesTable())
     if (const auto error = WriteTable(options.TableToStandardOutput() ? "-" : options.output, store)) {
       PrintError(*error);

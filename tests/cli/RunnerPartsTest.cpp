@@ -32,6 +32,7 @@ TEST(RunOptions, TakeTheUsualSpellingsAndKeepNamesAsBytes) {
       {{"--treads", "2"}, "", "", "(did you mean --threads?)"},
       {{"--db-rnage=3"}, "", "", "(did you mean --db-range?)"},
       {{"--xyzzy"}, "", "", "Unknown option 'xyzzy' (see zova-run --help)"},
+      {{"--shot", "1"}, "", "", "Unknown option 'shot' (an option of a run file's run, zova-run RUN.toml)"},
   };
   for (const auto& c : cases) {
     const std::string shown = c.arguments.front();

@@ -101,6 +101,7 @@ const std::vector<std::string> kQuickRun = {"--set", "samples=1024", "--set", "s
 }  // namespace
 
 TEST_F(ZovaRunSignal, SigtermEndsTheWaitForAFifosReader) {
+  if (!std::ifstream("/proc/self/syscall")) GTEST_SKIP() << "this kernel shows no /proc/PID/syscall, which tells when the writer waits";
   ASSERT_EQ(mkfifo((m_folder / "pipe").c_str(), 0600), 0);
   std::vector<std::string> arguments = kQuickRun;
   arguments.insert(arguments.end(), {"-o", "pipe"});
