@@ -212,9 +212,9 @@ void RemoveStaleTemporaries(const std::string& path) {
     if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - 4, 4, ".tmp") != 0)
       continue;
-    bool hex = true;
+    bool hex = true;  // 12 lowercase hexadecimal digits, as CreateTemporary writes them
     for (std::size_t i = prefix.size(); i < prefix.size() + 12; ++i)
-      hex = hex && std::strchr("0123456789abcdef", name[i]) != nullptr && name[i] != '\0';
+      hex = hex && ((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'));
     struct stat status {};
     const std::string full = folder + "/" + name;
     if (hex && lstat(full.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
@@ -289,7 +289,10 @@ std::optional<std::string> Output(const std::string& path, const std::function<b
   // A file the user may not write is not replaced behind its back, as the
   // shell's redirection and cp refuse it (the folder's permission alone
   // would let the rename through).
-  if (target.kind == Kind::regular && faccessat(AT_FDCWD, named->c_str(), W_OK, AT_EACCESS) != 0)
+  // would let the rename through). Other refusals (a read-only mount) are
+  // named by the write itself.
+  if (target.kind == Kind::regular && faccessat(AT_FDCWD, named->c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM))
     return CannotWrite(path, "it is write-protected (" + Reason(errno) + ")");
   return ReplaceRegularFile(path, *named, target, write);
 }
