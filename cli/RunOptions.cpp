@@ -1,7 +1,6 @@
 #include "cli/RunOptions.h"
 
 #include <QCommandLineParser>
-#include <QStringList>
 
 #include <cmath>
 #include <cstdio>
