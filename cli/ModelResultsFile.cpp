@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cli/ResultsOutput.h"
+#include "cli/StopOnSignal.h"
 #include "model/EngineCase.h"
 #include "results/ResultsFile.h"
 
@@ -108,7 +109,8 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
                      Integer("rejected_steps", traces.rejected)};
   // The program's own engine draws its plot windows' time in units of T0: --from needs it to draw them again.
   if (const auto engine = AsEngineCase(run)) view.parameters.push_back(Real("engine_t0", engine->width, "ps"));
+  view.stop = StopOnSignal::Flag();
   const ResultsImage image = MakeResultsImage(view);
-  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
+  if (!image.error.empty()) return ResultsImageFailure(path, image.error);
   return WriteResultsImage(path, image);
 }

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "cli/OutputFile.h"
+#include "cli/StopOnSignal.h"
+#include "cli/TerminalText.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "solver/ResultsFileContent.h"
@@ -46,10 +48,6 @@ std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, Resu
   if (!options.from.empty()) {
     if (options.hdf5) return "--from reads a results file: -o writes its table as text only";
     if (!words.runOnly.empty()) return "--from draws a saved run: " + words.runOnly.front() + " has nothing to change";
-    std::error_code ignored;
-    if (!words.output.empty() && words.output != "-" &&
-        std::filesystem::weakly_canonical(words.output, ignored) == std::filesystem::weakly_canonical(options.from, ignored))
-      return "\"" + words.output + "\" is the --from file: the table would replace the saved run";
   }
   return std::nullopt;
 }
@@ -68,19 +66,19 @@ std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
 }
 
 std::optional<std::string> WriteResultsImage(const std::string& path, const ResultsImage& image) {
-  if (path == "-") {
-    if (isatty(STDOUT_FILENO))
-      return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE.h5");
-    const std::size_t written = std::fwrite(image.bytes.data(), 1, image.bytes.size(), stdout);
-    if (written != image.bytes.size() || std::fflush(stdout) != 0)
-      return std::string("cannot write the results file to standard output");
-    return std::nullopt;
-  }
-  return WriteOutputFile(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
-                       out.write(reinterpret_cast<const char*>(image.bytes.data()),
-                                 static_cast<std::streamsize>(image.bytes.size()));
-                       return static_cast<bool>(out);
-                     }));
+  if (path == "-" && isatty(STDOUT_FILENO))
+    return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE.h5");
+  const std::function<bool(std::ostream&)> bytes = [&](std::ostream& out) {
+    out.write(reinterpret_cast<const char*>(image.bytes.data()), static_cast<std::streamsize>(image.bytes.size()));
+    return static_cast<bool>(out);
+  };
+  return path == "-" ? WriteStandardOutput(bytes) : WriteOutputFile(path, bytes);
+}
+
+std::string ResultsImageFailure(const std::string& path, const std::string& error) {
+  if (StopOnSignal::Asked())
+    return "cannot write " + QuotedText(path) + ": stopped by " + StopOnSignal::SignalName() + "; the file is as it was";
+  return "cannot write " + QuotedText(path) + ": " + error;
 }
 
 std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
@@ -92,7 +90,8 @@ std::optional<std::string> WriteResultsOutput(const std::string& path, const Sol
   ResultsView view = DescribeRun(values, method, results, &fields,
                                  QCoreApplication::applicationVersion().toStdString(), std::string());
   view.errorEstimate = estimate;
+  view.stop = StopOnSignal::Flag();
   const ResultsImage image = MakeResultsImage(view);
-  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
+  if (!image.error.empty()) return ResultsImageFailure(path, image.error);
   return WriteResultsImage(path, image);
 }

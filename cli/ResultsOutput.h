@@ -23,6 +23,9 @@ std::optional<std::string> CheckFieldsFit(const SolverValues& values);
 // terminal), complete or not at all.
 std::optional<std::string> WriteResultsImage(const std::string& path, const ResultsImage& image);
 
+// The message of a results file that could not be made (stopped by a signal, or error).
+std::string ResultsImageFailure(const std::string& path, const std::string& error);
+
 // After the run: the results file of the run to path ("-": standard output).
 std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
                                               StepMethod method, const ResultsStore& results,

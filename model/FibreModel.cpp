@@ -176,15 +176,20 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
   if (model.ramanFraction > 0 && run.window < 2.0)
     model.warnings.push_back("the time window (" + std::to_string(run.window) +
                              " ps) is shorter than twice the Raman response's 1 ps: the response is cut at half the window");
-  if (run.pulse.shape == PulseShape::file) {
-    const auto& rows = run.pulse.file.rows;
-    const double first = rows.front()[0] * 1e-3, last = rows.back()[0] * 1e-3;
-    if (first < model.time.front() || last > model.time.back())
-      return run.pulse.file.path + ": the table's times (" + std::to_string(first) + " to " + std::to_string(last) +
-             " ps) reach beyond the time window (" + std::to_string(model.time.front()) + " to " +
-             std::to_string(model.time.back()) + " ps)";
-  }
-  return std::nullopt;
+  return PulseTableBeyondWindow(run);
+}
+
+std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run) {
+  if (run.pulse.shape != PulseShape::file || run.pulse.file.rows.empty() || run.samples <= 0) return std::nullopt;
+  // The grid's first and last times, as BuildFibreModel lays them.
+  const int n = run.samples;
+  const double dT = run.window / n;
+  const double earliest = (0 - n / 2) * dT, latest = (n - 1 - n / 2) * dT;
+  const auto& rows = run.pulse.file.rows;
+  const double first = rows.front()[0] * 1e-3, last = rows.back()[0] * 1e-3;
+  if (first >= earliest && last <= latest) return std::nullopt;
+  return run.pulse.file.path + ": the table's times (" + std::to_string(first) + " to " + std::to_string(last) +
+         " ps) reach beyond the time window (" + std::to_string(earliest) + " to " + std::to_string(latest) + " ps)";
 }
 
 double NearEdgeFraction(const std::vector<Complex>& field) {

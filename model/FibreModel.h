@@ -43,6 +43,11 @@ struct FibreModel {
 // cannot be put on its grid (a pulse table outside the window, ...).
 std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model);
 
+// A pulse table ([pulse] shape = "file") whose times reach beyond the time
+// window: the text of the fault, known before any grid is built (a bad
+// table, which the caller reports as such).
+std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run);
+
 // The fraction of a field's energy within the outer sixteenth of the window
 // at either edge (a window that holds the pulse has next to none there).
 double NearEdgeFraction(const std::vector<Complex>& field);

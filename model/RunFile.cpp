@@ -10,6 +10,7 @@
 
 #include <toml++/toml.h>
 
+#include "common/NearestName.h"
 #include "model/NumberTableReader.h"
 
 namespace {
@@ -228,18 +229,25 @@ class Reader {
     for (auto&& [key, node] : m_root) {
       const std::string name(key.str());
       const auto entry = known.find(name);
-      if (entry == known.end())
-        throw RunFileError{Where(m_file, key.source()) + ": unknown section or key \"" + name + "\" (expected " +
-                           JoinWords(sections) + ")"};
+      if (entry == known.end()) {
+        std::vector<std::string> names;
+        for (const auto& [section, keys] : known) names.push_back(section);
+        const auto near = NearestName(name, names);
+        throw RunFileError{Where(m_file, key.source()) + ": unknown section or key \"" + name + "\" (" +
+                           (near ? "did you mean [" + *near + "]?" : "expected " + JoinWords(sections)) + ")"};
+      }
       if (!node.is_table())
         throw RunFileError{Where(m_file, key.source()) + ": \"" + name + "\" must be a section [" + name + "]"};
       for (auto&& [inner, value] : *node.as_table()) {
         const std::string innerName(inner.str());
         bool found = false;
         for (const std::string& k : entry->second) found = found || k == innerName;
-        if (!found)
-          throw RunFileError{Where(m_file, inner.source()) + ": [" + name + "] unknown key \"" + innerName +
-                             "\" (expected one of " + JoinWords(entry->second) + ")"};
+        if (!found) {
+          const auto near = NearestName(innerName, entry->second);
+          throw RunFileError{Where(m_file, inner.source()) + ": [" + name + "] unknown key \"" + innerName + "\" (" +
+                             (near ? "did you mean " + *near + "?" : "expected one of " + JoinWords(entry->second)) +
+                             ")"};
+        }
       }
     }
   }

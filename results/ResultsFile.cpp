@@ -6,6 +6,7 @@
 #include <hdf5.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <thread>
 #include <cmath>
@@ -76,9 +77,18 @@ Handle ComplexFileType() {
 
 class Writer {
  public:
-  explicit Writer(hid_t file) : m_file(file) {}
+  Writer(hid_t file, const std::atomic<bool>* stop) : m_file(file), m_stop(stop) {}
   bool ok = true;
   std::string error;
+
+  // A stop asked for (SIGINT, SIGTERM) abandons the file between traces.
+  bool Stopped() {
+    if (ok && m_stop != nullptr && m_stop->load()) {
+      ok = false;
+      error = "stopped";
+    }
+    return !ok;
+  }
 
   Handle Group(const char* name) {
     Handle group(H5Gcreate2(m_file, name, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose);
@@ -121,7 +131,7 @@ class Writer {
       return;
     }
     Handle rowSpace(H5Screate_simple(2, rowDims, nullptr), H5Sclose);
-    for (int r = 0; r < rows && ok; ++r) {
+    for (int r = 0; r < rows && !Stopped(); ++r) {
       const hsize_t start[2] = {static_cast<hsize_t>(r), 0};
       Handle fileSpace(H5Dget_space(set.Id()), H5Sclose);
       H5Sselect_hyperslab(fileSpace.Id(), H5S_SELECT_SET, start, nullptr, rowDims, nullptr);
@@ -142,6 +152,7 @@ class Writer {
     const int batch = threads * 4;
     std::vector<std::vector<unsigned char>> chunks(static_cast<std::size_t>(batch));
     for (int first = 0; first < rows; first += batch) {
+      if (Stopped()) return false;
       const int count = std::min(batch, rows - first);
       const auto compress = [&](int worker) {
         for (int k = worker; k < count; k += threads)
@@ -198,6 +209,7 @@ class Writer {
     return condition;
   }
   hid_t m_file;
+  const std::atomic<bool>* m_stop;
   Handle m_lastTable;
 };
 
@@ -599,7 +611,7 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
     image.error = "the HDF5 library could not make a file in memory";
     return image;
   }
-  Writer writer(file.Id());
+  Writer writer(file.Id(), view.stop);
   writer.IntegerAttribute(file.Id(), "sample_count", view.sampleCount);
   writer.IntegerAttribute(file.Id(), "trace_count", view.traceCount);
   writer.TextAttribute(file.Id(), "program", "ZOVA " + view.version);

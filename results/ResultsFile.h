@@ -32,6 +32,7 @@
 // file's run on the program's own engine adds its T0 as engine_t0 (ps). The
 // wavelength axis tells the layouts apart, and a file that has it is held to
 // all of the second.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -87,6 +88,9 @@ struct ResultsView {
   std::string spectralDensityUnit;
   std::vector<double> wavelength;      // N, nm; written when not empty
   double carrierWavelength = 0.0;      // nm
+  // Read between traces while the file is made: once it is true the file is
+  // abandoned, with the error "stopped" (SIGINT or SIGTERM in zova-run).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The HDF5 file of view as bytes (written in memory, so that the caller can

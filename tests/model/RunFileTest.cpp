@@ -106,7 +106,8 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
   const BadCase cases[] = {
       // unknown key, with the keys the section takes
       {"fwhm_fs = 176.27", "fwhm = 176.27", "run.toml:3:1: [pulse] unknown key \"fwhm\" (expected one of shape,"},
-      {"[grid]", "[grids]", "run.toml:13:2: unknown section or key \"grids\""},
+      {"[grid]", "[grids]", "run.toml:13:2: unknown section or key \"grids\" (did you mean [grid]?)"},
+      {"fwhm_fs = 176.27", "fwhm_sf = 176.27", "run.toml:3:1: [pulse] unknown key \"fwhm_sf\" (did you mean fwhm_fs?)"},
       // missing key
       {"length_m = 10\n", "", "run.toml:7:1: [fibre] misses the key length_m (the fibre length in m, above 0)"},
       {"samples = 1024\n", "", "[grid] misses the key samples (a power of two"},
