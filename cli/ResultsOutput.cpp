@@ -29,15 +29,17 @@ std::size_t StoreBytes(const SolverValues& values) {
 std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, ResultsOptions& options) {
   options.formatGiven = words.format.has_value();
   if (options.formatGiven) {
-    if (*words.format == "hdf5") {
+    if (*words.format == "hdf5" || *words.format == "matlab") {
       options.hdf5 = true;
+      options.matlab = *words.format == "matlab";
     } else if (*words.format == "text") {
       options.hdf5 = false;
     } else {
-      return "--format \"" + *words.format + "\": expected text or hdf5";
+      return "--format \"" + *words.format + "\": expected text, hdf5 or matlab";
     }
   } else {
-    options.hdf5 = IsResultsFileName(words.output);
+    options.matlab = IsMatlabFileName(words.output);
+    options.hdf5 = options.matlab || IsResultsFileName(words.output);
   }
   if (options.hdf5 && (words.output.empty() || words.output == "-") && isatty(STDOUT_FILENO))
     return "--format hdf5: the results file is binary and standard output is a terminal; name a file with -o FILE.h5";
@@ -55,7 +57,9 @@ std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, Resu
 }
 
 std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
-  const std::size_t fields = FieldBytes(values);
+  // The write itself streams the fields from memory to a scratch file: only
+  // its buffers come on top.
+  const std::size_t fields = FieldBytes(values) + ResultsWriteBytes(values.m_numSamples);
   const std::size_t store = StoreBytes(values);
   const std::size_t budget = DefaultArrayBudget();
   const std::size_t held = DefaultArrayBytesHeld();
@@ -67,32 +71,48 @@ std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
          ": fewer traces or samples, or the text table (-o FILE.txt)";
 }
 
-std::optional<std::string> WriteResultsImage(const std::string& path, const ResultsImage& image) {
+std::optional<std::string> WriteResultsTo(const std::string& path, const ResultsView& view, ResultsFormat format) {
+  const char* suffix = format == ResultsFormat::matlab ? ".mat" : ".h5";
   if (path == "-") {
     if (isatty(STDOUT_FILENO))
-      return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE.h5");
-    const std::size_t written = std::fwrite(image.bytes.data(), 1, image.bytes.size(), stdout);
-    if (written != image.bytes.size() || std::fflush(stdout) != 0)
-      return std::string("cannot write the results file to standard output");
+      return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE") +
+             suffix;
+    const auto error = WriteResults(view, format, std::string(), [](const unsigned char* bytes, std::size_t size) {
+      return std::fwrite(bytes, 1, size, stdout) == size;
+    });
+    if (error) return "cannot write the results file: " + *error;
+    if (std::fflush(stdout) != 0) return std::string("cannot write the results file to standard output");
     return std::nullopt;
   }
-  return WriteOutputFile(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
-                       out.write(reinterpret_cast<const char*>(image.bytes.data()),
-                                 static_cast<std::streamsize>(image.bytes.size()));
-                       return static_cast<bool>(out);
-                     }));
+  // The scratch file goes beside the output (the same disk, which is to
+  // hold the file anyway) when that is a folder, else to $TMPDIR.
+  std::error_code ignored;
+  const std::filesystem::path target(path);
+  std::string folder = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  if (std::filesystem::exists(target, ignored) && !std::filesystem::is_regular_file(target, ignored))
+    folder.clear();
+  std::optional<std::string> buildError;
+  const auto written = WriteOutputFile(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
+    buildError = WriteResults(view, format, folder, [&](const unsigned char* bytes, std::size_t size) {
+      out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+      return static_cast<bool>(out);
+    });
+    return !buildError && static_cast<bool>(out);
+  }));
+  // The old file stays in either case.
+  if (buildError) return "cannot write \"" + path + "\": " + *buildError + "; nothing was replaced";
+  return written;
 }
 
 std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
                                               StepMethod method, const ResultsStore& results,
                                               const FieldTraces& fields,
-                                              const std::optional<ResultsErrorEstimate>& estimate) {
+                                              const std::optional<ResultsErrorEstimate>& estimate,
+                                              ResultsFormat format) {
   if (!fields.Holds(results.sampleCount, results.traceCount))
     return "cannot write \"" + path + "\": the complex fields of the run could not be kept (memory)";
   ResultsView view = DescribeRun(values, method, results, &fields,
                                  QCoreApplication::applicationVersion().toStdString(), std::string());
   view.errorEstimate = estimate;
-  const ResultsImage image = MakeResultsImage(view);
-  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
-  return WriteResultsImage(path, image);
+  return WriteResultsTo(path, view, format);
 }

@@ -74,8 +74,9 @@ std::vector<OptionEntry> OptionTable() {
       {{"tolerance"}, "With the error estimate (implied): exit status 5 when it exceeds X, e.g. 1e-3.", "X"},
       {{"threads"}, kThreadsOptionHelp, "K"},
       {{"format"},
-       "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex fields, "
-       "axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
+       "The form of -o's output: text (the table of \"Save Data\"), hdf5 (the results file: complex fields, "
+       "axes, distances, parameters) or matlab (the same in MATLAB's v7.3 form, for MATLAB and Octave). "
+       "Default: hdf5 for a name ending in .h5, matlab for .mat, else text.",
        "FORMAT"},
       {{"from"},
        "Draws the --plot pictures (and -o's table) of a saved results file, of a parameter file's run or a "
