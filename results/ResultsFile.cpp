@@ -97,6 +97,17 @@ class Writer {
             "the dimension scales of the fields");
   }
 
+  // A one-dimensional dataset along scale (when both were written).
+  void Attach(hid_t set, hid_t scale) {
+    if (!ok || set < 0 || scale < 0) return;
+    Check(H5DSattach_scale(set, scale, 0) >= 0, "a dimension scale");
+  }
+
+  void HardLink(hid_t file, const char* target, hid_t group, const char* name) {
+    if (!ok) return;
+    Check(H5Lcreate_hard(file, target, group, name, H5P_DEFAULT, H5P_DEFAULT) >= 0, std::string("the link ") + name);
+  }
+
   void TextAttribute(hid_t where, const char* name, const std::string& value) {
     if (!ok) return;
     Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
@@ -662,7 +673,7 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
   writer.IntegerAttribute(file, "trace_count", view.traceCount);
   writer.TextAttribute(file, "program", "ZOVA " + view.version);
   writer.TextAttribute(file, "format", "ZOVA results 1");
-  Handle fieldTime, fieldSpectrum, axisTime, axisFrequency, axisDistance;
+  Handle fieldTime, fieldSpectrum, axisTime, axisFrequency, axisDistance, axisWavelength, energy;
   {
     Handle field = writer.Group("/field");
     if (complexFields) {
@@ -691,7 +702,7 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
     axisFrequency = writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, view.frequencyUnit.c_str());
     axisDistance = writer.Vector(axes.Id(), "distance", view.distances, m, "m");
     if (view.wavelength.size() == n) {
-      writer.Vector(axes.Id(), "wavelength", view.wavelength.data(), n, "nm");
+      axisWavelength = writer.Vector(axes.Id(), "wavelength", view.wavelength.data(), n, "nm");
       Handle set(H5Dopen2(axes.Id(), "wavelength", H5P_DEFAULT), H5Dclose);
       if (set.Valid()) {
         writer.RealAttribute(set.Id(), "carrier_wavelength", view.carrierWavelength);
@@ -709,11 +720,6 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
       writer.TextAttribute(set.Id(), "density_unit", view.spectralDensityUnit);
     }
   }
-  // The axes as dimension scales of the fields, for readers that look
-  // (xarray, HDFView, netCDF tools), and the same in words.
-  writer.DimensionScales({{fieldTime.Id(), axisDistance.Id(), axisTime.Id()},
-                          {fieldSpectrum.Id(), axisDistance.Id(), axisFrequency.Id()}},
-                         {{axisDistance.Id(), "distance"}, {axisTime.Id(), "time"}, {axisFrequency.Id(), "frequency"}});
   for (const char* path : {"/field/time", "/field/spectrum"}) {
     Handle set(H5Dopen2(file, path, H5P_DEFAULT), H5Dclose);
     if (set.Valid())
@@ -749,12 +755,35 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
   {
     Handle diagnostics = writer.Group("/diagnostics");
     if (view.energy.size() == m)
-      writer.Vector(diagnostics.Id(), "energy", view.energy.data(), m, view.energyUnit.c_str());
+      energy = writer.Vector(diagnostics.Id(), "energy", view.energy.data(), m, view.energyUnit.c_str());
     if (view.errorEstimate) {
       writer.RealAttribute(diagnostics.Id(), "error_estimate_time", view.errorEstimate->time);
       writer.RealAttribute(diagnostics.Id(), "error_estimate_frequency", view.errorEstimate->frequency);
       writer.IntegerAttribute(diagnostics.Id(), "error_estimate_order", view.errorEstimate->order);
     }
+  }
+  // The axes as dimension scales of what runs along them, for readers that
+  // look (h5py's dims, HDFView, netCDF readers), and /grid: hard links to
+  // the fields and their axes in one group, since netCDF readers (xarray)
+  // find a dimension only in a variable's own group or above it, and would
+  // take a field called "time" over the dimension "time" for a clash.
+  writer.DimensionScales({{fieldTime.Id(), axisDistance.Id(), axisTime.Id()},
+                          {fieldSpectrum.Id(), axisDistance.Id(), axisFrequency.Id()}},
+                         {{axisDistance.Id(), "distance"}, {axisTime.Id(), "time"}, {axisFrequency.Id(), "frequency"}});
+  writer.Attach(axisWavelength.Id(), axisFrequency.Id());
+  writer.Attach(energy.Id(), axisDistance.Id());
+  {
+    Handle grid = writer.Group("/grid");
+    writer.TextAttribute(grid.Id(), "content",
+                         "the fields over their axes in one group, for netCDF readers such as xarray: "
+                         "links to /field and /axes (and /diagnostics/energy), no copies");
+    const std::pair<const char*, const char*> links[] = {
+        {"/axes/distance", "distance"},       {"/axes/time", "time"},
+        {"/axes/frequency", "frequency"},     {"/axes/wavelength", "wavelength"},
+        {"/field/time", "field_time"},        {"/field/spectrum", "field_spectrum"},
+        {"/diagnostics/energy", "energy"}};
+    for (const auto& [target, name] : links)
+      if (H5Lexists(file, target, H5P_DEFAULT) > 0) writer.HardLink(file, target, grid.Id(), name);
   }
   if (!writer.ok) return writer.error;
   return std::nullopt;
