@@ -2,6 +2,7 @@
 
 #include "model/RunDescription.h"
 #include "results/ChunkedTable.h"
+#include "results/ContainedWrite.h"
 #include "results/Hdf5Handle.h"
 #include "results/MatlabFile.h"
 #include "results/ScratchFile.h"
@@ -31,6 +32,14 @@ void QuietLibrary() {
   }();
   (void)quiet;
 }
+
+// The library sets itself up on its first call and crashes there when
+// memory runs out (it does not check its allocations): set it up at the
+// program's start, not after a run that has taken the memory.
+const bool g_libraryReady = [] {
+  QuietLibrary();
+  return true;
+}();
 
 Handle ComplexMemoryType() {
   Handle type(H5Tcreate(H5T_COMPOUND, sizeof(Complex)), H5Tclose);
@@ -792,7 +801,7 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
 }  // namespace
 
 std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat format, const std::string& folder,
-                                        const ResultsSink& sink) {
+                                        const ResultsSink& sink, const std::function<bool()>& stop) {
   QuietLibrary();
   const bool intensities = view.intensityTime != nullptr && view.intensitySpectrum != nullptr;
   if (view.sampleCount <= 0 || view.traceCount <= 0 || view.timeAxis == nullptr || view.frequencyAxis == nullptr ||
@@ -803,7 +812,7 @@ std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat f
     // fields), then handed to sink, so the caller can put it in place whole.
     ScratchFile scratch(folder);
     if (!scratch.Valid()) return std::string("no folder takes a scratch file for it (") + std::strerror(errno) + ")";
-    {
+    const auto build = [&]() -> std::optional<std::string> {
       const Handle creation = TimelessProperties(H5P_FILE_CREATE);
       if (format == ResultsFormat::matlab) H5Pset_userblock(creation.Id(), kMatlabHeaderBytes);
       Handle file(H5Fcreate(scratch.Path().c_str(), H5F_ACC_TRUNC, creation.Id(), H5P_DEFAULT), H5Fclose);
@@ -812,19 +821,18 @@ std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat f
       const auto error = format == ResultsFormat::matlab ? WriteMatlabContent(file.Id(), view)
                                                          : WriteHdf5Content(file.Id(), view);
       if (error) return error;
-      const hid_t id = file.Id();
-      if (H5Fclose(id) < 0) {
-        (void)file.Release();
-        return std::string("the HDF5 library could not finish the file");
-      }
-      (void)file.Release();
-    }
+      if (H5Fclose(file.Release()) < 0) return std::string("the HDF5 library could not finish the file");
+      return std::nullopt;
+    };
+    const auto error = RunContained(build, stop);
+    scratch.Unlink();
+    if (error) return error;
     if (format == ResultsFormat::matlab) {
       const std::vector<unsigned char> header = MatlabHeader();
       if (!scratch.WriteAt(header.data(), header.size(), 0))
         return std::string("cannot write the file's MATLAB header (") + std::strerror(errno) + ")";
     }
-    if (!scratch.CopyTo(sink)) return std::string("cannot copy the finished file (") + std::strerror(errno) + ")";
+    if (!scratch.CopyTo(sink, stop)) return std::string("cannot copy the finished file (") + std::strerror(errno) + ")";
   } catch (const std::bad_alloc&) {
     return std::string("out of memory while writing it");
   }

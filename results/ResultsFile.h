@@ -121,11 +121,13 @@ enum class ResultsFormat { hdf5, matlab };
 using ResultsSink = std::function<bool(const unsigned char* bytes, std::size_t size)>;
 
 // Writes view as a results file into a scratch file in folder (else $TMPDIR,
-// else /tmp; its name is removed at once), then hands the finished file to
-// sink, so that the caller can put it in place whole. Out of memory is a
-// message, not an exception. Returns what went wrong, or nullopt.
+// else /tmp; it has no name, or loses it at once), then hands the finished
+// file to sink, so that the caller can put it in place whole. The library
+// runs in a child process (results/ContainedWrite.h): out of memory, even
+// inside it, is a message. stop, polled during the write and the copy, ends
+// it with the message "stopped". Returns what went wrong, or nullopt.
 std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat format, const std::string& folder,
-                                        const ResultsSink& sink);
+                                        const ResultsSink& sink, const std::function<bool()>& stop = {});
 
 // The memory a write takes beyond the view's own arrays, for a run of
 // sampleCount samples with complex fields.

@@ -38,8 +38,9 @@ ScratchFile::~ScratchFile() {
 }
 
 void ScratchFile::Unlink() {
-  if (!m_path.empty()) ::unlink(m_path.c_str());
-  m_path.clear();
+  // Only while the name is still this file's (a child may have removed it).
+  struct stat status;
+  if (!m_path.empty() && m_fd >= 0 && ::fstat(m_fd, &status) == 0 && status.st_nlink > 0) ::unlink(m_path.c_str());
 }
 
 bool ScratchFile::WriteAt(const void* bytes, std::size_t size, long long offset) {
@@ -55,10 +56,12 @@ bool ScratchFile::WriteAt(const void* bytes, std::size_t size, long long offset)
   return true;
 }
 
-bool ScratchFile::CopyTo(const std::function<bool(const unsigned char*, std::size_t)>& sink) const {
+bool ScratchFile::CopyTo(const std::function<bool(const unsigned char*, std::size_t)>& sink,
+                         const std::function<bool()>& stop) const {
   std::vector<unsigned char> buffer(std::size_t{1} << 20);
   off_t offset = 0;
   for (;;) {
+    if (stop && stop()) return false;
     const ssize_t n = ::pread(m_fd, buffer.data(), buffer.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
