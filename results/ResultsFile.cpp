@@ -843,6 +843,9 @@ std::optional<std::string> ReadResultsImage(const unsigned char* bytes, std::siz
                                             const ResultsLimits& limits) {
   QuietLibrary();
   static const unsigned char kSignature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+  static const char kMatlab[] = "MATLAB 7.3 MAT-file";
+  if (bytes != nullptr && size >= sizeof kMatlab && std::memcmp(bytes, kMatlab, sizeof kMatlab - 1) == 0)
+    return std::string("a MATLAB file, made for MATLAB and Octave: this program reads the HDF5 results file (.h5)");
   if (bytes == nullptr || size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
     return std::string("not an HDF5 file (it does not start with the HDF5 signature)");
   Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);

@@ -480,6 +480,13 @@ TEST(ResultsFile, TheSameRunGivesTheSameBytes) {
     ASSERT_EQ(first.error, "");
     EXPECT_EQ(StampedObjects(first.bytes), std::vector<std::string>{});
     EXPECT_EQ(MakeResultsImage(run.view, format).bytes, first.bytes);
+    // The reader takes the .h5 only, and says what a .mat is.
+    ResultsData data;
+    const auto error = ReadResultsImage(first.bytes.data(), first.bytes.size(), data);
+    EXPECT_EQ(error.has_value(), format == ResultsFormat::matlab);
+    if (error) {
+      EXPECT_NE(error->find("a MATLAB file"), std::string::npos) << *error;
+    }
   }
   unsetenv("SOURCE_DATE_EPOCH");
   const std::vector<unsigned char> undated = MatlabHeader();
