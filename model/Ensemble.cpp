@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/WorkerPool.h"
@@ -68,7 +69,12 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < shotThreads; ++t) pool.emplace_back(work);
+  try {
+    for (unsigned t = 1; t < shotThreads; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The system refused a thread (a process limit): the shots are handed
+    // out one at a time, so those running take them all.
+  }
   work();
   for (std::thread& thread : pool) thread.join();
 
