@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "cli/OutputFile.h"
+#include "cli/StopOnSignal.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "solver/ResultsFileContent.h"
@@ -72,14 +73,16 @@ std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
 }
 
 std::optional<std::string> WriteResultsTo(const std::string& path, const ResultsView& view, ResultsFormat format) {
+  // Ctrl+C or SIGTERM during the write ends it; the old file stays.
+  const auto stop = [] { return StopOnSignal::Signal() != 0; };
   const char* suffix = format == ResultsFormat::matlab ? ".mat" : ".h5";
   if (path == "-") {
     if (isatty(STDOUT_FILENO))
       return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE") +
              suffix;
-    const auto error = WriteResults(view, format, std::string(), [](const unsigned char* bytes, std::size_t size) {
-      return std::fwrite(bytes, 1, size, stdout) == size;
-    });
+    const auto error = WriteResults(
+        view, format, std::string(),
+        [](const unsigned char* bytes, std::size_t size) { return std::fwrite(bytes, 1, size, stdout) == size; }, stop);
     if (error) return "cannot write the results file: " + *error;
     if (std::fflush(stdout) != 0) return std::string("cannot write the results file to standard output");
     return std::nullopt;
@@ -93,10 +96,13 @@ std::optional<std::string> WriteResultsTo(const std::string& path, const Results
     folder.clear();
   std::optional<std::string> buildError;
   const auto written = WriteOutputFile(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
-    buildError = WriteResults(view, format, folder, [&](const unsigned char* bytes, std::size_t size) {
-      out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-      return static_cast<bool>(out);
-    });
+    buildError = WriteResults(
+        view, format, folder,
+        [&](const unsigned char* bytes, std::size_t size) {
+          out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+          return static_cast<bool>(out);
+        },
+        stop);
     return !buildError && static_cast<bool>(out);
   }));
   // The old file stays in either case.
