@@ -185,7 +185,8 @@ int WriteOutputs(const RunOptions& options, const RunInput& run, const ResultsSt
   if (options.results.hdf5 && options.WritesTable()) {
     if (const auto error =
             WriteResultsOutput(options.TableToStandardOutput() ? "-" : options.output, run.values, options.method,
-                               results, fields, estimate)) {
+                               results, fields, estimate,
+                               options.results.matlab ? ResultsFormat::matlab : ResultsFormat::hdf5)) {
       PrintError(*error);
       return WriteFailureStatus();
     }

@@ -573,8 +573,8 @@ int RunFileCommand(const ModelOptions& options) {
   bool finite = true;
   std::string why;
   const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
-  // A table named .h5 is the results file, as for a parameter file.
-  const bool resultsFile = IsResultsFileName(tablePath);
+  // A table named .h5 (or .mat) is the results file, as for a parameter file.
+  const bool resultsFile = IsResultsFileName(tablePath) || IsMatlabFileName(tablePath);
   if (run.method.integrator == Integrator::splitStep && !engineCase) {
     PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
                "; use \"adaptive\" or \"rk4ip\"");

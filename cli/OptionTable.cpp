@@ -52,8 +52,9 @@ std::vector<OptionDescription> MakeOptions() {
        kBothRoutes},
       {{"format"},
        "FORMAT",
-       "The form of -o's output: text (the table of \"Save Data\") or hdf5 (the results file: complex fields, "
-       "axes, distances, parameters). Default: hdf5 for a name ending in .h5, else text.",
+       "The form of -o's output: text (the table of \"Save Data\"), hdf5 (the results file: complex fields, "
+       "axes, distances, parameters) or matlab (the same in MATLAB's v7.3 form, for MATLAB and Octave). "
+       "Default: hdf5 for a name ending in .h5, matlab for .mat, else text.",
        kParameterFileRoute},
       {{"from"},
        "FILE.h5",

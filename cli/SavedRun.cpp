@@ -45,6 +45,10 @@ int DrawSavedRun(const RunOptions& options) {
     }
     readFrom = "/dev/stdin";
   }
+  // Every copy a value has on its way to the pictures: the child's fields
+  // and intensities (48 bytes), the same again in the memory file that
+  // carries them over and in this process, and the store's intensities (16).
+  limits.bytesPerValue = 3 * 48 + 16;
   // In a child process: libhdf5 itself can crash on a crafted file.
   if (const auto error = ReadResultsFileInChild(readFrom, data, limits)) {
     PrintError("--from " + *error + "; nothing drawn");

@@ -145,7 +145,7 @@ TEST_F(ZovaRun, RunWhoseFieldsWouldNotFitIsRefusedBeforeItStarts) {
   EXPECT_TRUE(Files().empty());
   const Outcome format = Run(With(kSmallRun, {"--format", "netcdf", "-o", "x"}));
   EXPECT_EQ(format.exitCode, 2);
-  EXPECT_NE(format.err.find("--format \"netcdf\": expected text or hdf5"), std::string::npos) << format.err;
+  EXPECT_NE(format.err.find("--format \"netcdf\": expected text, hdf5 or matlab"), std::string::npos) << format.err;
 }
 
 TEST_F(ZovaRun, FromDrawsTheSavedRunAndNothingFromABrokenFile) {
@@ -173,9 +173,11 @@ TEST_F(ZovaRun, FromSurvivesAFileThatCrashesTheHdf5Library) {
     fs::copy_file(entry.path(), m_folder / "sent.h5", fs::copy_options::overwrite_existing);
     const Outcome crashed = Run({"--quiet", "--from", "sent.h5", "--plot", "io-time=out.png"});
     EXPECT_EQ(crashed.exitCode, 2) << entry.path().filename() << crashed.err;
-    EXPECT_NE(crashed.err.find("\"sent.h5\": damaged, or not a results file this program can read"),
-              std::string::npos)
-        << crashed.err;
+    // Whether libhdf5 crashes on it (then the child's end is reported) or
+    // refuses it depends on what it read before: either way the file is
+    // named as damaged.
+    EXPECT_NE(crashed.err.find("\"sent.h5\": "), std::string::npos) << crashed.err;
+    EXPECT_NE(crashed.err.find("damaged"), std::string::npos) << crashed.err;
     EXPECT_NE(crashed.err.find("nothing drawn"), std::string::npos) << crashed.err;
     EXPECT_FALSE(fs::exists(m_folder / "out.png"));
   }

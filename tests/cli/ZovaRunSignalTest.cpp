@@ -161,7 +161,16 @@ TEST(StopOnSignalWrites, ASignalDuringAWriteKeepsTheOldFileAndEndsTheResultsFile
   view.distances = distances;
   view.fieldTime = view.fieldSpectrum = fields;
   view.energy = {0, 0};
-  view.stop = StopOnSignal::Flag();
-  EXPECT_EQ(MakeResultsImage(view).error, "stopped");
+  std::vector<unsigned char> bytes;
+  const auto stopped = WriteResults(
+      view, ResultsFormat::hdf5, folder.string(),
+      [&](const unsigned char* piece, std::size_t size) {
+        bytes.insert(bytes.end(), piece, piece + size);
+        return true;
+      },
+      [] { return StopOnSignal::Asked(); });
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(*stopped, "stopped");
+  EXPECT_TRUE(bytes.empty());
   fs::remove_all(folder);
 }
