@@ -29,8 +29,9 @@ CanvasRecordingScope::CanvasRecordingScope() : m_previous(t_recording) { t_recor
 CanvasRecordingScope::~CanvasRecordingScope() { t_recording = m_previous; }
 bool CanvasRecordingScope::Active() { return t_recording; }
 
-void ReplayRecording(const CanvasRecording& recording, QPainter& painter) {
-  for (const CanvasOperation& operation : recording.operations) {
+void ReplayRecording(const CanvasRecording& recording, QPainter& painter, std::size_t first) {
+  for (std::size_t index = first; index < recording.operations.size(); ++index) {
+    const CanvasOperation& operation = recording.operations[index];
     if (operation.clip.isEmpty()) continue;
     painter.save();
     painter.setClipRect(operation.clip, Qt::IntersectClip);

@@ -13,6 +13,7 @@
 #include <QPolygon>
 #include <QRect>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,7 @@ class CanvasRecordingScope {
   bool m_previous;
 };
 
-// Draws the operations in canvas pixels on painter (which the caller may have
-// scaled), antialiased: lines run through pixel centres, as the PNG's do.
-void ReplayRecording(const CanvasRecording& recording, QPainter& painter);
+// Draws the operations from the first-th on, in canvas pixels, on painter
+// (which the caller may have scaled), antialiased: lines run through pixel
+// centres, as the PNG's do.
+void ReplayRecording(const CanvasRecording& recording, QPainter& painter, std::size_t first = 0);
