@@ -95,7 +95,7 @@ QImage RecordedPaintAtRatio(const RecordedPaint& paint, double ratio) {
   if (sharp.isNull()) return sharp;
   sharp.fill(paint.pixels.pixel(0, 0));
   QPainter painter(&sharp);  // in the paint's pixels: the image's ratio scales
-  ReplayRecording(paint.recording, painter);
+  ReplayRecording(paint.recording, painter, 0, ReplayEdges::aliased);
   return sharp;
 }
 

@@ -36,9 +36,10 @@ RecordedPaint RecordPaint(const std::function<void(Canvas&)>& paint, Rgb backgro
 // the picture could not be made.
 QByteArray RecordedPaintAsFile(const RecordedPaint& paint, int width, int height, double scale,
                                PictureFormat format);
-// The paint drawn at a device pixel ratio: the pixels at 1; above it the
-// recording at ratio times the size, antialiased, with that ratio set on the
-// image. Null when there is no memory.
+// The paint drawn at a device pixel ratio as a window's screen shows it
+// (platform/WindowBackBuffer.h): the pixels at 1; above it the recording at
+// ratio times the size, with that ratio set on the image. Null when there
+// is no memory.
 QImage RecordedPaintAtRatio(const RecordedPaint& paint, double ratio);
 // An image of size logical pixels at ratio (its size rounded up to whole
 // device pixels), the ratio set; a QPainter on it draws in logical pixels.

@@ -37,5 +37,5 @@ void WindowBackBuffer::Paint(const std::function<void(Canvas&)>& paint) {
   paint(canvas);
   if (recording == nullptr) return;
   QPainter painter(&m_screen);  // in logical pixels: the image's ratio scales
-  ReplayRecording(*recording, painter, before);
+  ReplayRecording(*recording, painter, before, ReplayEdges::aliased);
 }

@@ -2,9 +2,10 @@
 // A window's back buffer at its screen's device pixel ratio. The painters
 // draw on a Canvas over Pixels(), one pixel per logical pixel, as ever; above
 // a ratio of 1 the same paint is recorded (CanvasRecording.h) and drawn again
-// at the ratio, antialiased, onto Screen(), which the window shows: lines and
-// text as sharp as the screen, instead of a 1x picture scaled up. A paint
-// that draws over part of the buffer (no erasing) changes that part of both.
+// at the ratio onto Screen(), which the window shows: lines at the screen's
+// own pixels (aliased, as the canvas draws) and text antialiased, instead of
+// a 1x picture scaled up. A paint that draws over part of the buffer (no
+// erasing) changes that part of both.
 #include <QImage>
 #include <QSize>
 
