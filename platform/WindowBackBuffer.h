@@ -23,9 +23,9 @@ class WindowBackBuffer {
   void Paint(const std::function<void(Canvas&)>& paint);
 
   const QImage& Pixels() const { return m_pixels; }
-  // What the window shows: Pixels() at a ratio of 1, else the sharp image
-  // with its ratio set (null when there was no memory for it).
-  const QImage& Screen() const { return m_ratio > 1.0 ? m_screen : m_pixels; }
+  // What the window shows: the sharp image with its ratio set, or Pixels()
+  // at a ratio of 1 (and when there was no memory for the sharp one).
+  const QImage& Screen() const { return m_screen.isNull() ? m_pixels : m_screen; }
   double Ratio() const { return m_ratio; }
 
  private:

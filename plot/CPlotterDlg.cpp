@@ -89,7 +89,6 @@ CPlotterDlg::~CPlotterDlg() = default;
 
 CommandMenu& CPlotterDlg::Menu() const { return *m_form.Menu(); }
 const QImage& CPlotterDlg::BackBuffer() const { return m_backBuffer->Pixels(); }
-const QImage& CPlotterDlg::ScreenBuffer() const { return m_backBuffer->Screen(); }
 QWidget& CPlotterDlg::ClientArea() const { return *m_client; }
 
 void CPlotterDlg::Create() {

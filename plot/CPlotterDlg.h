@@ -41,10 +41,9 @@ class CPlotterDlg : public QWidget {
 
   CommandMenu& Menu() const;
   QWidget& ClientArea() const;
-  // The back buffer at one pixel per logical pixel, and what the window
-  // shows at its device pixel ratio (the same image at a ratio of 1).
+  // The back buffer at one pixel per logical pixel (the window shows it
+  // drawn again at its device pixel ratio when that is above 1).
   const QImage& BackBuffer() const;
-  const QImage& ScreenBuffer() const;
 
   // Carries out what a model function returned.
   void Apply(const PlotReaction& reaction);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <filesystem>
 
@@ -74,6 +75,21 @@ TEST(PlotAtTwice, TheWindowShowsItsPaintAtTheRatioAndSavesItAt585By465) {
     EXPECT_TRUE(saved.load(QString::fromStdString((folder / "picture.png").string()), "png"));
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), pixels);
     std::filesystem::remove_all(folder);
+
+    if (kind == plotAnimated) {
+      // A running animation repaints only its plot area: what lies around
+      // it stays sharp, and the copy is still what is shown.
+      const QPointF at(200, 200);
+      QMouseEvent click(QEvent::MouseButtonDblClick, at, window->ClientArea().mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&window->ClientArea(), &click);
+      ASSERT_TRUE(window->Model().m_animating);
+      const QImage running = window->ClientArea().grab().toImage().convertToFormat(QImage::Format_RGB32);
+      EXPECT_NE(running, shown);
+      EXPECT_GT(MixedBlocks(running), 500);
+      window->OnCopyPicture();
+      EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), running);
+    }
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
