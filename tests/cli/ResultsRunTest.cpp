@@ -21,6 +21,7 @@
 #include "render/FieldPictures.h"
 #include "results/ResultsFile.h"
 #include "tests/cli/ZovaRunSupport.h"
+#include "tests/support/PictureCompare.h"
 
 namespace {
 
@@ -32,28 +33,6 @@ const std::vector<std::string> kSmallRun = {"--quiet", "--set", "samples=128", "
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
   return arguments;
-}
-
-// Whether two pictures agree but for antialiasing: every pixel that differs
-// clearly has a neighbour within one pixel of the same colour in the other.
-double FractionApart(const QImage& a, const QImage& b) {
-  const auto near = [](QRgb p, QRgb q) {
-    return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) < 96;
-  };
-  int apart = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      if (near(a.pixel(x, y), b.pixel(x, y))) continue;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          const int u = x + dx, v = y + dy;
-          found = u >= 0 && v >= 0 && u < a.width() && v < a.height() &&
-                  (near(a.pixel(x, y), b.pixel(u, v)) || near(a.pixel(u, v), b.pixel(x, y)));
-        }
-      apart += !found;
-    }
-  return static_cast<double>(apart) / (a.width() * a.height());
 }
 
 // How far a PNG of twice the window's size is, scaled down, from the
