@@ -1,5 +1,6 @@
 #include "model/FibreModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <random>
@@ -139,25 +140,45 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
   model.linear.resize(count);
   for (std::size_t k = 0; k < count; ++k) model.linear[k] = Complex(-alpha[k] / 2, beta[k]);
 
-  std::vector<double> gamma(count, run.fibre.gamma);
+  // gamma at the carrier, and with an effective-area table the photon-number
+  // conserving form of Laegsgaard (Opt. Express 15, 16110 (2007)): the four
+  // fields of the Kerr overlap each carry Aeff(w)^(-1/4), so
+  //   N(A) = i gamma0 (1 + tau w) s(w) F[B ((1 - f_R)|B|^2 + f_R h_R * |B|^2)],
+  //   B = F^-1[s A],  s(w) = (Aeff(w0)/Aeff(w))^(1/4),  gamma0 = n2 w0/(c Aeff(w0)),
+  // which keeps sum |A(w)|^2/(w0 + w) when tau = 1/w0. (gamma(w) = n2 w0/(c Aeff(w))
+  // put on the whole product would not.) A constant table is a constant area.
+  double gamma = run.fibre.gamma;
   if (run.fibre.gammaFromArea) {
     // gamma = n2 w0 / (c Aeff); Aeff in um^2 = 1e-12 m^2.
     const double scale = run.fibre.n2 * model.carrier / kSpeedOfLightMPerPs / 1e-12;
+    double area = run.fibre.effectiveArea;
     if (run.fibre.areaTable) {
       const CubicSpline spline = SplineOf(*run.fibre.areaTable, 1);
       WarnIfBeyond(model, spline, "the effective-area table " + run.fibre.areaTable->path);
-      for (std::size_t k = 0; k < count; ++k) gamma[k] = scale / spline(TableWavelength(model, k, spline));
-    } else {
-      for (std::size_t k = 0; k < count; ++k) gamma[k] = scale / run.fibre.effectiveArea;
+      const auto& rows = run.fibre.areaTable->rows;
+      const bool constant =
+          std::all_of(rows.begin(), rows.end(), [&](const std::vector<double>& row) { return row[1] == rows[0][1]; });
+      if (constant) {
+        area = rows[0][1];
+      } else {
+        area = spline(run.pulse.wavelength);
+        model.areaScale.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+          model.areaScale[k] = std::pow(area / spline(TableWavelength(model, k, spline)), 0.25);
+      }
     }
+    gamma = scale / area;
   }
   model.nonlinear.resize(count);
-  for (std::size_t k = 0; k < count; ++k)
-    model.nonlinear[k] = Complex(0.0, gamma[k] * (1 + run.shockTime * model.omega[k]));
+  for (std::size_t k = 0; k < count; ++k) {
+    const double s = model.areaScale.empty() ? 1.0 : model.areaScale[k];
+    model.nonlinear[k] = Complex(0.0, gamma * (1 + run.shockTime * model.omega[k]) * s);
+  }
 
   if (run.raman.model == RamanModel::linear && run.raman.ramanTime != 0) {
     model.linearRaman.resize(count);
-    for (std::size_t k = 0; k < count; ++k) model.linearRaman[k] = Complex(0.0, gamma[k] * run.raman.ramanTime);
+    for (std::size_t k = 0; k < count; ++k)
+      model.linearRaman[k] = Complex(0.0, gamma * run.raman.ramanTime * (model.areaScale.empty() ? 1.0 : model.areaScale[k]));
   } else if (run.raman.model != RamanModel::none && run.raman.model != RamanModel::linear &&
              run.raman.fraction > 0) {
     model.ramanFraction = run.raman.fraction;

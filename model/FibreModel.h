@@ -2,8 +2,9 @@
 // The general equation on its grid:
 //   dA/dz = L A + N(A),   in the frequency domain
 //   L(w) = i beta(w) - alpha(w)/2,  beta(w) = sum_k beta_k w^k / k! (or from a table)
-//   N(A)(w) = i gamma(w) (1 + tau_shock w) F[ A ((1 - f_R) |A|^2 + f_R h_R * |A|^2) ]
-//             (- i gamma T_R F[A d|A|^2/dT] for the linear Raman model)
+//   N(A)(w) = i gamma0 (1 + tau_shock w) s(w) F[ B ((1 - f_R) |B|^2 + f_R h_R * |B|^2) ]
+//             (- i gamma0 T_R s(w) F[B d|B|^2/dT] for the linear Raman model)
+//   B = F^-1[s(w) A(w)], s = (Aeff(w0)/Aeff(w))^(1/4) (1 without an area table)
 // w is the angular frequency relative to the carrier w0 (the physical one is
 // w0 + w), F the centred forward transform (it carries exp(+i w T), so a time
 // derivative is a factor -i w). Time in ps, w in rad/ps, z in m, |A|^2 in W.
@@ -32,8 +33,11 @@ struct FibreModel {
   std::vector<double> omega;       // rad/ps relative to the carrier, index N/2 at 0
   std::vector<double> wavelength;  // nm at each frequency sample; 0 where w0 + w <= 0
   std::vector<Complex> linear;     // L(w) per metre
-  std::vector<Complex> nonlinear;  // i gamma(w) (1 + tau_shock w), per W per metre
-  std::vector<Complex> linearRaman;  // i gamma(w) T_R, for the linear model (else empty)
+  std::vector<Complex> nonlinear;  // i gamma0 (1 + tau_shock w) s(w), per W per metre
+  std::vector<Complex> linearRaman;  // i gamma0 T_R s(w), for the linear model (else empty)
+  // s(w) = (Aeff(w0)/Aeff(w))^(1/4) of an effective-area table; empty (s = 1)
+  // for a constant area. The nonlinear step acts on B = F^-1[s A(w)].
+  std::vector<double> areaScale;
   double ramanFraction = 0.0;        // f_R of the convolved response (0: none)
   std::vector<Complex> ramanTransform;  // F of the sampled dT h_R, lag 0 at index N/2 (N values)
   std::vector<std::string> warnings;    // tables extended beyond their range, and the like

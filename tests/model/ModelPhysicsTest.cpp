@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "model/RamanResponse.h"
@@ -134,6 +135,63 @@ TEST(ModelPhysics, RecordsTracesAtTheAskedDistancesAndReportsTheSteps) {
   // evaluation, four evaluations of two transforms per step tried, one
   // transform per trace read.
   EXPECT_EQ(r.stats.transforms, static_cast<std::uint64_t>(3 + 8 * (r.stats.steps + r.stats.rejected) + 7));
+}
+
+}  // namespace
+
+namespace {
+
+// The benchmark's pulse through its soliton fission with gamma from n2 and
+// an effective-area table of area(lambda) (um^2, lambda in nm), lossless,
+// with Raman and the shock term on, on a smaller grid.
+RunDescription WithAreaTable(double (*area)(double)) {
+  RunDescription run = Benchmark();
+  run.fibre.length = 0.012;
+  run.output.traces = 3;
+  run.samples = 2048;
+  run.window = 3.2;  // dT 1.6 fs, as the benchmark's
+  run.method.tolerance = 1e-8;
+  run.fibre.gammaFromArea = true;
+  run.fibre.n2 = 2.6e-20;
+  NumberTable table;
+  table.path = "area.txt";
+  for (double lambda = 200; lambda <= 5000; lambda += 20) table.rows.push_back({lambda, area(lambda)});
+  run.fibre.areaTable = table;
+  return run;
+}
+
+TEST(ModelPhysics, PhotonNumberIsConservedWithAFrequencyDependentEffectiveArea) {
+  struct Case {
+    const char* name;
+    double (*area)(double);
+  } cases[] = {
+      {"2.394 (lambda/835 nm)^0.5 um^2", [](double lambda) { return 2.394 * std::sqrt(lambda / 835); }},
+      {"1 + 2 (lambda/um)^2 um^2", [](double lambda) { return 1 + 2 * std::pow(lambda / 1000, 2); }},
+  };
+  for (const Case& c : cases) {
+    const ModelResults r = RunModel(WithAreaTable(c.area));
+    ASSERT_TRUE(r.failure.empty()) << r.failure;
+    ASSERT_FALSE(r.model.areaScale.empty());
+    const double photons = PhotonNumber(r, r.spectra.back()) / PhotonNumber(r, r.spectra.front()) - 1;
+    EXPECT_LT(std::fabs(photons), 1e-6) << c.name;
+  }
+}
+
+TEST(ModelPhysics, AConstantAreaTableIsTheConstantGamma) {
+  RunDescription table = WithAreaTable([](double) { return 2.394; });
+  table.fibre.length = 0.004;
+  const ModelResults fromTable = RunModel(table);
+  RunDescription constant = table;
+  constant.fibre.gammaFromArea = false;
+  constant.fibre.areaTable.reset();
+  constant.fibre.gamma = fromTable.model.nonlinear[table.samples / 2].im;  // gamma at the carrier
+  EXPECT_NEAR(constant.fibre.gamma, 2.6e-20 * CarrierFrequency(835) / 2.99792458e-4 / 2.394e-12, 1e-15);
+  const ModelResults fromGamma = RunModel(constant);
+  ASSERT_TRUE(fromTable.failure.empty() && fromGamma.failure.empty());
+  EXPECT_TRUE(fromTable.model.areaScale.empty());
+  EXPECT_EQ(std::memcmp(fromTable.spectra.back().data(), fromGamma.spectra.back().data(),
+                        fromGamma.spectra.back().size() * sizeof(Complex)),
+            0);
 }
 
 }  // namespace
