@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <new>
 #include <random>
 #include <sstream>
@@ -182,21 +183,36 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
   } else if (run.raman.model != RamanModel::none && run.raman.model != RamanModel::linear &&
              run.raman.fraction > 0) {
     model.ramanFraction = run.raman.fraction;
-    const std::vector<double> h = SampledRamanResponse(run.raman, model.dT, n / 2);
-    // Lag j at index N/2 + j (the centre is lag 0); negative lags are 0.
-    std::vector<Complex> sampled(count);
-    for (std::size_t j = 0; j < count / 2; ++j) sampled[count / 2 + j] = Complex(h[j] * model.dT, 0.0);
     model.ramanTransform.resize(count);
-    FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
-    if (!plan) return std::string("out of memory");
-    std::vector<double> work(2 * count);
-    plan.plan->Forward(sampled.data(), model.ramanTransform.data(), work.data());
+    if (run.raman.discretisation == RamanDiscretisation::analytic) {
+      // H(w_k): the circular convolution is then the band-limited intensity
+      // convolved with the response wrapped onto the window, whatever dT. At
+      // the Nyquist sample (index 0, where w and -w meet) the real part, so
+      // that the convolution of a real intensity stays real.
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::complex<double> h = RamanTransform(run.raman, model.omega[k]);
+        model.ramanTransform[k] = Complex(h.real(), k == 0 ? 0.0 : h.imag());
+      }
+    } else {
+      const std::vector<double> h = SampledRamanResponse(run.raman, model.dT, n / 2);
+      // Lag j at index N/2 + j (the centre is lag 0); negative lags are 0.
+      std::vector<Complex> sampled(count);
+      for (std::size_t j = 0; j < count / 2; ++j) sampled[count / 2 + j] = Complex(h[j] * model.dT, 0.0);
+      FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+      if (!plan) return std::string("out of memory");
+      std::vector<double> work(2 * count);
+      plan.plan->Forward(sampled.data(), model.ramanTransform.data(), work.data());
+    }
   }
 
-  // The response must fit half the window for its truncation to be harmless.
+  // The response must fit the window: the sampled one is cut at half the
+  // window, the analytic one wraps around it.
   if (model.ramanFraction > 0 && run.window < 2.0)
     model.warnings.push_back("the time window (" + std::to_string(run.window) +
-                             " ps) is shorter than twice the Raman response's 1 ps: the response is cut at half the window");
+                             " ps) is shorter than twice the Raman response's 1 ps: the response is " +
+                             (run.raman.discretisation == RamanDiscretisation::sampled
+                                  ? "cut at half the window"
+                                  : "wrapped around the window"));
   if (run.pulse.shape == PulseShape::file) {
     const auto& rows = run.pulse.file.rows;
     const double first = rows.front()[0] * 1e-3, last = rows.back()[0] * 1e-3;

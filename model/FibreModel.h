@@ -9,15 +9,21 @@
 // w0 + w), F the centred forward transform (it carries exp(+i w T), so a time
 // derivative is a factor -i w). Time in ps, w in rad/ps, z in m, |A|^2 in W.
 //
-// The Raman convolution h_R * |A|^2 is taken by transforms on the grid itself,
-// with the response sampled at lags 0 .. half the window and zero at the
-// negative lags (it is causal). That convolution is circular, as the grid is:
-// the dispersion step already carries light that leaves one edge of the
-// window in at the other, and the convolution joins the edges in just the
-// same way, so it adds no wrap-around of its own. Light near the seam is a
-// fault of the window in either case; the run warns when its output has any
-// there (NearEdgeFraction). Truncating h_R at half the window costs nothing
-// measurable once the window is a few ps (h_R decays within about 1 ps).
+// The Raman convolution h_R * |A|^2 is taken by transforms on the grid
+// itself, as F^-1[H(w) F[|A|^2]]. By default H is the response's transform in
+// closed form at the grid's frequencies (RamanTransform): that is the exact
+// convolution of the band-limited intensity with the response wrapped onto
+// the periodic window, so its moments (T_R) do not depend on dT. The other
+// choice samples h_R at lags 0 .. half the window (zero at the negative lags,
+// it is causal) and scales it to a discrete integral of 1; its first moment
+// then carries an error of order dT^2 (1.5 % at 5 fs for blow-wood).
+// Either convolution is circular, as the grid is: the dispersion step
+// already carries light that leaves one edge of the window in at the other,
+// and the convolution joins the edges in just the same way, so it adds no
+// wrap-around of its own. Light near the seam is a fault of the window in
+// either case; the run warns when its output has any there
+// (NearEdgeFraction). h_R decays within about 1 ps, so a window of a few ps
+// holds it whole.
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +45,7 @@ struct FibreModel {
   // for a constant area. The nonlinear step acts on B = F^-1[s A(w)].
   std::vector<double> areaScale;
   double ramanFraction = 0.0;        // f_R of the convolved response (0: none)
-  std::vector<Complex> ramanTransform;  // F of the sampled dT h_R, lag 0 at index N/2 (N values)
+  std::vector<Complex> ramanTransform;  // H(w) per frequency sample (N values; see above)
   std::vector<std::string> warnings;    // tables extended beyond their range, and the like
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "engine/FFTPlan.h"
@@ -185,7 +186,7 @@ TEST(FibreModel, PulseFromATableIsInterpolatedAndZeroOutsideIt) {
 
 namespace {
 
-TEST(RamanResponses, TransformConvolutionEqualsTheLinearOneForAPulseInsideTheWindow) {
+TEST(RamanResponses, SampledTransformConvolutionEqualsTheLinearOneForAPulseInsideTheWindow) {
   // The circular convolution by transforms against the plain causal sum
   // y[n] = sum over m <= n of I[m] h[n - m] dT, for a 60 fs pulse in a 2 ps
   // window (2 fs samples): no wrap-around, and the lags in the right place.
@@ -194,6 +195,7 @@ TEST(RamanResponses, TransformConvolutionEqualsTheLinearOneForAPulseInsideTheWin
   run.window = 2.048;
   run.raman.model = RamanModel::blowWood;
   run.raman.fraction = 0.18;
+  run.raman.discretisation = RamanDiscretisation::sampled;
   FibreModel model;
   ASSERT_FALSE(BuildFibreModel(run, model));
   const int n = 1024;
@@ -217,6 +219,115 @@ TEST(RamanResponses, TransformConvolutionEqualsTheLinearOneForAPulseInsideTheWin
   EXPECT_LT(worst / largest, 1e-12);
   // The response lags the pulse: its peak comes after the intensity's.
   EXPECT_GT(std::max_element(direct.begin(), direct.end()) - direct.begin(), n / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's convolution F^-1[H F[I]] of a Gaussian intensity.
+std::vector<double> ConvolvedOnTheGrid(const FibreModel& model, const std::vector<double>& intensity) {
+  const int n = model.count;
+  std::vector<Complex> values(n);
+  for (int i = 0; i < n; ++i) values[i] = Complex(intensity[i], 0.0);
+  FFTPlan::Made made = FFTPlan::Make(n, nullptr);
+  std::vector<double> work(2 * n);
+  made.plan->Forward(values.data(), values.data(), work.data());
+  for (int k = 0; k < n; ++k) values[k] = values[k] * model.ramanTransform[k];
+  made.plan->Inverse(values.data(), values.data(), work.data());
+  std::vector<double> out(n);
+  for (int i = 0; i < n; ++i) out[i] = values[i].re;
+  return out;
+}
+
+RunDescription RamanGrid(RamanModel response, int samples, double window) {
+  RunDescription run = Grid();
+  run.samples = samples;
+  run.window = window;
+  run.raman.model = response;
+  run.raman.fraction = 0.18;
+  return run;
+}
+
+TEST(RamanResponses, AnalyticTransformConvolvesAsTheContinuousResponse) {
+  // Each closed-form H against the integral of h_R(s) I(T - s) ds taken by
+  // Simpson's rule at 0.05 fs, for a 40 fs Gaussian on 2 fs samples.
+  for (const RamanModel response : {RamanModel::blowWood, RamanModel::linAgrawal, RamanModel::hollenbeckCantrell}) {
+    const RunDescription run = RamanGrid(response, 2048, 4.096);
+    FibreModel model;
+    ASSERT_FALSE(BuildFibreModel(run, model));
+    const auto gaussian = [](double t) { return std::exp(-std::pow(t / 0.04, 2)); };
+    std::vector<double> intensity(2048);
+    for (int i = 0; i < 2048; ++i) intensity[i] = gaussian(model.time[i]);
+    const std::vector<double> grid = ConvolvedOnTheGrid(model, intensity);
+    const double ds = 5e-5;
+    std::vector<double> h(40001);  // 0 .. 2 ps
+    for (std::size_t j = 0; j < h.size(); ++j) h[j] = RamanResponse(run.raman, static_cast<double>(j) * ds);
+    double worst = 0, largest = 0;
+    for (int i = 1024 - 40; i < 1024 + 200; i += 4) {
+      double sum = h[0] * gaussian(model.time[i]);  // Simpson's rule (h.size() - 1 intervals, even)
+      for (std::size_t j = 1; j < h.size(); ++j)
+        sum += (j + 1 == h.size() ? 1 : j % 2 == 1 ? 4 : 2) * h[j] * gaussian(model.time[i] - static_cast<double>(j) * ds);
+      sum *= ds / 3;
+      largest = std::max(largest, std::fabs(sum));
+      worst = std::max(worst, std::fabs(grid[i] - sum));
+    }
+    EXPECT_LT(worst / largest, 1e-8) << static_cast<int>(response);
+  }
+}
+
+TEST(RamanResponses, DelayOfTheRespondedIntensityIsTheFirstMomentAtAnyStep) {
+  // A slowly varying intensity comes out of h_R delayed by the first moment
+  // of h_R, T_R / f_R (blow-wood: 2 tau1^2 tau2 / (tau1^2 + tau2^2) = 8.12 fs).
+  // The closed-form transform gives it at every dT; the sampled response
+  // drifts with dT (+1.5 % at 5 fs).
+  RamanDescription blowWood;
+  blowWood.model = RamanModel::blowWood;
+  blowWood.fraction = 0.18;
+  const double moment = RamanResponseTime(blowWood) / 0.18;
+  struct Case {
+    RamanDiscretisation discretisation;
+    int samples;  // over 5.12 ps: dT 5, 2.5 and 1.25 fs
+    double within;
+  } cases[] = {
+      {RamanDiscretisation::analytic, 1024, 1e-4},  {RamanDiscretisation::analytic, 2048, 1e-4},
+      {RamanDiscretisation::analytic, 4096, 1e-4},  {RamanDiscretisation::sampled, 4096, 2e-3},
+  };
+  for (const Case& c : cases) {
+    RunDescription run = RamanGrid(RamanModel::blowWood, c.samples, 5.12);
+    run.raman.discretisation = c.discretisation;
+    FibreModel model;
+    ASSERT_FALSE(BuildFibreModel(run, model));
+    std::vector<double> intensity(c.samples);
+    for (int i = 0; i < c.samples; ++i) intensity[i] = std::exp(-std::pow(model.time[i] / 0.2, 2));
+    const std::vector<double> out = ConvolvedOnTheGrid(model, intensity);
+    double delay = 0, total = 0;
+    for (int i = 0; i < c.samples; ++i) {
+      delay += model.time[i] * out[i];
+      total += out[i];
+    }
+    EXPECT_NEAR(delay / total / moment, 1.0, c.within) << c.samples << " samples";
+    EXPECT_NEAR(total, std::accumulate(intensity.begin(), intensity.end(), 0.0), 1e-9 * total);
+  }
+  // And the sampled response at 5 fs is off by more than 1 %.
+  RunDescription coarse = RamanGrid(RamanModel::blowWood, 1024, 5.12);
+  coarse.raman.discretisation = RamanDiscretisation::sampled;
+  FibreModel model;
+  ASSERT_FALSE(BuildFibreModel(coarse, model));
+  const double slope = model.ramanTransform[513].im / model.omega[513];  // Im H(w) / w near 0: the moment
+  EXPECT_GT(slope / moment - 1, 0.01);
+}
+
+TEST(RamanResponses, FaddeevaFunctionMatchesItsKnownValues) {
+  // W(i y) = exp(y^2) erfc(y), and W(z) = i/(sqrt(pi) z) (1 + 1/(2 z^2) + ...) far out.
+  for (const double y : {0.1, 0.5, 1.0, 3.0}) {
+    const std::complex<double> w = Faddeeva({0.0, y});
+    EXPECT_NEAR(w.real(), std::exp(y * y) * std::erfc(y), 1e-13) << y;
+    EXPECT_NEAR(w.imag(), 0.0, 1e-13);
+  }
+  const std::complex<double> far(300.0, 0.4);
+  const std::complex<double> asymptote = std::complex<double>(0, 1) / (std::sqrt(M_PI) * far) * (1.0 + 0.5 / (far * far));
+  EXPECT_LT(std::abs(Faddeeva(far) - asymptote) / std::abs(asymptote), 1e-9);
 }
 
 }  // namespace

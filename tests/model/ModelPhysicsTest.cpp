@@ -55,11 +55,13 @@ TEST(ModelPhysics, PhotonNumberIsConservedWithRamanAndSelfSteepening) {
 
 // The self-frequency shift of a fundamental soliton with the Blow-Wood
 // response, fitted over three soliton periods, against Gordon's rate.
-double ShiftRate(double t0, double* predicted) {
-  const double window = std::max(10.0, 60 * t0);
-  RunDescription run = FundamentalSoliton(t0, 3, 4096, window);
+double ShiftRate(double t0, double* predicted, int samples = 4096, double window = 0,
+                 RamanDiscretisation discretisation = RamanDiscretisation::analytic, double periods = 3) {
+  if (window == 0) window = std::max(10.0, 60 * t0);
+  RunDescription run = FundamentalSoliton(t0, periods, samples, window);
   run.raman.model = RamanModel::blowWood;
   run.raman.fraction = 0.18;
+  run.raman.discretisation = discretisation;
   run.method.tolerance = 1e-7;
   const ModelResults r = RunModel(run);
   EXPECT_TRUE(r.failure.empty()) << r.failure;
@@ -92,6 +94,23 @@ TEST(ModelPhysics, SelfFrequencyShiftFollowsGordonsRateForLongSolitons) {
     std::cout << "T0 = " << t0 * 1000 << " fs: measured / first-order rate = " << shorter << "\n";
     EXPECT_GT(shorter, previous);
     previous = shorter;
+  }
+}
+
+TEST(ModelPhysics, SelfFrequencyShiftDoesNotDependOnTheTimeStep) {
+  // A 100 fs soliton over one soliton period on 5.12 ps at dT = 5 fs and
+  // 0.625 fs: with the response's closed-form transform the shift is the
+  // same (the finer grid adds only empty frequencies); the sampled response
+  // shifts 1.5 % faster on the coarser grid, as its first moment is larger.
+  for (const RamanDiscretisation discretisation : {RamanDiscretisation::analytic, RamanDiscretisation::sampled}) {
+    double predicted = 0;
+    const double coarse = ShiftRate(0.1, &predicted, 1024, 5.12, discretisation, 1);
+    const double fine = ShiftRate(0.1, &predicted, 8192, 5.12, discretisation, 1);
+    if (discretisation == RamanDiscretisation::analytic) {
+      EXPECT_NEAR(coarse / fine, 1.0, 0.002);
+    } else {
+      EXPECT_GT(coarse / fine, 1.01);
+    }
   }
 }
 
