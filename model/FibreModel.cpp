@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <new>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -35,8 +36,9 @@ double TableWavelength(const FibreModel& model, std::size_t k, const CubicSpline
   return model.wavelength[k] > 0 ? model.wavelength[k] : spline.Highest();
 }
 
-// A warning when the grid reaches beyond the table's wavelengths.
-void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::string& what) {
+// A warning when the grid reaches beyond the table's wavelengths, ending in
+// what holds beyond it; the run adds how much light went there.
+void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::string& what, const std::string& beyond) {
   double shortest = 0, longest = 0;
   bool unphysical = false;
   for (const double lambda : model.wavelength) {
@@ -48,11 +50,52 @@ void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::strin
     if (lambda > longest) longest = lambda;
   }
   if (shortest >= spline.Lowest() && longest <= spline.Highest() && !unphysical) return;
+  model.tableReaches.push_back(
+      {model.warnings.size(), CarrierFrequency(spline.Highest()) - model.carrier,
+       CarrierFrequency(spline.Lowest()) - model.carrier});
   model.warnings.push_back(what + " covers " + Nm(spline.Lowest()) + " to " + Nm(spline.Highest()) +
                            " but the grid reaches from " + Nm(shortest) + " to " +
-                           (unphysical ? std::string("beyond zero frequency") : Nm(longest)) +
-                           "; outside the table its end values hold");
+                           (unphysical ? std::string("beyond zero frequency") : Nm(longest)) + "; " + beyond);
 }
+
+// beta(w) of an effective-index table: the spline of beta_i = n_i (w0 + w_i)/c
+// over w (closer to the table's own beta3 and beta4 than a spline of n over
+// the wavelength, see the tests), with each end's y'' from the cubic through
+// its last four points. Beyond the table beta continues as the parabola of
+// its end value, slope and curvature, so beta, the group delay beta1 and
+// beta2 stay continuous and beta2 holds its end value.
+class IndexTableBeta {
+ public:
+  IndexTableBeta(const NumberTable& table, double carrier) {
+    std::vector<double> w, beta;
+    for (std::size_t i = table.rows.size(); i-- > 0;) {
+      w.push_back(CarrierFrequency(table.rows[i][0]) - carrier);
+      beta.push_back(table.rows[i][1] * (carrier + w.back()) / kSpeedOfLightMPerPs);
+    }
+    // Less the chord through the ends, which the spline keeps exactly: the
+    // values it interpolates are then small, and their differences exact.
+    m_first = w.front();
+    m_level = beta.front();
+    m_tilt = (beta.back() - beta.front()) / (w.back() - w.front());
+    for (std::size_t i = 0; i < w.size(); ++i) beta[i] -= m_level + m_tilt * (w[i] - m_first);
+    m_spline.emplace(std::move(w), std::move(beta), SplineEnds::endCubics);
+  }
+
+  // beta(w) less a straight line (the same for every w).
+  double operator()(double w) const {
+    const double end = std::clamp(w, m_spline->Lowest(), m_spline->Highest()), d = w - end;
+    if (d == 0) return (*m_spline)(w);
+    return (*m_spline)(end) + m_spline->Slope(end) * d + m_spline->Curvature(end) * d * d / 2;
+  }
+  double Slope(double w) const {
+    const double end = std::clamp(w, m_spline->Lowest(), m_spline->Highest());
+    return m_spline->Slope(end) + m_spline->Curvature(end) * (w - end);
+  }
+
+ private:
+  std::optional<CubicSpline> m_spline;
+  double m_first = 0, m_level = 0, m_tilt = 0;
+};
 
 // beta(w) - beta0 - beta1 w from beta2(w) on the grid, by integrating twice
 // from the carrier (index N/2) outward with the trapezoid rule.
@@ -89,24 +132,21 @@ std::vector<double> PropagationConstant(const RunDescription& run, FibreModel& m
     return beta;
   }
   const CubicSpline spline = SplineOf(fibre.dispersionTable, 1);
-  WarnIfBeyond(model, spline, "the dispersion table " + fibre.dispersionTable.path);
+  WarnIfBeyond(model, spline, "the dispersion table " + fibre.dispersionTable.path,
+               "beyond it beta2 holds its value at the table's end");
   if (fibre.dispersion == DispersionSource::dTable) {
-    // beta2 = -lambda^2 D / (2 pi c): ps^2/km from ps/(nm km), then per metre.
+    // beta2 = -lambda^2 D / (2 pi c): ps^2/km from ps/(nm km), then per metre;
+    // beyond the table that of its end wavelength.
     std::vector<double> beta2(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
-      const double lambda = TableWavelength(model, k, spline);
+      const double lambda = std::clamp(TableWavelength(model, k, spline), spline.Lowest(), spline.Highest());
       beta2[k] = -lambda * lambda * spline(lambda) / (2 * kPi * kSpeedOfLightNmPerPs) * 1e-3;
     }
-    return IntegrateTwice(beta2, model.omega[1] - model.omega[0]);
+    return IntegrateTwice(beta2, model.omega[n / 2 + 1]);  // dw itself, the same for any N
   }
   // Effective index: beta = n (w0 + w) / c, less its value and slope at the carrier.
-  const auto betaAt = [&](double w) {
-    const double absolute = model.carrier + w;
-    const double lambda = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : spline.Highest();
-    return spline(lambda) * absolute / kSpeedOfLightMPerPs;
-  };
-  const double delta = 1e-4 * model.carrier;
-  const double beta0 = betaAt(0), beta1 = (betaAt(delta) - betaAt(-delta)) / (2 * delta);
+  const IndexTableBeta betaAt(fibre.dispersionTable, model.carrier);
+  const double beta0 = betaAt(0), beta1 = betaAt.Slope(0);
   for (std::size_t k = 0; k < n; ++k) beta[k] = betaAt(model.omega[k]) - beta0 - beta1 * model.omega[k];
   return beta;
 }
@@ -135,7 +175,7 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
   std::vector<double> alpha(count, run.fibre.loss);
   if (run.fibre.lossTable) {
     const CubicSpline spline = SplineOf(*run.fibre.lossTable, 1);
-    WarnIfBeyond(model, spline, "the loss table " + run.fibre.lossTable->path);
+    WarnIfBeyond(model, spline, "the loss table " + run.fibre.lossTable->path, "beyond it its end values hold");
     for (std::size_t k = 0; k < count; ++k) alpha[k] = std::max(0.0, spline(TableWavelength(model, k, spline)));
   }
   model.linear.resize(count);
@@ -155,7 +195,8 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
     double area = run.fibre.effectiveArea;
     if (run.fibre.areaTable) {
       const CubicSpline spline = SplineOf(*run.fibre.areaTable, 1);
-      WarnIfBeyond(model, spline, "the effective-area table " + run.fibre.areaTable->path);
+      WarnIfBeyond(model, spline, "the effective-area table " + run.fibre.areaTable->path,
+                   "beyond it its end values hold");
       const auto& rows = run.fibre.areaTable->rows;
       const bool constant =
           std::all_of(rows.begin(), rows.end(), [&](const std::vector<double>& row) { return row[1] == rows[0][1]; });
@@ -222,6 +263,31 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
              std::to_string(model.time.back()) + " ps)";
   }
   return std::nullopt;
+}
+
+void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Complex>>& spectra,
+                           const std::vector<double>& distances) {
+  for (const FibreModel::TableReach& reach : model.tableReaches) {
+    double worst = 0, at = 0;
+    for (std::size_t t = 0; t < spectra.size() && t < distances.size(); ++t) {
+      double beyond = 0, total = 0;
+      for (std::size_t k = 0; k < spectra[t].size(); ++k) {
+        const double power = spectra[t][k].re * spectra[t][k].re + spectra[t][k].im * spectra[t][k].im;
+        const double w = model.omega[k];
+        total += power;
+        if (w < reach.lowest || w > reach.highest || model.carrier + w <= 0) beyond += power;
+      }
+      if (total > 0 && beyond / total > worst) {
+        worst = beyond / total;
+        at = distances[t];
+      }
+    }
+    std::ostringstream text;
+    text.precision(3);
+    text << "; the traces had at most " << worst << " of their energy beyond it";
+    if (worst > 0) text << " (at " << at << " m)";
+    model.warnings[reach.warning] += text.str();
+  }
 }
 
 double NearEdgeFraction(const std::vector<Complex>& field) {

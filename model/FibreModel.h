@@ -47,11 +47,23 @@ struct FibreModel {
   double ramanFraction = 0.0;        // f_R of the convolved response (0: none)
   std::vector<Complex> ramanTransform;  // H(w) per frequency sample (N values; see above)
   std::vector<std::string> warnings;    // tables extended beyond their range, and the like
+  // The frequencies (rad/ps from the carrier) a table covers, for each table
+  // the grid reaches beyond, with its warning; w0 + w <= 0 lies beyond all.
+  struct TableReach {
+    std::size_t warning;
+    double lowest, highest;
+  };
+  std::vector<TableReach> tableReaches;
 };
 
 // Builds the model of a run; returns the error text when the description
 // cannot be put on its grid (a pulse table outside the window, ...).
 std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model);
+
+// Ends each table's warning with the largest fraction of a trace's energy
+// that lay beyond the table, and where (spectra: per trace, at distances).
+void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Complex>>& spectra,
+                           const std::vector<double>& distances);
 
 // The fraction of a field's energy within the outer sixteenth of the window
 // at either edge (a window that holds the pulse has next to none there).

@@ -169,6 +169,7 @@ ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options)
     Travel travel(run, options, results);
     travel.Go();
     if (results.stats.smallestStep == 0) results.stats.smallestStep = travel.SmallestLanding();
+    NoteLightBeyondTables(results.model, results.spectra, results.distances);
   } catch (const std::bad_alloc&) {
     results.failure = "out of memory";
   }
