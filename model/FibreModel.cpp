@@ -290,6 +290,69 @@ void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Comp
   }
 }
 
+namespace {
+
+// The largest value of a measure over the traces, and the distance of its trace.
+struct Worst {
+  double value = 0, at = 0;
+  void Take(double v, double z) {
+    if (v > value) {
+      value = v;
+      at = z;
+    }
+  }
+};
+
+std::string Fraction(const Worst& worst) {
+  std::ostringstream text;
+  text.precision(2);
+  text << worst.value << " of its energy (at " << worst.at << " m)";
+  return text.str();
+}
+
+}  // namespace
+
+void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Complex>>& fields,
+                         const std::vector<std::vector<Complex>>& spectra, const std::vector<double>& distances) {
+  Worst time, frequency, unphysical;
+  for (std::size_t t = 0; t < distances.size(); ++t) {
+    if (t < fields.size() && !fields[t].empty()) time.Take(NearEdgeFraction(fields[t]), distances[t]);
+    if (t >= spectra.size() || spectra[t].empty()) continue;
+    frequency.Take(NearEdgeFraction(spectra[t]), distances[t]);
+    double below = 0, total = 0;
+    for (std::size_t k = 0; k < spectra[t].size(); ++k) {
+      const double power = spectra[t][k].re * spectra[t][k].re + spectra[t][k].im * spectra[t][k].im;
+      total += power;
+      if (model.carrier + model.omega[k] <= 0) below += power;
+    }
+    if (total > 0) unphysical.Take(below / total, distances[t]);
+  }
+  const bool timeEdge = time.value > kEdgeFraction, frequencyEdge = frequency.value > kEdgeFraction;
+  std::ostringstream step;
+  step.precision(3);
+  step << model.dT * 1e3 << " fs";
+  if (timeEdge && frequencyEdge) {
+    model.warnings.push_back("a trace had " + Fraction(time) + " in the outer sixteenths of the time window and one " +
+                             Fraction(frequency) +
+                             " in those of the frequency window: widen window_ps and raise samples more, so that dT "
+                             "(now " + step.str() + ") falls");
+  } else if (timeEdge) {
+    model.warnings.push_back("a trace had " + Fraction(time) +
+                             " in the outer sixteenths of the time window: widen window_ps (and raise samples in "
+                             "proportion to keep dT = " + step.str() + ")");
+  } else if (frequencyEdge) {
+    model.warnings.push_back("a trace had " + Fraction(frequency) +
+                             " in the outer sixteenths of the frequency window: raise samples at the same window_ps, "
+                             "so that dT (now " + step.str() + ") falls and the frequency window widens (a wider "
+                             "window_ps would narrow it)");
+  }
+  if (unphysical.value > kUnphysicalFraction)
+    model.warnings.push_back("a trace had " + Fraction(unphysical) +
+                             " at or below zero frequency (w0 + w <= 0), where light has no meaning: if it came round "
+                             "the frequency window's far edge, raise samples; if the spectrum truly reached so far, the "
+                             "envelope model does not hold");
+}
+
 double NearEdgeFraction(const std::vector<Complex>& field) {
   const std::size_t n = field.size(), edge = n / 16;
   double near = 0, total = 0;

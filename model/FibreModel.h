@@ -21,8 +21,8 @@
 // already carries light that leaves one edge of the window in at the other,
 // and the convolution joins the edges in just the same way, so it adds no
 // wrap-around of its own. Light near the seam is a fault of the window in
-// either case; the run warns when its output has any there
-// (NearEdgeFraction). h_R decays within about 1 ps, so a window of a few ps
+// either case; the run warns when a trace has any there
+// (NoteLightAtTheEdges). h_R decays within about 1 ps, so a window of a few ps
 // holds it whole.
 #include <optional>
 #include <string>
@@ -65,8 +65,19 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
 void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Complex>>& spectra,
                            const std::vector<double>& distances);
 
-// The fraction of a field's energy within the outer sixteenth of the window
-// at either edge (a window that holds the pulse has next to none there).
+// Warns, once for the run, when a trace had more than kEdgeFraction of its
+// energy in the outer sixteenths of the time window (advice: a wider
+// window), of the frequency window (more samples: a finer dT), or both, and
+// when one had more than kUnphysicalFraction at w0 + w <= 0; each names the
+// worst trace. fields and spectra: per trace (an empty one is skipped).
+inline constexpr double kEdgeFraction = 1e-4;
+inline constexpr double kUnphysicalFraction = 1e-7;
+void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Complex>>& fields,
+                         const std::vector<std::vector<Complex>>& spectra, const std::vector<double>& distances);
+
+// The fraction of a field's (or a spectrum's) energy within the outer
+// sixteenth of its window at either edge (a window that holds the pulse, or
+// a grid that resolves it, has next to none there).
 double NearEdgeFraction(const std::vector<Complex>& field);
 
 // The input pulse on the model's grid (N values).

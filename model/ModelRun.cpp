@@ -170,6 +170,7 @@ ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options)
     travel.Go();
     if (results.stats.smallestStep == 0) results.stats.smallestStep = travel.SmallestLanding();
     NoteLightBeyondTables(results.model, results.spectra, results.distances);
+    NoteLightAtTheEdges(results.model, results.fields, results.spectra, results.distances);
   } catch (const std::bad_alloc&) {
     results.failure = "out of memory";
   }

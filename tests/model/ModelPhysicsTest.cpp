@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 
@@ -211,6 +212,82 @@ TEST(ModelPhysics, AConstantAreaTableIsTheConstantGamma) {
   EXPECT_EQ(std::memcmp(fromTable.spectra.back().data(), fromGamma.spectra.back().data(),
                         fromGamma.spectra.back().size() * sizeof(Complex)),
             0);
+}
+
+}  // namespace
+namespace {
+
+// The shock case: a 200 fs Gaussian of 100 W in a fibre of gamma 110 /(W km)
+// without dispersion, with self-steepening at 835 nm. Until the shock forms
+// (near 15.9 m) its peak power stays 100 W: each intensity travels along its
+// own characteristic, unchanged.
+RunDescription ShockCase(int samples, double window, double length) {
+  RunDescription run;
+  run.pulse.shape = PulseShape::gaussian;
+  run.pulse.t0 = 0.2;
+  run.pulse.peakPower = 100;
+  run.pulse.wavelength = 835;
+  run.fibre.gamma = 0.11;
+  run.fibre.length = length;
+  run.shockTime = 1 / CarrierFrequency(835);
+  run.samples = samples;
+  run.window = window;
+  run.output.traces = 5;
+  return run;
+}
+
+TEST(ModelPhysics, LightAtTheWindowsEdgesIsWarnedWithTheAdviceThatMendsIt) {
+  struct Case {
+    const char* name;
+    RunDescription run;
+    const char* advice;  // nullptr: no warning
+    bool peakKept;
+  } cases[] = {
+      // dT 2.9 fs: the steepened spectrum reaches the frequency window's
+      // edges and the peak grows to 159 W; twice the samples in the same
+      // window keep it.
+      {"coarse", ShockCase(1024, 3, 8), "in the outer sixteenths of the frequency window: raise samples at the same "
+                                        "window_ps", false},
+      {"fine", ShockCase(2048, 3, 8), nullptr, true},
+      {"narrow", ShockCase(512, 0.75, 4), "in the outer sixteenths of the time window: widen window_ps (and raise "
+                                          "samples in proportion to keep dT = 1.46 fs)", true},
+      {"narrow and coarse", ShockCase(256, 0.75, 4), "widen window_ps and raise samples more", false},
+  };
+  for (const Case& c : cases) {
+    const ModelResults r = RunModel(c.run);
+    ASSERT_TRUE(r.failure.empty()) << r.failure;
+    double peak = 0;
+    for (const Complex& a : r.fields.back()) peak = std::max(peak, Power(a));
+    if (c.peakKept) {
+      EXPECT_NEAR(peak, 100, 1e-3) << c.name;
+    } else {
+      EXPECT_GT(peak, 110) << c.name;
+    }
+    if (c.advice == nullptr) {
+      EXPECT_TRUE(r.model.warnings.empty()) << c.name << ": " << r.model.warnings.front();
+      continue;
+    }
+    ASSERT_EQ(r.model.warnings.size(), 1u) << c.name;  // once for the run
+    EXPECT_NE(r.model.warnings[0].find(c.advice), std::string::npos) << c.name << ": " << r.model.warnings[0];
+  }
+}
+
+TEST(ModelPhysics, LightAtOrBelowZeroFrequencyIsWarned) {
+  // A 1 fs Gaussian at 835 nm has exp(-w^2 T0^2) of its spectrum at w, so
+  // erfc(w0 T0) / 2 = 3.8e-4 of its energy at w0 + w <= 0.
+  RunDescription run = ShockCase(1024, 0.4, 1e-6);
+  run.pulse.t0 = 0.001;
+  run.fibre.gamma = 0;
+  run.output.traces = 2;
+  const ModelResults r = RunModel(run);
+  ASSERT_TRUE(r.failure.empty()) << r.failure;
+  const std::string* warning = nullptr;
+  for (const std::string& w : r.model.warnings)
+    if (w.find("at or below zero frequency") != std::string::npos) warning = &w;
+  ASSERT_TRUE(warning != nullptr);
+  EXPECT_NEAR(std::stod(warning->substr(std::string("a trace had ").size())),
+              std::erfc(CarrierFrequency(835) * 0.001) / 2, 1e-5)
+      << *warning;
 }
 
 }  // namespace
