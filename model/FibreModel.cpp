@@ -229,11 +229,15 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
       // H(w_k): the circular convolution is then the band-limited intensity
       // convolved with the response wrapped onto the window, whatever dT. At
       // the Nyquist sample (index 0, where w and -w meet) the real part, so
-      // that the convolution of a real intensity stays real.
-      for (std::size_t k = 0; k < count; ++k) {
-        const std::complex<double> h = RamanTransform(run.raman, model.omega[k]);
-        model.ramanTransform[k] = Complex(h.real(), k == 0 ? 0.0 : h.imag());
+      // that the convolution of a real intensity stays real. h_R is real, so
+      // H(-w) = H(w)*: taken at w >= 0 and mirrored.
+      const std::size_t centre = count / 2;
+      for (std::size_t j = 0; j < centre; ++j) {
+        const std::complex<double> h = RamanTransform(run.raman, model.omega[centre + j]);
+        model.ramanTransform[centre + j] = Complex(h.real(), h.imag());
+        if (j > 0) model.ramanTransform[centre - j] = Complex(h.real(), -h.imag());
       }
+      model.ramanTransform[0] = Complex(RamanTransform(run.raman, -model.omega[0]).real(), 0.0);
     } else {
       const std::vector<double> h = SampledRamanResponse(run.raman, model.dT, n / 2);
       // Lag j at index N/2 + j (the centre is lag 0); negative lags are 0.

@@ -96,6 +96,17 @@ const FaddeevaSeries& Series() {
 }  // namespace
 
 std::complex<double> Faddeeva(std::complex<double> z) {
+  if (std::abs(z) >= 12) {
+    // Far out, the asymptotic series i/(sqrt(pi) z) sum (2n-1)!!/(2 z^2)^n,
+    // whose first omitted term is below 1e-12 here.
+    const std::complex<double> u = 1.0 / (2.0 * z * z);
+    std::complex<double> sum = 1, term = 1;
+    for (int n = 1; n <= 6; ++n) {
+      term *= u * static_cast<double>(2 * n - 1);
+      sum += term;
+    }
+    return std::complex<double>(0.0, 1 / std::sqrt(kPi)) / z * sum;
+  }
   const FaddeevaSeries& series = Series();
   const std::complex<double> i(0.0, 1.0);
   const std::complex<double> below = series.length - i * z;

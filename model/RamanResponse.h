@@ -35,7 +35,8 @@ std::vector<double> SampledRamanResponse(const RamanDescription& raman, double d
 std::complex<double> RamanTransform(const RamanDescription& raman, double w);
 
 // The Faddeeva function W(z) = exp(-z^2) erfc(-i z) for Im z > 0, by
-// Weideman's rational series (SIAM J. Numer. Anal. 31, 1497 (1994)).
+// Weideman's rational series (SIAM J. Numer. Anal. 31, 1497 (1994)) and,
+// for |z| >= 12, its asymptotic series; about 1e-13 either way.
 std::complex<double> Faddeeva(std::complex<double> z);
 
 // T_R = f_R times the first moment of h_R, in ps: the linear response time

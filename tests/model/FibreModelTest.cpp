@@ -500,9 +500,19 @@ TEST(RamanResponses, FaddeevaFunctionMatchesItsKnownValues) {
     EXPECT_NEAR(w.real(), std::exp(y * y) * std::erfc(y), 1e-13) << y;
     EXPECT_NEAR(w.imag(), 0.0, 1e-13);
   }
-  const std::complex<double> far(300.0, 0.4);
-  const std::complex<double> asymptote = std::complex<double>(0, 1) / (std::sqrt(M_PI) * far) * (1.0 + 0.5 / (far * far));
-  EXPECT_LT(std::abs(Faddeeva(far) - asymptote) / std::abs(asymptote), 1e-9);
+  // Elsewhere W(z) = (i/pi) int exp(-t^2)/(z - t) dt, by the trapezoid rule
+  // at 0.005 (exact to rounding for Im z >= 0.3), on both sides of |z| = 12
+  // where the rational series hands over to the asymptotic one.
+  for (const std::complex<double> z : {std::complex<double>(0.5, 0.3), {3.0, 1.0}, {-7.0, 0.5}, {11.9, 0.3},
+                                       {12.1, 0.3}, {40.0, 2.0}}) {
+    std::complex<double> sum = 0;
+    for (int i = -4000; i <= 4000; ++i) {
+      const double t = i * 0.005;
+      sum += std::exp(-t * t) / (z - t);
+    }
+    const std::complex<double> reference = std::complex<double>(0, 0.005 / M_PI) * sum;
+    EXPECT_LT(std::abs(Faddeeva(z) - reference) / std::abs(reference), 1e-11) << z;
+  }
 }
 
 }  // namespace
