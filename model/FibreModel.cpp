@@ -219,8 +219,10 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
 
   if (run.raman.model == RamanModel::linear && run.raman.ramanTime != 0) {
     model.linearRaman.resize(count);
-    for (std::size_t k = 0; k < count; ++k)
-      model.linearRaman[k] = Complex(0.0, gamma * run.raman.ramanTime * (model.areaScale.empty() ? 1.0 : model.areaScale[k]));
+    for (std::size_t k = 0; k < count; ++k) {
+      const double s = model.areaScale.empty() ? 1.0 : model.areaScale[k];
+      model.linearRaman[k] = Complex(0.0, gamma * run.raman.ramanTime * s);
+    }
   } else if (run.raman.model != RamanModel::none && run.raman.model != RamanModel::linear &&
              run.raman.fraction > 0) {
     model.ramanFraction = run.raman.fraction;

@@ -462,11 +462,12 @@ TEST(RamanResponses, DelayOfTheRespondedIntensityIsTheFirstMomentAtAnyStep) {
   const double moment = RamanResponseTime(blowWood) / 0.18;
   struct Case {
     RamanDiscretisation discretisation;
-    int samples;  // over 5.12 ps: dT 5, 2.5 and 1.25 fs
+    int samples;  // over 5.12 ps: dT 5, 2.5, 1.25 and 0.625 fs
     double within;
   } cases[] = {
-      {RamanDiscretisation::analytic, 1024, 1e-4},  {RamanDiscretisation::analytic, 2048, 1e-4},
-      {RamanDiscretisation::analytic, 4096, 1e-4},  {RamanDiscretisation::sampled, 4096, 2e-3},
+      {RamanDiscretisation::analytic, 1024, 1e-4}, {RamanDiscretisation::analytic, 2048, 1e-4},
+      {RamanDiscretisation::analytic, 4096, 1e-4}, {RamanDiscretisation::analytic, 8192, 1e-4},
+      {RamanDiscretisation::sampled, 4096, 2e-3},
   };
   for (const Case& c : cases) {
     RunDescription run = RamanGrid(RamanModel::blowWood, c.samples, 5.12);
