@@ -683,10 +683,8 @@ int RunFileCommand(const ModelOptions& options) {
                                                      : "the run failed: " + results.failure));
       return kExitRunFailed;
     }
+    // The model's warnings, among them the edge checks of every trace.
     for (const std::string& warning : results.model.warnings) PrintWarning(warning);
-    if (!results.fields.empty() && NearEdgeFraction(results.fields.back()) > 1e-4)
-      PrintWarning("the output field has " + Real(NearEdgeFraction(results.fields.back())) +
-                   " of its energy in the outer sixteenths of the time window: widen window_ps");
     finite = results.finite;
     const IntegrationStats& s = results.stats;
     if (!options.quiet)

@@ -25,6 +25,7 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   if (!plan) throw std::bad_alloc();
   m_plan.emplace(std::move(*plan.plan));
   if (model.ramanFraction > 0) m_convolved.resize(n);
+  if (!model.areaScale.empty()) m_scaled.resize(n);
   m_work.resize(2 * n);
   for (CachedFactor& cached : m_factors) cached.factor.resize(n);
   for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_interaction,
@@ -60,7 +61,14 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
       if (linearRaman) m_slope[i] = Complex(m_intensity[i], 0.0);
     }
   };
-  Transform(false, in, m_field.data(), intensity);
+  if (m_model.areaScale.empty()) {
+    Transform(false, in, m_field.data(), intensity);
+  } else {
+    // B = F^-1[s A]: the field the Kerr overlap of a frequency-dependent area sees.
+    const double* s = m_model.areaScale.data();
+    ForEachIndex(m_pool, m_count, [&](std::size_t k) { m_scaled[k] = Complex(in[k].re * s[k], in[k].im * s[k]); });
+    Transform(false, m_scaled.data(), m_field.data(), intensity);
+  }
 
   if (convolved) {
     // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
@@ -85,7 +93,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   Transform(true, m_product.data(), out, scale);
 
   if (linearRaman) {
-    // - i gamma T_R F[A d|A|^2/dT], the derivative taken spectrally (-i w).
+    // - i gamma0 T_R s F[B d|B|^2/dT], the derivative taken spectrally (-i w).
     auto differentiate = [&](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) {
         const double w = m_model.omega[k];

@@ -87,5 +87,6 @@ class InteractionPicture {
   std::vector<double> m_intensity;
   std::vector<double> m_partialDifference, m_partialNorm;  // per block of the error norm
   std::vector<Complex> m_convolved;
+  std::vector<Complex> m_scaled;  // s A, with an effective-area table
   std::uint64_t m_transforms = 0;
 };

@@ -28,7 +28,7 @@ const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
       {"fibre",
        {"length_m", "betas_psk_per_km", "dispersion_file", "dispersion_quantity", "loss_db_per_km", "loss_file",
         "gamma_per_w_km", "n2_m2_per_w", "effective_area_um2", "effective_area_file"}},
-      {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs"}},
+      {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs", "discretisation"}},
       {"nonlinearity", {"self_steepening", "shock_time_fs"}},
       {"grid", {"samples", "window_ps"}},
       {"output", {"traces", "saves", "table", "pictures", "coherence", "coherence_picture"}},
@@ -400,6 +400,11 @@ class Reader {
       raman.NotWith("tau2_fs", "only with model = \"blow-wood\"");
     }
     if (r.model != RamanModel::linear) raman.NotWith("t_r_fs", "only with model = \"linear\"");
+    if (r.model == RamanModel::none || r.model == RamanModel::linear) {
+      raman.NotWith("discretisation", "only with a response: model = \"blow-wood\", \"lin-agrawal\" or \"hollenbeck-cantrell\"");
+    } else if (raman.Choice("discretisation", {"analytic", "sampled"}).value_or("analytic") == "sampled") {
+      r.discretisation = RamanDiscretisation::sampled;
+    }
     switch (r.model) {
       case RamanModel::none:
         raman.NotWith("fraction", "no Raman response with model = \"none\"");

@@ -69,6 +69,14 @@ TEST(RunFile, ConvertsTheUnitsOfTheKeysIntoTheModelsOwn) {
   const RunFileResult shock = Read(std::string(kBase) + "[nonlinearity]\nself_steepening = true\n");
   ASSERT_TRUE(shock.description) << shock.error;
   EXPECT_NEAR(shock.description->shockTime, 1550 / (2 * M_PI * 299792.458), 1e-15);
+
+  // The response's closed-form transform unless the sampled one is asked for.
+  for (const std::string choice : {"", "discretisation = \"sampled\"\n"}) {
+    const RunFileResult raman = Read(std::string(kBase) + "[raman]\nmodel = \"blow-wood\"\n" + choice);
+    ASSERT_TRUE(raman.description) << raman.error;
+    EXPECT_EQ(raman.description->raman.discretisation,
+              choice.empty() ? RamanDiscretisation::analytic : RamanDiscretisation::sampled);
+  }
 }
 
 TEST(RunFile, ReadsEveryExampleRunFile) {
@@ -163,6 +171,9 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
     const RunFileResult bound = Read(std::string(kBase) + "[method]\n" + method + "\n");
     EXPECT_TRUE(bound.description) << method << ": " << bound.error;
   }
+  const RunFileResult linear =
+      Read(std::string(kBase) + "[raman]\nmodel = \"linear\"\nt_r_fs = 3\ndiscretisation = \"sampled\"\n");
+  EXPECT_NE(linear.error.find("[raman] discretisation: only with a response"), std::string::npos) << linear.error;
   const RunFileResult method = Read(std::string(kBase) + "[method]\nintegrator = \"adaptive\"\nsteps = 100\n");
   EXPECT_NE(method.error.find("[method] steps: a fixed number of steps needs integrator"), std::string::npos)
       << method.error;
