@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/Spectrogram.h"
+
 // A table of rows of numbers as read from a file, columns as named by the
 // key that gave it (see RunFile.h). Rows are in the file's order.
 struct NumberTable {
@@ -97,6 +99,12 @@ struct OutputDescription {
   std::vector<std::string> pictures;  // "KIND-DOMAIN=FILE.png", as zova-run's --plot
   std::string coherence;          // an ensemble's |g12| table; empty: none
   std::string coherencePicture;   // the same as a PNG picture over wavelength; empty: none
+  // The spectrograms the results file holds (at the saved distances nearest
+  // these, m), the gate of every spectrogram of the run, and whether the
+  // spectra are also given per unit wavelength (pictures and results file).
+  std::vector<double> spectrogramAt;
+  SpectrogramGate spectrogramGate;
+  bool perWavelength = false;
 };
 
 struct RunDescription {
