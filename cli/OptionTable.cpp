@@ -28,7 +28,8 @@ std::vector<OptionDescription> MakeOptions() {
        "Writes a plot window's picture, as PNG, SVG or PDF by the file's extension; repeatable. Kinds: io, "
        "waterfall, surface, animated (its output trace); domains: time, freq, with -db appended for decibels, "
        "e.g. --plot waterfall-time=wf.png. A run file's run, or --from its results file, also draws "
-       "spectrum-map, pulse-map, output-spectrum and output-pulse (KIND=FILE).",
+       "spectrum-map, pulse-map, output-spectrum and output-pulse (KIND=FILE), and spectrogram@Z=FILE, the "
+       "spectrogram at the saved distance nearest Z m.",
        kBothRoutes},
       {{"size"},
        "WxH",
@@ -67,6 +68,18 @@ std::vector<OptionDescription> MakeOptions() {
        kBothRoutes},
       {{"lambda-range"}, "A:B", "The wavelength view of the pictures over wavelength, in nm.", kBothRoutes},
       {{"delay-range"}, "A:B", "The delay view of the pictures over delay, in ps.", kBothRoutes},
+      // The spectra per unit wavelength and the spectrograms' gate.
+      {{"spectral-density"},
+       "PER",
+       "The spectra of the pictures over wavelength, and of a run file's results file, per unit frequency "
+       "(frequency) or per unit wavelength (wavelength: |A~|^2 c/lambda^2, by the Jacobian 2 pi c/lambda^2); "
+       "default: the run file's spectral_density, else frequency.",
+       kBothRoutes},
+      {{"spectrogram-gate"},
+       "GATE",
+       "The gate of the spectrograms: input (the input pulse, as in XFROG) or the intensity FWHM in fs of a "
+       "Gaussian, e.g. 30; default: the run file's spectrogram_gate, else input.",
+       kBothRoutes},
       {{"shot"}, "K", "Runs shot K of the run file's ensemble alone (a task of a job array).", kRunFileRoute},
       {{"spectrum-out"}, "FILE", "With --shot: writes the shot's output spectrum, for --combine.", kRunFileRoute},
       {{"combine"},

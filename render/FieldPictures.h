@@ -17,6 +17,8 @@ struct FieldPicture {
   double decibelRange = 40.0;                 // the floor below the peak
   std::string abscissaTitle;                  // "Wavelength (nm)", "Delay (ps)"
   std::string valueTitle;                     // the ordinate's (line pictures) or the bar's (maps)
+  std::string ordinateTitle = "Distance (m)";  // the map's rows: distances, or the delays of a spectrogram
+  double peak = 0.0;                          // the 0 dB level; 0: the peak of the traces given
 };
 
 // The view [from, to] of a picture: its own, or the abscissa's extent over
@@ -24,7 +26,7 @@ struct FieldPicture {
 // (so that the wings show) within the samples there are.
 void FieldView(const FieldPicture& picture, double& from, double& to);
 
-// The map: abscissa across, distance up, a colour bar at the right.
+// The map: abscissa across, distance (or delay) up, a colour bar at the right.
 void PaintFieldMap(Canvas& canvas, const FieldPicture& picture);
 // The last trace as a line: in dB (decibel) or as it is.
 void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel);

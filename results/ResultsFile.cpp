@@ -674,7 +674,7 @@ ResultsImage MakeResultsImage(const ResultsView& view, ResultsFormat format) {
 namespace {
 
 // The datasets a run asked for beyond the fields, each group made once.
-void WriteFurtherDatasets(Writer& writer, hid_t file, const ResultsView& view) {
+void WriteFurtherDatasets(Writer& writer, const ResultsView& view) {
   Handle group;
   std::string groupName;
   for (const ResultsDataset& set : view.datasets) {
@@ -818,7 +818,7 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
     for (const auto& [target, name] : links)
       if (H5Lexists(file, target, H5P_DEFAULT) > 0) writer.HardLink(file, target, grid.Id(), name);
   }
-  WriteFurtherDatasets(writer, file, view);
+  WriteFurtherDatasets(writer, view);
   if (!writer.ok) return writer.error;
   return std::nullopt;
 }
