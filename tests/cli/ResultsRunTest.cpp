@@ -502,7 +502,7 @@ steps = 2
 TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
   const std::vector<std::string> kinds = {"io-time",     "io-freq-db",      "surface-freq-db", "waterfall-time",
                                           "animated-freq", "spectrum-map",  "pulse-map",       "output-spectrum",
-                                          "output-pulse"};
+                                          "output-pulse",  "spectrogram@0.005"};
   const std::vector<std::string> view = {"--quiet",        "--size",       "400x300",        "--db-range", "30",
                                          "--lambda-range", "1400:1700",    "--delay-range",  "-0.1:0.1"};
   const auto pictures = [&](const std::string& prefix) {
@@ -528,6 +528,55 @@ TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
     const std::string table = ReadFile(m_folder / "short.txt");
     EXPECT_EQ(ParseTable(table).m, 3);
     EXPECT_EQ(ReadFile(m_folder / "again.txt"), table);
+  }
+}
+
+TEST_F(ZovaRun, SpectrogramsAndSpectraPerWavelengthFollowTheRunFileAndTheCommandLine) {
+  WriteFile(m_folder / "short.toml", std::string(kShortPulseRun) +
+                                         "spectrogram_gate = \"gaussian\"\nspectrogram_gate_fwhm_fs = 20\n"
+                                         "spectral_density = \"wavelength\"\n");
+  // 0.004 m was not saved (the traces lie at 0, 0.005 and 0.01 m): the nearest is taken, and named.
+  const Outcome run = Run({"short.toml", "-o", "short.h5", "--plot", "spectrogram@0.004=run-sg.png", "--plot",
+                           "output-spectrum=run-os.png", "--plot", "spectrogram@0.01=run-end.svg"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("--plot run-sg.png: no trace was saved at 0.004 m; taken at the nearest saved distance, "
+                         "0.005 m"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("run-end.svg: no trace"), std::string::npos) << run.err;
+  // --from draws with the gate and the density the run wrote its file with, unless told otherwise.
+  ASSERT_EQ(Run({"--quiet", "--from", "short.h5", "--plot", "spectrogram@0.004=from-sg.png", "--plot",
+                 "output-spectrum=from-os.png"})
+                .exitCode,
+            0);
+  ASSERT_EQ(Run({"--quiet", "--from", "short.h5", "--spectral-density", "frequency", "--spectrogram-gate", "input",
+                 "--plot", "spectrogram@0.004=other-sg.png", "--plot", "output-spectrum=other-os.png"})
+                .exitCode,
+            0);
+  for (const char* picture : {"sg.png", "os.png"}) {
+    const std::string drawn = ReadFile(m_folder / ("run-" + std::string(picture)));
+    EXPECT_TRUE(drawn == ReadFile(m_folder / ("from-" + std::string(picture)))) << picture;
+    EXPECT_FALSE(drawn == ReadFile(m_folder / ("other-" + std::string(picture)))) << picture;
+  }
+  struct Bad {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {{"--plot", "spectrogram=x.png"}, "--plot \"spectrogram=x.png\": expected spectrogram@Z=FILE with Z a distance"},
+      {{"--plot", "spectrogram@-1=x.png"}, "expected spectrogram@Z=FILE"},
+      {{"--spectral-density", "nm", "--plot", "spectrum-map=x.png"},
+       "--spectral-density \"nm\": expected frequency or wavelength"},
+      {{"--spectrogram-gate", "0", "--plot", "spectrogram@0=x.png"},
+       "--spectrogram-gate \"0\": expected input (the input pulse) or a Gaussian gate's FWHM in fs"},
+  };
+  for (const Bad& b : bad) {
+    std::vector<std::string> arguments = {"--quiet", "short.toml"};
+    arguments.insert(arguments.end(), b.arguments.begin(), b.arguments.end());
+    const Outcome refused = Run(arguments);
+    EXPECT_EQ(refused.exitCode, 2) << b.message;
+    EXPECT_NE(refused.err.find(b.message), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(m_folder / "x.png"));
   }
 }
 
