@@ -434,6 +434,11 @@ double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, boo
   double outputs = 0;
   if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
   if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
+  // The results file's further datasets, at their largest: the spectra per
+  // unit wavelength and the spectrograms.
+  if (resultsFile)
+    outputs += traces * samples * sizeof(double) +
+               static_cast<double>(run.output.spectrogramAt.size() * kLargestSpectrogramValues * sizeof(double));
   return kept + outputs;
 }
 

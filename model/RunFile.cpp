@@ -473,6 +473,10 @@ class Reader {
   // the spectra are given in beside the field (pictures and results file).
   void ReadSpectrogramKeys(const Section& output, RunDescription& run) const {
     if (const auto at = output.Numbers("spectrogram_at_m", "distances in m, 0 or above")) {
+      // Each spectrogram takes up to 32 MB while the file is written.
+      if (at->size() > kMostSpectrograms)
+        output.Fail("spectrogram_at_m", "expected at most " + std::to_string(kMostSpectrograms) + " distances, found " +
+                                            std::to_string(at->size()));
       for (const double z : *at)
         if (z < 0 || z > run.fibre.length * (1 + 1e-12))
           output.Fail("spectrogram_at_m", "expected distances from 0 to the fibre's length (" +
