@@ -90,6 +90,7 @@ void ResolveFieldView(FieldPictureView& view, bool perWavelength, const Spectrog
 }
 
 int NearestTrace(const std::vector<double>& distances, double z) {
+  if (z == kAtTheEnd) return std::max(static_cast<int>(distances.size()) - 1, 0);
   int nearest = 0;
   for (std::size_t r = 0; r < distances.size(); ++r)
     if (std::abs(distances[r] - z) < std::abs(distances[static_cast<std::size_t>(nearest)] - z))
@@ -98,7 +99,7 @@ int NearestTrace(const std::vector<double>& distances, double z) {
 }
 
 std::optional<std::string> NearestTraceNote(const std::string& what, const std::vector<double>& distances, double z) {
-  if (distances.empty()) return std::nullopt;
+  if (distances.empty() || z == kAtTheEnd) return std::nullopt;
   const double at = distances[static_cast<std::size_t>(NearestTrace(distances, z))];
   if (std::abs(at - z) <= 1e-9 * std::max(std::abs(distances.back()), 1e-300)) return std::nullopt;
   return what + ": no trace was saved at " + Real(z) + " m; taken at the nearest saved distance, " + Real(at) + " m";
@@ -119,11 +120,13 @@ std::optional<std::string> ParseFieldPictureRequest(const std::string& text, Fie
     if (kind == k.name) request.kind = k.kind;
   if (IsSpectrogramKind(kind)) {
     request.kind = FieldPictureKind::spectrogram;
-    const auto z = kind.size() > std::strlen(kSpectrogram) + 1 && kind[std::strlen(kSpectrogram)] == '@'
-                       ? ParseReal(kind.substr(std::strlen(kSpectrogram) + 1))
-                       : std::nullopt;
-    if (!z || !std::isfinite(*z) || *z < 0)
-      return "--plot \"" + text + "\": expected spectrogram@Z=FILE with Z a distance in m, 0 or above, e.g. spectrogram@0.15=sg.png";
+    const bool at = kind.size() > std::strlen(kSpectrogram) + 1 && kind[std::strlen(kSpectrogram)] == '@';
+    const std::string where = at ? kind.substr(std::strlen(kSpectrogram) + 1) : std::string();
+    // "end": the last saved distance, the output.
+    const auto z = where == "end" ? std::optional<double>(kAtTheEnd) : at ? ParseReal(where) : std::nullopt;
+    if (!z || (*z != kAtTheEnd && (!std::isfinite(*z) || *z < 0)))
+      return "--plot \"" + text + "\": expected spectrogram@Z=FILE with Z a distance in m, 0 or above, or end, e.g. "
+             "spectrogram@0.15=sg.png";
     request.distance = *z;
   }
   request.file = equals == std::string::npos ? std::string() : text.substr(equals + 1);

@@ -6,9 +6,10 @@
 //   output-spectrum=FILE  the output's spectral density in dB over wavelength
 //   output-pulse=FILE     the output's intensity (W) over delay
 //   spectrogram@Z=FILE    the spectrogram at distance Z (m; the saved trace
-//                         nearest it) in dB over wavelength and delay
+//                         nearest it; end: the output) in dB over wavelength and delay
 // with --db-range (the floor), --lambda-range A:B (nm), --delay-range A:B (ps),
 // --spectral-density (per unit frequency or wavelength) and --spectrogram-gate.
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -22,8 +23,9 @@ enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse
 struct FieldPictureRequest {
   FieldPictureKind kind = FieldPictureKind::spectrumMap;
   std::string file;
-  double distance = 0.0;  // m: where the spectrogram is asked for
+  double distance = 0.0;  // m: where the spectrogram is asked for; kAtTheEnd: the output
 };
+inline constexpr double kAtTheEnd = std::numeric_limits<double>::infinity();
 
 struct FieldPictureView {
   double decibelRange = 40.0;

@@ -29,7 +29,7 @@ std::vector<OptionDescription> MakeOptions() {
        "waterfall, surface, animated (its output trace); domains: time, freq, with -db appended for decibels, "
        "e.g. --plot waterfall-time=wf.png. A run file's run, or --from its results file, also draws "
        "spectrum-map, pulse-map, output-spectrum and output-pulse (KIND=FILE), and spectrogram@Z=FILE, the "
-       "spectrogram at the saved distance nearest Z m.",
+       "spectrogram at the saved distance nearest Z m (end: the output).",
        kBothRoutes},
       {{"size"},
        "WxH",

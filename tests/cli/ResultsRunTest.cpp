@@ -537,13 +537,14 @@ TEST_F(ZovaRun, SpectrogramsAndSpectraPerWavelengthFollowTheRunFileAndTheCommand
                                          "spectral_density = \"wavelength\"\n");
   // 0.004 m was not saved (the traces lie at 0, 0.005 and 0.01 m): the nearest is taken, and named.
   const Outcome run = Run({"short.toml", "-o", "short.h5", "--plot", "spectrogram@0.004=run-sg.png", "--plot",
-                           "output-spectrum=run-os.png", "--plot", "spectrogram@0.01=run-end.svg"});
+                           "output-spectrum=run-os.png", "--plot", "spectrogram@end=run-end.svg"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("--plot run-sg.png: no trace was saved at 0.004 m; taken at the nearest saved distance, "
                          "0.005 m"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("run-end.svg: no trace"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(m_folder / "run-end.svg"));
   // --from draws with the gate and the density the run wrote its file with, unless told otherwise.
   ASSERT_EQ(Run({"--quiet", "--from", "short.h5", "--plot", "spectrogram@0.004=from-sg.png", "--plot",
                  "output-spectrum=from-os.png"})
