@@ -152,7 +152,8 @@ namespace {
 
 std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& request, const RunFields& traces,
                                                    const FieldPictureView& view, int width, int height) {
-  if (traces.TraceCount() == 0) return request.file + ": the run saved no traces";
+  if (traces.TraceCount() == 0 || traces.fields.size() != static_cast<std::size_t>(traces.TraceCount()))
+    return request.file + ": the run kept no complex fields to make a spectrogram of";
   const int trace = NearestTrace(traces.distances, request.distance);
   Spectrogram s;
   if (const auto error = MakeSpectrogram(traces.fields[static_cast<std::size_t>(trace)], traces.fields.front(),
