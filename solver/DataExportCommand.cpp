@@ -24,7 +24,6 @@ FileDialogRequest SaveDataDialog() {
       {"Data File *.dat", "*.dat"},
       {kResultsFileFilterLabel, kResultsFileFilterPattern},
   };
-  request.filterExtensions = {{4, "h5"}};
   request.selectedFilter = 2;
   request.defaultExtension = "txt";
   request.overwritePrompt = true;

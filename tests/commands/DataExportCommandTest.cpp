@@ -88,7 +88,6 @@ TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
                       {"Data File *.dat", "*.dat"},
                       {"HDF5 File *.h5", "*.h5"}};
   // The text types append "txt" to a bare name; the HDF5 type its own.
-  expected.filterExtensions = {{4, "h5"}};
   expected.selectedFilter = 2;
   expected.overwritePrompt = true;
   expected.pathMustExist = true;

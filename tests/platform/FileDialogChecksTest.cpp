@@ -1,12 +1,14 @@
 // The save dialog shown on the offscreen platform: a name in a folder that
 // does not exist is refused and the dialog stays open; the file types show
-// each label once, with its pattern.
+// each label once, with its pattern; a name typed without an extension gets
+// the chosen type's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -112,6 +114,53 @@ TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) 
   EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), std::nullopt);
   EXPECT_EQ(shown.join(" | ").toStdString(), "Comma Deliminated File *.csv | Text File *.txt | Images *.png");
   EXPECT_EQ(selected.toStdString(), "Text File *.txt");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The file type chosen in the type list as a user does, by the keyboard,
+// then the name typed and Save pressed.
+TEST(SaveDialog, AppendsTheChosenTypesExtensionToANameTypedWithoutOne) {
+  struct Case {
+    const char* type;  // as the list shows it
+    const char* typed;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"Text File *.txt", "plain", "plain.txt"},         // the preselected type
+      {"Comma Deliminated File *.csv", "table", "table.csv"},
+      {"HDF5 File *.h5", "typed2", "typed2.h5"},
+      {"SVG Image *.svg", "picnoext", "picnoext.svg"},
+      {"Any File *", "other", "other.txt"},             // names no extension: the default one
+      {"HDF5 File *.h5", "named.dat", "named.dat"},     // an extension typed stays
+  };
+  const auto folder = MakeUniqueFolder("zova-save-dialog-type");
+  FileDialogRequest request = SaveDataLike(folder);
+  request.filters = {{"Comma Deliminated File *.csv", "*.csv"},
+                     {"Text File *.txt", "*.txt"},
+                     {"HDF5 File *.h5", "*.h5"},
+                     {"SVG Image *.svg", "*.svg"},
+                     {"Any File", "*"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    WhenShown dialogUp([&](QFileDialog& dialog) {
+      auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+      auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+      if (!types || !name) {
+        ADD_FAILURE() << "no type list or name field";
+        dialog.reject();
+        return;
+      }
+      const int wanted = types->findText(QString::fromUtf8(c.type));
+      for (int step = 0; step < types->count() && types->currentIndex() != wanted; ++step)
+        QTest::keyClick(types, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+      EXPECT_EQ(types->currentIndex(), wanted);
+      name->setText(QString::fromUtf8(c.typed));
+      static_cast<QDialog&>(dialog).accept();
+      if (dialog.isVisible()) dialog.reject();
+    });
+    EXPECT_EQ(RunFileDialog(request), (folder / c.saved).string());
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
