@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -114,6 +117,30 @@ TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) 
   EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), std::nullopt);
   EXPECT_EQ(shown.join(" | ").toStdString(), "Comma Deliminated File *.csv | Text File *.txt | Images *.png");
   EXPECT_EQ(selected.toStdString(), "Text File *.txt");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The dialog keeps its history (the folders visited) in Qt's settings: a
+// test's own, never the user's.
+TEST(FileDialogHistory, GoesIntoTheSettingsOfTheTestProcessNotTheUsers) {
+  const auto folder = MakeUniqueFolder("zova-dialog-history");
+  WhenShown dialogUp([](QFileDialog& dialog) { dialog.reject(); });
+  FileDialogRequest request;
+  request.folder = folder.string();
+  EXPECT_EQ(RunFileDialog(request), std::nullopt);
+
+  const QString name = QString::fromStdString(folder.filename().string());
+  const auto holdsFolder = [&](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(name);
+  };
+  const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+  EXPECT_TRUE(kept.startsWith(QString::fromStdString(std::filesystem::temp_directory_path().string()))) << kept.toStdString();
+  EXPECT_TRUE(holdsFolder(kept)) << kept.toStdString();
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_FALSE(holdsFolder(QString::fromUtf8(home) + "/.config/QtProject.conf"));
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
