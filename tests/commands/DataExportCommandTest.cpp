@@ -87,7 +87,7 @@ TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
                       {"Text File *.txt", "*.txt"},
                       {"Data File *.dat", "*.dat"},
                       {"HDF5 File *.h5", "*.h5"}};
-  // The text types append "txt" to a bare name; the HDF5 type its own.
+  // A bare name gets the chosen type's extension ("txt" while none is).
   expected.selectedFilter = 2;
   expected.overwritePrompt = true;
   expected.pathMustExist = true;

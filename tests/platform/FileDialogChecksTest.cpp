@@ -20,26 +20,9 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "tests/support/UniqueFolder.h"
+#include "tests/support/WhenDialogShown.h"
 
 namespace {
-
-// Acts inside the dialog's own loop once the dialog is up.
-class WhenShown {
- public:
-  explicit WhenShown(std::function<void(QFileDialog&)> act) : m_act(std::move(act)) {
-    QObject::connect(&m_poll, &QTimer::timeout, [this] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        m_poll.stop();
-        m_act(*dialog);
-      }
-    });
-    m_poll.start(10);
-  }
-
- private:
-  std::function<void(QFileDialog&)> m_act;
-  QTimer m_poll;
-};
 
 FileDialogRequest SaveDataLike(const std::filesystem::path& folder) {
   FileDialogRequest request;
@@ -57,7 +40,7 @@ TEST(SaveDialog, RefusesANameInAMissingFolderAndStaysOpenUntilAGoodOne) {
   const auto folder = MakeUniqueFolder("zova-save-dialog");
   MessageRecorder messages;
   bool stayedOpen = false;
-  WhenShown dialogUp([&](QFileDialog& dialog) {
+  WhenDialogShown dialogUp([&](QFileDialog& dialog) {
     // Typed into the name field, as a user does (selectFile leaves a field
     // that has the focus alone).
     auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
@@ -88,7 +71,7 @@ TEST(OpenDialog, OffersThePlacesOfTheRequestBesideTheDesktopsOwn) {
   const auto folder = MakeUniqueFolder("zova-open-dialog-places");
   std::filesystem::create_directory(folder / "examples");
   QList<QUrl> places;
-  WhenShown dialogUp([&](QFileDialog& dialog) {
+  WhenDialogShown dialogUp([&](QFileDialog& dialog) {
     places = dialog.sidebarUrls();
     dialog.reject();
   });
@@ -107,7 +90,7 @@ TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) 
   const auto folder = MakeUniqueFolder("zova-save-dialog-types");
   QStringList shown;
   QString selected;
-  WhenShown dialogUp([&](QFileDialog& dialog) {
+  WhenDialogShown dialogUp([&](QFileDialog& dialog) {
     if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo")) {
       for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
       selected = types->currentText();
@@ -125,7 +108,7 @@ TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) 
 // test's own, never the user's.
 TEST(FileDialogHistory, GoesIntoTheSettingsOfTheTestProcessNotTheUsers) {
   const auto folder = MakeUniqueFolder("zova-dialog-history");
-  WhenShown dialogUp([](QFileDialog& dialog) { dialog.reject(); });
+  WhenDialogShown dialogUp([](QFileDialog& dialog) { dialog.reject(); });
   FileDialogRequest request;
   request.folder = folder.string();
   EXPECT_EQ(RunFileDialog(request), std::nullopt);
@@ -170,18 +153,14 @@ TEST(SaveDialog, AppendsTheChosenTypesExtensionToANameTypedWithoutOne) {
                      {"Any File", "*"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    WhenShown dialogUp([&](QFileDialog& dialog) {
-      auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    WhenDialogShown dialogUp([&](QFileDialog& dialog) {
       auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-      if (!types || !name) {
-        ADD_FAILURE() << "no type list or name field";
+      if (!name) {
+        ADD_FAILURE() << "no name field";
         dialog.reject();
         return;
       }
-      const int wanted = types->findText(QString::fromUtf8(c.type));
-      for (int step = 0; step < types->count() && types->currentIndex() != wanted; ++step)
-        QTest::keyClick(types, types->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
-      EXPECT_EQ(types->currentIndex(), wanted);
+      EXPECT_TRUE(ChooseFileType(dialog, QString::fromUtf8(c.type)));
       name->setText(QString::fromUtf8(c.typed));
       static_cast<QDialog&>(dialog).accept();
       if (dialog.isVisible()) dialog.reject();
