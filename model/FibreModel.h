@@ -37,6 +37,11 @@ struct FibreModel {
   double ramanFraction = 0.0;        // f_R of the convolved response (0: none)
   std::vector<Complex> ramanTransform;  // F of the sampled dT h_R, lag 0 at index N/2 (N values)
   std::vector<std::string> warnings;    // tables extended beyond their range, and the like
+  // A saturable gain: g0(w)/2 of the field per metre, which the nonlinear
+  // part multiplies by 1/(1 + E/E_sat) with E the energy of the field it is
+  // given (an unsaturated gain is part of linear instead). Empty: none.
+  std::vector<double> saturableGain;
+  double saturationEnergy = 0.0;  // E_sat in pJ (W ps)
 };
 
 // Builds the model of a run; returns the error text when the description
@@ -47,8 +52,14 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
 // at either edge (a window that holds the pulse has next to none there).
 double NearEdgeFraction(const std::vector<Complex>& field);
 
-// The input pulse on the model's grid (N values).
+// The input pulse on the model's grid (N values): the shape, scaled by its
+// peak power (or energy), then the spectral phase gdd w^2/2 + tod w^3/6 +
+// fod w^4/24 applied to its spectrum F[A] (which keeps the energy; a positive
+// GDD delays the higher frequencies, as a fibre's beta2 L > 0 does).
 std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& model);
+
+// The energy of a field on the grid, dT sum |A|^2 (pJ when A is in sqrt(W)).
+double FieldEnergy(const FibreModel& model, const std::vector<Complex>& field);
 
 // The seed of one shot of an ensemble: a mix of the run's seed and the shot's
 // number, so that shots are independent and each reproducible by itself.
