@@ -1,9 +1,11 @@
 #pragma once
 // The general equation on its grid:
 //   dA/dz = L A + N(A),   in the frequency domain
-//   L(w) = i beta(w) - alpha(w)/2,  beta(w) = sum_k beta_k w^k / k! (or from a table)
+//   L(w) = i beta(w) - alpha(w)/2 (+ g(w)/2, a gain that does not saturate),
+//          beta(w) = sum_k beta_k w^k / k! (or from a table)
 //   N(A)(w) = i gamma(w) (1 + tau_shock w) F[ A ((1 - f_R) |A|^2 + f_R h_R * |A|^2) ]
 //             (- i gamma T_R F[A d|A|^2/dT] for the linear Raman model)
+//             (+ g(w)/2 / (1 + E/E_sat) F[A], a saturable gain, E = dT sum |A|^2)
 // w is the angular frequency relative to the carrier w0 (the physical one is
 // w0 + w), F the centred forward transform (it carries exp(+i w T), so a time
 // derivative is a factor -i w). Time in ps, w in rad/ps, z in m, |A|^2 in W.

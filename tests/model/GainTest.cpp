@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/EngineCase.h"
 #include "model/ModelRun.h"
 #include "model/RunFile.h"
 #include "tests/support/UniqueFolder.h"
@@ -86,6 +87,30 @@ TEST(Gain, ASaturatedGainFollowsTheAnalyticGrowthOfTheEnergy) {
   }
   EXPECT_GT(energy.back(), 1000);  // beyond E_sat, well short of the small signal's 100 nJ
   EXPECT_LT(energy.back(), 5000);
+}
+
+// The program's own engine has neither gain nor a spectral phase: a fixed-step
+// run that asks for either must stay on the general model, not lose it there.
+TEST(Gain, AFixedStepRunWithGainOrAPhaseIsNotTheProgramsOwnModel) {
+  const std::string base =
+      "[pulse]\nfwhm_fs = 200\npeak_power_w = 1\nwavelength_nm = 1550\n"
+      "[fibre]\nlength_m = 1\nbetas_psk_per_km = [-20]\ngamma_per_w_km = 1\n"
+      "[grid]\nsamples = 256\nwindow_ps = 10\n[method]\nintegrator = \"rk4ip\"\nsteps = 100\n";
+  std::string why;
+  ASSERT_TRUE(AsEngineCase(*ReadRunText(base, "run.toml", ".").description, &why)) << why;
+  const std::pair<const char*, const char*> cases[] = {
+      {"length_m = 1\n", "length_m = 1\ngain_db_per_m = 3\n"},
+      {"wavelength_nm = 1550\n", "wavelength_nm = 1550\ngdd_fs2 = 500\n"},
+      {"wavelength_nm = 1550\n", "wavelength_nm = 1550\nfod_fs4 = 1e6\n"},
+  };
+  for (const auto& [from, to] : cases) {
+    std::string text = base;
+    text.replace(text.find(from), std::string(from).size(), to);
+    const RunFileResult file = ReadRunText(text, "run.toml", ".");
+    ASSERT_TRUE(file.description) << file.error;
+    EXPECT_FALSE(AsEngineCase(*file.description, &why)) << to;
+    EXPECT_NE(why.find(std::string(to).substr(std::string(from).size(), 7)), std::string::npos) << why;
+  }
 }
 
 }  // namespace
