@@ -310,51 +310,16 @@ double NearEdgeFraction(const std::vector<Complex>& field) {
 
 namespace {
 
-// The shape itself, scaled by its peak power or energy.
-std::vector<Complex> PulseShapeOnGrid(const RunDescription& run, const FibreModel& model, const FFTPlan& plan,
-                                      std::vector<double>& work);
-
-// Adds the phase gdd w^2/2 + tod w^3/6 + fod w^4/24 to the field's spectrum.
-void AddSpectralPhase(const PulseDescription& pulse, const FibreModel& model, const FFTPlan& plan,
-                      std::vector<double>& work, std::vector<Complex>& field) {
-  if (pulse.gdd == 0 && pulse.tod == 0 && pulse.fod == 0) return;
-  plan.Forward(field.data(), field.data(), work.data());
-  for (std::size_t k = 0; k < field.size(); ++k) {
-    const double w = model.omega[k], w2 = w * w;
-    const double phase = pulse.gdd * w2 / 2 + pulse.tod * w2 * w / 6 + pulse.fod * w2 * w2 / 24;
-    field[k] = field[k] * Complex(std::cos(phase), std::sin(phase));
-  }
-  plan.Inverse(field.data(), field.data(), work.data());
-}
-
-}  // namespace
-
-double FieldEnergy(const FibreModel& model, const std::vector<Complex>& field) {
-  double sum = 0;
-  for (const Complex& value : field) sum += value.re * value.re + value.im * value.im;
-  return sum * model.dT;
-}
-
-std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& model) {
-  const std::size_t count = static_cast<std::size_t>(model.count);
-  FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
-  if (!plan) throw std::bad_alloc();
-  std::vector<double> work(2 * count);
-  std::vector<Complex> field = PulseShapeOnGrid(run, model, *plan.plan, work);
-  AddSpectralPhase(run.pulse, model, *plan.plan, work, field);
-  return field;
-}
-
-namespace {
-
-std::vector<Complex> PulseShapeOnGrid(const RunDescription& run, const FibreModel& model, const FFTPlan& plan,
+// The shape itself, scaled by its peak power or energy; plan is needed for a
+// measured spectrum only.
+std::vector<Complex> PulseShapeOnGrid(const RunDescription& run, const FibreModel& model, const FFTPlan* plan,
                                       std::vector<double>& work) {
   const std::size_t count = static_cast<std::size_t>(model.count);
   std::vector<Complex> field(count);
   const PulseDescription& pulse = run.pulse;
   if (pulse.shape == PulseShape::spectrum) {
     field = SpectrumOnGrid(pulse.spectrum, model);
-    plan.Inverse(field.data(), field.data(), work.data());
+    plan->Inverse(field.data(), field.data(), work.data());
     // The file's scale means nothing: the peak power or the energy given sets it.
     double scale = 0;
     if (pulse.energy) {
@@ -409,7 +374,42 @@ std::vector<Complex> PulseShapeOnGrid(const RunDescription& run, const FibreMode
   return field;
 }
 
+// Adds the phase gdd w^2/2 + tod w^3/6 + fod w^4/24 to the field's spectrum.
+void AddSpectralPhase(const PulseDescription& pulse, const FibreModel& model, const FFTPlan& plan,
+                      std::vector<double>& work, std::vector<Complex>& field) {
+  plan.Forward(field.data(), field.data(), work.data());
+  for (std::size_t k = 0; k < field.size(); ++k) {
+    const double w = model.omega[k], w2 = w * w;
+    const double phase = pulse.gdd * w2 / 2 + pulse.tod * w2 * w / 6 + pulse.fod * w2 * w2 / 24;
+    field[k] = field[k] * Complex(std::cos(phase), std::sin(phase));
+  }
+  plan.Inverse(field.data(), field.data(), work.data());
+}
+
 }  // namespace
+
+double FieldEnergy(const FibreModel& model, const std::vector<Complex>& field) {
+  double sum = 0;
+  for (const Complex& value : field) sum += value.re * value.re + value.im * value.im;
+  return sum * model.dT;
+}
+
+std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& model) {
+  const std::size_t count = static_cast<std::size_t>(model.count);
+  const PulseDescription& pulse = run.pulse;
+  const bool phase = pulse.gdd != 0 || pulse.tod != 0 || pulse.fod != 0;
+  std::optional<FFTPlan> plan;
+  std::vector<double> work;
+  if (phase || pulse.shape == PulseShape::spectrum) {
+    FFTPlan::Made made = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+    if (!made) throw std::bad_alloc();
+    plan.emplace(std::move(*made.plan));
+    work.resize(2 * count);
+  }
+  std::vector<Complex> field = PulseShapeOnGrid(run, model, plan ? &*plan : nullptr, work);
+  if (phase) AddSpectralPhase(pulse, model, *plan, work, field);
+  return field;
+}
 
 std::uint64_t ShotSeed(std::uint64_t seed, int shot) {
   // splitmix64 of the pair: nearby seeds and shots give unrelated streams.
