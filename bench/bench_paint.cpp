@@ -1,5 +1,7 @@
 // Paint time of each painter for the default results (1024 samples x 50
-// traces) and for 2048 x 1000, onto the window's 585 x 465 back buffer.
+// traces) and for 2048 x 1000, onto the window's 585 x 465 back buffer, and
+// of the repaints that must keep up with the pointer and the animation at a
+// device pixel ratio of 1 and of 2.
 // The "tick_percent" counter is the paint time in per cent of the 100 ms
 // timer tick at which the animation runs and drags are followed.
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <chrono>
 
 #include "platform/Canvas.h"
+#include "platform/WindowBackBuffer.h"
 #include "render/PaintPlot.h"
 #include "tests/render/PlotFixture.h"
 
@@ -86,6 +89,31 @@ void BM_AnimationFrame(benchmark::State& state) {
   share.Report(state);
 }
 
+// The same two repaints as the window makes them through its back buffer at
+// a device pixel ratio (third argument, 1 or 2): at 2 each paint is also
+// recorded and drawn again, antialiased, at twice the pixels.
+void OnScreen(benchmark::State& state, PlotKind kind) {
+  PlotModel model = MakePulseModel(kind, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  model.m_animating = kind == plotAnimated;
+  model.m_showGrid = true;
+  WindowBackBuffer buffer;
+  buffer.Fit(QSize(585, 465), static_cast<double>(state.range(2)));
+  buffer.Erase(DialogBackgroundColour());
+  int step = 0;
+  const TickShare share;
+  for (auto _ : state) {
+    model.m_theta = 10.0 + (step * 7) % 80;
+    model.m_phi = 5.0 + (step * 3) % 85;
+    model.m_frame = step % model.m_traceCount;
+    ++step;
+    buffer.Paint([&](Canvas& canvas) { PaintPlot(canvas, model); });
+    benchmark::DoNotOptimize(buffer.Screen().constBits());
+  }
+  share.Report(state);
+}
+void BM_WaterfallDragOnScreen(benchmark::State& state) { OnScreen(state, plotWaterfall); }
+void BM_AnimationFrameOnScreen(benchmark::State& state) { OnScreen(state, plotAnimated); }
+
 #define ZOVA_PAINT_SIZES ->Args({1024, 50})->Args({2048, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_PaintInputOutput) ZOVA_PAINT_SIZES;
 BENCHMARK(BM_PaintWaterfall) ZOVA_PAINT_SIZES;
@@ -93,6 +121,11 @@ BENCHMARK(BM_PaintSurface) ZOVA_PAINT_SIZES;
 BENCHMARK(BM_PaintAnimatedStopped) ZOVA_PAINT_SIZES;
 BENCHMARK(BM_WaterfallDrag) ZOVA_PAINT_SIZES;
 BENCHMARK(BM_AnimationFrame) ZOVA_PAINT_SIZES;
+#define ZOVA_SCREEN_SIZES                                                                                      \
+  ->Args({1024, 50, 1})->Args({1024, 50, 2})->Args({2048, 1000, 1})->Args({2048, 1000, 2})                     \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_WaterfallDragOnScreen) ZOVA_SCREEN_SIZES;
+BENCHMARK(BM_AnimationFrameOnScreen) ZOVA_SCREEN_SIZES;
 
 }  // namespace
 

@@ -173,11 +173,11 @@ int WriteTableToStandardOutput(const RunOptions& options, const ResultsStore& re
     PrintNote(kTableHint);
     return 0;
   }
-  const bool written = WriteExport(std::cout, results);
-  std::cout.flush();
-  if (written && std::cout) return 0;
-  PrintError("cannot write the results table to standard output");
-  return kExitBadInput;
+  if (const auto error = WriteStandardOutput([&](std::ostream& out) { return WriteExport(out, results); })) {
+    PrintError(*error);
+    return WriteFailureStatus();
+  }
+  return 0;
 }
 
 int WriteOutputs(const RunOptions& options, const RunInput& run, const ResultsStore& results,
@@ -185,9 +185,10 @@ int WriteOutputs(const RunOptions& options, const RunInput& run, const ResultsSt
   if (options.results.hdf5 && options.WritesTable()) {
     if (const auto error =
             WriteResultsOutput(options.TableToStandardOutput() ? "-" : options.output, run.values, options.method,
-                               results, fields, estimate)) {
+                               results, fields, estimate,
+                               options.results.matlab ? ResultsFormat::matlab : ResultsFormat::hdf5)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   } else if (options.TableToStandardOutput()) {
     if (const int status = WriteTableToStandardOutput(options, results)) return status;
@@ -195,14 +196,14 @@ int WriteOutputs(const RunOptions& options, const RunInput& run, const ResultsSt
     const auto table = [&](std::ostream& out) { return WriteExport(out, results); };
     if (const auto error = WriteOutputFile(options.output, table)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   }
   for (const PlotRequest& picture : options.plots) {
     if (const auto error =
             WritePlotPicture(picture, results, run.values.m_width, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   }
   return 0;

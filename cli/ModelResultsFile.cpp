@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <limits>
 
 #include "cli/ResultsOutput.h"
+#include "cli/StopOnSignal.h"
 #include "model/EngineCase.h"
 #include "results/ResultsFile.h"
 
@@ -52,25 +52,6 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
   if (n == 0 || m == 0 || traces.fields.size() != m || traces.spectra.size() != m || traces.time == nullptr ||
       traces.omega == nullptr)
     return "cannot write \"" + path + "\": there are no results to write";
-  // The results layer takes one contiguous block per domain: the engine's
-  // fields are one already; the general model's rows are copied into one.
-  std::vector<Complex> timeCopy, spectrumCopy;
-  const Complex* time = traces.fields[0];
-  const Complex* spectrum = traces.spectra[0];
-  try {
-    if (!traces.contiguous) {
-      timeCopy.reserve(m * n);
-      for (const Complex* row : traces.fields) timeCopy.insert(timeCopy.end(), row, row + n);
-      time = timeCopy.data();
-    }
-    if (!traces.contiguous) {
-      spectrumCopy.reserve(m * n);
-      for (const Complex* row : traces.spectra) spectrumCopy.insert(spectrumCopy.end(), row, row + n);
-      spectrum = spectrumCopy.data();
-    }
-  } catch (const std::bad_alloc&) {
-    return "cannot write \"" + path + "\": out of memory for the fields";
-  }
   std::vector<double> energy;
   for (const Complex* row : traces.fields) {
     double sum = 0.0;
@@ -84,8 +65,9 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
   view.timeAxis = traces.time;
   view.frequencyAxis = traces.omega;
   view.distances = traces.distances.data();
-  view.fieldTime = time;
-  view.fieldSpectrum = spectrum;
+  // Row by row, straight from the run's own arrays.
+  view.fieldTimeRows = traces.fields.data();
+  view.fieldSpectrumRows = traces.spectra.data();
   view.method = IntegratorName(run.method.integrator);
   view.steps = static_cast<int>(std::min<long>(traces.steps, std::numeric_limits<int>::max()));
   view.version = version;
@@ -108,7 +90,5 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
                      Integer("rejected_steps", traces.rejected)};
   // The program's own engine draws its plot windows' time in units of T0: --from needs it to draw them again.
   if (const auto engine = AsEngineCase(run)) view.parameters.push_back(Real("engine_t0", engine->width, "ps"));
-  const ResultsImage image = MakeResultsImage(view);
-  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
-  return WriteResultsImage(path, image);
+  return WriteResultsTo(path, view, IsMatlabFileName(path) ? ResultsFormat::matlab : ResultsFormat::hdf5);
 }

@@ -2,10 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +20,8 @@
 #include "cli/ExitCodes.h"
 #include "cli/FieldPictureOutput.h"
 #include "cli/ModelResultsFile.h"
+#include "cli/OptionTable.h"
+#include "cli/OutputOverInput.h"
 #include "cli/PictureOutput.h"
 #include "cli/ModelRoute.h"
 #include "cli/PlotPictures.h"
@@ -29,11 +31,13 @@
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunFields.h"
+#include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
 #include "engine/WorkerPool.h"
 #include "model/EngineCase.h"
+#include "model/FibreModel.h"
 #include "model/Ensemble.h"
 #include "model/RunFile.h"
 #include "model/RunMemory.h"
@@ -46,12 +50,13 @@
 
 namespace {
 
+// Names are the bytes of argv, as the parameter file's route keeps them.
 struct ModelOptions {
-  QString runFile;
-  QStringList shotFiles;  // --combine
+  std::string runFile;
+  std::vector<std::string> shotFiles;  // --combine
   bool combine = false;
   bool allowMissing = false;  // --allow-missing: --combine takes the shots given although the ensemble has more
-  QString output;         // -o: the results table (the coherence table with --combine)
+  std::string output;     // -o: the results table (the coherence table with --combine)
   bool outputGiven = false;
   std::vector<PlotRequest> plots;
   std::vector<FieldPictureRequest> fieldPictures;  // the pictures in wavelength and delay
@@ -61,8 +66,8 @@ struct ModelOptions {
   bool quiet = false;
   unsigned threads = 0;   // --threads; 0: chosen from the samples and the machine
   int shot = -1;          // --shot: one shot of the ensemble
-  QString spectrumOut;    // --spectrum-out
-  QString picture;        // --picture: the coherence picture of --combine
+  std::string spectrumOut;  // --spectrum-out
+  std::string picture;      // --picture: the coherence picture of --combine
 };
 
 // The message of a run that could not have the memory it needed.
@@ -71,7 +76,12 @@ constexpr const char* kOutOfMemoryText = "the run failed: out of memory; nothing
 // How often a batch log gets a line of the run's progress.
 constexpr double kBatchProgressSeconds = 5.0;
 
-bool IsRunFile(const QString& argument) { return argument.endsWith(".toml", Qt::CaseInsensitive); }
+bool IsRunFile(const std::string& argument) {
+  if (argument.size() < 5) return false;
+  std::string end = argument.substr(argument.size() - 5);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".toml";
+}
 
 const char* kModelDescription =
     "Runs a run file (RUN.toml) of the general fibre model: every key with its unit is in section 13\n"
@@ -80,104 +90,79 @@ const char* kModelDescription =
     "An ensemble ([noise] shots) runs its shots side by side on all cores; --shot K runs one of its shots, and --combine\n"
     "gathers the shots' spectra into the coherence table.\n"
     "\n"
+    "\"-\" as RUN.toml (or as a shot's spectrum): standard input. An output that is an input of\n"
+    "the run, or a file you may not write, is refused before the run.\n"
+    "\n"
     "Exit status: 0 success; 2 bad run file, table, command line or output; 3 a value the program's\n"
-    "engine refuses; 4 the run failed; 6 results written but the field became infinite or NaN.";
+    "engine refuses; 4 the run failed; 6 results written but the field became infinite or NaN;\n"
+    "130, 143 stopped by SIGINT (Ctrl+C) or SIGTERM (a write under way stops, the old file stays).";
 
-std::string Parse(const QStringList& arguments, ModelOptions& options, bool* done) {
+std::string Parse(const std::vector<std::string>& arguments, ModelOptions& options, bool* done) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromUtf8(kModelDescription));
-  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  const QCommandLineOption help({"h", "help"}, "Shows this help.");
-  parser.addOption(help);
-  parser.addPositionalArgument("RUN.toml", "The run file (or, with --combine, the shots' spectra).", "RUN.toml");
-  const QCommandLineOption output({"o", "output"}, "The results table (\"-\": standard output).", "OUT");
-  const QCommandLineOption plot("plot", "A plot window's picture, as for a parameter file.", "KIND-DOMAIN=FILE.png");
-  const QCommandLineOption size("size", "Client size of the plot windows in pixels.", "WxH");
-  const QCommandLineOption quiet({"q", "quiet"}, "No progress bar and no summary.");
-  const QCommandLineOption threads("threads",
-                                   QString::fromUtf8(kThreadsOptionHelp) +
-                                       " An ensemble's shots run side by side and share the threads first.",
-                                   "K");
-  const QCommandLineOption shot("shot", "Runs shot K of the run file's ensemble alone (a task of a job array).", "K");
-  const QCommandLineOption spectrumOut("spectrum-out", "Writes the output spectrum of the shot for --combine.",
-                                       "FILE");
-  const QCommandLineOption combine("combine", "Combines shot spectra (--spectrum-out files) into the coherence "
-                                              "table, written to -o.");
-  const QCommandLineOption allowMissing("allow-missing",
-                                        "With --combine: combines the shots given although some of the ensemble's "
-                                        "are missing.");
-  const QCommandLineOption picture("picture", "With --combine: the coherence picture over wavelength (PNG, SVG or PDF).",
-                                   "FILE.png");
-  const QCommandLineOption dbRange("db-range", "The floor of the decibel pictures below the peak (default 40).", "DB");
-  const QCommandLineOption lambdaRange("lambda-range", "The wavelength view of the pictures, in nm.", "A:B");
-  const QCommandLineOption delayRange("delay-range", "The delay view of the pictures, in ps.", "A:B");
-  for (const auto& option : {output, plot, size, quiet, threads, shot, spectrumOut, combine, allowMissing, picture,
-                             dbRange, lambdaRange, delayRange})
-    parser.addOption(option);
-  if (!parser.parse(arguments)) return parser.errorText().toStdString() + " (see zova-run RUN.toml --help)";
-  if (parser.isSet(help)) {
-    std::string text = parser.helpText().toStdString();
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    std::cout << text;
+  parser.setApplicationDescription(QString::fromLatin1(kModelDescription));
+  parser.addPositionalArgument("RUN.toml", "The run file (or, with --combine, the shots' spectra); \"-\": standard input.",
+                               "RUN.toml");
+  if (const auto error = ParseZovaRunOptions(parser, kRunFileRoute, arguments, "zova-run RUN.toml --help")) return *error;
+  const ParsedCommandLine line(parser);
+  if (line.IsSet("help")) {
+    std::cout << line.HelpText();
     *done = true;
     return {};
   }
-  options.combine = parser.isSet(combine);
-  const QStringList positional = parser.positionalArguments();
+  options.combine = line.IsSet("combine");
+  const std::vector<std::string> positional = line.Positional();
   if (options.combine) {
     options.shotFiles = positional;
     if (options.shotFiles.size() < 2) return "--combine needs the spectra of two shots or more";
-    if (!parser.isSet(output)) return "--combine needs -o, the coherence table to write";
+    if (!line.IsSet("output")) return "--combine needs -o, the coherence table to write";
   } else {
     if (positional.size() != 1) return "one run file, but " + std::to_string(positional.size()) + " were given";
     options.runFile = positional.front();
   }
-  options.picture = parser.value(picture);
-  if (parser.isSet(picture) && !options.combine) return "--picture goes with --combine (a run file names its own)";
-  options.allowMissing = parser.isSet(allowMissing);
+  options.picture = line.Value("picture");
+  if (line.IsSet("picture") && !options.combine) return "--picture goes with --combine (a run file names its own)";
+  options.allowMissing = line.IsSet("allow-missing");
   if (options.allowMissing && !options.combine) return "--allow-missing goes with --combine";
-  for (const auto& single : {output, size, threads, shot, spectrumOut, picture, dbRange, lambdaRange, delayRange})
-    if (parser.values(single).size() > 1) return "--" + single.names().back().toStdString() + " given more than once";
-  options.outputGiven = parser.isSet(output);
-  options.output = parser.value(output);
-  if (options.outputGiven && options.output.isEmpty()) return "-o needs a file name (or \"-\")";
-  if (parser.isSet(dbRange))
-    if (const auto error = ParseDecibelRange(parser.value(dbRange).toStdString(), options.view.decibelRange))
+  for (const char* single :
+       {"output", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range", "delay-range"})
+    if (line.Count(single) > 1) return std::string("--") + single + " given more than once";
+  options.outputGiven = line.IsSet("output");
+  options.output = line.Value("output");
+  if (options.outputGiven && options.output.empty()) return "-o needs a file name (or \"-\")";
+  if (line.IsSet("db-range"))
+    if (const auto error = ParseDecibelRange(line.Value("db-range"), options.view.decibelRange)) return *error;
+  if (line.IsSet("lambda-range"))
+    if (const auto error = ParseViewRange("--lambda-range", line.Value("lambda-range"), options.view.lambdaFrom,
+                                          options.view.lambdaTo))
       return *error;
-  if (parser.isSet(lambdaRange))
-    if (const auto error = ParseViewRange("--lambda-range", parser.value(lambdaRange).toStdString(),
-                                          options.view.lambdaFrom, options.view.lambdaTo))
+  if (line.IsSet("delay-range"))
+    if (const auto error = ParseViewRange("--delay-range", line.Value("delay-range"), options.view.delayFrom,
+                                          options.view.delayTo))
       return *error;
-  if (parser.isSet(delayRange))
-    if (const auto error = ParseViewRange("--delay-range", parser.value(delayRange).toStdString(),
-                                          options.view.delayFrom, options.view.delayTo))
-      return *error;
-  for (const QString& text : parser.values(plot)) {
-    if (IsFieldPictureRequest(text.toStdString())) {
+  for (const std::string& text : line.Values("plot")) {
+    if (IsFieldPictureRequest(text)) {
       FieldPictureRequest request;
-      if (const auto error = ParseFieldPictureRequest(text.toStdString(), request)) return *error;
+      if (const auto error = ParseFieldPictureRequest(text, request)) return *error;
       options.fieldPictures.push_back(request);
       continue;
     }
     PlotRequest request;
-    if (const auto error = ParsePlotRequest(text.toStdString(), request)) return *error;
+    if (const auto error = ParsePlotRequest(text, request)) return *error;
     options.plots.push_back(request);
   }
-  if (parser.isSet(size))
-    if (const auto error =
-            ParsePictureSize(parser.value(size).toStdString(), options.pictureWidth, options.pictureHeight))
+  if (line.IsSet("size"))
+    if (const auto error = ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight))
       return *error;
-  options.quiet = parser.isSet(quiet);
-  if (parser.isSet(threads)) {
-    if (const auto error = ParseThreadCount(parser.value(threads).toStdString(), options.threads)) return *error;
-  }
-  if (parser.isSet(shot)) {
-    const auto value = ParseInt(parser.value(shot).toStdString());
+  options.quiet = line.IsSet("quiet");
+  if (line.IsSet("threads"))
+    if (const auto error = ParseThreadCount(line.Value("threads"), options.threads)) return *error;
+  if (line.IsSet("shot")) {
+    const auto value = ParseInt(line.Value("shot"));
     if (!value || *value < 0) return "--shot: expected a shot number, 0 or above";
     options.shot = *value;
   }
-  options.spectrumOut = parser.value(spectrumOut);
-  if (parser.isSet(spectrumOut) && options.shot < 0) return "--spectrum-out needs --shot";
+  options.spectrumOut = line.Value("spectrum-out");
+  if (line.IsSet("spectrum-out") && options.shot < 0) return "--spectrum-out needs --shot";
   return {};
 }
 
@@ -226,13 +211,7 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
 }
 
 std::optional<std::string> WriteText(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-  if (path == "-") {
-    const bool written = write(std::cout);
-    std::cout.flush();
-    if (!written || !std::cout) return std::string("cannot write to standard output");
-    return std::nullopt;
-  }
-  return WriteOutputFile(path, write);
+  return path == "-" ? WriteStandardOutput(write) : WriteOutputFile(path, write);
 }
 
 // The coherence picture as every other picture is made: PNG, SVG or PDF by
@@ -302,14 +281,40 @@ std::string NumberRanges(const std::vector<int>& numbers) {
 // of its shot number (the ensemble's order, so the sums are the same bits),
 // added to the coherence sums and let go. Memory stays that of one shot.
 int Combine(const ModelOptions& options) {
+  // SIGINT and SIGTERM stop the reading and the writes (exit 130, 143); the old files stay.
+  const StopOnSignal stopOnSignal;
+  std::vector<RunFileName> inputs, outputs{{options.output, "-o"}};
+  for (const std::string& path : options.shotFiles) inputs.push_back({path, "a shot's spectrum"});
+  if (!options.picture.empty()) outputs.push_back({options.picture, "--picture"});
+  if (const auto error = CheckOutputsAgainstInputs(inputs, outputs)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
+  for (const RunFileName& output : outputs)
+    if (const auto error = output.path == "-" ? std::nullopt : CheckWritable(output.path)) {
+      PrintError(*error + " (" + output.role + ")");
+      return kExitBadInput;
+    }
+  if (std::count(options.shotFiles.begin(), options.shotFiles.end(), "-") > 1) {
+    PrintError("--combine: standard input (\"-\") is named more than once");
+    return kExitBadInput;
+  }
+  // "-": that shot's spectrum comes from standard input, read once and kept.
+  const auto readShot = [](const std::string& name, ShotSpectrum& shot, bool headerOnly) -> std::optional<std::string> {
+    if (name != "-") return ReadShotSpectrumFile(name, shot, headerOnly);
+    if (ReadStandardInput().error) return ReadStandardInput().error;
+    std::istringstream given(ReadStandardInput().text);
+    return ReadShotSpectrum(given, kStandardInputName, shot, headerOnly);
+  };
   struct Given {
-    std::string path;
+    std::string name;  // as given; "-" for standard input
+    std::string path;  // as messages name it
     ShotSpectrum header;
   };
   std::vector<Given> given;
-  for (const QString& file : options.shotFiles) {
-    Given shot{file.toStdString(), {}};
-    if (const auto error = ReadShotSpectrumFile(shot.path, shot.header, true)) {
+  for (const std::string& name : options.shotFiles) {
+    Given shot{name, name == "-" ? std::string(kStandardInputName) : name, {}};
+    if (const auto error = readShot(shot.name, shot.header, true)) {
       PrintError(*error);
       return kExitBadInput;
     }
@@ -364,7 +369,6 @@ int Combine(const ModelOptions& options) {
     PrintWarning(what + "; the coherence is that of the " + std::to_string(given.size()) + " shots given");
   }
 
-  const StopOnSignal stopOnSignal;
   const auto stopped = [] {
     if (StopOnSignal::Signal() == 0) return 0;
     PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
@@ -375,7 +379,7 @@ int Combine(const ModelOptions& options) {
   for (const Given& file : given) {
     if (const int status = stopped()) return status;
     ShotSpectrum shot;
-    if (const auto error = ReadShotSpectrumFile(file.path, shot)) {
+    if (const auto error = readShot(file.name, shot, false)) {
       PrintError(*error);
       return kExitBadInput;
     }
@@ -393,19 +397,19 @@ int Combine(const ModelOptions& options) {
   }
   const Coherence coherence = sum.Result();
   const int shots = sum.Shots();
-  if (const auto error = WriteText(options.output.toStdString(), [&](std::ostream& out) {
+  if (const auto error = WriteText(options.output, [&](std::ostream& out) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
     if (const int status = stopped()) return status;
     PrintError(*error);
-    return kExitBadInput;
+    return WriteFailureStatus();
   }
-  if (!options.picture.isEmpty())
-    if (const auto error = WriteCoherencePicture(options.picture.toStdString(), first.omega, first.carrier, coherence,
+  if (!options.picture.empty())
+    if (const auto error = WriteCoherencePicture(options.picture, first.omega, first.carrier, coherence,
                                                  options.pictureWidth, options.pictureHeight)) {
       if (const int status = stopped()) return status;
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   if (!options.quiet)
     PrintNote(std::to_string(shots) + " shots: spectrally averaged |g12| = " + Real(coherence.SpectralAverage()));
@@ -440,16 +444,16 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
                      EngineRun& engineRun) {
   SolverValues values;
   if (const auto error = EngineValues(engineCase, values)) {
-    PrintError(options.runFile.toStdString() + ": " + *error);
+    PrintError(options.runFile + ": " + *error);
     return kExitBadInput;
   }
   if (const auto error = CheckGammaRange(values, FormatReal(values.m_gamma))) {
-    PrintError(options.runFile.toStdString() + ": " + *error);
+    PrintError(options.runFile + ": " + *error);
     return kExitCheckFailed;
   }
   SolverValues checked = values;
   if (const auto failure = CheckRunValues(checked)) {
-    PrintError(options.runFile.toStdString() + ": " + failure->caption + ": " + failure->text + " (" +
+    PrintError(options.runFile + ": " + failure->caption + ": " + failure->text + " (" +
                failure->valueName + ")");
     return kExitCheckFailed;
   }
@@ -457,7 +461,7 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
   // beside it is refused before it starts, as a parameter file's is.
   if (engineRun.keepFields)
     if (const auto refusal = CheckFieldsFit(checked)) {
-      PrintError(options.runFile.toStdString() + ": " + *refusal);
+      PrintError(options.runFile + ": " + *refusal);
       return kExitCheckFailed;
     }
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
@@ -482,17 +486,41 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
   return kExitSuccess;
 }
 
+// The files a run file's run reads: the run file and the tables it names.
+// runFile as given ("-": standard input).
+std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDescription& run) {
+  std::vector<RunFileName> inputs{{runFile, "the run file"}};
+  if (run.pulse.shape == PulseShape::file) inputs.push_back({run.pulse.file.path, "[pulse] file"});
+  if (run.fibre.dispersion != DispersionSource::betas)
+    inputs.push_back({run.fibre.dispersionTable.path, "[fibre] dispersion_file"});
+  if (run.fibre.lossTable) inputs.push_back({run.fibre.lossTable->path, "[fibre] loss_file"});
+  if (run.fibre.areaTable) inputs.push_back({run.fibre.areaTable->path, "[fibre] effective_area_file"});
+  return inputs;
+}
+
 int RunFileCommand(const ModelOptions& options) {
-  const std::string runPath = options.runFile.toStdString();
-  const RunFileResult file = ReadRunFile(runPath);
+  // "-": the run file comes from standard input; its tables are named from the working folder.
+  const bool fromStandardInput = options.runFile == "-";
+  const std::string runPath = fromStandardInput ? kStandardInputName : options.runFile;
+  if (fromStandardInput && ReadStandardInput().error) {
+    PrintError(*ReadStandardInput().error);
+    return kExitBadInput;
+  }
+  const RunFileResult file =
+      fromStandardInput ? ReadRunText(ReadStandardInput().text, runPath, ".") : ReadRunFile(runPath);
   if (!file.description) {
     PrintError(file.error);
     return kExitBadInput;
   }
   const RunDescription& run = *file.description;
+  // A pulse table the window cannot hold is a bad table, refused before the run.
+  if (const auto error = PulseTableBeyondWindow(run)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
 
   // Outputs: the command line's, then the run file's.
-  std::string tablePath = options.outputGiven ? options.output.toStdString() : run.output.table;
+  std::string tablePath = options.outputGiven ? options.output : run.output.table;
   std::vector<PlotRequest> plots = options.plots;
   std::vector<FieldPictureRequest> fieldPictures = options.fieldPictures;
   for (const std::string& text : run.output.pictures) {
@@ -519,36 +547,34 @@ int RunFileCommand(const ModelOptions& options) {
     return kExitBadInput;
   }
   for (PlotRequest& request : plots) request.decibelRange = options.view.decibelRange;
-  if (tablePath.empty() && plots.empty() && fieldPictures.empty() && options.spectrumOut.isEmpty() &&
+  if (tablePath.empty() && plots.empty() && fieldPictures.empty() && options.spectrumOut.empty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
     tablePath = "-";
-  std::vector<std::pair<std::string, std::string>> files;  // path, what
-  if (!tablePath.empty() && tablePath != "-") files.emplace_back(tablePath, "the results table");
-  for (const PlotRequest& p : plots) files.emplace_back(p.file, "a picture");
-  for (const FieldPictureRequest& p : fieldPictures) files.emplace_back(p.file, "a picture");
-  if (ensemble && !run.output.coherence.empty()) files.emplace_back(run.output.coherence, "the coherence table");
+  std::vector<RunFileName> outputs;
+  if (!tablePath.empty() && tablePath != "-")
+    outputs.push_back({tablePath, options.outputGiven ? "-o" : "[output] table"});
+  for (const PlotRequest& p : plots) outputs.push_back({p.file, "a picture"});
+  for (const FieldPictureRequest& p : fieldPictures) outputs.push_back({p.file, "a picture"});
+  if (ensemble && !run.output.coherence.empty()) outputs.push_back({run.output.coherence, "[output] coherence"});
   if (ensemble && !run.output.coherencePicture.empty())
-    files.emplace_back(run.output.coherencePicture, "the coherence picture");
-  if (!options.spectrumOut.isEmpty()) files.emplace_back(options.spectrumOut.toStdString(), "the shot's spectrum");
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    for (std::size_t k = 0; k < i; ++k)
-      if (QFileInfo(QString::fromStdString(files[i].first)).absoluteFilePath() ==
-          QFileInfo(QString::fromStdString(files[k].first)).absoluteFilePath()) {
-        PrintError("\"" + files[i].first + "\" is named for two outputs");
-        return kExitBadInput;
-      }
-    if (const auto error = CheckWritable(files[i].first)) {
-      PrintError(*error + " (" + files[i].second + ")");
+    outputs.push_back({run.output.coherencePicture, "[output] coherence_picture"});
+  if (!options.spectrumOut.empty()) outputs.push_back({options.spectrumOut, "--spectrum-out"});
+  if (const auto error = CheckOutputsAgainstInputs(RunFileInputs(options.runFile, run), outputs)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
+  for (const RunFileName& output : outputs)
+    if (const auto error = CheckWritable(output.path)) {
+      PrintError(*error + " (" + output.role + ")");
       return kExitBadInput;
     }
-  }
 
   ResultsStore store;
   bool finite = true;
   std::string why;
   const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
-  // A table named .h5 is the results file, as for a parameter file.
-  const bool resultsFile = IsResultsFileName(tablePath);
+  // A table named .h5 (or .mat) is the results file, as for a parameter file.
+  const bool resultsFile = IsResultsFileName(tablePath) || IsMatlabFileName(tablePath);
   if (run.method.integrator == Integrator::splitStep && !engineCase) {
     PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
                "; use \"adaptive\" or \"rk4ip\"");
@@ -565,7 +591,7 @@ int RunFileCommand(const ModelOptions& options) {
   };
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
-  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.isEmpty();
+  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.empty();
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
     if (const int signalStatus = stopped()) return signalStatus;
@@ -657,10 +683,8 @@ int RunFileCommand(const ModelOptions& options) {
                                                      : "the run failed: " + results.failure));
       return kExitRunFailed;
     }
+    // The model's warnings, among them the edge checks of every trace.
     for (const std::string& warning : results.model.warnings) PrintWarning(warning);
-    if (!results.fields.empty() && NearEdgeFraction(results.fields.back()) > 1e-4)
-      PrintWarning("the output field has " + Real(NearEdgeFraction(results.fields.back())) +
-                   " of its energy in the outer sixteenths of the time window: widen window_ps");
     finite = results.finite;
     const IntegrationStats& s = results.stats;
     if (!options.quiet)
@@ -679,14 +703,14 @@ int RunFileCommand(const ModelOptions& options) {
             })) {
           if (const int signalStatus = stopped()) return signalStatus;
           PrintError(*error);
-          return kExitBadInput;
+          return WriteFailureStatus();
         }
       if (!run.output.coherencePicture.empty())
         if (const auto error = WriteCoherencePicture(run.output.coherencePicture, results.model.omega,
                                                      results.model.carrier, coherence, options.pictureWidth,
                                                      options.pictureHeight)) {
           PrintError(*error);
-          return kExitBadInput;
+          return WriteFailureStatus();
         }
     }
     if (!FillStore(results, store)) {
@@ -701,7 +725,7 @@ int RunFileCommand(const ModelOptions& options) {
       engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
                                      engineRun.timeStep, engineRun.steps)
                  : FieldsOfModelRun(results);
-  if (!options.spectrumOut.isEmpty() && traces.TraceCount() > 0) {
+  if (!options.spectrumOut.empty() && traces.TraceCount() > 0) {
     ShotSpectrum shot;
     shot.carrier = traces.carrier;
     shot.shot = options.shot;
@@ -709,7 +733,7 @@ int RunFileCommand(const ModelOptions& options) {
     shot.shots = run.noise.shots;
     shot.omega.assign(traces.omega, traces.omega + traces.samples);
     shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
-    if (const auto error = WriteText(options.spectrumOut.toStdString(), [&](std::ostream& out) {
+    if (const auto error = WriteText(options.spectrumOut, [&](std::ostream& out) {
           WriteShotSpectrum(out, shot);
           return static_cast<bool>(out);
         })) {
@@ -721,29 +745,33 @@ int RunFileCommand(const ModelOptions& options) {
     if (const auto error =
             WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   if (resultsFile) {
-    std::ifstream in(runPath, std::ios::binary);
     std::ostringstream text;
-    text << in.rdbuf();
+    if (fromStandardInput) {
+      text << ReadStandardInput().text;
+    } else {
+      std::ifstream in(runPath, std::ios::binary);
+      text << in.rdbuf();
+    }
     if (const auto error = WriteModelResultsFile(tablePath, run, traces, text.str(),
                                                  QCoreApplication::applicationVersion().toStdString())) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   }
 
   if (!tablePath.empty() && !resultsFile)
     if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   const double width = engineCase ? engineCase->width : 1.0;
   for (const PlotRequest& picture : plots)
     if (const auto error = WritePlotPicture(picture, store, width, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   if (!finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");
@@ -755,10 +783,21 @@ int RunFileCommand(const ModelOptions& options) {
 }  // namespace
 
 bool IsModelCommand(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const QString argument = QString::fromLocal8Bit(argv[i]);
-    if (argument == "--combine" || argument == "-combine" || (!argument.startsWith('-') && IsRunFile(argument)))
-      return true;
+  const std::vector<std::string> words =
+      ExpandShortOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), kBothRoutes);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "--") return i + 1 < words.size() && IsRunFile(words[i + 1]);
+    if (word == "--combine" || word == "-combine") return true;
+    if (word.size() > 1 && word[0] == '-') {
+      // An option's value (-o out.toml) is no run file.
+      const std::size_t dashes = word[1] == '-' ? 2 : 1;
+      if (word.find('=') == std::string::npos && OptionTakesValue(word.substr(dashes), kBothRoutes)) ++i;
+      continue;
+    }
+    if (IsRunFile(word)) return true;
+    // "-": standard input, a run file when it reads as one.
+    if (word == "-" && !ReadStandardInput().error && LooksLikeRunFile(ReadStandardInput().text)) return true;
   }
   return false;
 }
@@ -769,7 +808,7 @@ int RunModelCommand(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName("zova-run");
-  const QStringList arguments = QCoreApplication::arguments();
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ModelOptions options;
   bool done = false;
   if (const std::string error = Parse(arguments, options, &done); !error.empty()) {
@@ -784,6 +823,6 @@ int RunModelCommand(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  PrintError(std::string(options.combine ? "--combine" : options.runFile.toStdString()) + ": " + kOutOfMemoryText);
+  PrintError(std::string(options.combine ? "--combine" : options.runFile) + ": " + kOutOfMemoryText);
   return kExitRunFailed;
 }

@@ -1,25 +1,43 @@
 #include "cli/OutputFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <iostream>
 #include <ostream>
 #include <random>
 #include <streambuf>
 #include <vector>
 
+#include "cli/ExitCodes.h"
+#include "cli/StopOnSignal.h"
 #include "cli/TerminalText.h"
 
 namespace {
+
+// When this process started, near enough: a temporary file of ours older
+// than this was left by an earlier run.
+const std::time_t g_runStart = std::time(nullptr);
 
 std::string CannotWrite(const std::string& path, const std::string& reason) {
   return "cannot write " + QuotedText(path) + ": " + reason;
 }
 
 std::string Reason(int error) { return std::strerror(error); }
+
+// A call cut short by SIGINT or SIGTERM, which asked to stop.
+bool StopAsked(int error) { return error == EINTR && StopOnSignal::Asked(); }
+
+// The text of a failed write: errno, a stop, or content that could not be made.
+std::string WriteFailure(int error) {
+  if (StopAsked(error)) return std::string("stopped by ") + StopOnSignal::SignalName();
+  return error > 0 ? Reason(error) : "the content could not be produced";
+}
 
 // A stream buffer over a file descriptor; a refused write makes the stream
 // bad and keeps its errno.
@@ -46,6 +64,12 @@ class DescriptorStreamBuf : public std::streambuf {
     const char* data = pbase();
     size_t pending = static_cast<size_t>(pptr() - pbase());
     while (pending > 0) {
+      // A signal that asked to stop ends a long write between blocks, and
+      // one that cut a blocked write short ends it there.
+      if (StopOnSignal::Asked()) {
+        m_error = EINTR;
+        return false;
+      }
       const ssize_t written = ::write(m_fd, data, pending);
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {
@@ -71,7 +95,39 @@ int WriteThrough(int fd, const std::function<bool(std::ostream&)>& write) {
   const bool produced = write(out);
   out.flush();
   if (buffer.Error() != 0) return buffer.Error();
+  if (StopOnSignal::Asked()) return EINTR;
   return produced && out.good() ? 0 : -1;
+}
+
+// Opens a device or FIFO for writing. A FIFO opens only once it has a
+// reader: it is tried without blocking until then, so that a stop asked for
+// meanwhile ends the wait. -1 with errno set (EINTR: stopped).
+int OpenStream(const std::string& path, const struct stat& status) {
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (!S_ISFIFO(status.st_mode)) {
+    for (;;) {
+      const int fd = open(path.c_str(), flags);
+      if (fd >= 0 || errno != EINTR || StopOnSignal::Asked()) return fd;
+    }
+  }
+  for (;;) {
+    const int fd = open(path.c_str(), flags | O_NONBLOCK);
+    if (fd >= 0) {
+      const int mode = fcntl(fd, F_GETFL);
+      if (mode >= 0 && fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) == 0) return fd;
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return -1;
+    }
+    if (errno != ENXIO && errno != EINTR) return -1;
+    if (StopOnSignal::Asked()) {
+      errno = EINTR;
+      return -1;
+    }
+    const struct timespec pause {0, 20'000'000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 std::string Folder(const std::string& path) {
@@ -143,9 +199,35 @@ int CreateTemporary(const std::string& path, std::string& name, mode_t mode) {
   return -1;
 }
 
+// Temporary files of this program's own pattern for path's name, left in its
+// folder by a run that was killed (SIGKILL, a power cut) before it could
+// remove them: removed when they are older than this run and ours.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = Folder(path);
+  const std::string prefix = "." + path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) + ".";
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    bool hex = true;  // 12 lowercase hexadecimal digits, as CreateTemporary writes them
+    for (std::size_t i = prefix.size(); i < prefix.size() + 12; ++i)
+      hex = hex && ((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'));
+    struct stat status {};
+    const std::string full = folder + "/" + name;
+    if (hex && lstat(full.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+        status.st_mtime < g_runStart)
+      unlink(full.c_str());
+  }
+  closedir(listing);
+}
+
 std::optional<std::string> ReplaceRegularFile(const std::string& shown, const std::string& path, const Target& target,
                                               const std::function<bool(std::ostream&)>* write) {
   const mode_t mode = target.kind == Kind::regular ? (target.status.st_mode & 07777) : 0666;
+  if (write != nullptr) RemoveStaleTemporaries(path);
   std::string temporary;
   const int fd = CreateTemporary(path, temporary, mode);
   if (fd < 0) return CannotWrite(shown, Reason(errno));
@@ -161,7 +243,8 @@ std::optional<std::string> ReplaceRegularFile(const std::string& shown, const st
   if (write == nullptr || error != 0) {
     unlink(temporary.c_str());
     if (error == 0) return std::nullopt;
-    return CannotWrite(shown, error > 0 ? Reason(error) : "the content could not be produced");
+    if (StopAsked(error)) return CannotWrite(shown, WriteFailure(error) + "; the file is as it was");
+    return CannotWrite(shown, WriteFailure(error));
   }
   if (rename(temporary.c_str(), path.c_str()) != 0) {
     const int renameError = errno;
@@ -181,7 +264,7 @@ std::optional<std::string> Output(const std::string& path, const std::function<b
       if (write == nullptr) return std::nullopt;
       const int error = WriteThrough(target.stream, *write);
       if (error == 0) return std::nullopt;
-      return CannotWrite(path, error > 0 ? Reason(error) : "the content could not be produced");
+      return CannotWrite(path, WriteFailure(error));
     }
     case Kind::other: {
       // A FIFO opens for writing only once it has a reader: the probe asks
@@ -190,12 +273,12 @@ std::optional<std::string> Output(const std::string& path, const std::function<b
         if (access(path.c_str(), W_OK) == 0) return std::nullopt;
         return CannotWrite(path, Reason(errno));
       }
-      const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0) return CannotWrite(path, Reason(errno));
+      const int fd = OpenStream(path, target.status);
+      if (fd < 0) return CannotWrite(path, WriteFailure(errno));
       int error = WriteThrough(fd, *write);
-      if (close(fd) != 0 && error == 0) error = errno;
+      if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
       if (error == 0) return std::nullopt;
-      return CannotWrite(path, error > 0 ? Reason(error) : "the content could not be produced");
+      return CannotWrite(path, WriteFailure(error));
     }
     case Kind::absent:
     case Kind::regular:
@@ -203,6 +286,14 @@ std::optional<std::string> Output(const std::string& path, const std::function<b
   }
   const std::optional<std::string> named = FollowLinks(path);
   if (!named) return CannotWrite(path, "its symbolic links form a loop or cannot be read");
+  // A file the user may not write is not replaced behind its back, as the
+  // shell's redirection and cp refuse it (the folder's permission alone
+  // would let the rename through).
+  // would let the rename through). Other refusals (a read-only mount) are
+  // named by the write itself.
+  if (target.kind == Kind::regular && faccessat(AT_FDCWD, named->c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM))
+    return CannotWrite(path, "it is write-protected (" + Reason(errno) + ")");
   return ReplaceRegularFile(path, *named, target, write);
 }
 
@@ -213,3 +304,13 @@ std::optional<std::string> CheckWritable(const std::string& path) { return Outpu
 std::optional<std::string> WriteOutputFile(const std::string& path, const std::function<bool(std::ostream&)>& write) {
   return Output(path, &write);
 }
+
+std::optional<std::string> WriteStandardOutput(const std::function<bool(std::ostream&)>& write) {
+  std::cout.flush();
+  std::fflush(stdout);
+  const int error = WriteThrough(STDOUT_FILENO, write);
+  if (error == 0) return std::nullopt;
+  return "cannot write to standard output: " + WriteFailure(error);
+}
+
+int WriteFailureStatus() { return StopOnSignal::Signal() != 0 ? StopOnSignal::ExitStatus() : kExitBadInput; }

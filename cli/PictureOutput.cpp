@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // The bytes of a picture, complete or not at all.
 std::optional<std::string> WriteBytes(const std::string& file, const QByteArray& bytes) {
   return WriteOutputFile(file, [&](std::ostream& out) {
@@ -32,15 +26,6 @@ std::optional<std::string> WriteBytes(const std::string& file, const QByteArray&
 }
 
 }  // namespace
-
-std::optional<PictureFormat> PictureFormatOf(const std::string& file) {
-  if (file.size() < 5) return std::nullopt;
-  const std::string suffix = Lower(file.substr(file.size() - 4));
-  if (suffix == ".png") return PictureFormat::png;
-  if (suffix == ".svg") return PictureFormat::svg;
-  if (suffix == ".pdf") return PictureFormat::pdf;
-  return std::nullopt;
-}
 
 std::optional<std::string> ParseDecibelRange(const std::string& text, double& decibelRange) {
   const auto value = ParseReal(text);

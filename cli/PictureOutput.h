@@ -11,12 +11,9 @@
 #include <string>
 
 #include "plotmodel/PlotModel.h"
-#include "render/PictureFile.h"  // also the Canvas the paint draws on
+#include "render/PictureFile.h"  // also the Canvas the paint draws on and PictureFormatOf
 
 struct PlotRequest;
-
-// By extension (any case): .png, .svg, .pdf; nullopt for any other name.
-std::optional<PictureFormat> PictureFormatOf(const std::string& file);
 
 // The value of --db-range DB, the floor of the decibel pictures below the
 // peak (default 40): above 0, at most 400.

@@ -1,13 +1,14 @@
 #pragma once
 // What zova-run's command line asks of the results file: -o FILE.h5 or
-// --format hdf5, and --from FILE.h5.
+// --format hdf5, -o FILE.mat or --format matlab, and --from FILE.h5.
 #include <optional>
 #include <string>
 #include <vector>
 
 struct ResultsOptions {
   bool formatGiven = false;  // --format
-  bool hdf5 = false;         // the results go out as an HDF5 file
+  bool hdf5 = false;         // the results go out as a results file (HDF5, or MATLAB's form of it)
+  bool matlab = false;       // ... in MATLAB's v7.3 form
   std::string from;          // --from FILE.h5: draw a saved run instead of running
 };
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "cli/OutputFile.h"
+#include "cli/StopOnSignal.h"
+#include "cli/TerminalText.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "solver/ResultsFileContent.h"
@@ -29,15 +31,17 @@ std::size_t StoreBytes(const SolverValues& values) {
 std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, ResultsOptions& options) {
   options.formatGiven = words.format.has_value();
   if (options.formatGiven) {
-    if (*words.format == "hdf5") {
+    if (*words.format == "hdf5" || *words.format == "matlab") {
       options.hdf5 = true;
+      options.matlab = *words.format == "matlab";
     } else if (*words.format == "text") {
       options.hdf5 = false;
     } else {
-      return "--format \"" + *words.format + "\": expected text or hdf5";
+      return "--format \"" + *words.format + "\": expected text, hdf5 or matlab";
     }
   } else {
-    options.hdf5 = IsResultsFileName(words.output);
+    options.matlab = IsMatlabFileName(words.output);
+    options.hdf5 = options.matlab || IsResultsFileName(words.output);
   }
   if (options.hdf5 && (words.output.empty() || words.output == "-") && isatty(STDOUT_FILENO))
     return "--format hdf5: the results file is binary and standard output is a terminal; name a file with -o FILE.h5";
@@ -46,16 +50,14 @@ std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, Resu
   if (!options.from.empty()) {
     if (options.hdf5) return "--from reads a results file: -o writes its table as text only";
     if (!words.runOnly.empty()) return "--from draws a saved run: " + words.runOnly.front() + " has nothing to change";
-    std::error_code ignored;
-    if (!words.output.empty() && words.output != "-" &&
-        std::filesystem::weakly_canonical(words.output, ignored) == std::filesystem::weakly_canonical(options.from, ignored))
-      return "\"" + words.output + "\" is the --from file: the table would replace the saved run";
   }
   return std::nullopt;
 }
 
 std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
-  const std::size_t fields = FieldBytes(values);
+  // The write itself streams the fields from memory to a scratch file: only
+  // its buffers come on top.
+  const std::size_t fields = FieldBytes(values) + ResultsWriteBytes(values.m_numSamples);
   const std::size_t store = StoreBytes(values);
   const std::size_t budget = DefaultArrayBudget();
   const std::size_t held = DefaultArrayBytesHeld();
@@ -67,32 +69,47 @@ std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
          ": fewer traces or samples, or the text table (-o FILE.txt)";
 }
 
-std::optional<std::string> WriteResultsImage(const std::string& path, const ResultsImage& image) {
-  if (path == "-") {
-    if (isatty(STDOUT_FILENO))
-      return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE.h5");
-    const std::size_t written = std::fwrite(image.bytes.data(), 1, image.bytes.size(), stdout);
-    if (written != image.bytes.size() || std::fflush(stdout) != 0)
-      return std::string("cannot write the results file to standard output");
-    return std::nullopt;
-  }
-  return WriteOutputFile(path, std::function<bool(std::ostream&)>([&](std::ostream& out) {
-                       out.write(reinterpret_cast<const char*>(image.bytes.data()),
-                                 static_cast<std::streamsize>(image.bytes.size()));
-                       return static_cast<bool>(out);
-                     }));
+std::optional<std::string> WriteResultsTo(const std::string& path, const ResultsView& view, ResultsFormat format) {
+  // Ctrl+C or SIGTERM during the write ends it; the old file stays.
+  const auto stop = [] { return StopOnSignal::Signal() != 0; };
+  const char* suffix = format == ResultsFormat::matlab ? ".mat" : ".h5";
+  if (path == "-" && isatty(STDOUT_FILENO))
+    return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE") + suffix;
+  // The scratch file goes beside the output (the same disk, which is to
+  // hold the file anyway) when that is a folder, else to $TMPDIR.
+  std::error_code ignored;
+  const std::filesystem::path target(path);
+  std::string folder = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+  if (path == "-" || (std::filesystem::exists(target, ignored) && !std::filesystem::is_regular_file(target, ignored)))
+    folder.clear();
+  std::optional<std::string> buildError;
+  const std::function<bool(std::ostream&)> bytes = [&](std::ostream& out) {
+    buildError = WriteResults(
+        view, format, folder,
+        [&](const unsigned char* piece, std::size_t size) {
+          out.write(reinterpret_cast<const char*>(piece), static_cast<std::streamsize>(size));
+          return static_cast<bool>(out);
+        },
+        stop);
+    return !buildError && static_cast<bool>(out);
+  };
+  const auto written = path == "-" ? WriteStandardOutput(bytes) : WriteOutputFile(path, bytes);
+  // The old file stays in either case.
+  if (StopOnSignal::Asked())
+    return "cannot write " + QuotedText(path) + ": stopped by " + StopOnSignal::SignalName() + "; the file is as it was";
+  if (buildError) return "cannot write " + QuotedText(path) + ": " + *buildError + "; nothing was replaced";
+  return written;
 }
 
 std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
                                               StepMethod method, const ResultsStore& results,
                                               const FieldTraces& fields,
-                                              const std::optional<ResultsErrorEstimate>& estimate) {
+                                              const std::optional<ResultsErrorEstimate>& estimate,
+                                              ResultsFormat format) {
   if (!fields.Holds(results.sampleCount, results.traceCount))
     return "cannot write \"" + path + "\": the complex fields of the run could not be kept (memory)";
   ResultsView view = DescribeRun(values, method, results, &fields,
                                  QCoreApplication::applicationVersion().toStdString(), std::string());
   view.errorEstimate = estimate;
-  const ResultsImage image = MakeResultsImage(view);
-  if (!image.error.empty()) return "cannot write \"" + path + "\": " + image.error;
-  return WriteResultsImage(path, image);
+  return WriteResultsTo(path, view, format);
 }

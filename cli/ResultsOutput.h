@@ -19,12 +19,13 @@ enum class StepMethod;
 // budget; the text of the refusal when they do not.
 std::optional<std::string> CheckFieldsFit(const SolverValues& values);
 
-// A results file's bytes to path ("-": standard output, when it is not a
+// The results file of view to path ("-": standard output, when it is not a
 // terminal), complete or not at all.
-std::optional<std::string> WriteResultsImage(const std::string& path, const ResultsImage& image);
+std::optional<std::string> WriteResultsTo(const std::string& path, const ResultsView& view, ResultsFormat format);
 
 // After the run: the results file of the run to path ("-": standard output).
 std::optional<std::string> WriteResultsOutput(const std::string& path, const SolverValues& values,
                                               StepMethod method, const ResultsStore& results,
                                               const FieldTraces& fields,
-                                              const std::optional<ResultsErrorEstimate>& estimate);
+                                              const std::optional<ResultsErrorEstimate>& estimate,
+                                              ResultsFormat format);

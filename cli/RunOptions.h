@@ -1,7 +1,9 @@
 #pragma once
-// The command line of zova-run: what it asks for, read from the bytes of
-// argv. A new option is one entry in the table of RunOptions.cpp and one
-// reading step there; its logic belongs in a file of its own.
+// The command line of zova-run for a parameter file: what it asks for, read
+// from the bytes of argv. A new option is one entry in the table of
+// cli/OptionTable.cpp (with its lines in the man page and the manual, which a
+// test holds to it) and one reading step in RunOptions.cpp; its logic belongs
+// in a file of its own.
 #include <optional>
 #include <string>
 #include <vector>

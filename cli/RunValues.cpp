@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
+#include "cli/StandardInput.h"
+#include "common/NearestName.h"
 #include "engine/RunProtocol.h"
 #include "solver/ParameterFile.h"
 #include "solver/FieldRules.h"
@@ -59,12 +62,23 @@ std::string SettableNames() {
   return names;
 }
 
-std::optional<std::string> LoadParameterFile(const std::string& path, SolverValues& values,
+std::optional<std::string> LoadParameterFile(const std::string& file, SolverValues& values,
                                              std::vector<std::string>& warnings) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "parameter file " + Quoted(path) + " is a folder";
-  std::ifstream in(path);
-  if (!in) return "cannot open parameter file " + Quoted(path) + ": " + std::strerror(errno);
+  // "-": standard input.
+  const std::string path = file == "-" ? kStandardInputName : file;
+  std::ifstream opened;
+  std::istringstream given;
+  if (file == "-") {
+    const StandardInputText& input = ReadStandardInput();
+    if (input.error) return *input.error;
+    given.str(input.text);
+  } else {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "parameter file " + Quoted(path) + " is a folder";
+    opened.open(path);
+    if (!opened) return "cannot open parameter file " + Quoted(path) + ": " + std::strerror(errno);
+  }
+  std::istream& in = file == "-" ? static_cast<std::istream&>(given) : opened;
   const ParameterReadResult result = ReadParameterFile(in, values);
   if (in.bad()) return "cannot read parameter file " + Quoted(path);
   const std::string where = path + ":" + std::to_string(result.stopLine) + ": ";
@@ -102,8 +116,12 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
   const std::string name = assignment.substr(0, equals);
   const std::string text = assignment.substr(equals + 1);
   const int index = ParameterIndex(name);
-  if (index < 0 || index >= kSettableCount)
+  if (index < 0 || index >= kSettableCount) {
+    std::vector<std::string> names;
+    for (int i = 0; i < kSettableCount; ++i) names.push_back(ParameterName(i));
+    if (const auto near = NearestName(name, names)) return option + "unknown name " + Quoted(name) + " (did you mean " + *near + "?)";
     return option + "unknown name " + Quoted(name) + " (names: " + SettableNames() + ")";
+  }
   switch (ParameterKindOf(index)) {
     case ParameterKind::integer: {
       const auto value = ReadIntegerField(text);

@@ -1,11 +1,15 @@
 #include "cli/SavedRun.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <sstream>
 
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/OutputFile.h"
+#include "cli/StopOnSignal.h"
 #include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
@@ -18,9 +22,7 @@ namespace {
 
 std::optional<std::string> WriteTable(const std::string& path, const ResultsStore& store) {
   const auto table = [&](std::ostream& out) { return WriteExport(out, store); };
-  if (path != "-") return WriteOutputFile(path, table);
-  if (!table(std::cout) || !std::cout.flush()) return std::string("cannot write the results table to standard output");
-  return std::nullopt;
+  return path == "-" ? WriteStandardOutput(table) : WriteOutputFile(path, table);
 }
 
 }  // namespace
@@ -31,8 +33,24 @@ int DrawSavedRun(const RunOptions& options) {
   ResultsData data;
   ResultsLimits limits;
   limits.largestBytes = std::min<std::uint64_t>(limits.largestBytes, DefaultArrayBudget());
+  // "-": standard input, when it is a file (zova-run --from - < run.h5):
+  // the HDF5 library seeks in what it reads, which a pipe cannot do.
+  std::string readFrom = file;
+  if (file == "-") {
+    struct stat input {};
+    if (fstat(STDIN_FILENO, &input) != 0 || !S_ISREG(input.st_mode)) {
+      PrintError("--from -: standard input is no file (a pipe or a terminal); a results file is read from a file "
+                 "(--from - < run.h5, or its name); nothing drawn");
+      return kExitBadInput;
+    }
+    readFrom = "/dev/stdin";
+  }
+  // Every copy a value has on its way to the pictures: the child's fields
+  // and intensities (48 bytes), the same again in the memory file that
+  // carries them over and in this process, and the store's intensities (16).
+  limits.bytesPerValue = 3 * 48 + 16;
   // In a child process: libhdf5 itself can crash on a crafted file.
-  if (const auto error = ReadResultsFileInChild(file, data, limits)) {
+  if (const auto error = ReadResultsFileInChild(readFrom, data, limits)) {
     PrintError("--from " + *error + "; nothing drawn");
     return kExitBadInput;
   }
@@ -75,21 +93,23 @@ int DrawSavedRun(const RunOptions& options) {
       PrintError(*error + " (--plot)");
       return kExitBadInput;
     }
+  // From here SIGINT and SIGTERM stop the writes (exit 130, 143); the old files stay.
+  const StopOnSignal stopOnSignal;
   if (options.WritesTable())
     if (const auto error = WriteTable(options.TableToStandardOutput() ? "-" : options.output, store)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   for (const FieldPictureRequest& picture : options.fieldPictures)
     if (const auto error =
             WriteFieldPicture(picture, run, options.fieldView, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   for (const PlotRequest& picture : options.plots)
     if (const auto error = WritePlotPicture(picture, store, pulseWidth, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);
-      return kExitBadInput;
+      return WriteFailureStatus();
     }
   return kExitSuccess;
 }

@@ -21,8 +21,10 @@ void Install(int signal, struct sigaction& previous) {
   action.sa_handler = AskToStop;
   sigemptyset(&action.sa_mask);
   // Once is enough: the next signal takes the default action and ends the
-  // process, for a user who does not want to wait for the pass to end.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  // process, for a user who does not want to wait for the pass to end. No
+  // SA_RESTART: a call that blocks (opening a FIFO no one reads, writing to
+  // a full pipe) returns EINTR, and the writer reads the flag.
+  action.sa_flags = SA_RESETHAND;
   sigaction(signal, &action, &previous);
 }
 

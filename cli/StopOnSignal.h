@@ -2,8 +2,9 @@
 // Ctrl+C (SIGINT) and a scheduler's SIGTERM end zova-run's run within one pass
 // of its step loop: the handler only sets the flag the run reads, the run ends
 // with kRunStopped, and the runner writes nothing more and exits with 128 +
-// the signal (130, 143). A second signal of the same kind ends the process at
-// once, as it would without us.
+// the signal (130, 143). A write under way stops too (cli/OutputFile.h): the
+// old file stays. A second signal of the same kind ends the process at once,
+// as it would without us.
 #include <atomic>
 
 class StopOnSignal {
@@ -21,4 +22,6 @@ class StopOnSignal {
   static int ExitStatus() { return 128 + Signal(); }
   // "SIGINT" or "SIGTERM".
   static const char* SignalName();
+  // Whether a signal has asked to stop.
+  static bool Asked() { return Flag()->load(); }
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <new>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -34,8 +36,9 @@ double TableWavelength(const FibreModel& model, std::size_t k, const CubicSpline
   return model.wavelength[k] > 0 ? model.wavelength[k] : spline.Highest();
 }
 
-// A warning when the grid reaches beyond the table's wavelengths.
-void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::string& what) {
+// A warning when the grid reaches beyond the table's wavelengths, ending in
+// what holds beyond it; the run adds how much light went there.
+void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::string& what, const std::string& beyond) {
   double shortest = 0, longest = 0;
   bool unphysical = false;
   for (const double lambda : model.wavelength) {
@@ -47,11 +50,52 @@ void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::strin
     if (lambda > longest) longest = lambda;
   }
   if (shortest >= spline.Lowest() && longest <= spline.Highest() && !unphysical) return;
+  model.tableReaches.push_back(
+      {model.warnings.size(), CarrierFrequency(spline.Highest()) - model.carrier,
+       CarrierFrequency(spline.Lowest()) - model.carrier});
   model.warnings.push_back(what + " covers " + Nm(spline.Lowest()) + " to " + Nm(spline.Highest()) +
                            " but the grid reaches from " + Nm(shortest) + " to " +
-                           (unphysical ? std::string("beyond zero frequency") : Nm(longest)) +
-                           "; outside the table its end values hold");
+                           (unphysical ? std::string("beyond zero frequency") : Nm(longest)) + "; " + beyond);
 }
+
+// beta(w) of an effective-index table: the spline of beta_i = n_i (w0 + w_i)/c
+// over w (closer to the table's own beta3 and beta4 than a spline of n over
+// the wavelength, see the tests), with each end's y'' from the cubic through
+// its last four points. Beyond the table beta continues as the parabola of
+// its end value, slope and curvature, so beta, the group delay beta1 and
+// beta2 stay continuous and beta2 holds its end value.
+class IndexTableBeta {
+ public:
+  IndexTableBeta(const NumberTable& table, double carrier) {
+    std::vector<double> w, beta;
+    for (std::size_t i = table.rows.size(); i-- > 0;) {
+      w.push_back(CarrierFrequency(table.rows[i][0]) - carrier);
+      beta.push_back(table.rows[i][1] * (carrier + w.back()) / kSpeedOfLightMPerPs);
+    }
+    // Less the chord through the ends, which the spline keeps exactly: the
+    // values it interpolates are then small, and their differences exact.
+    m_first = w.front();
+    m_level = beta.front();
+    m_tilt = (beta.back() - beta.front()) / (w.back() - w.front());
+    for (std::size_t i = 0; i < w.size(); ++i) beta[i] -= m_level + m_tilt * (w[i] - m_first);
+    m_spline.emplace(std::move(w), std::move(beta), SplineEnds::endCubics);
+  }
+
+  // beta(w) less a straight line (the same for every w).
+  double operator()(double w) const {
+    const double end = std::clamp(w, m_spline->Lowest(), m_spline->Highest()), d = w - end;
+    if (d == 0) return (*m_spline)(w);
+    return (*m_spline)(end) + m_spline->Slope(end) * d + m_spline->Curvature(end) * d * d / 2;
+  }
+  double Slope(double w) const {
+    const double end = std::clamp(w, m_spline->Lowest(), m_spline->Highest());
+    return m_spline->Slope(end) + m_spline->Curvature(end) * (w - end);
+  }
+
+ private:
+  std::optional<CubicSpline> m_spline;
+  double m_first = 0, m_level = 0, m_tilt = 0;
+};
 
 // beta(w) - beta0 - beta1 w from beta2(w) on the grid, by integrating twice
 // from the carrier (index N/2) outward with the trapezoid rule.
@@ -88,24 +132,21 @@ std::vector<double> PropagationConstant(const RunDescription& run, FibreModel& m
     return beta;
   }
   const CubicSpline spline = SplineOf(fibre.dispersionTable, 1);
-  WarnIfBeyond(model, spline, "the dispersion table " + fibre.dispersionTable.path);
+  WarnIfBeyond(model, spline, "the dispersion table " + fibre.dispersionTable.path,
+               "beyond it beta2 holds its value at the table's end");
   if (fibre.dispersion == DispersionSource::dTable) {
-    // beta2 = -lambda^2 D / (2 pi c): ps^2/km from ps/(nm km), then per metre.
+    // beta2 = -lambda^2 D / (2 pi c): ps^2/km from ps/(nm km), then per metre;
+    // beyond the table that of its end wavelength.
     std::vector<double> beta2(n, 0.0);
     for (std::size_t k = 0; k < n; ++k) {
-      const double lambda = TableWavelength(model, k, spline);
+      const double lambda = std::clamp(TableWavelength(model, k, spline), spline.Lowest(), spline.Highest());
       beta2[k] = -lambda * lambda * spline(lambda) / (2 * kPi * kSpeedOfLightNmPerPs) * 1e-3;
     }
-    return IntegrateTwice(beta2, model.omega[1] - model.omega[0]);
+    return IntegrateTwice(beta2, model.omega[n / 2 + 1]);  // dw itself, the same for any N
   }
   // Effective index: beta = n (w0 + w) / c, less its value and slope at the carrier.
-  const auto betaAt = [&](double w) {
-    const double absolute = model.carrier + w;
-    const double lambda = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : spline.Highest();
-    return spline(lambda) * absolute / kSpeedOfLightMPerPs;
-  };
-  const double delta = 1e-4 * model.carrier;
-  const double beta0 = betaAt(0), beta1 = (betaAt(delta) - betaAt(-delta)) / (2 * delta);
+  const IndexTableBeta betaAt(fibre.dispersionTable, model.carrier);
+  const double beta0 = betaAt(0), beta1 = betaAt.Slope(0);
   for (std::size_t k = 0; k < n; ++k) beta[k] = betaAt(model.omega[k]) - beta0 - beta1 * model.omega[k];
   return beta;
 }
@@ -240,61 +281,204 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
   std::vector<double> alpha(count, run.fibre.loss);
   if (run.fibre.lossTable) {
     const CubicSpline spline = SplineOf(*run.fibre.lossTable, 1);
-    WarnIfBeyond(model, spline, "the loss table " + run.fibre.lossTable->path);
+    WarnIfBeyond(model, spline, "the loss table " + run.fibre.lossTable->path, "beyond it its end values hold");
     for (std::size_t k = 0; k < count; ++k) alpha[k] = std::max(0.0, spline(TableWavelength(model, k, spline)));
   }
   model.linear.resize(count);
   for (std::size_t k = 0; k < count; ++k) model.linear[k] = Complex(-alpha[k] / 2, beta[k]);
   AddGain(run.fibre, model);
 
-  std::vector<double> gamma(count, run.fibre.gamma);
+  // gamma at the carrier, and with an effective-area table the photon-number
+  // conserving form of Laegsgaard (Opt. Express 15, 16110 (2007)): the four
+  // fields of the Kerr overlap each carry Aeff(w)^(-1/4), so
+  //   N(A) = i gamma0 (1 + tau w) s(w) F[B ((1 - f_R)|B|^2 + f_R h_R * |B|^2)],
+  //   B = F^-1[s A],  s(w) = (Aeff(w0)/Aeff(w))^(1/4),  gamma0 = n2 w0/(c Aeff(w0)),
+  // which keeps sum |A(w)|^2/(w0 + w) when tau = 1/w0. (gamma(w) = n2 w0/(c Aeff(w))
+  // put on the whole product would not.) A constant table is a constant area.
+  double gamma = run.fibre.gamma;
   if (run.fibre.gammaFromArea) {
     // gamma = n2 w0 / (c Aeff); Aeff in um^2 = 1e-12 m^2.
     const double scale = run.fibre.n2 * model.carrier / kSpeedOfLightMPerPs / 1e-12;
+    double area = run.fibre.effectiveArea;
     if (run.fibre.areaTable) {
       const CubicSpline spline = SplineOf(*run.fibre.areaTable, 1);
-      WarnIfBeyond(model, spline, "the effective-area table " + run.fibre.areaTable->path);
-      for (std::size_t k = 0; k < count; ++k) gamma[k] = scale / spline(TableWavelength(model, k, spline));
-    } else {
-      for (std::size_t k = 0; k < count; ++k) gamma[k] = scale / run.fibre.effectiveArea;
+      WarnIfBeyond(model, spline, "the effective-area table " + run.fibre.areaTable->path,
+                   "beyond it its end values hold");
+      const auto& rows = run.fibre.areaTable->rows;
+      const bool constant =
+          std::all_of(rows.begin(), rows.end(), [&](const std::vector<double>& row) { return row[1] == rows[0][1]; });
+      if (constant) {
+        area = rows[0][1];
+      } else {
+        area = spline(run.pulse.wavelength);
+        model.areaScale.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+          model.areaScale[k] = std::pow(area / spline(TableWavelength(model, k, spline)), 0.25);
+      }
     }
+    gamma = scale / area;
   }
   model.nonlinear.resize(count);
-  for (std::size_t k = 0; k < count; ++k)
-    model.nonlinear[k] = Complex(0.0, gamma[k] * (1 + run.shockTime * model.omega[k]));
+  for (std::size_t k = 0; k < count; ++k) {
+    const double s = model.areaScale.empty() ? 1.0 : model.areaScale[k];
+    model.nonlinear[k] = Complex(0.0, gamma * (1 + run.shockTime * model.omega[k]) * s);
+  }
 
   if (run.raman.model == RamanModel::linear && run.raman.ramanTime != 0) {
     model.linearRaman.resize(count);
-    for (std::size_t k = 0; k < count; ++k) model.linearRaman[k] = Complex(0.0, gamma[k] * run.raman.ramanTime);
+    for (std::size_t k = 0; k < count; ++k) {
+      const double s = model.areaScale.empty() ? 1.0 : model.areaScale[k];
+      model.linearRaman[k] = Complex(0.0, gamma * run.raman.ramanTime * s);
+    }
   } else if (run.raman.model != RamanModel::none && run.raman.model != RamanModel::linear &&
              run.raman.fraction > 0) {
     model.ramanFraction = run.raman.fraction;
-    const std::vector<double> h = SampledRamanResponse(run.raman, model.dT, n / 2);
-    // Lag j at index N/2 + j (the centre is lag 0); negative lags are 0.
-    std::vector<Complex> sampled(count);
-    for (std::size_t j = 0; j < count / 2; ++j) sampled[count / 2 + j] = Complex(h[j] * model.dT, 0.0);
     model.ramanTransform.resize(count);
-    FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
-    if (!plan) return std::string("out of memory");
-    std::vector<double> work(2 * count);
-    plan.plan->Forward(sampled.data(), model.ramanTransform.data(), work.data());
+    if (run.raman.discretisation == RamanDiscretisation::analytic) {
+      // H(w_k): the circular convolution is then the band-limited intensity
+      // convolved with the response wrapped onto the window, whatever dT. At
+      // the Nyquist sample (index 0, where w and -w meet) the real part, so
+      // that the convolution of a real intensity stays real. h_R is real, so
+      // H(-w) = H(w)*: taken at w >= 0 and mirrored.
+      const std::size_t centre = count / 2;
+      for (std::size_t j = 0; j < centre; ++j) {
+        const std::complex<double> h = RamanTransform(run.raman, model.omega[centre + j]);
+        model.ramanTransform[centre + j] = Complex(h.real(), h.imag());
+        if (j > 0) model.ramanTransform[centre - j] = Complex(h.real(), -h.imag());
+      }
+      model.ramanTransform[0] = Complex(RamanTransform(run.raman, -model.omega[0]).real(), 0.0);
+    } else {
+      const std::vector<double> h = SampledRamanResponse(run.raman, model.dT, n / 2);
+      // Lag j at index N/2 + j (the centre is lag 0); negative lags are 0.
+      std::vector<Complex> sampled(count);
+      for (std::size_t j = 0; j < count / 2; ++j) sampled[count / 2 + j] = Complex(h[j] * model.dT, 0.0);
+      FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+      if (!plan) return std::string("out of memory");
+      std::vector<double> work(2 * count);
+      plan.plan->Forward(sampled.data(), model.ramanTransform.data(), work.data());
+    }
   }
 
-  // The response must fit half the window for its truncation to be harmless.
+  // The response must fit the window: the sampled one is cut at half the
+  // window, the analytic one wraps around it.
   if (model.ramanFraction > 0 && run.window < 2.0)
     model.warnings.push_back("the time window (" + std::to_string(run.window) +
-                             " ps) is shorter than twice the Raman response's 1 ps: the response is cut at half the window");
-  if (run.pulse.shape == PulseShape::file) {
-    const auto& rows = run.pulse.file.rows;
-    const double first = rows.front()[0] * 1e-3, last = rows.back()[0] * 1e-3;
-    if (first < model.time.front() || last > model.time.back())
-      return run.pulse.file.path + ": the table's times (" + std::to_string(first) + " to " + std::to_string(last) +
-             " ps) reach beyond the time window (" + std::to_string(model.time.front()) + " to " +
-             std::to_string(model.time.back()) + " ps)";
+                             " ps) is shorter than twice the Raman response's 1 ps: the response is " +
+                             (run.raman.discretisation == RamanDiscretisation::sampled
+                                  ? "cut at half the window"
+                                  : "wrapped around the window"));
+  return PulseTableBeyondWindow(run);
+}
+
+std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run) {
+  if (run.pulse.shape == PulseShape::spectrum && run.samples > 0 && !run.pulse.spectrum.table.rows.empty()) {
+    // The grid's frequencies, as BuildFibreModel lays them.
+    FibreModel grid;
+    grid.count = run.samples;
+    grid.dT = run.window / run.samples;
+    grid.carrier = CarrierFrequency(run.pulse.wavelength);
+    const double dw = 2 * kPi / (run.samples * grid.dT);
+    for (int k = 0; k < run.samples; ++k) grid.omega.push_back((k - run.samples / 2) * dw);
+    return CheckSpectrumOnGrid(run.pulse.spectrum, grid);
   }
-  if (run.pulse.shape == PulseShape::spectrum)
-    if (auto error = CheckSpectrumOnGrid(run.pulse.spectrum, model)) return error;
-  return std::nullopt;
+  if (run.pulse.shape != PulseShape::file || run.pulse.file.rows.empty() || run.samples <= 0) return std::nullopt;
+  // The grid's first and last times, as BuildFibreModel lays them.
+  const int n = run.samples;
+  const double dT = run.window / n;
+  const double earliest = (0 - n / 2) * dT, latest = (n - 1 - n / 2) * dT;
+  const auto& rows = run.pulse.file.rows;
+  const double first = rows.front()[0] * 1e-3, last = rows.back()[0] * 1e-3;
+  if (first >= earliest && last <= latest) return std::nullopt;
+  return run.pulse.file.path + ": the table's times (" + std::to_string(first) + " to " + std::to_string(last) +
+         " ps) reach beyond the time window (" + std::to_string(earliest) + " to " + std::to_string(latest) + " ps)";
+}
+
+void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Complex>>& spectra,
+                           const std::vector<double>& distances) {
+  for (const FibreModel::TableReach& reach : model.tableReaches) {
+    double worst = 0, at = 0;
+    for (std::size_t t = 0; t < spectra.size() && t < distances.size(); ++t) {
+      double beyond = 0, total = 0;
+      for (std::size_t k = 0; k < spectra[t].size(); ++k) {
+        const double power = spectra[t][k].re * spectra[t][k].re + spectra[t][k].im * spectra[t][k].im;
+        const double w = model.omega[k];
+        total += power;
+        if (w < reach.lowest || w > reach.highest || model.carrier + w <= 0) beyond += power;
+      }
+      if (total > 0 && beyond / total > worst) {
+        worst = beyond / total;
+        at = distances[t];
+      }
+    }
+    std::ostringstream text;
+    text.precision(3);
+    text << "; the traces had at most " << worst << " of their energy beyond it";
+    if (worst > 0) text << " (at " << at << " m)";
+    model.warnings[reach.warning] += text.str();
+  }
+}
+
+namespace {
+
+// The largest value of a measure over the traces, and the distance of its trace.
+struct Worst {
+  double value = 0, at = 0;
+  void Take(double v, double z) {
+    if (v > value) {
+      value = v;
+      at = z;
+    }
+  }
+};
+
+std::string Fraction(const Worst& worst) {
+  std::ostringstream text;
+  text.precision(2);
+  text << worst.value << " of its energy (at " << worst.at << " m)";
+  return text.str();
+}
+
+}  // namespace
+
+void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Complex>>& fields,
+                         const std::vector<std::vector<Complex>>& spectra, const std::vector<double>& distances) {
+  Worst time, frequency, unphysical;
+  for (std::size_t t = 0; t < distances.size(); ++t) {
+    if (t < fields.size() && !fields[t].empty()) time.Take(NearEdgeFraction(fields[t]), distances[t]);
+    if (t >= spectra.size() || spectra[t].empty()) continue;
+    frequency.Take(NearEdgeFraction(spectra[t]), distances[t]);
+    double below = 0, total = 0;
+    for (std::size_t k = 0; k < spectra[t].size(); ++k) {
+      const double power = spectra[t][k].re * spectra[t][k].re + spectra[t][k].im * spectra[t][k].im;
+      total += power;
+      if (model.carrier + model.omega[k] <= 0) below += power;
+    }
+    if (total > 0) unphysical.Take(below / total, distances[t]);
+  }
+  const bool timeEdge = time.value > kEdgeFraction, frequencyEdge = frequency.value > kEdgeFraction;
+  std::ostringstream step;
+  step.precision(3);
+  step << model.dT * 1e3 << " fs";
+  if (timeEdge && frequencyEdge) {
+    model.warnings.push_back("a trace had " + Fraction(time) + " in the outer sixteenths of the time window and one " +
+                             Fraction(frequency) +
+                             " in those of the frequency window: widen window_ps and raise samples more, so that dT "
+                             "(now " + step.str() + ") falls");
+  } else if (timeEdge) {
+    model.warnings.push_back("a trace had " + Fraction(time) +
+                             " in the outer sixteenths of the time window: widen window_ps (and raise samples in "
+                             "proportion to keep dT = " + step.str() + ")");
+  } else if (frequencyEdge) {
+    model.warnings.push_back("a trace had " + Fraction(frequency) +
+                             " in the outer sixteenths of the frequency window: raise samples at the same window_ps, "
+                             "so that dT (now " + step.str() + ") falls and the frequency window widens (a wider "
+                             "window_ps would narrow it)");
+  }
+  if (unphysical.value > kUnphysicalFraction)
+    model.warnings.push_back("a trace had " + Fraction(unphysical) +
+                             " at or below zero frequency (w0 + w <= 0), where light has no meaning: if it came round "
+                             "the frequency window's far edge, raise samples; if the spectrum truly reached so far, the "
+                             "envelope model does not hold");
 }
 
 double NearEdgeFraction(const std::vector<Complex>& field) {

@@ -3,22 +3,29 @@
 //   dA/dz = L A + N(A),   in the frequency domain
 //   L(w) = i beta(w) - alpha(w)/2 (+ g(w)/2, a gain that does not saturate),
 //          beta(w) = sum_k beta_k w^k / k! (or from a table)
-//   N(A)(w) = i gamma(w) (1 + tau_shock w) F[ A ((1 - f_R) |A|^2 + f_R h_R * |A|^2) ]
-//             (- i gamma T_R F[A d|A|^2/dT] for the linear Raman model)
-//             (+ g(w)/2 / (1 + E/E_sat) F[A], a saturable gain, E = dT sum |A|^2)
+//   N(A)(w) = i gamma0 (1 + tau_shock w) s(w) F[ B ((1 - f_R) |B|^2 + f_R h_R * |B|^2) ]
+//             (- i gamma0 T_R s(w) F[B d|B|^2/dT] for the linear Raman model)
+//             (+ g(w)/2 / (1 + E/E_sat) A(w), a saturable gain, E = dT sum |A|^2)
+//   B = F^-1[s(w) A(w)], s = (Aeff(w0)/Aeff(w))^(1/4) (1 without an area table)
 // w is the angular frequency relative to the carrier w0 (the physical one is
 // w0 + w), F the centred forward transform (it carries exp(+i w T), so a time
 // derivative is a factor -i w). Time in ps, w in rad/ps, z in m, |A|^2 in W.
 //
-// The Raman convolution h_R * |A|^2 is taken by transforms on the grid itself,
-// with the response sampled at lags 0 .. half the window and zero at the
-// negative lags (it is causal). That convolution is circular, as the grid is:
-// the dispersion step already carries light that leaves one edge of the
-// window in at the other, and the convolution joins the edges in just the
-// same way, so it adds no wrap-around of its own. Light near the seam is a
-// fault of the window in either case; the run warns when its output has any
-// there (NearEdgeFraction). Truncating h_R at half the window costs nothing
-// measurable once the window is a few ps (h_R decays within about 1 ps).
+// The Raman convolution h_R * |A|^2 is taken by transforms on the grid
+// itself, as F^-1[H(w) F[|A|^2]]. By default H is the response's transform in
+// closed form at the grid's frequencies (RamanTransform): that is the exact
+// convolution of the band-limited intensity with the response wrapped onto
+// the periodic window, so its moments (T_R) do not depend on dT. The other
+// choice samples h_R at lags 0 .. half the window (zero at the negative lags,
+// it is causal) and scales it to a discrete integral of 1; its first moment
+// then carries an error of order dT^2 (1.5 % at 5 fs for blow-wood).
+// Either convolution is circular, as the grid is: the dispersion step
+// already carries light that leaves one edge of the window in at the other,
+// and the convolution joins the edges in just the same way, so it adds no
+// wrap-around of its own. Light near the seam is a fault of the window in
+// either case; the run warns when a trace has any there
+// (NoteLightAtTheEdges). h_R decays within about 1 ps, so a window of a few ps
+// holds it whole.
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +41,21 @@ struct FibreModel {
   std::vector<double> omega;       // rad/ps relative to the carrier, index N/2 at 0
   std::vector<double> wavelength;  // nm at each frequency sample; 0 where w0 + w <= 0
   std::vector<Complex> linear;     // L(w) per metre
-  std::vector<Complex> nonlinear;  // i gamma(w) (1 + tau_shock w), per W per metre
-  std::vector<Complex> linearRaman;  // i gamma(w) T_R, for the linear model (else empty)
+  std::vector<Complex> nonlinear;  // i gamma0 (1 + tau_shock w) s(w), per W per metre
+  std::vector<Complex> linearRaman;  // i gamma0 T_R s(w), for the linear model (else empty)
+  // s(w) = (Aeff(w0)/Aeff(w))^(1/4) of an effective-area table; empty (s = 1)
+  // for a constant area. The nonlinear step acts on B = F^-1[s A(w)].
+  std::vector<double> areaScale;
   double ramanFraction = 0.0;        // f_R of the convolved response (0: none)
-  std::vector<Complex> ramanTransform;  // F of the sampled dT h_R, lag 0 at index N/2 (N values)
+  std::vector<Complex> ramanTransform;  // H(w) per frequency sample (N values; see above)
   std::vector<std::string> warnings;    // tables extended beyond their range, and the like
+  // The frequencies (rad/ps from the carrier) a table covers, for each table
+  // the grid reaches beyond, with its warning; w0 + w <= 0 lies beyond all.
+  struct TableReach {
+    std::size_t warning;
+    double lowest, highest;
+  };
+  std::vector<TableReach> tableReaches;
   // A saturable gain: g0(w)/2 of the field per metre, which the nonlinear
   // part multiplies by 1/(1 + E/E_sat) with E the energy of the field it is
   // given (an unsaturated gain is part of linear instead). Empty: none.
@@ -50,8 +67,31 @@ struct FibreModel {
 // cannot be put on its grid (a pulse table outside the window, ...).
 std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model);
 
-// The fraction of a field's energy within the outer sixteenth of the window
-// at either edge (a window that holds the pulse has next to none there).
+// A pulse table ([pulse] shape = "file") whose times reach beyond the time
+// window, or a measured spectrum (shape = "spectrum") with more than 1e-6 of
+// its energy beyond the grid's frequencies or none on them: the text of the
+// fault, known before any grid is built (a bad table, which the caller
+// reports as such).
+std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run);
+
+// Ends each table's warning with the largest fraction of a trace's energy
+// that lay beyond the table, and where (spectra: per trace, at distances).
+void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Complex>>& spectra,
+                           const std::vector<double>& distances);
+
+// Warns, once for the run, when a trace had more than kEdgeFraction of its
+// energy in the outer sixteenths of the time window (advice: a wider
+// window), of the frequency window (more samples: a finer dT), or both, and
+// when one had more than kUnphysicalFraction at w0 + w <= 0; each names the
+// worst trace. fields and spectra: per trace (an empty one is skipped).
+inline constexpr double kEdgeFraction = 1e-4;
+inline constexpr double kUnphysicalFraction = 1e-7;
+void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Complex>>& fields,
+                         const std::vector<std::vector<Complex>>& spectra, const std::vector<double>& distances);
+
+// The fraction of a field's (or a spectrum's) energy within the outer
+// sixteenth of its window at either edge (a window that holds the pulse, or
+// a grid that resolves it, has next to none there).
 double NearEdgeFraction(const std::vector<Complex>& field);
 
 // The input pulse on the model's grid (N values): the shape, scaled by its

@@ -25,6 +25,7 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   if (!plan) throw std::bad_alloc();
   m_plan.emplace(std::move(*plan.plan));
   if (model.ramanFraction > 0) m_convolved.resize(n);
+  if (!model.areaScale.empty()) m_scaled.resize(n);
   m_work.resize(2 * n);
   for (CachedFactor& cached : m_factors) cached.factor.resize(n);
   for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_interaction,
@@ -61,8 +62,15 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
       if (linearRaman) m_slope[i] = Complex(m_intensity[i], 0.0);
     }
   };
-  Transform(false, in, m_field.data(), intensity);
-  const double gainScale = SaturatedGainScale();
+  if (m_model.areaScale.empty()) {
+    Transform(false, in, m_field.data(), intensity);
+  } else {
+    // B = F^-1[s A]: the field the Kerr overlap of a frequency-dependent area sees.
+    const double* s = m_model.areaScale.data();
+    ForEachIndex(m_pool, m_count, [&](std::size_t k) { m_scaled[k] = Complex(in[k].re * s[k], in[k].im * s[k]); });
+    Transform(false, m_scaled.data(), m_field.data(), intensity);
+  }
+  const double gainScale = SaturatedGainScale(in);
 
   if (convolved) {
     // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
@@ -90,7 +98,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   Transform(true, m_product.data(), out, scale);
 
   if (linearRaman) {
-    // - i gamma T_R F[A d|A|^2/dT], the derivative taken spectrally (-i w).
+    // - i gamma0 T_R s F[B d|B|^2/dT], the derivative taken spectrally (-i w).
     auto differentiate = [&](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) {
         const double w = m_model.omega[k];
@@ -114,21 +122,23 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   }
 }
 
-// A saturable gain's 1/(1 + E/E_sat), E = dT sum |A|^2 of the field whose
-// intensity the evaluation has just formed; summed in blocks fixed by N, as
-// the error norm is. 0 without such a gain.
-double InteractionPicture::SaturatedGainScale() {
+// A saturable gain's 1/(1 + E/E_sat), E = dT sum |A|^2 = (dT/N) sum |S|^2 of
+// the spectrum S the evaluation is given (the field itself, whatever the
+// Kerr term makes of it); summed in blocks fixed by N, as the error norm is.
+// 0 without such a gain.
+double InteractionPicture::SaturatedGainScale(const Complex* in) {
   if (m_model.saturableGain.empty()) return 0.0;
   const std::size_t n = m_count;
   ForEachIndex(m_pool, m_partialEnergy.size(), [&](std::size_t block) {
     double sum = 0;
     const std::size_t last = std::min(n, (block + 1) * kNormBlock);
-    for (std::size_t i = block * kNormBlock; i < last; ++i) sum += m_intensity[i];
+    for (std::size_t k = block * kNormBlock; k < last; ++k) sum += in[k].re * in[k].re + in[k].im * in[k].im;
     m_partialEnergy[block] = sum;
   });
   double sum = 0;
   for (const double part : m_partialEnergy) sum += part;
-  return 1 / (1 + sum * m_model.dT / m_model.saturationEnergy);
+  const double energy = sum * m_model.dT / static_cast<double>(n);
+  return 1 / (1 + energy / m_model.saturationEnergy);
 }
 
 const Complex* InteractionPicture::HalfStepFactor(double h) {

@@ -72,8 +72,8 @@ class InteractionPicture {
   // a ladder of sizes, so most steps find their factor made (the cosine and
   // sine of N phases cost as much as several transforms).
   const Complex* HalfStepFactor(double h);
-  // The factor 1/(1 + E/E_sat) of a saturable gain at the field just formed.
-  double SaturatedGainScale();
+  // The factor 1/(1 + E/E_sat) of a saturable gain at the spectrum in.
+  double SaturatedGainScale(const Complex* in);
 
   const FibreModel& m_model;
   std::size_t m_count;
@@ -95,5 +95,6 @@ class InteractionPicture {
   std::vector<double> m_partialDifference, m_partialNorm;  // per block of the error norm
   std::vector<double> m_partialEnergy;  // per block of a saturable gain's energy
   std::vector<Complex> m_convolved;
+  std::vector<Complex> m_scaled;  // s A, with an effective-area table
   std::uint64_t m_transforms = 0;
 };

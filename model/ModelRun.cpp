@@ -188,6 +188,8 @@ ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options)
     Travel travel(run, options, results);
     travel.Go();
     if (results.stats.smallestStep == 0) results.stats.smallestStep = travel.SmallestLanding();
+    NoteLightBeyondTables(results.model, results.spectra, results.distances);
+    NoteLightAtTheEdges(results.model, results.fields, results.spectra, results.distances);
   } catch (const std::bad_alloc&) {
     results = ModelResults{};  // what the run holds goes back before the failure is told
     results.failure = "out of memory";

@@ -67,8 +67,15 @@ struct FibreDescription {
 
 enum class RamanModel { none, linear, blowWood, linAgrawal, hollenbeckCantrell };
 
+// How a convolved response enters the grid: its transform H(w) in closed
+// form at the grid's frequencies (the convolution of the band-limited
+// intensity with the response wrapped onto the periodic window), or the
+// response sampled at the grid's times and scaled to a discrete integral of 1.
+enum class RamanDiscretisation { analytic, sampled };
+
 struct RamanDescription {
   RamanModel model = RamanModel::none;
+  RamanDiscretisation discretisation = RamanDiscretisation::analytic;
   double fraction = 0.0;  // f_R
   double tau1 = 0.0122;   // ps (Blow-Wood)
   double tau2 = 0.032;    // ps

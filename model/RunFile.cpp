@@ -11,6 +11,7 @@
 
 #include <toml++/toml.h>
 
+#include "common/NearestName.h"
 #include "model/NumberTableReader.h"
 
 namespace {
@@ -31,7 +32,7 @@ const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
        {"length_m", "betas_psk_per_km", "dispersion_file", "dispersion_quantity", "loss_db_per_km", "loss_file",
         "gamma_per_w_km", "n2_m2_per_w", "effective_area_um2", "effective_area_file", "gain_db_per_m", "gain_file",
         "saturation_energy_nj"}},
-      {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs"}},
+      {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs", "discretisation"}},
       {"nonlinearity", {"self_steepening", "shock_time_fs"}},
       {"grid", {"samples", "window_ps"}},
       {"output", {"traces", "saves", "table", "pictures", "coherence", "coherence_picture"}},
@@ -232,18 +233,25 @@ class Reader {
     for (auto&& [key, node] : m_root) {
       const std::string name(key.str());
       const auto entry = known.find(name);
-      if (entry == known.end())
-        throw RunFileError{Where(m_file, key.source()) + ": unknown section or key \"" + name + "\" (expected " +
-                           JoinWords(sections) + ")"};
+      if (entry == known.end()) {
+        std::vector<std::string> names;
+        for (const auto& [section, keys] : known) names.push_back(section);
+        const auto near = NearestName(name, names);
+        throw RunFileError{Where(m_file, key.source()) + ": unknown section or key \"" + name + "\" (" +
+                           (near ? "did you mean [" + *near + "]?" : "expected " + JoinWords(sections)) + ")"};
+      }
       if (!node.is_table())
         throw RunFileError{Where(m_file, key.source()) + ": \"" + name + "\" must be a section [" + name + "]"};
       for (auto&& [inner, value] : *node.as_table()) {
         const std::string innerName(inner.str());
         bool found = false;
         for (const std::string& k : entry->second) found = found || k == innerName;
-        if (!found)
-          throw RunFileError{Where(m_file, inner.source()) + ": [" + name + "] unknown key \"" + innerName +
-                             "\" (expected one of " + JoinWords(entry->second) + ")"};
+        if (!found) {
+          const auto near = NearestName(innerName, entry->second);
+          throw RunFileError{Where(m_file, inner.source()) + ": [" + name + "] unknown key \"" + innerName + "\" (" +
+                             (near ? "did you mean " + *near + "?" : "expected one of " + JoinWords(entry->second)) +
+                             ")"};
+        }
       }
     }
   }
@@ -474,6 +482,11 @@ class Reader {
       raman.NotWith("tau2_fs", "only with model = \"blow-wood\"");
     }
     if (r.model != RamanModel::linear) raman.NotWith("t_r_fs", "only with model = \"linear\"");
+    if (r.model == RamanModel::none || r.model == RamanModel::linear) {
+      raman.NotWith("discretisation", "only with a response: model = \"blow-wood\", \"lin-agrawal\" or \"hollenbeck-cantrell\"");
+    } else if (raman.Choice("discretisation", {"analytic", "sampled"}).value_or("analytic") == "sampled") {
+      r.discretisation = RamanDiscretisation::sampled;
+    }
     switch (r.model) {
       case RamanModel::none:
         raman.NotWith("fraction", "no Raman response with model = \"none\"");

@@ -29,8 +29,10 @@ CanvasRecordingScope::CanvasRecordingScope() : m_previous(t_recording) { t_recor
 CanvasRecordingScope::~CanvasRecordingScope() { t_recording = m_previous; }
 bool CanvasRecordingScope::Active() { return t_recording; }
 
-void ReplayRecording(const CanvasRecording& recording, QPainter& painter) {
-  for (const CanvasOperation& operation : recording.operations) {
+void ReplayRecording(const CanvasRecording& recording, QPainter& painter, std::size_t first, ReplayEdges edges) {
+  const bool smooth = edges == ReplayEdges::antialiased;
+  for (std::size_t index = first; index < recording.operations.size(); ++index) {
+    const CanvasOperation& operation = recording.operations[index];
     if (operation.clip.isEmpty()) continue;
     painter.save();
     painter.setClipRect(operation.clip, Qt::IntersectClip);
@@ -42,14 +44,14 @@ void ReplayRecording(const CanvasRecording& recording, QPainter& painter) {
         if (operation.points.size() < 2) break;
         QPainterPath path(Centre(operation.points.front()));
         for (qsizetype i = 1; i < operation.points.size(); ++i) path.lineTo(Centre(operation.points[i]));
-        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::Antialiasing, smooth);
         painter.strokePath(path, PenOf(operation));
         break;
       }
       case CanvasOperation::Kind::polygon: {
         QPolygonF polygon;
         for (const QPoint& p : operation.points) polygon << Centre(p);
-        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::Antialiasing, smooth);
         painter.setPen(PenOf(operation));
         painter.setBrush(operation.brush);
         painter.drawPolygon(polygon, Qt::OddEvenFill);

@@ -13,6 +13,7 @@
 #include <QPolygon>
 #include <QRect>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,15 @@ class CanvasRecordingScope {
   bool m_previous;
 };
 
-// Draws the operations in canvas pixels on painter (which the caller may have
-// scaled), antialiased: lines run through pixel centres, as the PNG's do.
-void ReplayRecording(const CanvasRecording& recording, QPainter& painter);
+// How a replay draws lines and fills: antialiased for pictures of any
+// scale (SVG, PDF, a larger PNG), or aliased, as the canvas draws them, for a
+// window's screen at its device pixel ratio, where that is many times faster
+// for thousands of traces and still draws at the screen's own pixels. Text is
+// antialiased either way.
+enum class ReplayEdges { antialiased, aliased };
+
+// Draws the operations from the first-th on, in canvas pixels, on painter
+// (which the caller may have scaled): lines run through pixel centres, as
+// the canvas's do.
+void ReplayRecording(const CanvasRecording& recording, QPainter& painter, std::size_t first = 0,
+                     ReplayEdges edges = ReplayEdges::antialiased);

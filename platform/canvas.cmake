@@ -5,6 +5,7 @@ add_library(zova_canvas STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CanvasText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CanvasRecording.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VectorPicture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowBackBuffer.cpp
 )
 zova_warnings(zova_canvas)
 zova_layer(zova_canvas platform)

@@ -4,6 +4,7 @@
 add_library(zova_platform STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MessageBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileBytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Documents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShippedFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkingFolder.cpp

@@ -1,9 +1,6 @@
 #include "plot/CPlotterDlg.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -17,6 +14,7 @@
 #include "platform/CommandMenu.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowBackBuffer.h"
 #include "plot/CPlotterAboutDlg.h"
 #include "plot/PlotPictureCommands.h"
 #include "plotmodel/PlotCommands.h"
@@ -77,7 +75,8 @@ CPlotterDlg::CPlotterDlg(QWidget* solverWindow)
     : QWidget(nullptr, Qt::Window),
       m_solverWindow(solverWindow),
       m_client(new PlotClientArea(*this)),
-      m_form(*this, res::kDialogPlotter, m_client) {
+      m_form(*this, res::kDialogPlotter, m_client),
+      m_backBuffer(std::make_unique<WindowBackBuffer>()) {
   setAttribute(Qt::WA_DeleteOnClose);
   m_client->setMouseTracking(false);  // moves arrive only while a button is held
   connect(&Menu(), &CommandMenu::commandTriggered, this, &CPlotterDlg::OnCommand);
@@ -89,6 +88,7 @@ CPlotterDlg::CPlotterDlg(QWidget* solverWindow)
 CPlotterDlg::~CPlotterDlg() = default;
 
 CommandMenu& CPlotterDlg::Menu() const { return *m_form.Menu(); }
+const QImage& CPlotterDlg::BackBuffer() const { return m_backBuffer->Pixels(); }
 QWidget& CPlotterDlg::ClientArea() const { return *m_client; }
 
 void CPlotterDlg::Create() {
@@ -138,23 +138,23 @@ QImage CPlotterDlg::Picture() {
   // Painting is repeatable (the painters only read the model), so bringing
   // the back buffer up to date now gives the pixels of the next paint.
   RenderBackBuffer(m_client->size());
-  return m_backBuffer;
+  return m_backBuffer->Pixels();
 }
 
 void CPlotterDlg::OnCopyPicture() {
-  const QImage picture = Picture();
-  if (!picture.isNull()) CopyPlotPicture(m_model, picture, devicePixelRatioF());
+  const RecordedPaint picture = RecordPlotPicture(m_model, m_client->size());
+  if (!picture.pixels.isNull()) CopyPlotPicture(picture, m_client->devicePixelRatioF());
 }
 
 void CPlotterDlg::OnSavePicture() {
   // The picture of the moment of the key: an animation goes on meanwhile.
-  const QImage picture = Picture();
-  if (picture.isNull()) return;
+  const RecordedPaint picture = RecordPlotPicture(m_model, m_client->size());
+  if (picture.pixels.isNull()) return;
   const FileDialogRequest request = SavePictureDialog();
   const std::optional<std::string> path = RunFileDialog(request);
   if (!path || path->empty()) return;
   const std::string file = WithDefaultExtension(*path, request.defaultExtension);
-  const std::string error = SavePlotPicture(m_model, picture, file);
+  const std::string error = SavePlotPicture(picture, file);
   if (error.empty()) return;
   ShowMessageBox(this, "Unable to save the picture to\n\r" + file + "\n\r" + error, "Error", MessageIcon::error);
 }
@@ -208,23 +208,13 @@ void CPlotterDlg::ClientResized(QSize size) {
 void CPlotterDlg::PaintClient(QWidget& client) {
   RenderBackBuffer(client.size());
   QPainter painter(&client);
-  painter.drawImage(0, 0, m_backBuffer);
+  painter.drawImage(0, 0, m_backBuffer->Screen());
 }
 
 void CPlotterDlg::RenderBackBuffer(QSize size) {
-  if (m_backBuffer.size() != size) {
-    m_backBuffer = QImage(size, QImage::Format_RGB32);
-    m_eraseBeforePaint = true;
-  }
-  if (!m_backBuffer.isNull()) {
-    if (m_eraseBeforePaint) {
-      const Rgb background = DialogBackgroundColour();
-      m_backBuffer.fill(QColor(background.r, background.g, background.b));
-    }
-    m_eraseBeforePaint = false;
-    if (m_model.m_dataReady) {
-      Canvas window(m_backBuffer);
-      PaintPlot(window, m_model);
-    }
-  }
+  if (m_backBuffer->Fit(size, m_client->devicePixelRatioF())) m_eraseBeforePaint = true;
+  if (m_backBuffer->Pixels().isNull()) return;
+  if (m_eraseBeforePaint) m_backBuffer->Erase(DialogBackgroundColour());
+  m_eraseBeforePaint = false;
+  if (m_model.m_dataReady) m_backBuffer->Paint([this](Canvas& window) { PaintPlot(window, m_model); });
 }

@@ -6,11 +6,14 @@
 // a repaint with erasing first fills with the dialog background. Closing it
 // (Close Figure, Ctrl+W, Enter, Esc, the close box) deletes it and its
 // copies. Copy Picture (Ctrl+C) and Save Picture (Ctrl+S) copy and save the
-// picture; the shortcuts are those of the menu items.
+// picture; the shortcuts are those of the menu items. At a device pixel
+// ratio above 1 the window shows its paint drawn at that ratio
+// (platform/WindowBackBuffer.h); pictures are saved at the client size.
 #include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <memory>
 
 #include "platform/TemplateForm.h"
 #include "plotmodel/PlotModel.h"
@@ -18,6 +21,7 @@
 
 class CommandMenu;
 class PlotClientArea;
+class WindowBackBuffer;
 
 class CPlotterDlg : public QWidget {
   Q_OBJECT
@@ -37,15 +41,17 @@ class CPlotterDlg : public QWidget {
 
   CommandMenu& Menu() const;
   QWidget& ClientArea() const;
-  const QImage& BackBuffer() const { return m_backBuffer; }
+  // The back buffer at one pixel per logical pixel (the window shows it
+  // drawn again at its device pixel ratio when that is above 1).
+  const QImage& BackBuffer() const;
 
   // Carries out what a model function returned.
   void Apply(const PlotReaction& reaction);
 
-  // The window's picture as its next paint shows it.
+  // The window's picture as its next paint shows it, at the client size.
   QImage Picture();
   void OnCopyPicture();  // Copy Picture, Ctrl+C: the picture to the clipboard
-  void OnSavePicture();  // Save Picture, Ctrl+S: the picture to a PNG file the user names
+  void OnSavePicture();  // Save Picture, Ctrl+S: the picture to a PNG, SVG or PDF file the user names
 
  public slots:
   void OnCommand(int command);
@@ -68,7 +74,7 @@ class CPlotterDlg : public QWidget {
   QPointer<QWidget> m_solverWindow;
   PlotClientArea* m_client;
   TemplateForm m_form;
-  QImage m_backBuffer;
+  std::unique_ptr<WindowBackBuffer> m_backBuffer;
   bool m_eraseBeforePaint = true;
   QSize m_modelClientSize;  // the client size the model was last told of
   int m_animationTimer = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // A picture as the bytes of a file: PNG, SVG or PDF. One paint is recorded as
-// vector operations beside its pixels (platform/CanvasRecording.h). At the
+// vector operations beside its pixels (platform/VectorPicture.h). At the
 // paint's own size the PNG is those pixels; at a larger size every picture is
 // the recording scaled, so that text and lines grow with it; SVG and PDF are
 // always the recording.
@@ -9,9 +9,8 @@
 #include <functional>
 
 #include "platform/Canvas.h"
+#include "platform/VectorPicture.h"
 #include "plotmodel/PlotModel.h"
-
-enum class PictureFormat { png, svg, pdf };
 
 // paint draws on a canvas of paintWidth x paintHeight that starts filled with
 // background; the file's picture is width x height, the paint scaled by

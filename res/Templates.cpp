@@ -181,6 +181,8 @@ const MenuTemplate* FindMenuTemplate(int id) {
   return nullptr;
 }
 
+std::span<const MenuTemplate> MenuTemplates() { return kMenus; }
+
 const char* LoadResourceString(int id) {
   if (id == kStringAboutBox) return "&About ZOVA...";
   return nullptr;

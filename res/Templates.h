@@ -95,6 +95,8 @@ struct MenuTemplate {
 
 // nullptr when no menu has that number.
 const MenuTemplate* FindMenuTemplate(int id);
+// Every menu of the program.
+std::span<const MenuTemplate> MenuTemplates();
 
 // The text of a string resource; nullptr when there is none.
 const char* LoadResourceString(int id);

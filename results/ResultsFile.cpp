@@ -1,13 +1,18 @@
 #include "results/ResultsFile.h"
 
 #include "model/RunDescription.h"
-#include "results/ChunkCompression.h"
+#include "results/ChunkedTable.h"
+#include "results/ContainedWrite.h"
+#include "results/Hdf5Handle.h"
+#include "results/MatlabFile.h"
+#include "results/ScratchFile.h"
 
+#include <H5DSpublic.h>
 #include <hdf5.h>
 
 #include <algorithm>
-#include <bit>
-#include <thread>
+#include <functional>
+#include <new>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,35 +21,7 @@
 
 namespace {
 
-// One HDF5 identifier, closed with its own function when it goes.
-class Handle {
- public:
-  using Closer = herr_t (*)(hid_t);
-  Handle() = default;
-  Handle(hid_t id, Closer closer) : m_id(id), m_closer(closer) {}
-  ~Handle() { Reset(); }
-  Handle(Handle&& other) noexcept : m_id(std::exchange(other.m_id, H5I_INVALID_HID)), m_closer(other.m_closer) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      m_id = std::exchange(other.m_id, H5I_INVALID_HID);
-      m_closer = other.m_closer;
-    }
-    return *this;
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  hid_t Id() const { return m_id; }
-  bool Valid() const { return m_id >= 0; }
-  void Reset() {
-    if (m_id >= 0 && m_closer != nullptr) m_closer(m_id);
-    m_id = H5I_INVALID_HID;
-  }
-
- private:
-  hid_t m_id = H5I_INVALID_HID;
-  Closer m_closer = nullptr;
-};
+using Handle = Hdf5Handle;
 
 // HDF5 prints its error stack to standard error by default; our callers say
 // what went wrong in their own words.
@@ -56,7 +33,13 @@ void QuietLibrary() {
   (void)quiet;
 }
 
-constexpr std::size_t kChunkBytesLimit = std::size_t{1} << 30;  // HDF5's own limit is 4 GB per chunk
+// The library sets itself up on its first call and crashes there when
+// memory runs out (it does not check its allocations): set it up at the
+// program's start, not after a run that has taken the memory.
+const bool g_libraryReady = [] {
+  QuietLibrary();
+  return true;
+}();
 
 Handle ComplexMemoryType() {
   Handle type(H5Tcreate(H5T_COMPOUND, sizeof(Complex)), H5Tclose);
@@ -81,85 +64,57 @@ class Writer {
   std::string error;
 
   Handle Group(const char* name) {
-    Handle group(H5Gcreate2(m_file, name, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose);
+    const Handle properties = TimelessProperties(H5P_GROUP_CREATE);
+    Handle group(H5Gcreate2(m_file, name, H5P_DEFAULT, properties.Id(), H5P_DEFAULT), H5Gclose);
     Check(group.Valid(), std::string("group ") + name);
     return group;
   }
 
-  void Vector(hid_t where, const char* name, const double* values, std::size_t count, const char* unit) {
-    if (!ok) return;
+  Handle Vector(hid_t where, const char* name, const double* values, std::size_t count, const char* unit) {
+    if (!ok) return {};
     const hsize_t dims[1] = {count};
     Handle space(H5Screate_simple(1, dims, nullptr), H5Sclose);
-    Handle set(H5Dcreate2(where, name, H5T_IEEE_F64LE, space.Id(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Dclose);
-    if (!Check(set.Valid(), name)) return;
+    const Handle properties = TimelessProperties(H5P_DATASET_CREATE);
+    Handle set(H5Dcreate2(where, name, H5T_IEEE_F64LE, space.Id(), H5P_DEFAULT, properties.Id(), H5P_DEFAULT),
+               H5Dclose);
+    if (!Check(set.Valid(), name)) return {};
     if (count > 0) Check(H5Dwrite(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values) >= 0, name);
     if (unit != nullptr) TextAttribute(set.Id(), "unit", unit);
+    return set;
   }
 
   // M x N, one chunk per trace. rowAt(r) gives row r's first element.
-  template <typename RowAt>
-  void Table(hid_t where, const char* name, hid_t fileType, hid_t memoryType, std::size_t elementBytes, int rows,
-             int columns, RowAt rowAt) {
-    if (!ok) return;
-    const hsize_t dims[2] = {static_cast<hsize_t>(rows), static_cast<hsize_t>(columns)};
-    Handle space(H5Screate_simple(2, dims, nullptr), H5Sclose);
-    Handle properties(H5Pcreate(H5P_DATASET_CREATE), H5Pclose);
-    const bool chunked =
-        rows > 0 && columns > 0 && static_cast<std::size_t>(columns) * elementBytes <= kChunkBytesLimit;
-    if (chunked) {
-      const hsize_t chunk[2] = {1, static_cast<hsize_t>(columns)};
-      H5Pset_chunk(properties.Id(), 2, chunk);
-      // The exponent bytes of neighbouring samples agree: shuffled, they deflate.
-      H5Pset_shuffle(properties.Id());
-      H5Pset_deflate(properties.Id(), 1);
-    }
-    Handle set(H5Dcreate2(where, name, fileType, space.Id(), H5P_DEFAULT, properties.Id(), H5P_DEFAULT), H5Dclose);
-    if (!Check(set.Valid(), name)) return;
-    const hsize_t rowDims[2] = {1, static_cast<hsize_t>(columns)};
-    if (chunked && WriteCompressedRows(set.Id(), rows, columns, elementBytes, rowAt)) {
-      m_lastTable = std::move(set);
-      return;
-    }
-    Handle rowSpace(H5Screate_simple(2, rowDims, nullptr), H5Sclose);
-    for (int r = 0; r < rows && ok; ++r) {
-      const hsize_t start[2] = {static_cast<hsize_t>(r), 0};
-      Handle fileSpace(H5Dget_space(set.Id()), H5Sclose);
-      H5Sselect_hyperslab(fileSpace.Id(), H5S_SELECT_SET, start, nullptr, rowDims, nullptr);
-      Check(H5Dwrite(set.Id(), memoryType, rowSpace.Id(), fileSpace.Id(), H5P_DEFAULT, rowAt(r)) >= 0, name);
-    }
-    m_lastTable = std::move(set);
+  Handle Table(hid_t where, const char* name, hid_t fileType, hid_t memoryType, std::size_t elementBytes, int rows,
+               int columns, const std::function<const void*(int)>& rowAt) {
+    if (!ok) return {};
+    Handle set = WriteTable(where, name, fileType, memoryType, elementBytes, TableShape{rows, columns, false}, rowAt,
+                            error);
+    if (!set.Valid()) ok = false;
+    return set;
   }
-  hid_t LastTable() const { return m_lastTable.Id(); }
 
-  // The chunks (one per trace) compressed here, on several threads, and
-  // handed to the library as they are stored. False when any could not be
-  // made (the caller then writes through the library's own filters).
-  template <typename RowAt>
-  bool WriteCompressedRows(hid_t set, int rows, int columns, std::size_t elementBytes, RowAt rowAt) {
-    if constexpr (std::endian::native != std::endian::little) return false;
-    const std::size_t rowBytes = static_cast<std::size_t>(columns) * elementBytes;
-    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const int batch = threads * 4;
-    std::vector<std::vector<unsigned char>> chunks(static_cast<std::size_t>(batch));
-    for (int first = 0; first < rows; first += batch) {
-      const int count = std::min(batch, rows - first);
-      const auto compress = [&](int worker) {
-        for (int k = worker; k < count; k += threads)
-          chunks[static_cast<std::size_t>(k)] =
-              ShuffleAndDeflate(reinterpret_cast<const unsigned char*>(rowAt(first + k)), rowBytes, elementBytes);
-      };
-      std::vector<std::thread> pool;
-      for (int worker = 1; worker < threads && worker < count; ++worker) pool.emplace_back(compress, worker);
-      compress(0);
-      for (std::thread& thread : pool) thread.join();
-      for (int k = 0; k < count; ++k) {
-        const std::vector<unsigned char>& chunk = chunks[static_cast<std::size_t>(k)];
-        if (chunk.empty()) return false;
-        const hsize_t offset[2] = {static_cast<hsize_t>(first + k), 0};
-        if (H5Dwrite_chunk(set, H5P_DEFAULT, 0, offset, chunk.size(), chunk.data()) < 0) return false;
-      }
-    }
-    return true;
+  // Each table's first dimension counts traces (/axes/distance), its second
+  // samples (/axes/time or /axes/frequency).
+  struct Dimensions {
+    hid_t table, rows, columns;
+  };
+  void DimensionScales(std::initializer_list<Dimensions> tables, std::initializer_list<std::pair<hid_t, const char*>> scales) {
+    if (!ok) return;
+    for (const auto& [scale, name] : scales) Check(H5DSset_scale(scale, name) >= 0, std::string("the scale ") + name);
+    for (const Dimensions& table : tables)
+      Check(ok && H5DSattach_scale(table.table, table.rows, 0) >= 0 && H5DSattach_scale(table.table, table.columns, 1) >= 0,
+            "the dimension scales of the fields");
+  }
+
+  // A one-dimensional dataset along scale (when both were written).
+  void Attach(hid_t set, hid_t scale) {
+    if (!ok || set < 0 || scale < 0) return;
+    Check(H5DSattach_scale(set, scale, 0) >= 0, "a dimension scale");
+  }
+
+  void HardLink(hid_t file, const char* target, hid_t group, const char* name) {
+    if (!ok) return;
+    Check(H5Lcreate_hard(file, target, group, name, H5P_DEFAULT, H5P_DEFAULT) >= 0, std::string("the link ") + name);
   }
 
   void TextAttribute(hid_t where, const char* name, const std::string& value) {
@@ -198,7 +153,6 @@ class Writer {
     return condition;
   }
   hid_t m_file;
-  Handle m_lastTable;
 };
 
 // ---- reading -----------------------------------------------------------------
@@ -277,13 +231,29 @@ struct Reader {
     return H5Tequal(type, expected.Id()) > 0;
   }
 
-  // Stored as this program and h5py store them: contiguous, or in chunks of
-  // whole rows through no filters but shuffle and deflate.
+  // Stored as this program and h5py store them: in the file itself,
+  // contiguous, or in chunks of whole rows, every one of them written,
+  // through no filters but shuffle, deflate and Fletcher32.
   bool PlainStorage(hid_t set, const char* path, int rank, const hsize_t* dims) {
     Handle properties(H5Dget_create_plist(set), H5Pclose);
     if (!properties.Valid()) return Fail(std::string(path) + " has no storage properties");
+    // Raw data declared to lie in other files would be read from wherever
+    // the file says: another user's files, devices, FIFOs.
+    if (H5Pget_external_count(properties.Id()) != 0)
+      return Fail(std::string(path) +
+                  " keeps its values in other files (external storage): stored in a way this program does not read");
+    hsize_t elements = 1;
+    for (int d = 0; d < rank; ++d) elements *= dims[d];
+    Handle type(H5Dget_type(set), H5Tclose);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(elements) * (type.Valid() ? H5Tget_size(type.Id()) : 0);
     const H5D_layout_t layout = H5Pget_layout(properties.Id());
-    if (layout == H5D_CONTIGUOUS || layout == H5D_COMPACT) return true;
+    if (layout == H5D_COMPACT) return true;
+    if (layout == H5D_CONTIGUOUS) {
+      if (elements > 0 && H5Dget_storage_size(set) < bytes)
+        return Fail(std::string(path) + " claims " + std::to_string(elements) +
+                    " values but its data were never written (the file holds fewer bytes)");
+      return true;
+    }
     if (layout != H5D_CHUNKED) return Fail(std::string(path) + " is stored in a way this program does not read");
     hsize_t chunk[2] = {0, 0};
     if (H5Pget_chunk(properties.Id(), rank, chunk) != rank)
@@ -298,10 +268,57 @@ struct Reader {
       std::size_t values = 0;
       const H5Z_filter_t filter = H5Pget_filter2(properties.Id(), static_cast<unsigned>(k), &flags, &values, nullptr,
                                                  0, nullptr, nullptr);
-      if (filter != H5Z_FILTER_DEFLATE && filter != H5Z_FILTER_SHUFFLE)
+      if (filter != H5Z_FILTER_DEFLATE && filter != H5Z_FILTER_SHUFFLE && filter != H5Z_FILTER_FLETCHER32)
         return Fail(std::string(path) + " is compressed by a filter other than shuffle and deflate");
     }
+    // Chunks never written read as zeros: a file of a few kilobytes could
+    // claim gigabytes that way. Every chunk must be in the file.
+    hsize_t expected = 1;
+    for (int d = 0; d < rank; ++d) expected *= (dims[d] + chunk[d] - 1) / chunk[d];
+    hsize_t stored = 0;
+    Handle space(H5Dget_space(set), H5Sclose);
+    if (!space.Valid() || H5Dget_num_chunks(set, space.Id(), &stored) < 0) return Fail(std::string(path) + " has an unreadable chunk index");
+    if (elements > 0 && stored != expected)
+      return Fail(std::string(path) + " claims " + std::to_string(expected) + " chunks, but " +
+                  std::to_string(stored) + " are in the file: part of it was never written");
     return true;
+  }
+
+  // After a failed read of a chunked table: the first trace whose chunk does
+  // not read, and whether its checksum said so.
+  std::string NameDamagedRow(hid_t set, const char* path, hid_t memoryType, std::size_t elementBytes, hsize_t rows,
+                             hsize_t columns) {
+    std::vector<unsigned char> row(static_cast<std::size_t>(columns) * elementBytes);
+    const hsize_t rowDims[2] = {1, columns};
+    Handle rowSpace(H5Screate_simple(2, rowDims, nullptr), H5Sclose);
+    for (hsize_t r = 0; r < rows; ++r) {
+      const hsize_t start[2] = {r, 0};
+      Handle fileSpace(H5Dget_space(set), H5Sclose);
+      H5Sselect_hyperslab(fileSpace.Id(), H5S_SELECT_SET, start, nullptr, rowDims, nullptr);
+      H5Eclear2(H5E_DEFAULT);
+      if (H5Dread(set, memoryType, rowSpace.Id(), fileSpace.Id(), H5P_DEFAULT, row.data()) >= 0) continue;
+      const bool checksum = ErrorStackMentions("Fletcher32") || ErrorStackMentions("checksum");
+      return std::string(path) + ": the chunk of trace " + std::to_string(r) +
+             (checksum ? " fails its Fletcher32 checksum: the file is damaged"
+                       : " cannot be read (the file may be truncated or damaged)");
+    }
+    return std::string(path) + " cannot be read (the file may be truncated or damaged)";
+  }
+
+  static bool ErrorStackMentions(const char* word) {
+    struct Search {
+      const char* word;
+      bool found;
+    } search{word, false};
+    H5Ewalk2(
+        H5E_DEFAULT, H5E_WALK_DOWNWARD,
+        [](unsigned, const H5E_error2_t* entry, void* data) -> herr_t {
+          auto* s = static_cast<Search*>(data);
+          if (entry->desc != nullptr && std::strstr(entry->desc, s->word) != nullptr) s->found = true;
+          return 0;
+        },
+        &search);
+    return search.found;
   }
 
   bool Vector(const char* path, hsize_t expected, const char* countName, std::vector<double>& out) {
@@ -362,6 +379,68 @@ struct Reader {
     return text;
   }
 };
+
+// Every link of the file stays inside it: no external link (to another
+// file), no link of a kind the library leaves to plug-ins, and no soft link
+// whose target runs through anything but hard links of this file. Checked
+// before any path is followed, since following one opens what it names.
+struct LinkSearch {
+  hid_t file;
+  std::string problem;
+  std::size_t visited = 0;
+};
+
+bool HardPath(hid_t file, const std::string& path) {
+  std::size_t from = 1;
+  while (from <= path.size()) {
+    const std::size_t slash = path.find('/', from);
+    const std::string prefix = path.substr(0, slash);
+    if (prefix.size() > 1 && prefix.back() != '/') {
+      if (H5Lexists(file, prefix.c_str(), H5P_DEFAULT) <= 0) return true;  // dangling: leads nowhere
+      H5L_info_t info;
+      if (H5Lget_info(file, prefix.c_str(), &info, H5P_DEFAULT) < 0 || info.type != H5L_TYPE_HARD) return false;
+    }
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  return true;
+}
+
+herr_t CheckLink(hid_t group, const char* name, const H5L_info_t* info, void* data) {
+  auto* search = static_cast<LinkSearch*>(data);
+  if (++search->visited > 100000) {
+    search->problem = "the file holds more than 100000 links: not a results file";
+    return 1;
+  }
+  const std::string path = std::string("/") + name;
+  if (info->type == H5L_TYPE_HARD) return 0;
+  if (info->type == H5L_TYPE_SOFT && info->u.val_size > 0 && info->u.val_size < 4096) {
+    std::string target(info->u.val_size, '\0');
+    if (H5Lget_val(group, name, target.data(), target.size(), H5P_DEFAULT) >= 0) {
+      target.resize(std::strlen(target.c_str()));
+      if (target.empty() || target[0] != '/') {
+        const std::size_t slash = path.rfind('/');
+        target = path.substr(0, slash + 1) + target;
+      }
+      if (target.find("/../") == std::string::npos && target.find("/./") == std::string::npos &&
+          HardPath(search->file, target))
+        return 0;
+    }
+    search->problem = path + " is a soft link that leaves the file's own objects: stored in a way this program does not read";
+    return 1;
+  }
+  search->problem = path + (info->type == H5L_TYPE_EXTERNAL ? " is a link to another file" : " is a link of a kind this program does not follow") +
+                    ": stored in a way this program does not read";
+  return 1;
+}
+
+std::optional<std::string> CheckLinks(hid_t file) {
+  LinkSearch search{file, {}, 0};
+  if (H5Lvisit(file, H5_INDEX_NAME, H5_ITER_NATIVE, CheckLink, &search) < 0 && search.problem.empty())
+    return std::string("its links cannot be read (the file may be damaged)");
+  if (!search.problem.empty()) return search.problem;
+  return std::nullopt;
+}
 
 // The attributes of /parameters: each value with its unit beside it.
 herr_t CollectParameter(hid_t, const char* name, const H5A_info_t*, void* data) {
@@ -470,6 +549,7 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
 std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   ResultsData data;
   const hid_t root = reader.file;
+  if (auto error = CheckLinks(root)) return error;
   const auto samples = reader.IntegerAttribute(root, "sample_count");
   const auto traces = reader.IntegerAttribute(root, "trace_count");
   if (!samples || !traces) return "the file has no sample_count and trace_count: not a ZOVA results file";
@@ -479,8 +559,9 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   if (*traces < 1 || *traces > limits.largestTraces)
     return "trace_count " + std::to_string(*traces) + " lies outside 1 .. " + std::to_string(limits.largestTraces);
   const std::uint64_t n = static_cast<std::uint64_t>(*samples), m = static_cast<std::uint64_t>(*traces);
-  // Fields (2 x 16 bytes) and the intensities made from them (2 x 8).
-  if (m * n > limits.largestBytes / 48)
+  // Fields (2 x 16 bytes) and the intensities made from them (2 x 8), and
+  // whatever copies the caller counts; before anything of that size is read.
+  if (m * n > limits.largestBytes / std::max<std::uint64_t>(limits.bytesPerValue, 1))
     return std::to_string(m) + " traces of " + std::to_string(n) + " samples would take more memory than allowed (" +
            std::to_string(limits.largestBytes >> 20) + " MiB)";
   data.sampleCount = static_cast<int>(n);
@@ -531,7 +612,7 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
       std::vector<Complex>& field = first ? data.fieldTime : data.fieldSpectrum;
       field.assign(count, Complex());
       if (H5Dread(set.Id(), complexType.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, field.data()) < 0)
-        return std::string(path) + " cannot be read (the file may be truncated or damaged)";
+        return reader.NameDamagedRow(set.Id(), path, complexType.Id(), sizeof(Complex), m, n);
       // As the run forms them: the engine as magnitude times magnitude, the
       // general model's integrators as re^2 + im^2 (the last bits differ).
       if (runLayout && data.engineT0 == 0.0) {
@@ -543,7 +624,7 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
         }
       }
     } else if (H5Dread(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, intensity.data()) < 0) {
-      return std::string(path) + " cannot be read (the file may be truncated or damaged)";
+      return reader.NameDamagedRow(set.Id(), path, H5T_NATIVE_DOUBLE, sizeof(double), m, n);
     }
     first = false;
   }
@@ -577,59 +658,60 @@ const ResultsParameter* ResultsData::Parameter(const std::string& name) const {
   return nullptr;
 }
 
-ResultsImage MakeResultsImage(const ResultsView& view) {
-  QuietLibrary();
+ResultsImage MakeResultsImage(const ResultsView& view, ResultsFormat format) {
   ResultsImage image;
-  const bool complexFields = view.fieldTime != nullptr && view.fieldSpectrum != nullptr;
-  const bool intensities = view.intensityTime != nullptr && view.intensitySpectrum != nullptr;
-  if (view.sampleCount <= 0 || view.traceCount <= 0 || view.timeAxis == nullptr || view.frequencyAxis == nullptr ||
-      view.distances == nullptr || (!complexFields && !intensities)) {
-    image.error = "there are no results to write";
-    return image;
+  const auto error = WriteResults(view, format, std::string(), [&](const unsigned char* bytes, std::size_t size) {
+    image.bytes.insert(image.bytes.end(), bytes, bytes + size);
+    return true;
+  });
+  if (error) {
+    image.bytes.clear();
+    image.error = *error;
   }
+  return image;
+}
+
+namespace {
+
+std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view) {
+  const bool complexFields = view.HasComplexFields();
   const std::size_t n = static_cast<std::size_t>(view.sampleCount);
   const std::size_t m = static_cast<std::size_t>(view.traceCount);
-
-  // In memory: the caller puts the finished bytes in place in one go, so a
-  // reader never sees half a file.
-  Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
-  H5Pset_fapl_core(access.Id(), std::size_t{4} << 20, 0);
-  Handle file(H5Fcreate("zova-results.h5", H5F_ACC_TRUNC, H5P_DEFAULT, access.Id()), H5Fclose);
-  if (!file.Valid()) {
-    image.error = "the HDF5 library could not make a file in memory";
-    return image;
-  }
-  Writer writer(file.Id());
-  writer.IntegerAttribute(file.Id(), "sample_count", view.sampleCount);
-  writer.IntegerAttribute(file.Id(), "trace_count", view.traceCount);
-  writer.TextAttribute(file.Id(), "program", "ZOVA " + view.version);
-  writer.TextAttribute(file.Id(), "format", "ZOVA results 1");
+  Writer writer(file);
+  writer.IntegerAttribute(file, "sample_count", view.sampleCount);
+  writer.IntegerAttribute(file, "trace_count", view.traceCount);
+  writer.TextAttribute(file, "program", "ZOVA " + view.version);
+  writer.TextAttribute(file, "format", "ZOVA results 1");
+  Handle fieldTime, fieldSpectrum, axisTime, axisFrequency, axisDistance, axisWavelength, energy;
   {
     Handle field = writer.Group("/field");
     if (complexFields) {
       writer.TextAttribute(field.Id(), "content", "complex amplitude A (sqrt(W)) and dT * FFT(A), {r, i}");
       const Handle fileType = ComplexFileType(), memoryType = ComplexMemoryType();
-      writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
-                   view.sampleCount, [&](int r) { return view.fieldTime + static_cast<std::size_t>(r) * n; });
-      writer.Table(field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
-                   view.sampleCount, [&](int r) { return view.fieldSpectrum + static_cast<std::size_t>(r) * n; });
+      fieldTime = writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
+                               view.sampleCount, [&](int r) -> const void* { return view.TimeRow(r); });
+      fieldSpectrum = writer.Table(field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex),
+                                   view.traceCount, view.sampleCount,
+                                   [&](int r) -> const void* { return view.SpectrumRow(r); });
     } else {
       writer.TextAttribute(field.Id(), "content",
                            "intensity only, |A|^2 (W) and |dT * FFT(A)|^2" +
                                (view.intensityReason.empty() ? std::string() : ": " + view.intensityReason));
-      writer.Table(field.Id(), "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount,
-                   view.sampleCount, [&](int r) { return view.intensityTime[r]; });
-      writer.Table(field.Id(), "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount,
-                   view.sampleCount, [&](int r) { return view.intensitySpectrum[r]; });
+      fieldTime = writer.Table(field.Id(), "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
+                               view.traceCount, view.sampleCount,
+                               [&](int r) -> const void* { return view.intensityTime[r]; });
+      fieldSpectrum = writer.Table(field.Id(), "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
+                                   view.traceCount, view.sampleCount,
+                                   [&](int r) -> const void* { return view.intensitySpectrum[r]; });
     }
   }
   {
     Handle axes = writer.Group("/axes");
-    writer.Vector(axes.Id(), "time", view.timeAxis, n, view.timeUnit.c_str());
-    writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, view.frequencyUnit.c_str());
-    writer.Vector(axes.Id(), "distance", view.distances, m, "m");
+    axisTime = writer.Vector(axes.Id(), "time", view.timeAxis, n, view.timeUnit.c_str());
+    axisFrequency = writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, view.frequencyUnit.c_str());
+    axisDistance = writer.Vector(axes.Id(), "distance", view.distances, m, "m");
     if (view.wavelength.size() == n) {
-      writer.Vector(axes.Id(), "wavelength", view.wavelength.data(), n, "nm");
+      axisWavelength = writer.Vector(axes.Id(), "wavelength", view.wavelength.data(), n, "nm");
       Handle set(H5Dopen2(axes.Id(), "wavelength", H5P_DEFAULT), H5Dclose);
       if (set.Valid()) {
         writer.RealAttribute(set.Id(), "carrier_wavelength", view.carrierWavelength);
@@ -641,15 +723,14 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
     }
   }
   if (!view.spectrumUnit.empty()) {
-    Handle set(H5Dopen2(file.Id(), "/field/spectrum", H5P_DEFAULT), H5Dclose);
+    Handle set(H5Dopen2(file, "/field/spectrum", H5P_DEFAULT), H5Dclose);
     if (set.Valid()) {
       writer.TextAttribute(set.Id(), "unit", view.spectrumUnit);
       writer.TextAttribute(set.Id(), "density_unit", view.spectralDensityUnit);
     }
   }
-  // Which axis runs along which dimension, for readers that look.
   for (const char* path : {"/field/time", "/field/spectrum"}) {
-    Handle set(H5Dopen2(file.Id(), path, H5P_DEFAULT), H5Dclose);
+    Handle set(H5Dopen2(file, path, H5P_DEFAULT), H5Dclose);
     if (set.Valid())
       writer.TextAttribute(set.Id(), "dimensions",
                            std::string("trace (/axes/distance) x sample (") +
@@ -683,38 +764,88 @@ ResultsImage MakeResultsImage(const ResultsView& view) {
   {
     Handle diagnostics = writer.Group("/diagnostics");
     if (view.energy.size() == m)
-      writer.Vector(diagnostics.Id(), "energy", view.energy.data(), m, view.energyUnit.c_str());
+      energy = writer.Vector(diagnostics.Id(), "energy", view.energy.data(), m, view.energyUnit.c_str());
     if (view.errorEstimate) {
       writer.RealAttribute(diagnostics.Id(), "error_estimate_time", view.errorEstimate->time);
       writer.RealAttribute(diagnostics.Id(), "error_estimate_frequency", view.errorEstimate->frequency);
       writer.IntegerAttribute(diagnostics.Id(), "error_estimate_order", view.errorEstimate->order);
     }
   }
-  if (!writer.ok) {
-    image.error = writer.error;
-    return image;
+  // The axes as dimension scales of what runs along them, for readers that
+  // look (h5py's dims, HDFView, netCDF readers), and /grid: hard links to
+  // the fields and their axes in one group, since netCDF readers (xarray)
+  // find a dimension only in a variable's own group or above it, and would
+  // take a field called "time" over the dimension "time" for a clash.
+  writer.DimensionScales({{fieldTime.Id(), axisDistance.Id(), axisTime.Id()},
+                          {fieldSpectrum.Id(), axisDistance.Id(), axisFrequency.Id()}},
+                         {{axisDistance.Id(), "distance"}, {axisTime.Id(), "time"}, {axisFrequency.Id(), "frequency"}});
+  writer.Attach(axisWavelength.Id(), axisFrequency.Id());
+  writer.Attach(energy.Id(), axisDistance.Id());
+  {
+    Handle grid = writer.Group("/grid");
+    writer.TextAttribute(grid.Id(), "content",
+                         "the fields over their axes in one group, for netCDF readers such as xarray: "
+                         "links to /field and /axes (and /diagnostics/energy), no copies");
+    const std::pair<const char*, const char*> links[] = {
+        {"/axes/distance", "distance"},       {"/axes/time", "time"},
+        {"/axes/frequency", "frequency"},     {"/axes/wavelength", "wavelength"},
+        {"/field/time", "field_time"},        {"/field/spectrum", "field_spectrum"},
+        {"/diagnostics/energy", "energy"}};
+    for (const auto& [target, name] : links)
+      if (H5Lexists(file, target, H5P_DEFAULT) > 0) writer.HardLink(file, target, grid.Id(), name);
   }
-  if (H5Fflush(file.Id(), H5F_SCOPE_GLOBAL) < 0) {
-    image.error = "the HDF5 library could not finish the file";
-    return image;
+  if (!writer.ok) return writer.error;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat format, const std::string& folder,
+                                        const ResultsSink& sink, const std::function<bool()>& stop) {
+  QuietLibrary();
+  const bool intensities = view.intensityTime != nullptr && view.intensitySpectrum != nullptr;
+  if (view.sampleCount <= 0 || view.traceCount <= 0 || view.timeAxis == nullptr || view.frequencyAxis == nullptr ||
+      view.distances == nullptr || (!view.HasComplexFields() && !intensities))
+    return std::string("there are no results to write");
+  try {
+    // Built in a scratch file (not in memory: the file is as large as the
+    // fields), then handed to sink, so the caller can put it in place whole.
+    ScratchFile scratch(folder);
+    if (!scratch.Valid()) return std::string("no folder takes a scratch file for it (") + std::strerror(errno) + ")";
+    const auto build = [&]() -> std::optional<std::string> {
+      const Handle creation = TimelessProperties(H5P_FILE_CREATE);
+      if (format == ResultsFormat::matlab) H5Pset_userblock(creation.Id(), kMatlabHeaderBytes);
+      Handle file(H5Fcreate(scratch.Path().c_str(), H5F_ACC_TRUNC, creation.Id(), H5P_DEFAULT), H5Fclose);
+      scratch.Unlink();
+      if (!file.Valid()) return std::string("the HDF5 library could not make the file");
+      const auto error = format == ResultsFormat::matlab ? WriteMatlabContent(file.Id(), view)
+                                                         : WriteHdf5Content(file.Id(), view);
+      if (error) return error;
+      if (H5Fclose(file.Release()) < 0) return std::string("the HDF5 library could not finish the file");
+      return std::nullopt;
+    };
+    const auto error = RunContained(build, stop);
+    scratch.Unlink();
+    if (error) return error;
+    if (format == ResultsFormat::matlab) {
+      const std::vector<unsigned char> header = MatlabHeader();
+      if (!scratch.WriteAt(header.data(), header.size(), 0))
+        return std::string("cannot write the file's MATLAB header (") + std::strerror(errno) + ")";
+    }
+    if (!scratch.CopyTo(sink, stop)) return std::string("cannot copy the finished file (") + std::strerror(errno) + ")";
+  } catch (const std::bad_alloc&) {
+    return std::string("out of memory while writing it");
   }
-  const ssize_t size = H5Fget_file_image(file.Id(), nullptr, 0);
-  if (size <= 0) {
-    image.error = "the HDF5 library could not hand over the file";
-    return image;
-  }
-  image.bytes.resize(static_cast<std::size_t>(size));
-  if (H5Fget_file_image(file.Id(), image.bytes.data(), image.bytes.size()) != size) {
-    image.bytes.clear();
-    image.error = "the HDF5 library could not hand over the file";
-  }
-  return image;
+  return std::nullopt;
 }
 
 std::optional<std::string> ReadResultsImage(const unsigned char* bytes, std::size_t size, ResultsData& data,
                                             const ResultsLimits& limits) {
   QuietLibrary();
   static const unsigned char kSignature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
+  static const char kMatlab[] = "MATLAB 7.3 MAT-file";
+  if (bytes != nullptr && size >= sizeof kMatlab && std::memcmp(bytes, kMatlab, sizeof kMatlab - 1) == 0)
+    return std::string("a MATLAB file, made for MATLAB and Octave: this program reads the HDF5 results file (.h5)");
   if (bytes == nullptr || size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
     return std::string("not an HDF5 file (it does not start with the HDF5 signature)");
   Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
@@ -755,4 +886,16 @@ bool IsResultsFileName(const std::string& path) {
     return true;
   };
   return endsWith(".h5") || endsWith(".hdf5");
+}
+
+bool IsMatlabFileName(const std::string& path) {
+  if (path.size() <= 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == ".mat";
+}
+
+std::size_t ResultsWriteBytes(int sampleCount) {
+  return TableWriteBytes(static_cast<std::size_t>(std::max(sampleCount, 0)) * sizeof(Complex));
 }

@@ -2,7 +2,10 @@
 // The results file: one run, lossless, in HDF5, for Python, MATLAB or Julia.
 //
 //   /field/time, /field/spectrum   M x N (trace, sample), chunked by trace,
-//                                  shuffled and deflated. Complex fields are a
+//                                  shuffled, deflated and checksummed
+//                                  (Fletcher32), with /axes/distance and
+//                                  /axes/time (or /axes/frequency) attached as
+//                                  their dimension scales. Complex fields are a
 //                                  compound {r, i} of two doubles: h5py reads
 //                                  it as complex128, MATLAB as a struct with
 //                                  .r and .i, and one element stays one sample.
@@ -21,7 +24,11 @@
 //   /diagnostics (attributes)      the error estimate, where one was made
 //
 // The root carries "sample_count" and "trace_count", the shapes every dataset
-// is checked against when the file is read.
+// is checked against when the file is read. No object records a time: the
+// same run gives the same bytes.
+//
+// The same content can be written in MATLAB's v7.3 form instead
+// (results/MatlabFile.h), which MATLAB and GNU Octave load as variables.
 //
 // Two layouts share this form. A parameter file's run keeps the program's
 // units (time in the unit of T0) and its 23 values in /parameters
@@ -32,7 +39,9 @@
 // file's run on the program's own engine adds its T0 as engine_t0 (ps). The
 // wavelength axis tells the layouts apart, and a file that has it is held to
 // all of the second.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +77,9 @@ struct ResultsView {
   // Either both complex blocks, or both intensity tables.
   const Complex* fieldTime = nullptr;
   const Complex* fieldSpectrum = nullptr;
+  // Or the complex fields as one pointer per trace, where they are not one block.
+  const Complex* const* fieldTimeRows = nullptr;
+  const Complex* const* fieldSpectrumRows = nullptr;
   const double* const* intensityTime = nullptr;
   const double* const* intensitySpectrum = nullptr;
   std::string intensityReason;  // why only intensities were kept
@@ -87,15 +99,46 @@ struct ResultsView {
   std::string spectralDensityUnit;
   std::vector<double> wavelength;      // N, nm; written when not empty
   double carrierWavelength = 0.0;      // nm
+
+  bool HasComplexFields() const {
+    return (fieldTime != nullptr && fieldSpectrum != nullptr) ||
+           (fieldTimeRows != nullptr && fieldSpectrumRows != nullptr);
+  }
+  const Complex* TimeRow(int r) const {
+    return fieldTime != nullptr ? fieldTime + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
+                                : fieldTimeRows[r];
+  }
+  const Complex* SpectrumRow(int r) const {
+    return fieldSpectrum != nullptr
+               ? fieldSpectrum + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
+               : fieldSpectrumRows[r];
+  }
 };
 
-// The HDF5 file of view as bytes (written in memory, so that the caller can
-// put it in place atomically), or the text of what went wrong.
+enum class ResultsFormat { hdf5, matlab };
+
+// Receives the finished file in pieces, in order; false stops the copy.
+using ResultsSink = std::function<bool(const unsigned char* bytes, std::size_t size)>;
+
+// Writes view as a results file into a scratch file in folder (else $TMPDIR,
+// else /tmp; it has no name, or loses it at once), then hands the finished
+// file to sink, so that the caller can put it in place whole. The library
+// runs in a child process (results/ContainedWrite.h): out of memory, even
+// inside it, is a message. stop, polled during the write and the copy, ends
+// it with the message "stopped". Returns what went wrong, or nullopt.
+std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat format, const std::string& folder,
+                                        const ResultsSink& sink, const std::function<bool()>& stop = {});
+
+// The memory a write takes beyond the view's own arrays, for a run of
+// sampleCount samples with complex fields.
+std::size_t ResultsWriteBytes(int sampleCount);
+
+// The file of view as bytes in memory, or the text of what went wrong.
 struct ResultsImage {
   std::vector<unsigned char> bytes;
   std::string error;  // empty on success
 };
-ResultsImage MakeResultsImage(const ResultsView& view);
+ResultsImage MakeResultsImage(const ResultsView& view, ResultsFormat format = ResultsFormat::hdf5);
 
 enum class ResultsLayout { parameterFile, runFile };
 
@@ -135,6 +178,10 @@ struct ResultsLimits {
   std::int64_t largestSamples = 1 << 22;
   std::int64_t largestTraces = 1 << 22;
   std::uint64_t largestBytes = std::uint64_t{4} << 30;  // what reading it may take
+  // What each value of a field (one sample of one trace) takes while it is
+  // read, every copy counted: here the fields and the intensities (48
+  // bytes); a caller that copies them again says so.
+  std::uint64_t bytesPerValue = 48;
 };
 
 // Reads a results file from its bytes. On failure data is unchanged and the
@@ -148,3 +195,5 @@ std::optional<std::string> ReadResultsFile(const std::string& path, ResultsData&
 
 // Whether a file name asks for a results file (".h5" or ".hdf5", any case).
 bool IsResultsFileName(const std::string& path);
+// Whether it asks for MATLAB's form of one (".mat", any case).
+bool IsMatlabFileName(const std::string& path);

@@ -23,8 +23,9 @@ FileDialogRequest SaveDataDialog() {
       {"Text File *.txt", "*.txt"},
       {"Data File *.dat", "*.dat"},
       {kResultsFileFilterLabel, kResultsFileFilterPattern},
+      {kMatlabFileFilterLabel, kMatlabFileFilterPattern},
   };
-  request.filterExtensions = {{4, "h5"}};
+  request.filterExtensions = {{4, "h5"}, {5, "mat"}};
   request.selectedFilter = 2;
   request.defaultExtension = "txt";
   request.overwritePrompt = true;
@@ -43,7 +44,7 @@ void OnSaveData(SolverView& view, const ResultsStore& results, const RunRecord& 
   const std::optional<std::string> chosen = RunFileDialog(request);
   if (!chosen || chosen->empty()) return;
   const std::string path = WithDefaultExtension(*chosen, request.defaultExtension);
-  if (IsResultsFileName(path)) {
+  if (IsResultsFileName(path) || IsMatlabFileName(path)) {
     SaveResultsFile(view, path, results, run);
     return;
   }

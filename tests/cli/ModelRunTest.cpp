@@ -70,6 +70,18 @@ TEST_F(ZovaModelRun, RefusesABadRunFileWithExitTwoAndWritesNothing) {
       << memory.err;
   EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
 
+  // A pulse table the time window cannot hold is a bad table, not a failed run.
+  std::string pulse = kSoliton;
+  pulse.replace(pulse.find("t0_fs = 100\npeak_power_w = 1538.46\n"), 35, "shape = \"file\"\nfile = \"pulse.txt\"\n");
+  WriteFile(m_folder / "pulse.toml", pulse);
+  WriteFile(m_folder / "pulse.txt", "-3000 0\n0 1\n3000 0\n");  // +-3 ps in a window of +-2 ps
+  const Outcome wide = Run({"pulse.toml", "-o", "out.txt"});
+  EXPECT_EQ(wide.exitCode, 2);
+  EXPECT_NE(wide.err.find("pulse.txt: the table's times (-3.000000 to 3.000000 ps) reach beyond the time window"),
+            std::string::npos)
+      << wide.err;
+  EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
+
   const Outcome missing = Run({"absent.toml"});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("absent.toml: cannot be opened"), std::string::npos) << missing.err;
@@ -268,6 +280,45 @@ TEST_F(ZovaModelRun, TheCoherenceTableGivesTheWavelengthOfTheAbsoluteFrequency) 
     ++rows;
   }
   EXPECT_EQ(rows, 8);
+}
+
+TEST_F(ZovaModelRun, StandardInputStandsForAFileWhereOneIsRead) {
+  std::string noisy = kSoliton;
+  noisy += "[noise]\nshot_noise = \"one-photon-per-mode\"\nseed = 3\nshots = 2\n";
+  WriteFile(m_folder / "noisy.toml", noisy);
+  WriteFile(m_folder / "in.zov", ReadFile(Example("fundamental-soliton.zov")));
+  for (const char* shot : {"0", "1"})
+    ASSERT_EQ(Run({"noisy.toml", "-q", "--shot", shot, "--spectrum-out", std::string("s") + shot + ".txt", "-o", "r.h5"})
+                  .exitCode,
+              0);
+  const std::vector<std::string> small = {"--set", "samples=64", "--set", "steps=10", "--set", "traces=5", "-q"};
+  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> byName, byStandardInput;
+    const char* input;  // what standard input is given
+  } cases[] = {
+      {"a parameter file", with(small, {"in.zov", "-o", "a.txt"}), with(small, {"-", "-o", "b.txt"}), "in.zov"},
+      {"a run file", {"noisy.toml", "--shot", "0", "-qo", "a.txt"}, {"-", "--shot", "0", "-qo", "b.txt"}, "noisy.toml"},
+      {"a shot's spectrum", {"--combine", "s0.txt", "s1.txt", "-qo", "a.txt"},
+       {"--combine", "s0.txt", "-", "-qo", "b.txt"}, "s1.txt"},
+      {"a results file", {"--from", "r.h5", "-o", "a.txt"}, {"--from", "-", "-o", "b.txt"}, "r.h5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome named = Run(c.byName);
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    const Outcome given = Run(c.byStandardInput, std::string("<") + c.input);
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_EQ(ReadFile(m_folder / "b.txt"), ReadFile(m_folder / "a.txt"));
+  }
+  // A results file is read from a file only (HDF5 seeks); through a pipe it is refused by name.
+  const Outcome piped = Run({"--from", "-", "-o", "c.txt"}, "cat r.h5 |");
+  EXPECT_EQ(piped.exitCode, 2);
+  EXPECT_NE(piped.err.find("--from -: standard input is no file"), std::string::npos) << piped.err;
 }
 
 TEST_F(ZovaModelRun, RunsEveryExampleRunFileThatIsQuick) {

@@ -21,6 +21,7 @@
 #include "render/FieldPictures.h"
 #include "results/ResultsFile.h"
 #include "tests/cli/ZovaRunSupport.h"
+#include "tests/support/PictureCompare.h"
 
 namespace {
 
@@ -32,28 +33,6 @@ const std::vector<std::string> kSmallRun = {"--quiet", "--set", "samples=128", "
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
   return arguments;
-}
-
-// Whether two pictures agree but for antialiasing: every pixel that differs
-// clearly has a neighbour within one pixel of the same colour in the other.
-double FractionApart(const QImage& a, const QImage& b) {
-  const auto near = [](QRgb p, QRgb q) {
-    return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) < 96;
-  };
-  int apart = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      if (near(a.pixel(x, y), b.pixel(x, y))) continue;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          const int u = x + dx, v = y + dy;
-          found = u >= 0 && v >= 0 && u < a.width() && v < a.height() &&
-                  (near(a.pixel(x, y), b.pixel(u, v)) || near(a.pixel(u, v), b.pixel(x, y)));
-        }
-      apart += !found;
-    }
-  return static_cast<double>(apart) / (a.width() * a.height());
 }
 
 // How far a PNG of twice the window's size is, scaled down, from the
@@ -145,7 +124,7 @@ TEST_F(ZovaRun, RunWhoseFieldsWouldNotFitIsRefusedBeforeItStarts) {
   EXPECT_TRUE(Files().empty());
   const Outcome format = Run(With(kSmallRun, {"--format", "netcdf", "-o", "x"}));
   EXPECT_EQ(format.exitCode, 2);
-  EXPECT_NE(format.err.find("--format \"netcdf\": expected text or hdf5"), std::string::npos) << format.err;
+  EXPECT_NE(format.err.find("--format \"netcdf\": expected text, hdf5 or matlab"), std::string::npos) << format.err;
 }
 
 TEST_F(ZovaRun, FromDrawsTheSavedRunAndNothingFromABrokenFile) {
@@ -173,9 +152,11 @@ TEST_F(ZovaRun, FromSurvivesAFileThatCrashesTheHdf5Library) {
     fs::copy_file(entry.path(), m_folder / "sent.h5", fs::copy_options::overwrite_existing);
     const Outcome crashed = Run({"--quiet", "--from", "sent.h5", "--plot", "io-time=out.png"});
     EXPECT_EQ(crashed.exitCode, 2) << entry.path().filename() << crashed.err;
-    EXPECT_NE(crashed.err.find("\"sent.h5\": damaged, or not a results file this program can read"),
-              std::string::npos)
-        << crashed.err;
+    // Whether libhdf5 crashes on it (then the child's end is reported) or
+    // refuses it depends on what it read before: either way the file is
+    // named as damaged.
+    EXPECT_NE(crashed.err.find("\"sent.h5\": "), std::string::npos) << crashed.err;
+    EXPECT_NE(crashed.err.find("damaged"), std::string::npos) << crashed.err;
     EXPECT_NE(crashed.err.find("nothing drawn"), std::string::npos) << crashed.err;
     EXPECT_FALSE(fs::exists(m_folder / "out.png"));
   }

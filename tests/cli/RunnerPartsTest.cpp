@@ -23,6 +23,17 @@ TEST(RunOptions, TakeTheUsualSpellingsAndKeepNamesAsBytes) {
       {{"--frobnicate\xff"}, "", "", "frobnicate\xff"},
       {{"-o"}, "", "", "-o"},
       {{"a.zov", "b.zov"}, "", "", "one parameter file at most"},
+      // Bundled short options, the last taking its value from the next word or the rest of its own.
+      {{"-qo", "x.txt", "in.zov"}, "x.txt", "in.zov", ""},
+      {{"-qox.txt"}, "x.txt", "", ""},
+      {{"-o", "-qo"}, "-qo", "", ""},  // a value is never taken apart
+      {{"-qz"}, "", "", "Unknown option 'qz'"},
+      // A mistyped option is named with the one meant, when it is near.
+      {{"--plto", "io-time=a.png"}, "", "", "Unknown option 'plto' (did you mean --plot?)"},
+      {{"--treads", "2"}, "", "", "(did you mean --threads?)"},
+      {{"--db-rnage=3"}, "", "", "(did you mean --db-range?)"},
+      {{"--xyzzy"}, "", "", "Unknown option 'xyzzy' (see zova-run --help)"},
+      {{"--shot", "1"}, "", "", "Unknown option 'shot' (an option of a run file's run, zova-run RUN.toml)"},
   };
   for (const auto& c : cases) {
     const std::string shown = c.arguments.front();

@@ -86,9 +86,10 @@ TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
   expected.filters = {{"Comma Deliminated File *.csv", "*.csv"},
                       {"Text File *.txt", "*.txt"},
                       {"Data File *.dat", "*.dat"},
-                      {"HDF5 File *.h5", "*.h5"}};
-  // The text types append "txt" to a bare name; the HDF5 type its own.
-  expected.filterExtensions = {{4, "h5"}};
+                      {"HDF5 File *.h5", "*.h5"},
+                      {"MATLAB File *.mat", "*.mat"}};
+  // The text types append "txt" to a bare name; the results files their own.
+  expected.filterExtensions = {{4, "h5"}, {5, "mat"}};
   expected.selectedFilter = 2;
   expected.overwritePrompt = true;
   expected.pathMustExist = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -86,3 +87,14 @@ TEST_F(SaveResultsFile, AFileThatCannotBeOpenedIsReportedAndNothingIsLeft) {
 }
 
 }  // namespace
+
+// The fifth type, "MATLAB File *.mat": the same content in MATLAB's form.
+TEST_F(SaveResultsFile, AMatNameGetsMatlabsForm) {
+  EXPECT_TRUE(SaveAs("run.mat").has_value());  // not the .h5 that ReadResultsFile takes
+  EXPECT_TRUE(messages.Messages().empty());
+  std::ifstream in(std::filesystem::path(folder.Path()) / "run.mat", std::ios::binary);
+  std::string head(128, '\0');
+  ASSERT_TRUE(in.read(head.data(), 128));
+  EXPECT_EQ(head.rfind("MATLAB 7.3 MAT-file, ", 0), 0u);
+  EXPECT_EQ(head.substr(124, 4), std::string("\0\2IM", 4));
+}

@@ -162,6 +162,9 @@ def main(pdf_path, html_path):
         if len(rows) < 2:
             continue
         head, tail = squeeze("".join(rows[0])), squeeze(rows[-1][-1])
+        # A table that begins a page and still runs on is longer than a page.
+        if any(text.startswith(head) for text in squeezed):
+            continue
         if not any(head in text and tail in text for text in squeezed):
             fail(f"the table beginning \"{' '.join(rows[0])[:40]}\" is cut across pages")
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
+#include <cstring>
 #include <iostream>
 
 #include "model/RamanResponse.h"
@@ -54,11 +56,13 @@ TEST(ModelPhysics, PhotonNumberIsConservedWithRamanAndSelfSteepening) {
 
 // The self-frequency shift of a fundamental soliton with the Blow-Wood
 // response, fitted over three soliton periods, against Gordon's rate.
-double ShiftRate(double t0, double* predicted) {
-  const double window = std::max(10.0, 60 * t0);
-  RunDescription run = FundamentalSoliton(t0, 3, 4096, window);
+double ShiftRate(double t0, double* predicted, int samples = 4096, double window = 0,
+                 RamanDiscretisation discretisation = RamanDiscretisation::analytic, double periods = 3) {
+  if (window == 0) window = std::max(10.0, 60 * t0);
+  RunDescription run = FundamentalSoliton(t0, periods, samples, window);
   run.raman.model = RamanModel::blowWood;
   run.raman.fraction = 0.18;
+  run.raman.discretisation = discretisation;
   run.method.tolerance = 1e-7;
   const ModelResults r = RunModel(run);
   EXPECT_TRUE(r.failure.empty()) << r.failure;
@@ -91,6 +95,23 @@ TEST(ModelPhysics, SelfFrequencyShiftFollowsGordonsRateForLongSolitons) {
     std::cout << "T0 = " << t0 * 1000 << " fs: measured / first-order rate = " << shorter << "\n";
     EXPECT_GT(shorter, previous);
     previous = shorter;
+  }
+}
+
+TEST(ModelPhysics, SelfFrequencyShiftDoesNotDependOnTheTimeStep) {
+  // A 100 fs soliton over one soliton period on 5.12 ps at dT = 5 fs and
+  // 0.625 fs: with the response's closed-form transform the shift is the
+  // same (the finer grid adds only empty frequencies); the sampled response
+  // shifts 1.5 % faster on the coarser grid, as its first moment is larger.
+  for (const RamanDiscretisation discretisation : {RamanDiscretisation::analytic, RamanDiscretisation::sampled}) {
+    double predicted = 0;
+    const double coarse = ShiftRate(0.1, &predicted, 1024, 5.12, discretisation, 1);
+    const double fine = ShiftRate(0.1, &predicted, 8192, 5.12, discretisation, 1);
+    if (discretisation == RamanDiscretisation::analytic) {
+      EXPECT_NEAR(coarse / fine, 1.0, 0.002);
+    } else {
+      EXPECT_GT(coarse / fine, 1.01);
+    }
   }
 }
 
@@ -166,6 +187,139 @@ TEST(ModelPhysics, WarnsOnceWhenTheStepStaysAtItsSmallestAboveTheTolerance) {
   lastZ = 0;
   RunModel(run, options);
   EXPECT_TRUE(warnings.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The benchmark's pulse through its soliton fission with gamma from n2 and
+// an effective-area table of area(lambda) (um^2, lambda in nm), lossless,
+// with Raman and the shock term on, on a smaller grid.
+RunDescription WithAreaTable(double (*area)(double)) {
+  RunDescription run = Benchmark();
+  run.fibre.length = 0.012;
+  run.output.traces = 3;
+  run.samples = 2048;
+  run.window = 3.2;  // dT 1.6 fs, as the benchmark's
+  run.method.tolerance = 1e-8;
+  run.fibre.gammaFromArea = true;
+  run.fibre.n2 = 2.6e-20;
+  NumberTable table;
+  table.path = "area.txt";
+  for (double lambda = 200; lambda <= 5000; lambda += 20) table.rows.push_back({lambda, area(lambda)});
+  run.fibre.areaTable = table;
+  return run;
+}
+
+TEST(ModelPhysics, PhotonNumberIsConservedWithAFrequencyDependentEffectiveArea) {
+  struct Case {
+    const char* name;
+    double (*area)(double);
+  } cases[] = {
+      {"2.394 (lambda/835 nm)^0.5 um^2", [](double lambda) { return 2.394 * std::sqrt(lambda / 835); }},
+      {"1 + 2 (lambda/um)^2 um^2", [](double lambda) { return 1 + 2 * std::pow(lambda / 1000, 2); }},
+  };
+  for (const Case& c : cases) {
+    const ModelResults r = RunModel(WithAreaTable(c.area));
+    ASSERT_TRUE(r.failure.empty()) << r.failure;
+    ASSERT_FALSE(r.model.areaScale.empty());
+    const double photons = PhotonNumber(r, r.spectra.back()) / PhotonNumber(r, r.spectra.front()) - 1;
+    EXPECT_LT(std::fabs(photons), 1e-6) << c.name;
+  }
+}
+
+TEST(ModelPhysics, AConstantAreaTableIsTheConstantGamma) {
+  RunDescription table = WithAreaTable([](double) { return 2.394; });
+  table.fibre.length = 0.004;
+  const ModelResults fromTable = RunModel(table);
+  RunDescription constant = table;
+  constant.fibre.gammaFromArea = false;
+  constant.fibre.areaTable.reset();
+  constant.fibre.gamma = fromTable.model.nonlinear[table.samples / 2].im;  // gamma at the carrier
+  EXPECT_NEAR(constant.fibre.gamma, 2.6e-20 * CarrierFrequency(835) / 2.99792458e-4 / 2.394e-12, 1e-15);
+  const ModelResults fromGamma = RunModel(constant);
+  ASSERT_TRUE(fromTable.failure.empty() && fromGamma.failure.empty());
+  EXPECT_TRUE(fromTable.model.areaScale.empty());
+  EXPECT_EQ(std::memcmp(fromTable.spectra.back().data(), fromGamma.spectra.back().data(),
+                        fromGamma.spectra.back().size() * sizeof(Complex)),
+            0);
+}
+
+}  // namespace
+namespace {
+
+// The shock case: a 200 fs Gaussian of 100 W in a fibre of gamma 110 /(W km)
+// without dispersion, with self-steepening at 835 nm. Until the shock forms
+// (near 15.9 m) its peak power stays 100 W: each intensity travels along its
+// own characteristic, unchanged.
+RunDescription ShockCase(int samples, double window, double length) {
+  RunDescription run;
+  run.pulse.shape = PulseShape::gaussian;
+  run.pulse.t0 = 0.2;
+  run.pulse.peakPower = 100;
+  run.pulse.wavelength = 835;
+  run.fibre.gamma = 0.11;
+  run.fibre.length = length;
+  run.shockTime = 1 / CarrierFrequency(835);
+  run.samples = samples;
+  run.window = window;
+  run.output.traces = 5;
+  return run;
+}
+
+TEST(ModelPhysics, LightAtTheWindowsEdgesIsWarnedWithTheAdviceThatMendsIt) {
+  struct Case {
+    const char* name;
+    RunDescription run;
+    const char* advice;  // nullptr: no warning
+    bool peakKept;
+  } cases[] = {
+      // dT 2.9 fs: the steepened spectrum reaches the frequency window's
+      // edges and the peak grows to 159 W; twice the samples in the same
+      // window keep it.
+      {"coarse", ShockCase(1024, 3, 8), "in the outer sixteenths of the frequency window: raise samples at the same "
+                                        "window_ps", false},
+      {"fine", ShockCase(2048, 3, 8), nullptr, true},
+      {"narrow", ShockCase(512, 0.75, 4), "in the outer sixteenths of the time window: widen window_ps (and raise "
+                                          "samples in proportion to keep dT = 1.46 fs)", true},
+      {"narrow and coarse", ShockCase(256, 0.75, 4), "widen window_ps and raise samples more", false},
+  };
+  for (const Case& c : cases) {
+    const ModelResults r = RunModel(c.run);
+    ASSERT_TRUE(r.failure.empty()) << r.failure;
+    double peak = 0;
+    for (const Complex& a : r.fields.back()) peak = std::max(peak, Power(a));
+    if (c.peakKept) {
+      EXPECT_NEAR(peak, 100, 1e-3) << c.name;
+    } else {
+      EXPECT_GT(peak, 110) << c.name;
+    }
+    if (c.advice == nullptr) {
+      EXPECT_TRUE(r.model.warnings.empty()) << c.name << ": " << r.model.warnings.front();
+      continue;
+    }
+    ASSERT_EQ(r.model.warnings.size(), 1u) << c.name;  // once for the run
+    EXPECT_NE(r.model.warnings[0].find(c.advice), std::string::npos) << c.name << ": " << r.model.warnings[0];
+  }
+}
+
+TEST(ModelPhysics, LightAtOrBelowZeroFrequencyIsWarned) {
+  // A 1 fs Gaussian at 835 nm has exp(-w^2 T0^2) of its spectrum at w, so
+  // erfc(w0 T0) / 2 = 3.8e-4 of its energy at w0 + w <= 0.
+  RunDescription run = ShockCase(1024, 0.4, 1e-6);
+  run.pulse.t0 = 0.001;
+  run.fibre.gamma = 0;
+  run.output.traces = 2;
+  const ModelResults r = RunModel(run);
+  ASSERT_TRUE(r.failure.empty()) << r.failure;
+  const std::string* warning = nullptr;
+  for (const std::string& w : r.model.warnings)
+    if (w.find("at or below zero frequency") != std::string::npos) warning = &w;
+  ASSERT_TRUE(warning != nullptr);
+  EXPECT_NEAR(std::stod(warning->substr(std::string("a trace had ").size())),
+              std::erfc(CarrierFrequency(835) * 0.001) / 2, 1e-5)
+      << *warning;
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <random>
 
@@ -67,6 +71,35 @@ TEST(Ensemble, GivesTheSameBitsOnAnyNumberOfThreads) {
   // A soliton's spectrum is far above one photon per mode: fully coherent
   // where it has its light.
   EXPECT_GT(one.coherence.SpectralAverage(), 0.999);
+}
+
+// Under a process limit that refuses every further thread (in a child, as a
+// user with no other processes) the shots run on the calling thread alone.
+TEST(Ensemble, ARefusedThreadLeavesTheShotsToTheThreadsRunning) {
+  RunDescription run = NoisyRun(5);
+  run.noise.shots = 4;
+  const EnsembleResults one = RunEnsemble(run, 1, nullptr);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    int code = 6;
+    try {
+      const rlimit limit{1, 1};
+      if ((geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) || setrlimit(RLIMIT_NPROC, &limit) != 0) {
+        code = 5;
+      } else {
+        const EnsembleResults limited = RunEnsemble(run, 4, nullptr);
+        code = 0;
+        for (std::size_t s = 0; s < 4; ++s) code = SameBits(one.outputSpectra[s], limited.outputSpectra[s]) ? code : 1;
+      }
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 other bits, 5 no limit set, 6 an exception";
 }
 
 TEST(Coherence, IsOneForEqualShotsAndFallsForRandomPhases) {

@@ -69,6 +69,14 @@ TEST(RunFile, ConvertsTheUnitsOfTheKeysIntoTheModelsOwn) {
   const RunFileResult shock = Read(std::string(kBase) + "[nonlinearity]\nself_steepening = true\n");
   ASSERT_TRUE(shock.description) << shock.error;
   EXPECT_NEAR(shock.description->shockTime, 1550 / (2 * M_PI * 299792.458), 1e-15);
+
+  // The response's closed-form transform unless the sampled one is asked for.
+  for (const std::string choice : {"", "discretisation = \"sampled\"\n"}) {
+    const RunFileResult raman = Read(std::string(kBase) + "[raman]\nmodel = \"blow-wood\"\n" + choice);
+    ASSERT_TRUE(raman.description) << raman.error;
+    EXPECT_EQ(raman.description->raman.discretisation,
+              choice.empty() ? RamanDiscretisation::analytic : RamanDiscretisation::sampled);
+  }
 }
 
 TEST(RunFile, ReadsEveryExampleRunFile) {
@@ -106,7 +114,8 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
   const BadCase cases[] = {
       // unknown key, with the keys the section takes
       {"fwhm_fs = 176.27", "fwhm = 176.27", "run.toml:3:1: [pulse] unknown key \"fwhm\" (expected one of shape,"},
-      {"[grid]", "[grids]", "run.toml:13:2: unknown section or key \"grids\""},
+      {"[grid]", "[grids]", "run.toml:13:2: unknown section or key \"grids\" (did you mean [grid]?)"},
+      {"fwhm_fs = 176.27", "fwhm_sf = 176.27", "run.toml:3:1: [pulse] unknown key \"fwhm_sf\" (did you mean fwhm_fs?)"},
       // missing key
       {"length_m = 10\n", "", "run.toml:7:1: [fibre] misses the key length_m (the fibre length in m, above 0)"},
       {"samples = 1024\n", "", "[grid] misses the key samples (a power of two"},
@@ -182,6 +191,9 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
     const RunFileResult bound = Read(std::string(kBase) + "[method]\n" + method + "\n");
     EXPECT_TRUE(bound.description) << method << ": " << bound.error;
   }
+  const RunFileResult linear =
+      Read(std::string(kBase) + "[raman]\nmodel = \"linear\"\nt_r_fs = 3\ndiscretisation = \"sampled\"\n");
+  EXPECT_NE(linear.error.find("[raman] discretisation: only with a response"), std::string::npos) << linear.error;
   const RunFileResult method = Read(std::string(kBase) + "[method]\nintegrator = \"adaptive\"\nsteps = 100\n");
   EXPECT_NE(method.error.find("[method] steps: a fixed number of steps needs integrator"), std::string::npos)
       << method.error;

@@ -8,9 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <map>
+#include <string>
 
 #include "platform/CommandMenu.h"
 #include "platform/DialogUnits.h"
@@ -115,6 +120,47 @@ TEST(CommandMenu, ItemsByCommandNumberWithStartStatesAndMarksSetOnlyByCheck) {
   tools.Trigger(res::kCommandZoom);
   EXPECT_FALSE(tools.IsChecked(res::kCommandZoom));
   EXPECT_FALSE(form.Menu()->IsChecked(res::kCommandGrid)) << "each window has its own menu";
+}
+
+// Each title of a menu bar, and each item of a menu, has an underlined
+// letter of its own, so that every one is reached by its letter.
+void ExpectOwnMnemonics(const QList<QAction*>& actions, const std::string& where) {
+  std::map<QString, QString> taken;  // mnemonic -> caption
+  for (const QAction* action : actions) {
+    if (action->isSeparator()) continue;
+    const QString mnemonic = QKeySequence::mnemonic(action->text()).toString();
+    EXPECT_FALSE(mnemonic.isEmpty()) << where << ": \"" << action->text().toStdString() << "\" has no letter";
+    const auto [at, added] = taken.emplace(mnemonic, action->text());
+    EXPECT_TRUE(added || mnemonic.isEmpty()) << where << ": \"" << action->text().toStdString() << "\" and \""
+                                             << at->second.toStdString() << "\" share " << mnemonic.toStdString();
+  }
+}
+
+void ExpectOwnMnemonics(const QMenuBar& bar, const std::string& where) {
+  ExpectOwnMnemonics(bar.actions(), where);
+  for (const QAction* title : bar.actions())
+    if (title->menu() != nullptr) ExpectOwnMnemonics(title->menu()->actions(), where + " " + title->text().toStdString());
+}
+
+TEST(CommandMenu, NoMenuGivesOneLetterToTwoItems) {
+  // Every menu template, and the menus of the windows made from templates.
+  ASSERT_FALSE(res::MenuTemplates().empty());
+  for (const res::MenuTemplate& menu : res::MenuTemplates()) {
+    QMenuBar bar;
+    CommandMenu commands(bar, menu);
+    ExpectOwnMnemonics(bar, "menu " + std::to_string(menu.id));
+  }
+  int windowsWithMenus = 0;
+  for (int id : {res::kDialogAbout, res::kDialogSolver, res::kDialogPlotter, res::kDialogAdvanced,
+                 res::kDialogPlotterAbout}) {
+    QWidget host;
+    TemplateForm form(host, id);
+    if (const QMenuBar* bar = host.findChild<QMenuBar*>()) {
+      ExpectOwnMnemonics(*bar, "window " + std::to_string(id));
+      ++windowsWithMenus;
+    }
+  }
+  EXPECT_EQ(windowsWithMenus, 2);  // the solver and the plot windows
 }
 
 TEST(ListBoxes, SortedAddKeepsOrderInsertDoesNot) {

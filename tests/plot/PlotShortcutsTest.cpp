@@ -198,4 +198,20 @@ TEST_F(PlotShortcutsTest, EscClosesTheWindowAfterAMenuWasOpenedAndDismissed) {
   EXPECT_FALSE(window && window->isVisible()) << "Esc after a dismissed menu keeps the window";
 }
 
+// Alt+T, then the underlined letter of an item: N is Display Angle (G is Grid).
+TEST_F(PlotShortcutsTest, ToolsItemsAreReachedByTheirLetters) {
+  ASSERT_FALSE(window->Model().m_showAngles);
+  const bool grid = window->Model().m_showGrid;
+  for (const Qt::Key letter : {Qt::Key_N, Qt::Key_G}) {
+    QTest::keyClick(window.data(), Qt::Key_T, Qt::AltModifier);
+    auto* tools = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(tools) << "Alt+T opens no menu";
+    QTest::keyClick(tools, letter);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+  }
+  EXPECT_TRUE(window->Model().m_showAngles);
+  EXPECT_TRUE(window->Menu().IsChecked(res::kCommandDisplayAngle));
+  EXPECT_NE(window->Model().m_showGrid, grid);
+}
+
 }  // namespace

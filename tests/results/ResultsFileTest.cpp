@@ -7,6 +7,7 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
+#include "results/MatlabFile.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsToStore.h"
 #include "tests/support/RunRequests.h"
@@ -88,6 +90,47 @@ void Replace(hid_t file, const char* path, hid_t type, std::vector<hsize_t> dims
   const hid_t space = H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr);
   const hid_t set = H5Dcreate2(file, path, type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
   H5Dclose(set);
+  H5Sclose(space);
+}
+
+// The file's own compound {r, i}.
+hid_t ComplexFile() {
+  static const hid_t type = [] {
+    const hid_t t = H5Tcreate(H5T_COMPOUND, 16);
+    H5Tinsert(t, "r", 0, H5T_IEEE_F64LE);
+    H5Tinsert(t, "i", 8, H5T_IEEE_F64LE);
+    return t;
+  }();
+  return type;
+}
+
+// A 64-value axis whose raw data are declared to lie in another file.
+void ReplaceExternal(hid_t file, const char* path, const char* outside) {
+  H5Ldelete(file, path, H5P_DEFAULT);
+  const hsize_t dims[1] = {64};
+  const hid_t space = H5Screate_simple(1, dims, nullptr);
+  const hid_t properties = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_external(properties, outside, 0, 64 * 8);
+  H5Dclose(H5Dcreate2(file, path, H5T_IEEE_F64LE, space, H5P_DEFAULT, properties, H5P_DEFAULT));
+  H5Pclose(properties);
+  H5Sclose(space);
+}
+
+// A 5 x 64 complex table chunked by trace of which only trace 0 is written.
+void ReplaceSparse(hid_t file, const char* path) {
+  H5Ldelete(file, path, H5P_DEFAULT);
+  const hsize_t dims[2] = {5, 64}, row[2] = {1, 64}, start[2] = {0, 0};
+  const hid_t space = H5Screate_simple(2, dims, nullptr);
+  const hid_t properties = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_chunk(properties, 2, row);
+  const hid_t set = H5Dcreate2(file, path, ComplexFile(), space, H5P_DEFAULT, properties, H5P_DEFAULT);
+  const hid_t rowSpace = H5Screate_simple(2, row, nullptr);
+  H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, row, nullptr);
+  const std::vector<double> values(128, 1.0);
+  H5Dwrite(set, ComplexFile(), rowSpace, space, H5P_DEFAULT, values.data());
+  H5Sclose(rowSpace);
+  H5Dclose(set);
+  H5Pclose(properties);
   H5Sclose(space);
 }
 
@@ -164,6 +207,26 @@ TEST(ResultsFile, BrokenFilesAreNamedAndChangeNothing) {
     const char* message;
   } cases[] = {
       {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, "not an HDF5 file"},
+      // Data from outside the file, and claims the file cannot back.
+      {"external storage", Mutated(good, [](hid_t f) { ReplaceExternal(f, "/axes/time", "/etc/hostname"); }),
+       "/axes/time keeps its values in other files (external storage)"},
+      {"external link",
+       Mutated(good, [](hid_t f) {
+         H5Ldelete(f, "/axes/time", H5P_DEFAULT);
+         H5Lcreate_external("other.h5", "/time", f, "/axes/time", H5P_DEFAULT, H5P_DEFAULT);
+       }),
+       "/axes/time is a link to another file"},
+      {"soft link through an external one",
+       Mutated(good, [](hid_t f) {
+         H5Lcreate_external("other.h5", "/", f, "/elsewhere", H5P_DEFAULT, H5P_DEFAULT);
+         H5Ldelete(f, "/axes/frequency", H5P_DEFAULT);
+         H5Lcreate_soft("/elsewhere/frequency", f, "/axes/frequency", H5P_DEFAULT, H5P_DEFAULT);
+       }),
+       "/axes/frequency is a soft link that leaves the file's own objects"},
+      {"field never written", Mutated(good, [](hid_t f) { Replace(f, "/field/time", ComplexFile(), {5, 64}); }),
+       "/field/time claims 320 values but its data were never written"},
+      {"chunks never written", Mutated(good, [](hid_t f) { ReplaceSparse(f, "/field/spectrum"); }),
+       "/field/spectrum claims 5 chunks, but 1 are in the file"},
       {"truncated", truncated, ""},
       {"missing distances", Mutated(good, [](hid_t f) { H5Ldelete(f, "/axes/distance", H5P_DEFAULT); }),
        "/axes/distance is missing"},
@@ -354,4 +417,87 @@ TEST(ResultsFile, ABrokenRunFilesLayoutIsNamed) {
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
     EXPECT_EQ(data.sampleCount, -7);
   }
+}
+
+// A bit flipped inside the stored chunk of a trace is named by the chunk's
+// checksum, where it would otherwise be read as other numbers.
+TEST(ResultsFile, ADamagedChunkIsNamedByItsChecksum) {
+  const SmallRun run;
+  std::vector<unsigned char> bytes = run.Image();
+  haddr_t address = 0;
+  hsize_t size = 0;
+  Mutated(bytes, [&](hid_t f) {
+    const hid_t set = H5Dopen2(f, "/field/time", H5P_DEFAULT);
+    const hid_t space = H5Dget_space(set);
+    hsize_t offset[2] = {0, 0};
+    unsigned mask = 0;
+    EXPECT_GE(H5Dget_chunk_info(set, space, 2, offset, &mask, &address, &size), 0);
+    EXPECT_EQ(offset[0], 2u);
+    H5Sclose(space);
+    H5Dclose(set);
+  });
+  ASSERT_GT(size, 8u);
+  ASSERT_LT(address + size, bytes.size());
+  bytes[address + size / 2] ^= 0x10;
+  ResultsData data;
+  const auto error = ReadResultsImage(bytes.data(), bytes.size(), data);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("/field/time: the chunk of trace 2 fails its Fletcher32 checksum"), std::string::npos)
+      << *error;
+}
+
+namespace {
+
+herr_t CollectTimes(hid_t, const char* name, const H5O_info_t* info, void* data) {
+  auto* stamped = static_cast<std::vector<std::string>*>(data);
+  if (info->atime != 0 || info->mtime != 0 || info->ctime != 0 || info->btime != 0) stamped->push_back(name);
+  return 0;
+}
+
+// The objects of an in-memory file that record a time.
+std::vector<std::string> StampedObjects(const std::vector<unsigned char>& bytes) {
+  std::vector<std::string> stamped;
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_fapl_core(access, 1 << 16, 0);
+  H5Pset_file_image(access, const_cast<unsigned char*>(bytes.data()), bytes.size());
+  const hid_t file = H5Fopen("stamped.h5", H5F_ACC_RDONLY, access);
+  EXPECT_GE(file, 0);
+  H5Ovisit(file, H5_INDEX_NAME, H5_ITER_NATIVE, CollectTimes, &stamped);
+  H5Fclose(file);
+  H5Pclose(access);
+  return stamped;
+}
+
+}  // namespace
+
+// One run, one file: no object keeps the time it was made, in either form,
+// and a MATLAB header dates itself by SOURCE_DATE_EPOCH or not at all.
+TEST(ResultsFile, TheSameRunGivesTheSameBytes) {
+  const SmallRun run;
+  for (const ResultsFormat format : {ResultsFormat::hdf5, ResultsFormat::matlab}) {
+    SCOPED_TRACE(format == ResultsFormat::hdf5 ? "hdf5" : "matlab");
+    const ResultsImage first = MakeResultsImage(run.view, format);
+    ASSERT_EQ(first.error, "");
+    EXPECT_EQ(StampedObjects(first.bytes), std::vector<std::string>{});
+    EXPECT_EQ(MakeResultsImage(run.view, format).bytes, first.bytes);
+    // The reader takes the .h5 only, and says what a .mat is.
+    ResultsData data;
+    const auto error = ReadResultsImage(first.bytes.data(), first.bytes.size(), data);
+    EXPECT_EQ(error.has_value(), format == ResultsFormat::matlab);
+    if (error) {
+      EXPECT_NE(error->find("a MATLAB file"), std::string::npos) << *error;
+    }
+  }
+  unsetenv("SOURCE_DATE_EPOCH");
+  const std::vector<unsigned char> undated = MatlabHeader();
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const std::vector<unsigned char> dated = MatlabHeader();
+  unsetenv("SOURCE_DATE_EPOCH");
+  const std::string undatedText(undated.begin(), undated.begin() + 116), datedText(dated.begin(), dated.begin() + 116);
+  EXPECT_EQ(undatedText.rfind("MATLAB 7.3 MAT-file, ", 0), 0u) << undatedText;
+  EXPECT_NE(undatedText.find("Created by: ZOVA"), std::string::npos) << undatedText;
+  EXPECT_NE(datedText.find("Created on: Tue Nov 14 22:13:20 2023"), std::string::npos) << datedText;
+  EXPECT_EQ(undated[125], 0x02);
+  EXPECT_EQ(undated[126], 'I');
+  EXPECT_EQ(undated[127], 'M');
 }
