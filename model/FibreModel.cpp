@@ -241,8 +241,8 @@ std::optional<std::string> CheckSpectrumOnGrid(const SpectrumDescription& spectr
   if (total > 0 && outside > 1e-6 * total) {
     std::ostringstream text;
     text.precision(3);
-    text << path << ": " << outside / total << " of the spectrum's energy lies beyond the grid's frequencies (w0 "
-         << lowest << " to +" << highest << " rad/ps): more samples over the same window";
+    text << path << ": " << outside / total << " of the spectrum's energy lies beyond the grid's frequencies ("
+         << lowest << " to " << highest << " rad/ps from the carrier): more samples over the same window";
     return text.str();
   }
   double seen = 0;
