@@ -18,7 +18,8 @@ struct NumberTable {
 enum class PulseShape { sech, gaussian, superGaussian, file, spectrum };
 
 // A measured spectrum with its spectral phase (a FROG or SPIDER export): rows
-// of the abscissa, the spectral intensity and, optionally, the phase in rad.
+// of the abscissa, the spectral intensity and, optionally, the phase in rad
+// (further columns, such as the real and imaginary parts, are not read).
 struct SpectrumDescription {
   NumberTable table;
   bool overWavelength = true;   // first column: wavelength in nm; else the frequency in THz

@@ -344,7 +344,9 @@ class Reader {
     if (!spectrum.overWavelength && density && *density == "per-wavelength")
       pulse.Fail("spectrum_density", "\"per-wavelength\" only with spectrum_axis = \"wavelength_nm\"");
     spectrum.perWavelength = density && *density == "per-wavelength";
-    spectrum.table = Table(pulse, "spectrum_file", TableShape{2, 3, 2, true});
+    // Up to five columns: some programs add the real and imaginary parts,
+    // which say nothing the intensity and phase do not.
+    spectrum.table = Table(pulse, "spectrum_file", TableShape{2, 5, 2, true});
     double largest = 0;
     for (const auto& row : spectrum.table.rows) {
       if (row[0] <= 0)

@@ -42,16 +42,23 @@ class InputPulse : public ::testing::Test {
     EXPECT_FALSE(error) << *error;
     return ::InputPulse(run, model);
   }
-  // Writes rows of the abscissa, intensity(w) and phase(w), w from the carrier.
+  // Writes rows of the abscissa, intensity(w) and phase(w), w from the
+  // carrier; with columns = 2 no phase, with 5 also the real and imaginary
+  // parts, as some programs add them.
   void WriteSpectrum(const std::string& name, bool overWavelength, double from, double to,
-                     const std::function<double(double)>& intensity, const std::function<double(double)>& phase) {
+                     const std::function<double(double)>& intensity, const std::function<double(double)>& phase,
+                     int columns = 3) {
     std::ofstream out(m_folder / name);
     out.precision(17);
     out << "# a retrieved pulse\n";
     for (int i = 0; i <= 4000; ++i) {
       const double w = from + (to - from) * i / 4000;
       const double abscissa = overWavelength ? 2 * M_PI * kC / (kW0 + w) : (kW0 + w) / (2 * M_PI);
-      out << abscissa << "\t" << intensity(w) << "\t" << phase(w) << "\n";
+      out << abscissa << "\t" << intensity(w);
+      if (columns >= 3) out << "\t" << phase(w);
+      const double amplitude = std::sqrt(intensity(w));
+      if (columns == 5) out << "\t" << amplitude * std::cos(phase(w)) << "\t" << amplitude * std::sin(phase(w));
+      out << "\n";
     }
   }
   fs::path m_folder;
@@ -76,8 +83,8 @@ TEST_F(InputPulse, ATransformLimitedSechSpectrumGivesTheSechPulse) {
   const auto flat = [](double) { return 0.0; };
   WriteSpectrum("nm.txt", true, -150, 150, sech2, flat);
   // A spectrometer's density per unit wavelength: per unit frequency times 2 pi c / lambda^2.
-  WriteSpectrum("per-nm.txt", true, -150, 150, [&](double w) { return sech2(w) * std::pow(kW0 + w, 2); }, flat);
-  WriteSpectrum("thz.txt", false, -150, 150, sech2, flat);
+  WriteSpectrum("per-nm.txt", true, -150, 150, [&](double w) { return sech2(w) * std::pow(kW0 + w, 2); }, flat, 2);
+  WriteSpectrum("thz.txt", false, -150, 150, sech2, flat, 5);
   const RunDescription sech = Run("shape = \"sech\"\nt0_fs = 100\npeak_power_w = 50", 1024, 8);
   FibreModel model;
   const std::vector<Complex> expected = Field(sech, model);
