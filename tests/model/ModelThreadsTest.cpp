@@ -45,8 +45,8 @@ TEST(ModelThreads, EveryTraceIsTheSameBitsAtAnyThreadCount) {
     ASSERT_EQ(reference.fields.size(), 4u);
     EXPECT_GT(reference.stats.steps, 3);  // the error control had choices to make
     for (const unsigned threads : {2u, 3u, 5u}) {
-      SCOPED_TRACE(testing::Message() << "Raman model " << static_cast<int>(raman) << (saturable ? ", gain" : "") << ", "
-                                      << threads << " threads");
+      SCOPED_TRACE(testing::Message() << "Raman model " << static_cast<int>(raman)
+                                      << (saturable ? ", saturable gain, " : ", ") << threads << " threads");
       ModelRunOptions options;
       options.threads = threads;
       const ModelResults shared = RunModel(run, options);
