@@ -87,6 +87,18 @@ TEST(Gain, ASaturatedGainFollowsTheAnalyticGrowthOfTheEnergy) {
   }
   EXPECT_GT(energy.back(), 1000);  // beyond E_sat, well short of the small signal's 100 nJ
   EXPECT_LT(energy.back(), 5000);
+  // The saturation is part of the right-hand side the fourth-order method
+  // integrates: with fixed steps its error falls 16 times when the step halves.
+  RunDescription fixed = *file.description;
+  fixed.method.integrator = Integrator::rk4ip;
+  double errors[2];
+  for (const int steps : {12, 24}) {
+    fixed.method.steps = steps;
+    const ModelResults f = RunModel(fixed);
+    ASSERT_TRUE(f.failure.empty()) << f.failure;
+    errors[steps / 24] = std::fabs(FieldEnergy(f.model, f.fields.back()) / SaturatedEnergy(100, 1000, 3 * g0) - 1);
+  }
+  EXPECT_NEAR(errors[0] / errors[1], 16, 3) << errors[0] << " " << errors[1];
 }
 
 // The program's own engine has neither gain nor a spectral phase: a fixed-step
