@@ -214,7 +214,10 @@ SpectrumOverFrequency SpectrumRows(const SpectrumDescription& spectrum, double c
 // The file's spectrum on the grid (unscaled), zero outside the file.
 std::vector<Complex> SpectrumOnGrid(const SpectrumDescription& spectrum, const FibreModel& model) {
   const SpectrumOverFrequency rows = SpectrumRows(spectrum, model.carrier);
-  const CubicSpline amplitude(rows.omega, rows.amplitude), phase(rows.omega, rows.phase);
+  // The ends' curvature from the cubic through the last four rows: a phase
+  // of GDD, TOD (a cubic) is then splined exactly, to the file's last row.
+  const SplineEnds ends = rows.omega.size() >= 4 ? SplineEnds::endCubics : SplineEnds::natural;
+  const CubicSpline amplitude(rows.omega, rows.amplitude, ends), phase(rows.omega, rows.phase, ends);
   std::vector<Complex> values(model.omega.size());
   for (std::size_t k = 0; k < values.size(); ++k) {
     const double w = model.omega[k];
