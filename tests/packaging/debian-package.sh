@@ -26,6 +26,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Maintainer)" =~ @([^\>]+\.)?(example|invalid|test|localhost|example\.(org|com|net))\>$ ]] \
   && fail "Maintainer is a placeholder address: $(field Maintainer)"
 [ -n "$(field Description)" ] || fail "no Description"
+# It says what the programs do: run files, results files, vector pictures.
+for word in "run files" HDF5 SVG PDF; do
+  grep -qF "$word" <<<"$(field Description)" || fail "the Description does not mention $word"
+done
 
 # Depends: the libraries the binaries link (found by dpkg-shlibdeps), with
 # libqt6svg6 for the SVG icon plugins, and what is only loaded at run time.
