@@ -710,13 +710,16 @@ int RunFileCommand(const ModelOptions& options) {
   // The fibre at the carrier and the scales it gives the pulse, before the
   // run as for a parameter file; the tables' texts for the results file, as
   // the run reads them.
+  // A grid too large for the memory is left to the run's own refusal.
   ModelRunRecord record;
-  {
+  try {
     FibreModel grid;
     if (!BuildFibreModel(run, grid)) {
       record.dispersion = DispersionOf(run, grid);
       if (!options.quiet) PrintNote("scales: " + RunScalesText(run, record.dispersion));
     }
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
   }
   if (IsResultsFileName(tablePath))
     if (const auto error = ReadRunInputs(run, record.inputs)) {
