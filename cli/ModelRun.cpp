@@ -98,7 +98,8 @@ const char* kModelDescription =
     "the run, or a file you may not write, is refused before the run.\n"
     "\n"
     "Exit status: 0 success; 2 bad run file, table, command line or output; 3 a value the program's\n"
-    "engine refuses; 4 the run failed; 6 results written but the field became infinite or NaN;\n"
+    "engine refuses; 4 the run failed; 5 the error estimate exceeds --tolerance (results written);\n"
+    "6 results written but the field became infinite or NaN;\n"
     "130, 143 stopped by SIGINT (Ctrl+C) or SIGTERM (a write under way stops, the old file stays).";
 
 std::string Parse(const std::vector<std::string>& arguments, ModelOptions& options, bool* done) {
