@@ -144,7 +144,10 @@ std::string OutputEstimateText(const OutputDifference& estimate, const TruerRunD
   std::string text = "error estimate of the output (" + truer.integrator;
   text += truer.adaptive ? ", tolerance " + Short(truer.tolerance) + " against " + Short(truer.truerTolerance)
                          : ", order " + std::to_string(truer.order) + " assumed";
-  text += "; " + std::to_string(truer.steps) + " steps against " + std::to_string(truer.truerSteps) + "): ";
+  // An ensemble's steps are those of all its shots; the estimate is its first shot's.
+  text += truer.steps > 0 ? "; " + std::to_string(truer.steps) + " steps against " + std::to_string(truer.truerSteps)
+                          : ", the ensemble's first shot; " + std::to_string(truer.truerSteps) + " steps at the second";
+  text += "): ";
   if (!std::isfinite(estimate.Largest()) || !std::isfinite(estimate.largestDecibels))
     return text + "none can be formed, an output is not finite or zero where the other is not";
   return text + Scientific(estimate.time) + " of its peak in time, " + Scientific(estimate.frequency) +

@@ -56,7 +56,7 @@ struct TruerRunDescription {
   std::string integrator;   // "adaptive ERK4(3)-IP", "rk4ip", "split-step"
   double tolerance = 0.0;   // the run's (adaptive)
   double truerTolerance = 0.0;
-  long steps = 0;           // accepted steps of each run
+  long steps = 0;           // accepted steps of each run (0: unknown, an ensemble's first shot)
   long truerSteps = 0;
   int order = 4;            // fixed steps: the order the step doubling assumes
 };

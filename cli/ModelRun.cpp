@@ -525,9 +525,9 @@ const char* IntegratorText(Integrator integrator) {
 }
 
 int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>& engineCase,
-                     const ModelOptions& options, const RunFields& traces, RunEstimate& estimate) {
+                     const ModelOptions& options, const RunFields& traces, bool ensemble, RunEstimate& estimate) {
   TruerRunDescription& truer = estimate.truer;
-  truer.steps = traces.steps;
+  truer.steps = ensemble ? 0 : traces.steps;
   ResultsStore truerStore;
   EngineRun truerEngine;
   ModelResults truerModel;
@@ -892,7 +892,7 @@ int RunFileCommand(const ModelOptions& options) {
   bool toleranceExceeded = false;
   if (options.errorEstimate && finite) {
     estimate.emplace();
-    if (const int status = EstimateRunError(run, engineCase, options, traces, *estimate)) {
+    if (const int status = EstimateRunError(run, engineCase, options, traces, ensemble, *estimate)) {
       if (const int signalStatus = stopped()) return signalStatus;
       return status;
     }

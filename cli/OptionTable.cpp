@@ -41,14 +41,10 @@ std::vector<OptionDescription> MakeOptions() {
        kParameterFileRoute},
       {{"error-estimate"},
        "",
-       "Runs the case a second time, with twice the steps (a run file's adaptive integrator: at a tenth of its "
-       "tolerance), and prints the estimated error of the output trace in both domains, as a fraction of its peak; "
-       "for a run file also how far its spectrum moves in dB above -40 dB of its peak.",
+       "Runs the case again, with twice the steps or a tenth of a run file's tolerance, and prints the estimated "
+       "error of the output in both domains, as a fraction of its peak.",
        kBothRoutes},
-      {{"tolerance"},
-       "X",
-       "Implies --error-estimate: exit status 5 when the estimate exceeds X, e.g. 1e-3 (the error of the output, "
-       "not the run file's tolerance per step).",
+      {{"tolerance"}, "X", "Implies --error-estimate: exit status 5 when the estimate exceeds X, e.g. 1e-3.",
        kBothRoutes},
       {{"threads"},
        "K",
