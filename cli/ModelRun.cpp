@@ -33,6 +33,7 @@
 #include "cli/ResultsOutput.h"
 #include "cli/RunDiagnostics.h"
 #include "cli/RunFields.h"
+#include "cli/RunSummary.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
@@ -945,11 +946,17 @@ int RunFileCommand(const ModelOptions& options) {
     }
   }
 
-  if (!tablePath.empty() && !resultsFile)
+  // A terminal without -o gets the run's summary and a hint, not the table.
+  if (tablePath == "-" && !options.outputGiven && run.output.table.empty() && isatty(STDOUT_FILENO)) {
+    std::cout << RunFileSummaryText(store, traces.carrier) << '\n';
+    std::cout.flush();
+    PrintNote(kTableHint);
+  } else if (!tablePath.empty() && !resultsFile) {
     if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
       return WriteFailureStatus();
     }
+  }
   const double width = engineCase ? engineCase->width : 1.0;
   for (const PlotRequest& picture : plots)
     if (const auto error = WritePlotPicture(picture, store, width, options.pictureWidth, options.pictureHeight)) {
