@@ -594,6 +594,8 @@ std::optional<std::string> ReadRunRecord(Reader& reader, ResultsData& data) {
       return path + " is not one text";
     const std::size_t size = H5Tget_size(type.Id());
     if (size == 0 || size > reader.limits.largestBytes / 4) return path + " is larger than a table may be";
+    // Its claimed size must be stored: a damaged file does not make us allocate what it lacks.
+    if (H5Dget_storage_size(set.Id()) < size) return path + " is shorter than its size (the file may be damaged)";
     std::string text(size, '\0');
     Handle memory(H5Tcopy(type.Id()), H5Tclose);
     if (H5Dread(set.Id(), memory.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, text.data()) < 0)
