@@ -31,15 +31,6 @@ ResultsParameter Integer(const char* name, long long value) {
   return p;
 }
 
-const char* IntegratorName(Integrator integrator) {
-  switch (integrator) {
-    case Integrator::adaptive: return "adaptive ERK4(3)-IP";
-    case Integrator::rk4ip: return "rk4ip";
-    case Integrator::splitStep: return "split-step";
-  }
-  return "";
-}
-
 ResultsParameter Drift(const char* name, const std::vector<double>& values) {
   ResultsParameter p = Real(name, TraceBudget::Drift(values), "(last - first) / first trace");
   return p;
@@ -62,6 +53,15 @@ std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<
     inputs.push_back({name, path, text.str()});
   }
   return std::nullopt;
+}
+
+const char* IntegratorName(Integrator integrator) {
+  switch (integrator) {
+    case Integrator::adaptive: return "adaptive ERK4(3)-IP";
+    case Integrator::rk4ip: return "rk4ip";
+    case Integrator::splitStep: return "split-step";
+  }
+  return "";
 }
 
 double SampleWavelength(double carrier, double omega) {

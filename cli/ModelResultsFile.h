@@ -11,6 +11,10 @@
 #include "model/RunDescription.h"
 #include "results/ResultsFile.h"
 
+// "adaptive ERK4(3)-IP", "rk4ip" or "split-step": /parameters method, and the
+// error estimate's line.
+const char* IntegratorName(Integrator integrator);
+
 // The wavelength (nm) of a sample w from the carrier w0: 2 pi c / (w0 + w),
 // NaN where w0 + w <= 0 (no wavelength belongs to it).
 double SampleWavelength(double carrier, double omega);

@@ -516,15 +516,6 @@ struct RunEstimate {
   TruerRunDescription truer;
 };
 
-const char* IntegratorText(Integrator integrator) {
-  switch (integrator) {
-    case Integrator::adaptive: return "adaptive ERK4(3)-IP";
-    case Integrator::rk4ip: return "rk4ip";
-    case Integrator::splitStep: return "split-step";
-  }
-  return "";
-}
-
 int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>& engineCase,
                      const ModelOptions& options, const RunFields& traces, bool ensemble, RunEstimate& estimate) {
   TruerRunDescription& truer = estimate.truer;
@@ -552,7 +543,7 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
                                     truerEngine.steps);
   } else {
     RunDescription finer = run;
-    truer.integrator = IntegratorText(run.method.integrator);
+    truer.integrator = IntegratorName(run.method.integrator);
     if (run.method.integrator == Integrator::adaptive) {
       truer.tolerance = run.method.tolerance;
       truer.truerTolerance = std::max(run.method.tolerance / 10, kSmallestTolerance);
