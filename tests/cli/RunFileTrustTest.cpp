@@ -43,6 +43,19 @@ double OutputError(const std::vector<Complex>& a, const std::vector<Complex>& b,
   return worst / peak;
 }
 
+// The largest change in dB of the output spectrum where the reference lies
+// within 40 dB of its peak.
+double LargestDecibelChange(const std::vector<Complex>& a, const std::vector<Complex>& b, int samples, int traces) {
+  const std::size_t last = static_cast<std::size_t>(traces - 1) * samples;
+  const auto power = [](const Complex& c) { return c.re * c.re + c.im * c.im; };
+  double peak = 0, largest = 0;
+  for (int k = 0; k < samples; ++k) peak = std::max(peak, power(b[last + k]));
+  for (int k = 0; k < samples; ++k)
+    if (power(b[last + k]) >= 1e-4 * peak)
+      largest = std::max(largest, std::abs(10 * std::log10(power(a[last + k]) / power(b[last + k]))));
+  return largest;
+}
+
 TEST_F(ZovaRun, TheErrorEstimateOfARunFileIsWithinTwiceTheErrorAgainstAConvergedRun) {
   WriteFile(m_folder / "reference.toml", SolitonRunFile(1e-11));
   ASSERT_EQ(Run({"reference.toml", "--quiet", "-o", "reference.h5"}).exitCode, 0);
@@ -63,7 +76,10 @@ TEST_F(ZovaRun, TheErrorEstimateOfARunFileIsWithinTwiceTheErrorAgainstAConverged
     EXPECT_LT(run.errorEstimate->frequency, frequency * 2);
     const ResultsParameter* decibels = run.DiagnosticValue("error_estimate_largest_db_change");
     ASSERT_NE(decibels, nullptr);
-    EXPECT_GT(decibels->real, 0);
+    const double change = LargestDecibelChange(run.fieldSpectrum, reference.fieldSpectrum, run.sampleCount,
+                                               run.traceCount);
+    EXPECT_GT(decibels->real, change / 2);
+    EXPECT_LT(decibels->real, change * 2);
   }
 
   // --tolerance: exit 5 above it with the results written, 0 below it.
