@@ -126,7 +126,8 @@ OutputDifference CompareOutputs(const Complex* field, const Complex* spectrum, c
     if (!(truer >= floor) || truer == 0) continue;
     const double power = spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im;
     // A sample that vanished in one run is as far from the other as can be.
-    const double change = power > 0 ? std::abs(10 * std::log10(power / truer)) : std::numeric_limits<double>::infinity();
+    const double change =
+        power > 0 ? std::abs(10 * std::log10(power / truer)) : std::numeric_limits<double>::infinity();
     d.largestDecibels = std::max(d.largestDecibels, change);
     squares += change * change;
     ++counted;
@@ -136,7 +137,8 @@ OutputDifference CompareOutputs(const Complex* field, const Complex* spectrum, c
 }
 
 double TruerRunFactor(const TruerRunDescription& truer) {
-  if (truer.adaptive) return truer.truerTolerance < truer.tolerance ? truer.tolerance / (truer.tolerance - truer.truerTolerance) : 1.0;
+  if (truer.adaptive)
+    return truer.truerTolerance < truer.tolerance ? truer.tolerance / (truer.tolerance - truer.truerTolerance) : 1.0;
   return std::ldexp(1.0, truer.order) / (std::ldexp(1.0, truer.order) - 1);
 }
 

@@ -46,7 +46,7 @@ std::string RunFileSummaryText(const ResultsStore& results, double carrier) {
   if (results.traceCount < 1 || results.timeTraces == nullptr) return text;
   char drifts[96];
   const TraceBudget budget = BudgetOf(results, carrier);
-  std::snprintf(drifts, sizeof drifts, "; energy drift %.2e, photon number drift %.2e", TraceBudget::Drift(budget.energy),
-                TraceBudget::Drift(budget.photons));
+  std::snprintf(drifts, sizeof drifts, "; energy drift %.2e, photon number drift %.2e",
+                TraceBudget::Drift(budget.energy), TraceBudget::Drift(budget.photons));
   return text + drifts;
 }

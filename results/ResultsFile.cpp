@@ -222,10 +222,11 @@ void WriteRunRecord(Writer& writer, hid_t file, const ResultsView& view) {
       writer.Vector(diagnostics.Id(), series.name.c_str(), series.values.data(), series.values.size(),
                     series.unit.empty() ? nullptr : series.unit.c_str());
     for (const ResultsParameter& value : view.diagnosticValues) {
+      const hid_t where = diagnostics.Id();
       switch (value.kind) {
-        case ResultsParameter::Kind::integer: writer.IntegerAttribute(diagnostics.Id(), value.name.c_str(), value.integer); break;
-        case ResultsParameter::Kind::real: writer.RealAttribute(diagnostics.Id(), value.name.c_str(), value.real); break;
-        case ResultsParameter::Kind::text: writer.TextAttribute(diagnostics.Id(), value.name.c_str(), value.text); break;
+        case ResultsParameter::Kind::integer: writer.IntegerAttribute(where, value.name.c_str(), value.integer); break;
+        case ResultsParameter::Kind::real: writer.RealAttribute(where, value.name.c_str(), value.real); break;
+        case ResultsParameter::Kind::text: writer.TextAttribute(where, value.name.c_str(), value.text); break;
       }
       if (!value.unit.empty()) writer.TextAttribute(diagnostics.Id(), (value.name + "_unit").c_str(), value.unit);
     }
@@ -518,7 +519,6 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
   data.carrierFrequency = *carrier;
   return std::nullopt;
 }
-
 
 // The names of a group's links (datasets and groups), at most a thousand.
 herr_t CollectLink(hid_t, const char* name, const H5L_info_t*, void* data) {
