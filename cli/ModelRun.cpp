@@ -63,6 +63,7 @@ struct ModelOptions {
   FieldPictureView view;
   int pictureWidth = kPlotWindowWidth;
   int pictureHeight = kPlotWindowHeight;
+  bool pictureSizeGiven = false;  // --size: else each picture's own size
   bool quiet = false;
   unsigned threads = 0;   // --threads; 0: chosen from the samples and the machine
   int shot = -1;          // --shot: one shot of the ensemble
@@ -124,7 +125,8 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   options.allowMissing = line.IsSet("allow-missing");
   if (options.allowMissing && !options.combine) return "--allow-missing goes with --combine";
   for (const char* single :
-       {"output", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range", "delay-range"})
+       {"output", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range", "delay-range",
+        "colour-map", "ticks"})
     if (line.Count(single) > 1) return std::string("--") + single + " given more than once";
   options.outputGiven = line.IsSet("output");
   options.output = line.Value("output");
@@ -139,6 +141,10 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParseViewRange("--delay-range", line.Value("delay-range"), options.view.delayFrom,
                                           options.view.delayTo))
       return *error;
+  if (line.IsSet("colour-map"))
+    if (const auto error = ParseColourMap(line.Value("colour-map"), options.view)) return *error;
+  if (line.IsSet("ticks"))
+    if (const auto error = ParseTicks(line.Value("ticks"), options.view)) return *error;
   for (const std::string& text : line.Values("plot")) {
     if (IsFieldPictureRequest(text)) {
       FieldPictureRequest request;
@@ -150,6 +156,7 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParsePlotRequest(text, request)) return *error;
     options.plots.push_back(request);
   }
+  options.pictureSizeGiven = line.IsSet("size");
   if (line.IsSet("size"))
     if (const auto error = ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight))
       return *error;
@@ -546,7 +553,10 @@ int RunFileCommand(const ModelOptions& options) {
                std::to_string(run.noise.shots) + " shots (0 to " + std::to_string(run.noise.shots - 1) + ")");
     return kExitBadInput;
   }
-  for (PlotRequest& request : plots) request.decibelRange = options.view.decibelRange;
+  for (PlotRequest& request : plots) {
+    request.decibelRange = options.view.decibelRange;
+    request.colourMap = PlotColourMap(options.view);
+  }
   if (tablePath.empty() && plots.empty() && fieldPictures.empty() && options.spectrumOut.empty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
     tablePath = "-";
@@ -743,7 +753,8 @@ int RunFileCommand(const ModelOptions& options) {
   }
   for (const FieldPictureRequest& picture : fieldPictures)
     if (const auto error =
-            WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight)) {
+            WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight,
+                              options.pictureSizeGiven)) {
       PrintError(*error);
       return WriteFailureStatus();
     }

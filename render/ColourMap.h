@@ -1,0 +1,23 @@
+#pragma once
+// The colour maps of the pictures in decibels over distance. white-red is
+// the surface map's own (white at zero, deep red at the peak); inferno,
+// magma and viridis are perceptually uniform (their lightness rises evenly
+// from the lowest value to the highest, so that -30 to -40 dB below the
+// peak stay visible, and they read alike in grey and to colour-blind eyes).
+#include <optional>
+#include <string>
+
+#include "platform/Canvas.h"
+
+enum class ColourMap { whiteRed, inferno, magma, viridis };
+
+// "inferno", "magma", "viridis", "white-red"; nullopt for any other name.
+std::optional<ColourMap> ColourMapNamed(const std::string& name);
+const char* ColourMapName(ColourMap map);
+// The names, as a list for messages and help: "inferno, magma, viridis, white-red".
+std::string ColourMapNames();
+
+// The colour of value on a scale from 0 to peak (values outside are held at
+// the ends; NaN, or no scale, is the lowest). white-red is SurfaceColour's
+// exact formula (render/PlotGeometry.h), the others the nearest of 256 entries.
+Rgb MapColour(ColourMap map, double value, double peak);
