@@ -17,7 +17,8 @@ const char* ColourMapName(ColourMap map);
 // The names, as a list for messages and help: "inferno, magma, viridis, white-red".
 std::string ColourMapNames();
 
-// The colour of value on a scale from 0 to peak (values outside are held at
-// the ends; NaN, or no scale, is the lowest). white-red is SurfaceColour's
-// exact formula (render/PlotGeometry.h), the others the nearest of 256 entries.
+// The colour of value on a scale from 0 to peak (NaN, or no scale, is the
+// lowest). white-red is SurfaceColour's exact formula (render/PlotGeometry.h),
+// which wraps outside the scale; the others take the entry of value's 256th
+// of the scale, held at the ends outside it.
 Rgb MapColour(ColourMap map, double value, double peak);
