@@ -115,6 +115,10 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
   style.colourMap = view.colourMap.value_or(pair ? ColourMap::inferno : ColourMap::whiteRed);
   style.roundTicks = view.roundTicks.value_or(pair);
   const PictureScale scaled = ScaleForPicture(width, height);
+  // A larger picture than the window's samples its map finer, except in the
+  // first style, whose files keep their bytes.
+  const bool firstStyle = style.colourMap == ColourMap::whiteRed && !style.roundTicks;
+  style.pixelRatio = firstStyle ? 1.0 : scaled.scale;
   const FieldPicture picture = PictureOf(traces, view, pair || spectral, map);
   const FieldPicture pulse = pair ? PictureOf(traces, view, false, true) : FieldPicture{};
   return WritePaintedPicture(request.file, scaled, width, height, Rgb{255, 255, 255}, [&](Canvas& canvas) {

@@ -106,31 +106,40 @@ void DrawMapWithAxes(Canvas& canvas, const FieldArea& area, const FieldPicture& 
   const int traces = static_cast<int>(std::min(picture.traces.size(), picture.distances.size()));
   const double range = picture.decibelRange, peak = PeakOf(picture);
   if (!order.empty() && traces > 0 && to > from) {
+    // At a pixel ratio above 1 the map is sampled at that many device
+    // pixels per pixel, and drawn as a fine block.
+    const bool fine = style.pixelRatio > 1.0 && style.pixelRatio <= 8.0;
+    const int columns = fine ? static_cast<int>(std::lround(w * style.pixelRatio)) : w;
+    const int rows = fine ? static_cast<int>(std::lround(h * style.pixelRatio)) : h;
     // A column beyond the samples (a view wider than the window) has no
     // light: the floor, not the edge sample drawn out across it.
     constexpr std::size_t kNoSample = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> sampleOfColumn(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x) {
-      const double value = from + (to - from) * (x + 0.5) / w;
+    std::vector<std::size_t> sampleOfColumn(static_cast<std::size_t>(columns));
+    for (int x = 0; x < columns; ++x) {
+      const double value = from + (to - from) * (x + 0.5) / columns;
       sampleOfColumn[static_cast<std::size_t>(x)] =
           value < order.front().first || value > order.back().first ? kNoSample : Nearest(order, value);
     }
     // Drawn off screen and copied as one block, so that a vector picture
     // holds the map as one image rather than a strip per row.
-    Canvas map(w, h);
-    std::vector<Rgb> colours(static_cast<std::size_t>(w));
-    for (int y = 0; y < h; ++y) {
+    Canvas map(columns, rows);
+    std::vector<Rgb> colours(static_cast<std::size_t>(columns));
+    for (int y = 0; y < rows; ++y) {
       // Distance up: the bottom row is the input, the top one the output.
-      const int trace = std::clamp(static_cast<int>((h - 1 - y) * static_cast<long long>(traces) / h), 0, traces - 1);
+      const int trace =
+          std::clamp(static_cast<int>((rows - 1 - y) * static_cast<long long>(traces) / rows), 0, traces - 1);
       const std::vector<double>& row = picture.traces[static_cast<std::size_t>(trace)];
-      for (int x = 0; x < w; ++x) {
+      for (int x = 0; x < columns; ++x) {
         const std::size_t k = sampleOfColumn[static_cast<std::size_t>(x)];
         colours[static_cast<std::size_t>(x)] =
             MapColour(style.colourMap, k < row.size() ? DecibelHeight(row[k], peak, range) : 0.0, range);
       }
-      map.SetPixelRow(0, y, colours.data(), w);
+      map.SetPixelRow(0, y, colours.data(), columns);
     }
-    canvas.BitBlt(area.left, area.top, w, h, map, 0, 0);
+    if (fine)
+      canvas.DrawFineBlock(area.left, area.top, w, h, map);
+    else
+      canvas.BitBlt(area.left, area.top, w, h, map, 0, 0);
   }
   canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
   canvas.SelectBrush(Brush{});

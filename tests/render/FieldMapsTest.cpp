@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/VectorPicture.h"
 #include "render/ColourMap.h"
 #include "render/ColourMapTables.h"
 #include "render/FieldPictures.h"
@@ -181,6 +182,29 @@ TEST(FieldMap, AViewBeyondTheSamplesShowsTheFloorThereNotTheEdgeSampleDrawnOut) 
   EXPECT_EQ(at(1200), Q(floor));
   EXPECT_EQ(at(1550), Q(peak));
   EXPECT_EQ(at(1750), Q(floor));
+}
+
+TEST(FieldMap, DrawnAtTwiceTheRatioItsMapHoldsFinerSamplesNotTheOnceDrawnMapScaledUp) {
+  const FieldPicture spectrum = Picture(true);
+  const FieldArea area = FieldMapArea(585, 465);
+  // 2 x 2 device pixels of a map pixel that are not all one colour.
+  const auto mixedBlocks = [&](double ratio) {
+    const RecordedPaint paint = RecordPaint(
+        [&](Canvas& c) { PaintFieldMap(c, spectrum, {ColourMap::inferno, true, ratio}); }, Rgb{255, 255, 255}, 585, 465);
+    const QImage sharp = RecordedPaintAtRatio(paint, 2.0).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(sharp.size(), QSize(1170, 930));
+    int mixed = 0;
+    for (int y = area.top + 2; y < area.bottom - 2; ++y)
+      for (int x = area.left + 2; x < area.right - 2; ++x) {
+        const QRgb p = sharp.pixel(2 * x, 2 * y);
+        mixed += sharp.pixel(2 * x + 1, 2 * y) != p || sharp.pixel(2 * x, 2 * y + 1) != p ||
+                 sharp.pixel(2 * x + 1, 2 * y + 1) != p;
+      }
+    return mixed;
+  };
+  EXPECT_EQ(mixedBlocks(1.0), 0);
+  // 300 samples over 423 columns: at 2x about every other column pair meets a sample's edge.
+  EXPECT_GT(mixedBlocks(2.0), 100 * (area.bottom - area.top - 4) / 2);
 }
 
 }  // namespace
