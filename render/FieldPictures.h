@@ -2,8 +2,9 @@
 // Pictures of a run in physical units, in the form the field's papers print
 // them: the spectral density in dB over wavelength and distance, the temporal
 // intensity in dB over delay and distance, and the output spectrum (dB) and
-// pulse (W). Levels are relative to the peak of all traces, as the decibel
-// painters' are; the map's colours run from white (the floor) to deep red.
+// pulse (W), and the two maps side by side. Levels are relative to the peak
+// of all traces, as the decibel painters' are; the maps' colours and ticks
+// are their style's (render/FieldMapStyle.h).
 #include <string>
 #include <vector>
 
