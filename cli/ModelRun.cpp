@@ -623,10 +623,16 @@ int RunFileCommand(const ModelOptions& options) {
     // flight, the traces kept, and what the outputs take while written.
     const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
     const unsigned wantedInFlight = ensemble ? std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots)) : 1;
+    // The side-by-side maps are twice a window wide unless --size says otherwise.
+    const bool mapPair = std::any_of(fieldPictures.begin(), fieldPictures.end(), [](const FieldPictureRequest& p) {
+      return p.kind == FieldPictureKind::spectrumAndPulseMaps;
+    });
+    const int keptWidth =
+        mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
     const MemoryPlanResult memory =
         PlanRunMemory(run, wantedInFlight,
-                      KeptBytes(run, ensemble, resultsFile, !fieldPictures.empty() || !plots.empty(),
-                                options.pictureWidth, options.pictureHeight),
+                      KeptBytes(run, ensemble, resultsFile, !fieldPictures.empty() || !plots.empty(), keptWidth,
+                                options.pictureHeight),
                       CurrentMemoryLimit());
     if (!memory.plan) {
       PrintError(runPath + ": " + memory.refusal);

@@ -52,7 +52,8 @@ void DrawRoundTicks(Canvas& canvas, const FieldArea& area, double from, double t
   const int length = across ? area.right - area.left : area.bottom - area.top;
   const RoundTicks ticks = RoundTicksOf(from, to, std::max(2, length / (across ? 60 : 50)));
   for (const double value : ticks.values) {
-    const int at = static_cast<int>((value - from) / (to - from) * length);
+    const int at = static_cast<int>(std::lround((value - from) / (to - from) * length));
+    if (at < 0 || at > length) continue;  // a tick rounded just outside the view
     const std::string text = RoundTickLabel(value, ticks.step);
     const int characters = static_cast<int>(text.size());
     if (across) {

@@ -23,6 +23,7 @@ RoundTicks RoundTicksOf(double from, double to, int most) {
   if (!(decade > 0) || !std::isfinite(decade)) return ticks;
   for (int k = 0; k < 12; ++k) {
     const double step = decade * std::pow(10.0, k / 3) * (k % 3 == 0 ? 1 : k % 3 == 1 ? 2 : 5);
+    if (!std::isfinite(step)) break;
     double first = 0, count = 0;
     Multiples(from, to, step, first, count);
     if (count > most) continue;

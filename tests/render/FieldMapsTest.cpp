@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -99,8 +100,15 @@ TEST(RoundTicks, TakeTheFinestStepOf1Or2Or5TimesAPowerOfTenThatFits) {
     for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_NEAR(ticks.values[i], c.values[i], c.step * 1e-9);
   }
   for (const auto& [from, to, most] : {std::tuple{1.0, 1.0, 5}, {2.0, 1.0, 5}, {0.0, INFINITY, 5}, {0.0, NAN, 5},
-                                       {0.0, 1.0, 1}})
+                                       {0.0, 1.0, 1}, {-1e308, 1e308, 5}})
     EXPECT_TRUE(RoundTicksOf(from, to, most).values.empty()) << from << " " << to << " " << most;
+  // Far ends of the doubles: still at most `most` ticks, all in the view.
+  for (const auto& [from, to] : {std::pair{1.0, 1.0 + 1e-13}, {0.0, 1e308}, {-3e-300, 4e-300}, {1e15, 1e15 + 3}}) {
+    const RoundTicks ticks = RoundTicksOf(from, to, 5);
+    EXPECT_GE(ticks.values.size(), 1u) << from << " " << to;
+    EXPECT_LE(ticks.values.size(), 5u) << from << " " << to;
+    for (const double v : ticks.values) EXPECT_TRUE(v >= from - (to - from) * 1e-6 && v <= to + (to - from) * 1e-6);
+  }
 
   struct Label {
     double value, step;
