@@ -125,16 +125,18 @@ void DrawMapWithAxes(Canvas& canvas, const FieldArea& area, const FieldPicture& 
     // holds the map as one image rather than a strip per row.
     Canvas map(columns, rows);
     std::vector<Rgb> colours(static_cast<std::size_t>(columns));
+    int shown = -1;  // the trace whose colours the row holds: neighbouring rows often show the same
     for (int y = 0; y < rows; ++y) {
       // Distance up: the bottom row is the input, the top one the output.
       const int trace =
           std::clamp(static_cast<int>((rows - 1 - y) * static_cast<long long>(traces) / rows), 0, traces - 1);
       const std::vector<double>& row = picture.traces[static_cast<std::size_t>(trace)];
-      for (int x = 0; x < columns; ++x) {
+      for (int x = 0; x < columns && trace != shown; ++x) {
         const std::size_t k = sampleOfColumn[static_cast<std::size_t>(x)];
         colours[static_cast<std::size_t>(x)] =
             MapColour(style.colourMap, k < row.size() ? DecibelHeight(row[k], peak, range) : 0.0, range);
       }
+      shown = trace;
       map.SetPixelRow(0, y, colours.data(), columns);
     }
     if (fine)
@@ -201,11 +203,20 @@ void FieldView(const FieldPicture& picture, double& from, double& to) {
   if (order.empty()) return;
   const double peak = PeakOf(picture);
   double lit0 = order.back().first, lit1 = order.front().first;
-  for (const auto& [value, k] : order)
-    for (const auto& row : picture.traces)
-      if (k < row.size() && DecibelHeight(row[k], peak, picture.decibelRange) > 0) {
-        lit0 = std::min(lit0, value);
-        lit1 = std::max(lit1, value);
+  // Above the floor: by a plain comparison with the floor's value, and by
+  // the level itself only within a hair of it, so that the view is the one
+  // the levels give without a logarithm for every sample of every trace.
+  const double range = picture.decibelRange, floorValue = peak * std::pow(10.0, -range / 10);
+  const auto lit = [&](double v) {
+    if (!(peak > 0)) return false;
+    if (v > floorValue * (1 + 1e-9)) return true;
+    return v >= floorValue * (1 - 1e-9) && DecibelHeight(v, peak, range) > 0;
+  };
+  for (const auto& row : picture.traces)
+    for (std::size_t k = 0; k < row.size() && k < picture.abscissa.size(); ++k)
+      if (std::isfinite(picture.abscissa[k]) && lit(row[k])) {
+        lit0 = std::min(lit0, picture.abscissa[k]);
+        lit1 = std::max(lit1, picture.abscissa[k]);
       }
   if (!(lit1 > lit0)) {
     lit0 = order.front().first;
