@@ -92,6 +92,47 @@ void Frame(Canvas& canvas, const FieldArea& area, const FieldPicture& picture, d
   canvas.TextOut(area.left, area.top - 24, distanceAxis ? "Distance (m)" : picture.valueTitle);
 }
 
+}  // namespace
+
+FieldArea FieldMapArea(int width, int height) { return {70, 35, width - 90, height - 55}; }
+
+void FieldView(const FieldPicture& picture, double& from, double& to) {
+  if (picture.viewTo > picture.viewFrom) {
+    from = picture.viewFrom;
+    to = picture.viewTo;
+    return;
+  }
+  const auto order = Ordered(picture);
+  from = to = 0.0;
+  if (order.empty()) return;
+  const double peak = PeakOf(picture);
+  double lit0 = order.back().first, lit1 = order.front().first;
+  // Above the floor: by a plain comparison with the floor's value, and by
+  // the level itself only within a hair of it, so that the view is the one
+  // the levels give without a logarithm for every sample of every trace.
+  const double range = picture.decibelRange, floorValue = peak * std::pow(10.0, -range / 10);
+  const auto lit = [&](double v) {
+    if (!(peak > 0)) return false;
+    if (v > floorValue * (1 + 1e-9)) return true;
+    return v >= floorValue * (1 - 1e-9) && DecibelHeight(v, peak, range) > 0;
+  };
+  for (const auto& row : picture.traces)
+    for (std::size_t k = 0; k < row.size() && k < picture.abscissa.size(); ++k)
+      if (std::isfinite(picture.abscissa[k]) && lit(row[k])) {
+        lit0 = std::min(lit0, picture.abscissa[k]);
+        lit1 = std::max(lit1, picture.abscissa[k]);
+      }
+  if (!(lit1 > lit0)) {
+    lit0 = order.front().first;
+    lit1 = order.back().first;
+  }
+  const double margin = (lit1 - lit0) / 4;
+  from = std::max(order.front().first, lit0 - margin);
+  to = std::min(order.back().first, lit1 + margin);
+}
+
+namespace {
+
 void FillWhite(Canvas& canvas) {
   canvas.SelectPen(Pen{PenStyle::solid, 1, kWhite});
   canvas.SelectBrush(Brush{kWhite});
@@ -189,43 +230,6 @@ void DrawTitleAndBox(Canvas& canvas, const FieldArea& area, const FieldPicture& 
 }
 
 }  // namespace
-
-FieldArea FieldMapArea(int width, int height) { return {70, 35, width - 90, height - 55}; }
-
-void FieldView(const FieldPicture& picture, double& from, double& to) {
-  if (picture.viewTo > picture.viewFrom) {
-    from = picture.viewFrom;
-    to = picture.viewTo;
-    return;
-  }
-  const auto order = Ordered(picture);
-  from = to = 0.0;
-  if (order.empty()) return;
-  const double peak = PeakOf(picture);
-  double lit0 = order.back().first, lit1 = order.front().first;
-  // Above the floor: by a plain comparison with the floor's value, and by
-  // the level itself only within a hair of it, so that the view is the one
-  // the levels give without a logarithm for every sample of every trace.
-  const double range = picture.decibelRange, floorValue = peak * std::pow(10.0, -range / 10);
-  const auto lit = [&](double v) {
-    if (!(peak > 0)) return false;
-    if (v > floorValue * (1 + 1e-9)) return true;
-    return v >= floorValue * (1 - 1e-9) && DecibelHeight(v, peak, range) > 0;
-  };
-  for (const auto& row : picture.traces)
-    for (std::size_t k = 0; k < row.size() && k < picture.abscissa.size(); ++k)
-      if (std::isfinite(picture.abscissa[k]) && lit(row[k])) {
-        lit0 = std::min(lit0, picture.abscissa[k]);
-        lit1 = std::max(lit1, picture.abscissa[k]);
-      }
-  if (!(lit1 > lit0)) {
-    lit0 = order.front().first;
-    lit1 = order.back().first;
-  }
-  const double margin = (lit1 - lit0) / 4;
-  from = std::max(order.front().first, lit0 - margin);
-  to = std::min(order.back().first, lit1 + margin);
-}
 
 void PaintFieldMap(Canvas& canvas, const FieldPicture& picture, const FieldMapStyle& style) {
   FillWhite(canvas);
