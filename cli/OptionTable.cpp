@@ -77,9 +77,9 @@ std::vector<OptionDescription> MakeOptions() {
        kBothRoutes},
       {{"ticks"},
        "STYLE",
-       "The tick labels of the pictures over wavelength, delay and distance: round (at 1, 2 or 5 x 10^k) or "
-       "quarters (at the quarters of the view). Default: round for spectrum-and-pulse-maps, quarters for the "
-       "others, as before.",
+       "The tick labels of the pictures over wavelength and delay, their distance axes and colour bars: round (at "
+       "1, 2 or 5 x 10^k) or quarters (at the quarters of the view). Default: round for spectrum-and-pulse-maps, "
+       "quarters for the others, as before.",
        kBothRoutes},
       {{"shot"}, "K", "Runs shot K of the run file's ensemble alone (a task of a job array).", kRunFileRoute},
       {{"spectrum-out"}, "FILE", "With --shot: writes the shot's output spectrum, for --combine.", kRunFileRoute},
