@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <new>
 #include <limits>
+#include <sstream>
 
 #include "cli/FieldPictureOutput.h"
 #include "cli/ResultsOutput.h"
@@ -31,6 +34,30 @@ ResultsParameter Integer(const char* name, long long value) {
   return p;
 }
 
+ResultsParameter Drift(const char* name, const std::vector<double>& values) {
+  ResultsParameter p = Real(name, TraceBudget::Drift(values), "(last - first) / first trace");
+  return p;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs) {
+  std::vector<std::pair<const char*, std::string>> tables;
+  if (run.pulse.shape == PulseShape::file) tables.emplace_back("pulse_file", run.pulse.file.path);
+  if (run.fibre.dispersion != DispersionSource::betas)
+    tables.emplace_back("dispersion_file", run.fibre.dispersionTable.path);
+  if (run.fibre.lossTable) tables.emplace_back("loss_file", run.fibre.lossTable->path);
+  if (run.fibre.areaTable) tables.emplace_back("effective_area_file", run.fibre.areaTable->path);
+  for (const auto& [name, path] : tables) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) return path + ": cannot be read again for the results file";
+    inputs.push_back({name, path, text.str()});
+  }
+  return std::nullopt;
+}
+
 const char* IntegratorName(Integrator integrator) {
   switch (integrator) {
     case Integrator::adaptive: return "adaptive ERK4(3)-IP";
@@ -39,6 +66,8 @@ const char* IntegratorName(Integrator integrator) {
   }
   return "";
 }
+
+namespace {
 
 ResultsParameter Text(const char* name, const std::string& value) {
   ResultsParameter p;
@@ -130,18 +159,20 @@ double SampleWavelength(double carrier, double omega) {
 
 std::optional<std::string> WriteModelResultsFile(const std::string& path, const RunDescription& run,
                                                  const RunFields& traces, const std::string& runText,
-                                                 const std::string& version) {
+                                                 const std::string& version, const ModelRunRecord& record) {
   const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
   const std::size_t m = static_cast<std::size_t>(traces.TraceCount());
   if (n == 0 || m == 0 || traces.fields.size() != m || traces.spectra.size() != m || traces.time == nullptr ||
       traces.omega == nullptr)
     return "cannot write \"" + path + "\": there are no results to write";
-  std::vector<double> energy;
+  std::vector<double> energy, photons;
   for (const Complex* row : traces.fields) {
     double sum = 0.0;
     for (std::size_t k = 0; k < n; ++k) sum += row[k].re * row[k].re + row[k].im * row[k].im;
     energy.push_back(sum * traces.dT);
   }
+  for (const Complex* row : traces.spectra)
+    photons.push_back(PhotonNumber(row, traces.omega, traces.samples, traces.carrier));
 
   ResultsView view;
   view.sampleCount = traces.samples;
@@ -156,7 +187,16 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
   view.steps = static_cast<int>(std::min<long>(traces.steps, std::numeric_limits<int>::max()));
   view.version = version;
   view.parameterFileText = runText;
+  view.diagnosticValues = {Drift("energy_drift", energy), Drift("photon_number_drift", photons)};
+  view.diagnosticSeries.push_back({"photon_number", "photons: sum |S|^2 dw / (2 pi hbar (w0 + w)) over w0 + w > 0",
+                                   std::move(photons)});
+  view.diagnosticSeries.push_back(
+      {"zero_dispersion_wavelength", "nm: where beta2(w) = 0 inside the window", record.dispersion.zeroDispersion});
   view.energy = std::move(energy);
+  view.errorEstimate = record.errorEstimate;
+  view.diagnosticValues.insert(view.diagnosticValues.end(), record.estimateValues.begin(),
+                               record.estimateValues.end());
+  view.inputs = record.inputs;
   view.timeUnit = "ps";
   view.frequencyUnit = "rad/ps from the carrier";
   view.energyUnit = "pJ (W ps)";
@@ -171,7 +211,11 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
                      Real("window", run.window, "ps"),
                      Real("length", run.fibre.length, "m"),
                      Integer("traces", static_cast<long long>(m)),
-                     Integer("rejected_steps", traces.rejected)};
+                     Integer("rejected_steps", traces.rejected),
+                     Real("beta2_at_carrier", record.dispersion.beta2, "ps^2/m"),
+                     Real("beta3_at_carrier", record.dispersion.beta3, "ps^3/m"),
+                     Real("beta4_at_carrier", record.dispersion.beta4, "ps^4/m"),
+                     Real("gamma_at_carrier", record.dispersion.gamma, "1/(W m)")};
   // The program's own engine draws its plot windows' time in units of T0: --from needs it to draw them again.
   if (const auto engine = AsEngineCase(run)) view.parameters.push_back(Real("engine_t0", engine->width, "ps"));
   if (const auto error = AddAskedDatasets(run, traces, view.wavelength, view)) return "cannot write \"" + path + "\": " + *error;

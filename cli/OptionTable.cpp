@@ -11,7 +11,7 @@ namespace {
 std::vector<OptionDescription> MakeOptions() {
   return {
       {{"h", "help"}, "", "Shows this help and exits.", kBothRoutes},
-      {{"V", "version"}, "", "Shows the version and exits.", kParameterFileRoute},
+      {{"V", "version"}, "", "Shows the version and exits.", kBothRoutes},
       {{"o", "output"},
        "OUT",
        "Writes the results table to OUT (\"-\": standard output); a name ending in .h5 writes the results file "
@@ -28,8 +28,9 @@ std::vector<OptionDescription> MakeOptions() {
        "Writes a plot window's picture, as PNG, SVG or PDF by the file's extension; repeatable. Kinds: io, "
        "waterfall, surface, animated (its output trace); domains: time, freq, with -db appended for decibels, "
        "e.g. --plot waterfall-time=wf.png. A run file's run, or --from its results file, also draws "
-       "spectrum-map, pulse-map, output-spectrum and output-pulse (KIND=FILE), and spectrogram@Z=FILE, the "
-       "spectrogram at the saved distance nearest Z m (end: the output).",
+       "spectrum-map, pulse-map, output-spectrum, output-pulse and spectrum-and-pulse-maps (the two maps side by "
+       "side, 1170x465 unless --size is given) (KIND=FILE), and spectrogram@Z=FILE, the spectrogram at the saved "
+       "distance nearest Z m (end: the output).",
        kBothRoutes},
       {{"size"},
        "WxH",
@@ -42,11 +43,11 @@ std::vector<OptionDescription> MakeOptions() {
        kParameterFileRoute},
       {{"error-estimate"},
        "",
-       "Runs the case a second time with twice the steps and prints the estimated error of the output trace in "
-       "both domains, as a fraction of its peak.",
-       kParameterFileRoute},
+       "Runs the case again, with twice the steps or a tenth of a run file's tolerance, and prints the estimated "
+       "error of the output in both domains, as a fraction of its peak.",
+       kBothRoutes},
       {{"tolerance"}, "X", "Implies --error-estimate: exit status 5 when the estimate exceeds X, e.g. 1e-3.",
-       kParameterFileRoute},
+       kBothRoutes},
       {{"threads"},
        "K",
        std::string(kThreadsOptionHelp) + " An ensemble's shots run side by side and take the threads first.",
@@ -79,6 +80,19 @@ std::vector<OptionDescription> MakeOptions() {
        "GATE",
        "The gate of the spectrograms: input (the input pulse, as in XFROG) or the intensity FWHM in fs of a "
        "Gaussian, e.g. 30; default: the run file's spectrogram_gate, else input.",
+       kBothRoutes},
+      {{"colour-map"},
+       "NAME",
+       "The colours of the maps in decibels (the -db surface pictures and the maps over wavelength and delay) and "
+       "of their bars: inferno, magma or viridis (perceptually uniform: 30 to 40 dB below the peak stays visible, "
+       "in grey and to colour-blind eyes too) or white-red. Default: inferno for spectrum-and-pulse-maps, "
+       "white-red for the others, as before.",
+       kBothRoutes},
+      {{"ticks"},
+       "STYLE",
+       "The tick labels of the pictures over wavelength and delay, their distance axes and colour bars: round (at "
+       "1, 2 or 5 x 10^k) or quarters (at the quarters of the view). Default: round for spectrum-and-pulse-maps, "
+       "quarters for the others, as before.",
        kBothRoutes},
       {{"shot"}, "K", "Runs shot K of the run file's ensemble alone (a task of a job array).", kRunFileRoute},
       {{"spectrum-out"}, "FILE", "With --shot: writes the shot's output spectrum, for --combine.", kRunFileRoute},

@@ -117,7 +117,8 @@ int DrawSavedRun(const RunOptions& options) {
     if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
       if (const auto note = NearestTraceNote("--plot " + picture.file, run.distances, picture.distance))
         PrintNote(*note);
-    if (const auto error = WriteFieldPicture(picture, run, view, options.pictureWidth, options.pictureHeight)) {
+    if (const auto error = WriteFieldPicture(picture, run, view, options.pictureWidth, options.pictureHeight,
+                                             options.pictureSizeGiven)) {
       PrintError(*error);
       return WriteFailureStatus();
     }

@@ -14,8 +14,8 @@ extra=$(LC_ALL=C comm -13 <(echo "$expected") <(echo "$actual"))
 [ -z "$extra" ] || fail "installed but not expected (build tools or stray files?):"$'\n'"$extra"
 ls "$source"/examples/*.zov >/dev/null 2>&1 || fail "no example parameter files in examples/"
 
-for program in zova zova-run; do
-  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+for program in bin/zova bin/zova-run share/doc/zova/examples/sweep.sh; do
+  [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 
 # The documents of share/doc are links into the data folder, and must resolve.
@@ -62,12 +62,13 @@ for example in "$prefix"/share/doc/zova/examples/*.zov; do
   [ -s "$scratch/table.txt" ] || fail "the installed zova-run wrote no table for ${example##*/}"
 done
 
-# The desktop entry starts the program in its data folder under this prefix.
+# The desktop entry names no working folder (the desktop starts the program
+# in the user's home); the program finds its manual beside its bin/.
 entry="$prefix/share/applications/zova.desktop"
 if [ -e "$entry" ]; then
   path=$(desktop_value "$entry" Path)
-  [ "$path" = "$prefix/share/zova" ] || fail "Path=$path, expected $prefix/share/zova"
-  [ -e "$path/documentation/information.html" ] || fail "Path=$path holds no documentation/"
+  [ -z "$path" ] || fail "Path=$path, expected none (the user's home)"
+  [ -e "$prefix/share/zova/documentation/information.html" ] || fail "$prefix/share/zova holds no documentation/"
 fi
 
 finish
