@@ -222,7 +222,10 @@ std::string CheckExportRoundTrip(const uint8_t* data, size_t size) {
   const int m = in.Byte() % 13;
   const uint8_t mode = in.Byte();
   const uint8_t knockOut = in.Byte();
-  const size_t prefix = static_cast<size_t>(in.Byte()) | static_cast<size_t>(in.Byte()) << 8;
+  // Two statements: the order of the reads within one expression is the
+  // compiler's choice, and the corpus must mean the same in every build.
+  const size_t prefixLow = in.Byte();
+  const size_t prefix = prefixLow | static_cast<size_t>(in.Byte()) << 8;
   const bool awkward = (mode & 4) != 0;
 
   if ((mode & 8) != 0) {
