@@ -568,7 +568,10 @@ std::optional<std::string> ParseRunToml(const std::string& text, const std::stri
 RunFileResult ReadRunText(const std::string& text, const std::string& name, const std::string& folder) {
   RunFileResult result;
   toml::table root;
-  if (auto error = ParseRunToml(text, name, root)) {
+  // A byte order mark, as some editors write before UTF-8, is no part of
+  // the first line's columns.
+  const bool marked = text.compare(0, 3, "\xef\xbb\xbf") == 0;
+  if (auto error = ParseRunToml(marked ? text.substr(3) : text, name, root)) {
     result.error = std::move(*error);
     return result;
   }

@@ -193,6 +193,8 @@ TEST(RunFile, ReadsCharactersBeyondAsciiWhereTomlAllowsThemAndRefusesThemElsewhe
       {"traces = 11", "traces = 11 # it's \u039c \"\ntable = '\u039c'", nullptr, "\u039c"},
       {"traces = 11", "traces = 11\ntable = '''\u039c''\u0416'''", nullptr, "\u039c''\u0416"},
       {"traces = 11", "traces = 11\ntable = \"\\\"\u039c\"", nullptr, "\"\u039c"},
+      // A byte order mark before the first line.
+      {"[pulse]", "\xef\xbb\xbf[pulse]", nullptr, ""},
   };
   for (const Case& c : cases) {
     const RunFileResult result = Read(Replaced(c.from, c.to));
