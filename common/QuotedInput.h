@@ -68,10 +68,16 @@ inline std::string EscapedInput(std::string_view text, std::size_t characters, b
   return shown;
 }
 
-// The whole of text, escaped: for names, which are shown whole.
-inline std::string EscapedInput(std::string_view text) {
+// A file name as a message shows it, escaped: whole up to
+// kLongestShownName characters (any path one would type), else its first
+// kQuotedCharacters characters and "…".
+inline constexpr std::size_t kLongestShownName = 256;
+inline std::string ShownName(std::string_view name) {
   bool cut = false;
-  return EscapedInput(text, std::string_view::npos, cut);
+  std::string shown = EscapedInput(name, kLongestShownName, cut);
+  if (!cut) return shown;
+  shown = EscapedInput(name, kQuotedCharacters, cut);
+  return shown + "\u2026";
 }
 
 // "\"" + the first kQuotedCharacters characters of text, escaped, + "…"

@@ -10,10 +10,10 @@
 
 namespace {
 
-// A message quotes a few words of its input, escaped: it stays short and
-// holds no byte a terminal would obey.
+// A message quotes a few words of its input and names of at most 256
+// characters, escaped: it stays short and holds no byte a terminal would obey.
 std::string CheckMessage(const std::string& error) {
-  if (error.size() > 1024) return "an error of " + std::to_string(error.size()) + " bytes: " + error.substr(0, 200);
+  if (error.size() > 2048) return "an error of " + std::to_string(error.size()) + " bytes: " + error.substr(0, 200);
   for (const char c : error)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "an error with a control byte: " + error;
   return {};

@@ -78,7 +78,7 @@ std::optional<std::string> ReadNumberTable(std::istream& text, const std::string
                                            NumberTable& table) {
   table.path = name;
   table.rows.clear();
-  const std::string shown = EscapedInput(name);
+  const std::string shown = ShownName(name);
   std::string line;
   int lineNumber = 0;
   std::size_t columns = 0;
@@ -131,7 +131,7 @@ std::optional<std::string> ReadNumberTable(std::istream& text, const std::string
 
 std::optional<std::string> ReadNumberTableFile(const std::string& path, const TableShape& shape, NumberTable& table) {
   // A device or a pipe could be read for ever; a table is a file.
-  const std::string shown = EscapedInput(path);
+  const std::string shown = ShownName(path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     if (!std::filesystem::exists(path, error)) return shown + ": cannot be opened";

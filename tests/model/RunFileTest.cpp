@@ -232,6 +232,9 @@ TEST(RunFile, QuotesAtMostFortyCharactersOfTheFileEscaped) {
       {"traces = 11", "traces = 11\ntable = \"" + word + "\"",
        "[output] table: expected the name of the results table file, found " + cut + ", 100000 bytes long"},
       {"betas_psk_per_km = [-20, 0.1]", "dispersion_file = \"" + word + "\"", "found " + cut},
+      // A name that could be a path, but longer than any one would type.
+      {"betas_psk_per_km = [-20, 0.1]", "dispersion_file = \"" + word.substr(0, 1000) + "\"",
+       "[fibre] dispersion_file: ./" + std::string(38, 'w') + "\u2026: cannot be opened"},
       // toml++'s own messages quote keys (up to its buffer's 512 bytes).
       {"[grid]", "[\"" + word + "\"]\n[\"" + word + "\"]\n[grid]",
        "cannot redefine existing table '\"" + std::string(39, 'w') + "\u2026"},
