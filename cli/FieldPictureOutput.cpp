@@ -7,6 +7,7 @@
 
 #include "cli/ModelResultsFile.h"
 #include "cli/PictureOutput.h"
+#include "common/QuotedInput.h"
 #include "solver/RealFormat.h"
 #include "model/SpectralDensity.h"
 #include "render/FieldPictures.h"
@@ -190,14 +191,14 @@ std::optional<std::string> ParseFieldPictureRequest(const std::string& text, Fie
     // "end": the last saved distance, the output.
     const auto z = where == "end" ? std::optional<double>(kAtTheEnd) : at ? ParseReal(where) : std::nullopt;
     if (!z || (*z != kAtTheEnd && (!std::isfinite(*z) || *z < 0)))
-      return "--plot \"" + text + "\": expected spectrogram@Z=FILE with Z a distance in m, 0 or above, or end, e.g. "
-             "spectrogram@0.15=sg.png";
+      return "--plot " + QuotedInput(text) +
+             ": expected spectrogram@Z=FILE with Z a distance in m, 0 or above, or end, e.g. spectrogram@0.15=sg.png";
     request.distance = *z;
   }
   request.file = equals == std::string::npos ? std::string() : text.substr(equals + 1);
-  if (request.file.empty()) return "--plot \"" + text + "\": expected " + kind + "=FILE.png, .svg or .pdf";
+  if (request.file.empty()) return "--plot " + QuotedInput(text) + ": expected " + kind + "=FILE.png, .svg or .pdf";
   if (!PictureFormatOf(request.file))
-    return "--plot \"" + text + "\": pictures are written as PNG, SVG or PDF: name the file *.png, *.svg or *.pdf";
+    return "--plot " + QuotedInput(text) + ": pictures are written as PNG, SVG or PDF: name the file *.png, *.svg or *.pdf";
   return std::nullopt;
 }
 
@@ -207,7 +208,7 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
   const auto a = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(0, colon));
   const auto b = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(colon + 1));
   if (!a || !b || !std::isfinite(*a) || !std::isfinite(*b) || !(*a < *b))
-    return option + " \"" + text + "\": expected A:B with A below B, e.g. 500:1200";
+    return option + " " + QuotedInput(text) + ": expected A:B with A below B, e.g. 500:1200";
   from = *a;
   to = *b;
   return std::nullopt;
