@@ -1,5 +1,5 @@
 // The centred transform: ours (tabled, SSE2, bit-identical to the literal
-// form), the literal stage-by-stage form, and FFTW on the same size with a
+// form), the general model's self-sorting form, the literal stage-by-stage form, and FFTW on the same size with a
 // single-threaded FFTW_MEASURE plan. After the usual table, a summary prints
 // the time ratios side by side. Typical use:
 //   bench_fft --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
@@ -15,6 +15,7 @@
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
 #include "engine/ReferenceFFT.h"
+#include "engine/SelfSortingFFT.h"
 #include "FastestTimes.h"
 
 namespace {
@@ -81,6 +82,26 @@ void Literal(benchmark::State& state) {
   }
 }
 
+// The general model's self-sorting transform (its own bits), forward.
+void SelfSorting(benchmark::State& state) {
+  const unsigned count = static_cast<unsigned>(state.range(0));
+  SelfSortingFFT::Made made = SelfSortingFFT::Make(count, nullptr);
+  if (!made) {
+    state.SkipWithError("out of memory");
+    return;
+  }
+  const SelfSortingFFT& plan = *made.plan;
+  state.SetLabel(plan.KernelName());
+  const std::vector<Complex> in = RandomSignal(count);
+  std::vector<Complex> out(count);
+  std::vector<double> work(plan.ScratchDoubles());
+  for (auto _ : state) {
+    plan.Forward(in.data(), out.data(), work.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void Fftw(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   fftw_complex* in = fftw_alloc_complex(static_cast<std::size_t>(count));
@@ -107,6 +128,7 @@ BENCHMARK(Ours)->Name("fft/ours")->RangeMultiplier(2)->Range(64, 65536)->Compute
 BENCHMARK(OursSse2)->Name("fft/ours_sse2")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(OursPortable)->Name("fft/ours_portable")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(OursInverse)->Name("fft/ours_inverse")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(SelfSorting)->Name("fft/self_sorting")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(Fftw)->Name("fft/fftw")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(Literal)->Name("fft/literal")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 
@@ -121,14 +143,15 @@ int main(int argc, char** argv) {
 
   auto at = [&reporter](const char* name, long n) { return reporter.At(name, {n}); };
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("\n%8s %10s %10s %10s %10s %11s %11s %12s\n", "N", "ours ns", "SSE2 ns", "FFTW ns", "literal ns",
-              "ours/FFTW", "SSE2/FFTW", "literal/ours");
+  std::printf("\n%8s %10s %10s %10s %10s %10s %11s %11s %11s %12s\n", "N", "ours ns", "SSE2 ns", "self ns",
+              "FFTW ns", "literal ns", "ours/FFTW", "SSE2/FFTW", "self/FFTW", "literal/ours");
   for (const std::vector<long>& args : reporter.ArgumentsOf("fft/ours")) {
     const long n = args.front();
     const double ours = at("fft/ours", n);
     const double sse2 = at("fft/ours_sse2", n), fftw = at("fft/fftw", n), literal = at("fft/literal", n);
-    std::printf("%8ld %10.1f %10.1f %10.1f %10.1f %11.2f %11.2f %12.2f\n", n, ours, sse2, fftw, literal,
-                ratio(ours, fftw), ratio(sse2, fftw), ratio(literal, ours));
+    const double self = at("fft/self_sorting", n);
+    std::printf("%8ld %10.1f %10.1f %10.1f %10.1f %10.1f %11.2f %11.2f %11.2f %12.2f\n", n, ours, sse2, self, fftw,
+                literal, ratio(ours, fftw), ratio(sse2, fftw), ratio(self, fftw), ratio(literal, ours));
   }
   return 0;
 }

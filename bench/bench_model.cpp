@@ -17,12 +17,13 @@
 // converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak
 // (0.064 dB at the worst sample; 1e-7 gives 0.27 dB, 1e-6 4.6 dB).
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "engine/FFTPlan.h"
+#include "engine/SelfSortingFFT.h"
 #include "engine/WorkerPool.h"
 #include "model/Ensemble.h"
 #include "model/ModelRun.h"
@@ -30,22 +31,59 @@
 
 namespace {
 
-// Seconds per transform of count samples, forward and inverse alternately.
+// Seconds per transform of count samples on the model's own transform,
+// forward and inverse alternately.
 double TransformSeconds(int count) {
-  FFTPlan::Made made = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+  SelfSortingFFT::Made made = SelfSortingFFT::Make(static_cast<unsigned>(count), nullptr);
   if (!made) return 0;
-  const FFTPlan& plan = *made.plan;
+  const SelfSortingFFT& plan = *made.plan;
   std::vector<Complex> data(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) data[i] = Complex(1.0 / (1 + i % 7), 0.5 / (1 + i % 5));
-  std::vector<double> work(2 * static_cast<std::size_t>(count));
+  std::vector<double> work(plan.ScratchDoubles());
   const int rounds = 2000;
-  const auto start = std::chrono::steady_clock::now();
-  for (int r = 0; r < rounds; ++r) {
-    plan.Forward(data.data(), data.data(), work.data());
-    plan.Inverse(data.data(), data.data(), work.data());
+  double fastest = 0;
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r) {
+      plan.Forward(data.data(), data.data(), work.data());
+      plan.Inverse(data.data(), data.data(), work.data());
+    }
+    benchmark::DoNotOptimize(data.data());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (repeat == 0 || seconds < fastest) fastest = seconds;
   }
-  benchmark::DoNotOptimize(data.data());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / (2 * rounds);
+  return fastest / (2 * rounds);
+}
+
+// The same on FFTW (one thread, measured plans, from one input array to
+// another, which leaves the input as it was): the yardstick of what the
+// run's transforms would cost.
+double FftwSeconds(int count) {
+  fftw_complex* in = fftw_alloc_complex(static_cast<std::size_t>(count));
+  fftw_complex* out = fftw_alloc_complex(static_cast<std::size_t>(count));
+  fftw_plan forward = fftw_plan_dft_1d(count, in, out, FFTW_BACKWARD, FFTW_MEASURE);
+  fftw_plan inverse = fftw_plan_dft_1d(count, in, out, FFTW_FORWARD, FFTW_MEASURE);
+  for (int i = 0; i < count; ++i) {
+    in[i][0] = 1.0 / (1 + i % 7);
+    in[i][1] = 0.5 / (1 + i % 5);
+  }
+  const int rounds = 2000;
+  double fastest = 0;
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < rounds; ++r) {
+      fftw_execute(forward);
+      fftw_execute(inverse);
+    }
+    benchmark::DoNotOptimize(out);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (repeat == 0 || seconds < fastest) fastest = seconds;
+  }
+  fftw_destroy_plan(forward);
+  fftw_destroy_plan(inverse);
+  fftw_free(in);
+  fftw_free(out);
+  return fastest / (2 * rounds);
 }
 
 // The example's run file; a benchmark that cannot read it is skipped with its error.
@@ -60,6 +98,7 @@ void SupercontinuumBenchmark(benchmark::State& state) {
   if (!file.description) return;
   const RunDescription run = *file.description;
   const double transform = TransformSeconds(run.samples);
+  const double fftw = FftwSeconds(run.samples);
   double seconds = 0;
   IntegrationStats stats;
   for (auto _ : state) {
@@ -79,7 +118,10 @@ void SupercontinuumBenchmark(benchmark::State& state) {
   state.counters["rejected"] = static_cast<double>(stats.rejected);
   state.counters["transforms"] = static_cast<double>(stats.transforms);
   state.counters["transform_us"] = transform * 1e6;
+  state.counters["fftw_us"] = fftw * 1e6;
+  state.counters["transform_over_fftw"] = transform / fftw;
   state.counters["ratio_to_transforms"] = seconds / (static_cast<double>(stats.transforms) * transform);
+  state.counters["ratio_to_fftw"] = seconds / (static_cast<double>(stats.transforms) * fftw);
 }
 BENCHMARK(SupercontinuumBenchmark)->Unit(benchmark::kSecond)->Iterations(1);
 

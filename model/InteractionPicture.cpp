@@ -21,12 +21,12 @@ constexpr std::size_t kNormBlock = 1024;
 InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool)
     : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool) {
   const std::size_t n = m_count;
-  FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(n), nullptr);
+  SelfSortingFFT::Made plan = SelfSortingFFT::Make(static_cast<unsigned>(n), nullptr);
   if (!plan) throw std::bad_alloc();
   m_plan.emplace(std::move(*plan.plan));
   if (model.ramanFraction > 0) m_convolved.resize(n);
   if (!model.areaScale.empty()) m_scaled.resize(n);
-  m_work.resize(2 * n);
+  m_work.resize(m_plan->ScratchDoubles());
   for (CachedFactor& cached : m_factors) cached.factor.resize(n);
   for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_interaction,
                       &m_sum, &m_stage, &m_k, &m_field, &m_product, &m_slope})
@@ -38,7 +38,8 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   if (!model.saturableGain.empty()) m_partialEnergy.resize(blocks);
   m_plan->Forward(field.data(), m_state.data(), m_work.data(), m_pool);
   ++m_transforms;
-  Nonlinear(m_state.data(), m_stateNonlinear.data());
+  auto nothing = [](std::size_t, std::size_t) {};
+  Nonlinear(m_state.data(), m_stateNonlinear.data(), nothing);
 }
 
 int InteractionPicture::TransformsPerEvaluation() const {
@@ -48,7 +49,8 @@ int InteractionPicture::TransformsPerEvaluation() const {
 // Each per-sample loop runs inside the transform before it, on each range of
 // samples as soon as the transform has stored it (FFTPlan::OutputPass): the
 // same operations on every sample, with fewer passes over memory.
-void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
+template <typename After>
+void InteractionPicture::Nonlinear(const Complex* in, Complex* out, After& after) {
   const bool convolved = m_model.ramanFraction > 0;
   const bool linearRaman = !m_model.linearRaman.empty();
   auto intensity = [&](std::size_t begin, std::size_t end) {
@@ -94,6 +96,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
     if (gain != nullptr)
       for (std::size_t k = begin; k < end; ++k) out[k] = Plus(out[k], gainScale * gain[k], in[k]);
+    if (!linearRaman) after(begin, end);
   };
   Transform(true, m_product.data(), out, scale);
 
@@ -117,6 +120,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
         const Complex term = Times(m_product[k], raman[k]);
         out[k] = Complex(out[k].re - term.re, out[k].im - term.im);
       }
+      after(begin, end);
     };
     Transform(true, m_product.data(), m_product.data(), subtract);
   }
@@ -171,20 +175,30 @@ double InteractionPicture::TryStep(double h) {
     m_sum[k] = Plus(m_interaction[k], h / 6, k1);
     m_stage[k] = Plus(m_interaction[k], h / 2, k1);
   });
-  Nonlinear(m_stage.data(), m_k.data());  // k2
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
-    m_stage[k] = Plus(m_interaction[k], h / 2, m_k[k]);
-  });
-  Nonlinear(m_stage.data(), m_k.data());  // k3
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
-    m_stage[k] = Times(half[k], Plus(m_interaction[k], h, m_k[k]));
-  });
-  Nonlinear(m_stage.data(), m_k.data());  // k4
-  ForEachIndex(m_pool, n,
-               [&](std::size_t k) { m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]); });
-  Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // k5
+  // The stage sums run in the output pass of each evaluation's last
+  // transform, on each range as soon as its k is complete.
+  auto afterK2 = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
+      m_stage[k] = Plus(m_interaction[k], h / 2, m_k[k]);
+    }
+  };
+  Nonlinear(m_stage.data(), m_k.data(), afterK2);  // k2
+  auto afterK3 = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
+      m_stage[k] = Times(half[k], Plus(m_interaction[k], h, m_k[k]));
+    }
+  };
+  Nonlinear(m_stage.data(), m_k.data(), afterK3);  // k3
+  auto afterK4 = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]);
+  };
+  Nonlinear(m_stage.data(), m_k.data(), afterK4);  // k4
+  // The error norm's sums stay a pass of their own: they are taken over
+  // blocks fixed by N, in index order, which the output pass's ranges are not.
+  auto nothing = [](std::size_t, std::size_t) {};
+  Nonlinear(m_candidate.data(), m_candidateNonlinear.data(), nothing);  // k5
   ForEachIndex(m_pool, m_partialNorm.size(), [&](std::size_t block) {
     double difference = 0, norm = 0;
     const std::size_t last = std::min(n, (block + 1) * kNormBlock);

@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/FFTPlan.h"
+#include "engine/SelfSortingFFT.h"
 #include "engine/WorkerPool.h"
 #include "model/FibreModel.h"
 
@@ -54,13 +54,17 @@ class InteractionPicture {
   int TransformsPerEvaluation() const;
 
  private:
-  // out = N(in), in and out distinct arrays of N values.
-  void Nonlinear(const Complex* in, Complex* out);
+  // out = N(in), in and out distinct arrays of N values; then after(begin,
+  // end) on each range of out as soon as N is complete there (the next
+  // stage's sums, folded into the last transform's stores). after may write
+  // in at the indices of its range.
+  template <typename After>
+  void Nonlinear(const Complex* in, Complex* out, After& after);
   // in to out, forward or inverse, then body(begin, end) on each range of out
   // as soon as the transform has stored it.
   template <typename Body>
   void Transform(bool forward, const Complex* in, Complex* out, Body& body) {
-    const FFTPlan::OutputPass pass(body);
+    const SelfSortingFFT::OutputPass pass(body);
     if (forward) {
       m_plan->Forward(in, out, m_work.data(), m_pool, &pass);
     } else {
@@ -78,8 +82,9 @@ class InteractionPicture {
   const FibreModel& m_model;
   std::size_t m_count;
   WorkerPool* m_pool;
-  std::optional<FFTPlan> m_plan;  // made first; a grid of N samples, N a power of two
-  std::vector<double> m_work;  // 2N doubles, the transforms' scratch
+  // The self-sorting transform: its own bits, not the split step's.
+  std::optional<SelfSortingFFT> m_plan;  // made first; a grid of N samples, N a power of two
+  std::vector<double> m_work;  // the transforms' scratch
   std::vector<Complex> m_state, m_stateNonlinear;  // S and N(S)
   std::vector<Complex> m_candidate, m_candidateNonlinear;  // S4 and N(S4) of the tried step
   struct CachedFactor {

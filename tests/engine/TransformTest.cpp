@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
 #include "engine/ReferenceFFT.h"
+#include "engine/SelfSortingFFT.h"
 #include "engine/WorkerPool.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -400,3 +402,117 @@ TEST(ComplexArithmetic, ExponentialAndRealDifference) {
 }
 
 }  // namespace
+
+// The self-sorting transform of the general model: its own bits, the same
+// for every kernel set, thread count, aliasing and output pass, and at least
+// as close to the definition as the literal form.
+struct SelfSortingRun {
+  SelfSortingRun(unsigned count, SelfSortingFFT::Kernels kernels) {
+    SelfSortingFFT::Made made = SelfSortingFFT::Make(count, nullptr, kernels);
+    if (!made) throw std::runtime_error("no self-sorting plan for N = " + std::to_string(count));
+    plan.emplace(std::move(*made.plan));
+    work.resize(plan->ScratchDoubles());
+  }
+  // in to a new array (or in place), with an output pass that multiplies by
+  // factor and counts its visits, on the pool.
+  Signal Run(const Signal& in, bool inverse, WorkerPool* pool = nullptr, bool inPlace = false,
+             const Signal* factor = nullptr) {
+    Signal out = inPlace ? in : Signal(in.size());
+    visits = std::vector<std::atomic<int>>(in.size());
+    auto scale = [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        if (factor != nullptr) out[k] = out[k] * (*factor)[k];
+        ++visits[k];
+      }
+    };
+    const SelfSortingFFT::OutputPass pass(scale);
+    const Complex* from = inPlace ? out.data() : in.data();
+    if (inverse) {
+      plan->Inverse(from, out.data(), work.data(), pool, &pass);
+    } else {
+      plan->Forward(from, out.data(), work.data(), pool, &pass);
+    }
+    return out;
+  }
+  std::optional<SelfSortingFFT> plan;
+  std::vector<double> work;
+  std::vector<std::atomic<int>> visits;
+};
+
+TEST(SelfSortingTransform, SameBitsForEveryKernelSetThreadCountAndAliasing) {
+  std::mt19937_64 random(26);
+  WorkerPool three(3), eight(8);
+  for (unsigned count = 1; count <= 65536; count *= 2) {
+    SelfSortingRun portable(count, SelfSortingFFT::Kernels::portable);
+    SelfSortingRun fastest(count, SelfSortingFFT::Kernels::fastest);
+    Signal factor(count);
+    for (unsigned k = 0; k < count; ++k) factor[k] = Complex(std::cos(0.1 * k), std::sin(0.3 * k));
+    for (const auto& [name, input] : BitTestInputs(count, random)) {
+      for (const bool inverse : {false, true}) {
+        const std::string what = std::string(fastest.plan->KernelName()) + ", N = " + std::to_string(count) +
+                                 (inverse ? ", inverse, " : ", forward, ") + name;
+        const Signal expected = portable.Run(input, inverse);
+        EXPECT_TRUE(SameSignal(fastest.Run(input, inverse), expected)) << what;
+        if (name != "random" && name != "mixed specials") continue;
+        Signal scaled = expected;
+        for (unsigned k = 0; k < count; ++k) scaled[k] = scaled[k] * factor[k];
+        for (WorkerPool* pool : {&three, &eight}) {
+          for (const bool inPlace : {false, true}) {
+            EXPECT_TRUE(SameSignal(fastest.Run(input, inverse, pool, inPlace, &factor), scaled))
+                << what << ", " << pool->ThreadCount() << " threads" << (inPlace ? ", in place" : "");
+            for (unsigned k = 0; k < count; ++k) ASSERT_EQ(fastest.visits[k].load(), 1) << what << ", index " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The definition in long double with exact angles (a table of the N roots).
+Signal DirectTransform(const Signal& in, bool inverse) {
+  const long long n = static_cast<long long>(in.size());
+  const long double twoPi = 6.283185307179586476925286766559L;
+  std::vector<long double> c(n), s(n);
+  for (long long m = 0; m < n; ++m) {
+    c[m] = std::cos(twoPi * m / n);
+    s[m] = (inverse ? -1 : 1) * std::sin(twoPi * m / n);
+  }
+  Signal out(in.size());
+  for (long long k = 0; k < n; ++k) {
+    long double re = 0, im = 0;
+    for (long long j = 0; j < n; ++j) {
+      const long long m = (((j - n / 2) * (k - n / 2)) % n + n) % n;
+      re += in[j].re * c[m] - in[j].im * s[m];
+      im += in[j].re * s[m] + in[j].im * c[m];
+    }
+    out[k] = inverse ? Complex(static_cast<double>(re / n), static_cast<double>(im / n))
+                     : Complex(static_cast<double>(re), static_cast<double>(im));
+  }
+  return out;
+}
+
+TEST(SelfSortingTransform, AtLeastAsCloseToTheDefinitionAsTheLiteralForm) {
+  std::mt19937_64 random(4);
+  std::normal_distribution<double> gauss;
+  for (unsigned count = 2; count <= 4096; count *= 2) {
+    SelfSortingRun selfSorting(count, SelfSortingFFT::Kernels::fastest);
+    Plan literal(count);
+    for (const bool inverse : {false, true}) {
+      double selfSortingError = 0, literalError = 0, norm = 0;
+      for (int trial = 0; trial < 3; ++trial) {
+        Signal input(count);
+        for (Complex& c : input) c = Complex(gauss(random), gauss(random));
+        const Signal exact = DirectTransform(input, inverse);
+        const Signal ours = selfSorting.Run(input, inverse);
+        const Signal theirs = inverse ? literal.Inverse(input) : literal.Forward(input);
+        for (unsigned k = 0; k < count; ++k) {
+          selfSortingError += std::pow(abs(ours[k] - exact[k]), 2);
+          literalError += std::pow(abs(theirs[k] - exact[k]), 2);
+          norm += std::pow(abs(exact[k]), 2);
+        }
+      }
+      const double ours = std::sqrt(selfSortingError / norm), theirs = std::sqrt(literalError / norm);
+      EXPECT_LE(ours, std::max(theirs, 1.2e-16)) << "N = " << count << (inverse ? ", inverse" : ", forward");
+    }
+  }
+}
