@@ -153,8 +153,10 @@ void SelfSortingFFT::Fill() {
     const size_t stride = count / (4 * span);
     for (size_t r = 1; r <= 3; ++r) {
       for (size_t k = 0; k < span; ++k) {
-        m_forwardTwiddles[offset + (r - 1) * span + k] = RootOfUnity(r * k * stride, count, 1.0);
-        m_inverseTwiddles[offset + (r - 1) * span + k] = RootOfUnity(r * k * stride, count, -1.0);
+        // The layout of SelfSortingPasses.h: the twiddles of k and k + 1 side by side per r.
+        const size_t at = offset + (k >> 1) * 6 + (r - 1) * 2 + (k & 1);
+        m_forwardTwiddles[at] = RootOfUnity(r * k * stride, count, 1.0);
+        m_inverseTwiddles[at] = RootOfUnity(r * k * stride, count, -1.0);
       }
     }
     offset += 3 * span;
@@ -211,22 +213,26 @@ void SelfSortingFFT::Transform(const Complex* in, Complex* out, double* work, co
     run(k.radixFour[direction][0], 1, nullptr, count / 4);
     span = 4;
   }
+  // The radix-4 passes after the first; the last stores in out. (Two passes
+  // fused into one of radix 16 were slower here: sixteen values of a group
+  // and their twiddles outgrow the sixteen AVX registers.)
   const Complex* table = twiddles;
   for (; 4 * span < count; span *= 4) {
     run(k.radixFour[direction][1], span, table, count / 4);
     table += 3 * span;
   }
-  // The last pass, span N/4: groups [a, b) store out[a + q N/4 .. b + q N/4).
+  // The last pass, span N/4: groups [a, b) store out[a + u N/4 .. b + u N/4).
   const SelfSortingKernelSet::Pass last = k.radixFour[direction][2];
+  const size_t slots = 4;
   auto finish = [&](size_t first, size_t end) {
     for (size_t a = first; a < end; a += kGroupUnit) {
       const size_t b = std::min(end, a + kGroupUnit);
       last(src, out, count, span, table, scale, a, b);
       if (then != nullptr)
-        for (size_t q = 0; q < 4; ++q) (*then)(a + q * span, b + q * span);
+        for (size_t u = 0; u < slots; ++u) (*then)(a + u * span, b + u * span);
     }
   };
-  const size_t groups = count / 4;
+  const size_t groups = count / slots;
   if (threads > 1) {
     ForEachBlock(pool, groups / kGroupUnit,
                  [&](size_t first, size_t end) { finish(first * kGroupUnit, end * kGroupUnit); });

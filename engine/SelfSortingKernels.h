@@ -19,7 +19,8 @@ struct SelfSortingKernelSet {
   const char* name;
   std::size_t lanes;          // complex values per register
   std::size_t smallestCount;  // the set runs from this count on
-  // twiddles: for the pass of span s, w^(r k) at [(r - 1) s + k], r = 1..3.
+  // twiddles: for the pass of span s, w^(r k), r = 1..3, at TwiddleAt(k, r)
+  // (SelfSortingPasses.h), 3 s values.
   using Pass = void (*)(const Complex* src, Complex* dst, std::size_t count, std::size_t span,
                         const Complex* twiddles, double scale, std::size_t first, std::size_t last);
   Pass radixFour[2][3];  // [inverse][first, middle, last]

@@ -11,6 +11,11 @@
 
 namespace {
 
+// Where w^(r k) (r = 1..3) of a pass's table lies: the three twiddles of two
+// neighbouring k side by side, (k, k + 1) for each r in turn, so that a group
+// finds its twiddles in one or two cache lines however large the span.
+inline std::size_t TwiddleAt(std::size_t k, std::size_t r) { return (k >> 1) * 6 + (r - 1) * 2 + (k & 1); }
+
 template <class V, bool inverse, int kind>  // kind: 0 first, 1 middle, 2 last
 ZOVA_PASS_TARGET void RadixFourPass(const Complex* src, Complex* dst, std::size_t count, std::size_t span,
                                     const Complex* twiddles, double scale, std::size_t first, std::size_t last) {
@@ -28,9 +33,9 @@ ZOVA_PASS_TARGET void RadixFourPass(const Complex* src, Complex* dst, std::size_
       x3 = V::Load(src + j + quarter);
     } else {
       x0 = V::Load(src + j);
-      x1 = V::Multiply(V::Load(src + j + quarter), twiddles + k);
-      x2 = V::Multiply(V::Load(src + j + 2 * quarter), twiddles + span + k);
-      x3 = V::Multiply(V::Load(src + j + 3 * quarter), twiddles + 2 * span + k);
+      x1 = V::Multiply(V::Load(src + j + quarter), twiddles + TwiddleAt(k, 1));
+      x2 = V::Multiply(V::Load(src + j + 2 * quarter), twiddles + TwiddleAt(k, 2));
+      x3 = V::Multiply(V::Load(src + j + 3 * quarter), twiddles + TwiddleAt(k, 3));
     }
     const T t0 = V::Add(x0, x2), t1 = V::Subtract(x0, x2);
     const T t2 = V::Add(x1, x3), t3 = V::template QuarterTurn<inverse>(V::Subtract(x1, x3));
