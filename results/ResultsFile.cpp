@@ -1,6 +1,7 @@
 #include "results/ResultsFile.h"
 
-#include "model/RunDescription.h"
+#include "common/PhysicalConstants.h"
+#include "model/RunDescription.h"  // CarrierFrequency
 #include "results/ChunkedTable.h"
 #include "results/ContainedWrite.h"
 #include "results/Hdf5Handle.h"
