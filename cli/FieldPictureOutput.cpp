@@ -5,6 +5,7 @@
 
 #include "cli/ModelResultsFile.h"
 #include "cli/PictureOutput.h"
+#include "processing/Wavelength.h"
 #include "solver/RealFormat.h"
 #include "render/FieldPictures.h"
 
@@ -67,7 +68,7 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
   picture.distances = traces.distances;
   picture.decibelRange = view.decibelRange;
   if (spectral) {
-    for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(SampleWavelength(traces.carrier, traces.omega[k]));
+    for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(WavelengthNm(traces.carrier, traces.omega[k]));
     intensities(traces.spectra, picture.traces);
     picture.viewFrom = view.lambdaFrom;
     picture.viewTo = view.lambdaTo;

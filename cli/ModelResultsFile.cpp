@@ -7,6 +7,8 @@
 #include "cli/ResultsOutput.h"
 #include "cli/StopOnSignal.h"
 #include "model/EngineCase.h"
+#include "processing/Energy.h"
+#include "processing/Wavelength.h"
 #include "results/ResultsFile.h"
 
 namespace {
@@ -39,11 +41,6 @@ const char* IntegratorName(Integrator integrator) {
 
 }  // namespace
 
-double SampleWavelength(double carrier, double omega) {
-  const double absolute = carrier + omega;
-  return absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : std::numeric_limits<double>::quiet_NaN();
-}
-
 std::optional<std::string> WriteModelResultsFile(const std::string& path, const RunDescription& run,
                                                  const RunFields& traces, const std::string& runText,
                                                  const std::string& version) {
@@ -53,11 +50,7 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
       traces.omega == nullptr)
     return "cannot write \"" + path + "\": there are no results to write";
   std::vector<double> energy;
-  for (const Complex* row : traces.fields) {
-    double sum = 0.0;
-    for (std::size_t k = 0; k < n; ++k) sum += row[k].re * row[k].re + row[k].im * row[k].im;
-    energy.push_back(sum * traces.dT);
-  }
+  for (const Complex* row : traces.fields) energy.push_back(FieldEnergy(row, n, traces.dT));
 
   ResultsView view;
   view.sampleCount = traces.samples;
@@ -80,7 +73,7 @@ std::optional<std::string> WriteModelResultsFile(const std::string& path, const 
   view.spectralDensityUnit =
       "W ps^2 per unit angular frequency: |spectrum|^2, whose integral over w divided by 2 pi is the energy";
   view.carrierWavelength = run.pulse.wavelength;
-  for (std::size_t k = 0; k < n; ++k) view.wavelength.push_back(SampleWavelength(traces.carrier, traces.omega[k]));
+  for (std::size_t k = 0; k < n; ++k) view.wavelength.push_back(WavelengthNm(traces.carrier, traces.omega[k]));
   view.parameters = {Real("carrier_wavelength", run.pulse.wavelength, "nm"),
                      Real("carrier_frequency", traces.carrier, "rad/ps"),
                      Integer("samples", run.samples),

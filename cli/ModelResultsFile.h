@@ -9,10 +9,6 @@
 #include "cli/RunFields.h"
 #include "model/RunDescription.h"
 
-// The wavelength (nm) of a sample w from the carrier w0: 2 pi c / (w0 + w),
-// NaN where w0 + w <= 0 (no wavelength belongs to it).
-double SampleWavelength(double carrier, double omega);
-
 // Writes the HDF5 file of the traces to path ("-": standard output, not a
 // terminal); runText is the run file's text, kept so the run can be repeated.
 std::optional<std::string> WriteModelResultsFile(const std::string& path, const RunDescription& run,

@@ -42,6 +42,7 @@
 #include "model/RunFile.h"
 #include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
+#include "processing/Wavelength.h"
 #include "results/ResultsFile.h"
 #include "render/PaintCoherence.h"
 #include "solver/DataExport.h"
@@ -201,8 +202,7 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
   for (std::size_t k = 0; k < omega.size(); ++k) {
     // A signal ends a long table; the write then fails and nothing replaces the old file.
     if (k % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
-    const double absolute = carrier + omega[k];
-    const double wavelength = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : 0.0;
+    const double wavelength = WavelengthNm(carrier, omega[k]);
     std::snprintf(line, sizeof line, "%.10g %.10g %.6g %.6g\n", wavelength, omega[k], coherence.g12[k],
                   coherence.meanSpectrum[k]);
     out << line;
@@ -219,8 +219,7 @@ std::optional<std::string> WriteText(const std::string& path, const std::functio
 std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
                                                  double carrier, const Coherence& coherence, int width, int height) {
   CoherencePicture picture;
-  for (const double w : omega)
-    picture.wavelength.push_back(carrier + w > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (carrier + w) : 0.0);
+  for (const double w : omega) picture.wavelength.push_back(WavelengthNm(carrier, w));
   picture.g12 = coherence.g12;
   picture.meanSpectrum = coherence.meanSpectrum;
   const PictureScale scaled = ScaleForPicture(width, height);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/PhysicalConstants.h"
+#include "processing/Wavelength.h"
 
 // A table of rows of numbers as read from a file, columns as named by the
 // key that gave it (see RunFile.h). Rows are in the file's order.
@@ -115,5 +116,3 @@ struct RunDescription {
   OutputDescription output;
 };
 
-// The carrier's angular frequency in rad/ps.
-inline double CarrierFrequency(double wavelengthNm) { return 2 * kPi * kSpeedOfLightNmPerPs / wavelengthNm; }

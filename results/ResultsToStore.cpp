@@ -33,8 +33,7 @@ std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& res
     model.carrier = data.carrierFrequency;
     model.time = data.timeAxis;
     model.omega = data.frequencyAxis;
-    // The model's own convention: 0 where no wavelength belongs.
-    for (const double w : data.wavelength) model.wavelength.push_back(w > 0 ? w : 0.0);
+    model.wavelength = data.wavelength;
     taken.distances = data.distances;
     taken.fields.reserve(m);
     taken.spectra.reserve(m);
