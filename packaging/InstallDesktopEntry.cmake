@@ -1,5 +1,7 @@
-# Run by `cmake --install` and CPack: writes the desktop entry with Path= set to
-# the data folder under the prefix of this install, then installs it.
+# Run by `cmake --install` and CPack: writes the desktop entry from its
+# template (@ZOVA_DATA_PATH@, the data folder under the prefix of this
+# install, for a template that names it), then installs it. The entry itself
+# names no working folder: the desktop starts the program in the user's home.
 #
 # In: ZOVA_DESKTOP_TEMPLATE, ZOVA_DESKTOP_WORK_DIR, ZOVA_APPLICATIONS_DIR,
 #     ZOVA_DATA_DIR (relative to the prefix, or absolute).

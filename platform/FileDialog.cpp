@@ -19,14 +19,28 @@ std::optional<std::string> Remembered(std::optional<std::string> chosen) {
   return chosen;
 }
 
-// "Label (*.zov)" is the form Qt parses. The dialog hides the part in
-// brackets, so a label shows once and with its pattern: the program's labels
-// already end in it ("Text File *.txt"); one that does not gets it appended.
-QString QtFilter(const FileFilter& filter) {
+// The label as the dialog shows it: the program's labels already end in
+// their pattern ("Text File *.txt"); one that does not gets it appended.
+QString ShownLabel(const FileFilter& filter) {
   QString label = QString::fromStdString(filter.label);
   const QString pattern = QString::fromStdString(filter.pattern);
   if (!label.contains(pattern)) label += " " + pattern;
-  return label + " (" + pattern + ")";
+  return label.simplified();
+}
+
+// "Label (*.zov)" is the form Qt parses. The dialog hides the part in
+// brackets, so a label shows once and with its pattern.
+QString QtFilter(const FileFilter& filter) {
+  return ShownLabel(filter) + " (" + QString::fromStdString(filter.pattern) + ")";
+}
+
+// The 1-based index of the file type the dialog has chosen, 0 for none.
+// Qt names it as shown, without the part in brackets.
+int ChosenFilter(const FileDialogRequest& request, const QString& selected) {
+  for (std::size_t i = 0; i < request.filters.size(); ++i)
+    if (selected == ShownLabel(request.filters[i]) || selected == QtFilter(request.filters[i]))
+      return static_cast<int>(i) + 1;
+  return 0;
 }
 
 // Refuses, as the dialog of the system the program was written for does, a
@@ -66,6 +80,19 @@ std::string WithDefaultExtension(const std::string& path, const std::string& def
   return path + "." + defaultExtension.substr(0, 3);
 }
 
+std::string FilterExtension(const FileDialogRequest& request, int filter) {
+  const std::string fallback = request.defaultExtension.substr(0, 3);
+  if (filter < 1 || filter > static_cast<int>(request.filters.size())) return fallback;
+  // The first pattern, when it names one extension ("*.h5", "*.h5;*.hdf5"):
+  // "*" or "*.*" names none, and a wildcard inside it no single one.
+  const std::string& pattern = request.filters[static_cast<std::size_t>(filter - 1)].pattern;
+  const std::string first = pattern.substr(0, pattern.find_first_of("; "));
+  if (first.size() < 3 || first.compare(0, 2, "*.") != 0) return fallback;
+  const std::string extension = first.substr(2);
+  if (extension.find_first_of("*?[]./\\") != std::string::npos) return fallback;
+  return extension;
+}
+
 std::string DefaultDialogFolder() {
   if (IsFolder(g_lastFolder)) return g_lastFolder.toStdString();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -98,23 +125,16 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& asked) {
     const int index = request.selectedFilter - 1;
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
   }
-  // The dialog appends the extension itself, before it asks whether to
-  // overwrite, so "run" is confirmed against the existing "run.zov".
-  const auto extensionOf = [&](const QString& label) {
-    for (const auto& [index, extension] : request.filterExtensions)
-      if (index >= 1 && index <= static_cast<int>(request.filters.size()) &&
-          QtFilter(request.filters[static_cast<std::size_t>(index - 1)]) == label)
-        return extension;
-    return request.defaultExtension;
+  // The dialog appends the chosen type's extension itself, before it asks
+  // whether to overwrite, so "run" is confirmed against the existing "run.zov".
+  const auto setSuffix = [&dialog, &request](const QString& label) {
+    dialog.setDefaultSuffix(QString::fromStdString(FilterExtension(request, ChosenFilter(request, label))));
   };
-  const auto setSuffix = [&dialog](const std::string& extension) {
-    dialog.setDefaultSuffix(QString::fromStdString(extension.substr(0, 3)));
-  };
-  setSuffix(extensionOf(dialog.selectedNameFilter()));
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                   [&](const QString& label) { setSuffix(extensionOf(label)); });
+  setSuffix(dialog.selectedNameFilter());
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, setSuffix);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-  return Remembered(WithDefaultExtension(chosen.front().toStdString(), extensionOf(dialog.selectedNameFilter())));
+  return Remembered(WithDefaultExtension(chosen.front().toStdString(),
+                                         FilterExtension(request, ChosenFilter(request, dialog.selectedNameFilter()))));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Open and save dialogs: title, filters, the preselected filter, the default
-// extension appended to a name typed without one, whether an existing file
+// Open and save dialogs: title, filters, the preselected filter, the
+// extension appended to a name typed without one (the chosen filter's own,
+// else the default extension), whether an existing file
 // is confirmed before it is overwritten, and the folder the dialog opens in. Tests replace the dialog with
 // a FileDialogOverride that answers from a script.
 #include <functional>
@@ -31,9 +32,6 @@ struct FileDialogRequest {
   // Folders offered beside the desktop's own places, one click away (the
   // example parameter files for the open dialog); those missing are left out.
   std::vector<std::string> places;
-  // Filters (1-based) whose own extension is appended instead of the default
-  // while they are chosen.
-  std::vector<std::pair<int, std::string>> filterExtensions;
   bool operator==(const FileDialogRequest&) const = default;
 };
 
@@ -50,6 +48,11 @@ std::string DefaultDialogFolder();
 // Appends ".xyz" (first three characters of the default extension) when the
 // file name part of path has no extension.
 std::string WithDefaultExtension(const std::string& path, const std::string& defaultExtension);
+
+// The extension a name typed without one gets while filter (1-based) is
+// chosen: the one its first pattern names ("*.h5": "h5"), else the first
+// three characters of the default extension ("*" or no filter chosen).
+std::string FilterExtension(const FileDialogRequest& request, int filter);
 
 // While one exists, RunFileDialog calls its function instead of showing a dialog.
 class FileDialogOverride : public ScopedOverride<FileDialogOverride> {

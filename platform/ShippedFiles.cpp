@@ -1,7 +1,10 @@
 #include "platform/ShippedFiles.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/WorkingFolder.h"
@@ -35,6 +38,37 @@ std::vector<std::string> Folders(const char* name, const std::string& third) {
   return folders;
 }
 
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether every local picture an HTML page names lies where the page looks
+// for it. A manual is a few hundred kilobytes; more than this is not read.
+bool HasItsPictures(const std::string& page) {
+  if (!EndsWith(page, ".html") && !EndsWith(page, ".htm")) return true;
+  constexpr std::uintmax_t kMostRead = 16u << 20;
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(page, sizeError);
+  if (sizeError) return false;
+  std::string text(static_cast<std::size_t>(std::min(size, kMostRead)), '\0');
+  std::ifstream file(page, std::ios::binary);
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  const std::filesystem::path folder = std::filesystem::path(page).parent_path();
+  const std::string opening = "src=\"";
+  for (std::size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at)) {
+    at += opening.size();
+    const std::size_t end = text.find('"', at);
+    if (end == std::string::npos) break;
+    const std::string source = text.substr(at, end - at);
+    // Only pictures beside the page: no address, no absolute path.
+    if (source.empty() || source.front() == '/' || source.find(':') != std::string::npos) continue;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(folder / source, error)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> DocumentationFolders() {
@@ -61,6 +95,18 @@ std::optional<std::string> FindInFolders(const std::vector<std::string>& folders
     if (std::filesystem::is_regular_file(path, error)) return path;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> FindDocument(const std::vector<std::string>& folders, const std::string& name) {
+  std::optional<std::string> first;
+  for (const std::string& folder : folders) {
+    const std::string path = JoinPath(folder, name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    if (HasItsPictures(path)) return path;
+    if (!first) first = path;
+  }
+  return first;
 }
 
 std::optional<std::string> FindExample(const std::string& name) {

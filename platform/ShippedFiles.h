@@ -26,6 +26,13 @@ std::vector<std::string> ExamplesFolders();
 // none does.
 std::optional<std::string> FindInFolders(const std::vector<std::string>& folders, const std::string& name);
 
+// The first copy of a document in folders that is whole: an HTML page is
+// whole when every picture it names beside it (src="pictures/x.png") is
+// there. A copy without its pictures (the source copy of a checkout, whose
+// pictures the build makes elsewhere) is passed over for a whole one further
+// on, and taken only when no folder holds a whole one.
+std::optional<std::string> FindDocument(const std::vector<std::string>& folders, const std::string& name);
+
 // A parameter file named as the manual names the examples
 // ("examples/fundamental-soliton.zov"), found in the examples folders;
 // nullopt for any other name or when no folder holds it.

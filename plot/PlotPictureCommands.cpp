@@ -13,7 +13,6 @@ FileDialogRequest SavePictureDialog() {
   request.save = true;
   request.title = "Save Plot as Picture";
   request.filters = {{"PNG Image *.png", "*.png"}, {"SVG Image *.svg", "*.svg"}, {"PDF Document *.pdf", "*.pdf"}};
-  request.filterExtensions = {{2, "svg"}, {3, "pdf"}};
   request.selectedFilter = 1;
   request.defaultExtension = "png";
   request.overwritePrompt = true;

@@ -25,7 +25,6 @@ FileDialogRequest SaveDataDialog() {
       {kResultsFileFilterLabel, kResultsFileFilterPattern},
       {kMatlabFileFilterLabel, kMatlabFileFilterPattern},
   };
-  request.filterExtensions = {{4, "h5"}, {5, "mat"}};
   request.selectedFilter = 2;
   request.defaultExtension = "txt";
   request.overwritePrompt = true;

@@ -1,6 +1,7 @@
 // Info > Information (HTML) and Info > Information (pdf): the two documents,
 // looked up at the moment of the command in the working folder's
-// "documentation" first, then where the program is installed or built.
+// "documentation" first, then where the program is installed or built; a
+// copy without its pictures gives way to a whole one.
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -17,7 +18,7 @@ namespace {
 
 void OpenDocumentation(SolverView& view, const char* name, DocumentKind kind) {
   const std::vector<std::string> folders = DocumentationFolders();
-  const std::optional<std::string> found = FindInFolders(folders, name);
+  const std::optional<std::string> found = FindDocument(folders, name);
   if (!found) {
     // The file of the working folder is the one named; the other places
     // looked in follow, so a user can see where an installed copy belongs.

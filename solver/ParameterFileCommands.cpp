@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/FileDialog.h"
 #include "platform/ShippedFiles.h"
@@ -83,11 +84,39 @@ std::string WhyUnreadable(const std::string& path) {
   return {};
 }
 
+// What path names when that is no regular file, no folder and nothing
+// missing, in a few words; empty otherwise. Opening a FIFO for reading waits
+// for a writer, with the window frozen meanwhile; a device or a socket is no
+// parameter file either.
+std::string SpecialFileKind(const std::string& path) {
+  std::error_code ignored;
+  switch (std::filesystem::status(path, ignored).type()) {
+    case std::filesystem::file_type::fifo: return "a FIFO (named pipe)";
+    case std::filesystem::file_type::character: return "a character device";
+    case std::filesystem::file_type::block: return "a block device";
+    case std::filesystem::file_type::socket: return "a socket";
+    default: return {};
+  }
+}
+
 }  // namespace
 
+std::vector<std::string> DefaultParameterFiles() {
+  std::vector<std::string> files{JoinPath(CurrentWorkingFolder(), "default.zov")};
+  if (const std::string config = UserConfigFolder(); !config.empty()) files.push_back(JoinPath(config, "default.zov"));
+  return files;
+}
+
 void ReadDefaultParameterFile(SolverView& view, SolverValues& values) {
-  const std::string path = JoinPath(CurrentWorkingFolder(), "default.zov");
-  if (!FileExists(path)) return;  // no default file is no failure
+  // The first that exists is the default file, even when it cannot be read:
+  // a file the user put in the working folder is never passed over silently.
+  std::string path;
+  for (const std::string& candidate : DefaultParameterFiles())
+    if (FileExists(candidate)) {
+      path = candidate;
+      break;
+    }
+  if (path.empty()) return;  // no default file is no failure
 
   // Only a regular file is read: opening a FIFO would wait for a writer and
   // the window would never appear; a device is no parameter file either.
@@ -122,6 +151,15 @@ void LoadNamedParameterFile(SolverView& view, SolverValues& values, const std::s
 }
 
 void LoadParameterFile(SolverView& view, SolverValues& values, const std::string& path) {
+  if (const std::string kind = SpecialFileKind(path); !kind.empty()) {
+    std::string text = "Unable to Load the specified file.\n\r";
+    text += path;
+    text += "\n\rIt is ";
+    text += kind;
+    text += ", not a parameter file: only a regular file is read.";
+    view.ShowMessage(text, kErrorCaption, MessageIcon::error);
+    return;
+  }
   std::ifstream file;
   if (!OpenForReading(file, path)) {
     ShowError(view, "Unable to Load the specified file.\n\rMake sure its not being used by another program");

@@ -3,6 +3,7 @@
 // the window's values through its SolverView, shows its own messages and
 // leaves the window in the state the command defines.
 #include <string>
+#include <vector>
 
 #include "solver/SolverValues.h"
 
@@ -10,9 +11,14 @@ class ResultsStore;
 struct RunRecord;
 class SolverView;
 
-// Start-up: reads "default.zov" from the working folder when it exists, with
-// the messages of a file that cannot be opened or closed. Does not show the
-// values (the start-up does that next).
+// Where the default parameter file is looked for, in this order: the working
+// folder, then the user's configuration folder (UserConfigFolder()), which a
+// program started from the desktop's menu can read and the user can write.
+std::vector<std::string> DefaultParameterFiles();
+
+// Start-up: reads the first "default.zov" of DefaultParameterFiles() that
+// exists, with the messages of a file that cannot be opened or closed. Does
+// not show the values (the start-up does that next).
 void ReadDefaultParameterFile(SolverView& view, SolverValues& values);
 
 void OnOpenParameterFile(SolverView& view, SolverValues& values);       // File > Open Parameter File
@@ -26,6 +32,8 @@ void OnInformationHtml(SolverView& view);                               // Info 
 void OnInformationPdf(SolverView& view);                                // Info > Information (pdf)
 
 // What Open Parameter File does with the chosen path, messages included.
+// Only a regular file is opened: a FIFO, a device or a socket is refused by
+// name, before anything could wait on it.
 void LoadParameterFile(SolverView& view, SolverValues& values, const std::string& path);
 // The same for a file named on the command line or dropped on the window; a
 // file that cannot be read is named in the message with the system's reason.

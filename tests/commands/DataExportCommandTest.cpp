@@ -88,8 +88,7 @@ TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
                       {"Data File *.dat", "*.dat"},
                       {"HDF5 File *.h5", "*.h5"},
                       {"MATLAB File *.mat", "*.mat"}};
-  // The text types append "txt" to a bare name; the results files their own.
-  expected.filterExtensions = {{4, "h5"}, {5, "mat"}};
+  // A bare name gets the chosen type's extension ("txt" while none is).
   expected.selectedFilter = 2;
   expected.overwritePrompt = true;
   expected.pathMustExist = true;

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Documents.h"
@@ -94,6 +95,39 @@ TEST_F(Documentation, PresentFilesGoToTheBrowserAndTheViewerUnchanged) {
   EXPECT_EQ(opened[0].kind, DocumentKind::webPage);
   EXPECT_EQ(opened[1].path, folder.Path() + "/documentation/information.pdf");
   EXPECT_EQ(opened[1].kind, DocumentKind::document);
+}
+
+// Started from the root of a checkout, the working folder holds the source
+// of the manual, whose pictures the build makes in its own documentation/.
+TEST_F(Documentation, AManualWithoutItsPicturesGivesWayToAWholeCopyFurtherOn) {
+  struct Case {
+    const char* name;
+    bool workingWhole, builtWhole;
+    const char* opened;  // the copy's folder: "working" or "built"
+  };
+  const Case cases[] = {
+      {"the source copy of a checkout", false, true, "built"},
+      {"a whole copy in the working folder", true, true, "working"},
+      {"no whole copy: the first found", false, false, "working"},
+  };
+  const std::string page = "<p><img src=\"pictures/solver-window.png\"> <a href=\"https://example.org/x.png\">"
+                           "</a><img src=\"https://example.org/logo.png\"></p>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder working, build;
+    ShippedFilesOverride built{build.File("bin"), build.File("source-examples")};
+    for (const auto& [at, whole] : {std::pair<const TestFolder&, bool>{working, c.workingWhole}, {build, c.builtWhole}}) {
+      std::filesystem::create_directories(at.File("documentation/pictures"));
+      at.Write("documentation/information.html", page);
+      if (whole) at.Write("documentation/pictures/solver-window.png", "png");
+    }
+    WorkingFolderGuard cwd(working.Path());
+    opened.clear();
+    OnInformationHtml(view);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].path, (std::string(c.opened) == "built" ? build : working).File("documentation/information.html"));
+  }
+  EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(Documentation, TheWorkingFolderIsTakenAtTheMomentOfTheCommand) {

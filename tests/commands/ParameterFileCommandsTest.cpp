@@ -1,7 +1,10 @@
 // File > Open Parameter File, File > Save Parameters and the default file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -189,6 +192,38 @@ TEST_F(ParameterFileCommands, OpenOfAFileThatCannotBeReadChangesNothing) {
   }
 }
 
+// A FIFO is refused by name before it is opened, by the dialog's route and
+// the command line's. Its writer is held open and has written a parameter
+// file, so a reader that opened it anyway would take its values rather than
+// wait for ever.
+TEST_F(ParameterFileCommands, OpenOfAFifoRefusesItByNameAndWaitsForNothing) {
+  const std::string fifo = folder.File("pipe.zov");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string text = "512" + std::string(kStartFile).substr(4);  // all 23 values: no read waits
+  const std::function<void()> routes[] = {
+      [&] {
+        ScriptedDialog dialog(fifo);
+        OnOpenParameterFile(view, values);
+      },
+      [&] { LoadNamedParameterFile(view, values, fifo); },
+  };
+  for (const auto& route : routes) {
+    ASSERT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    messages.Clear();
+    route();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Unable to Load the specified file.\n\r" + fifo +
+                                               "\n\rIt is a FIFO (named pipe), not a parameter file: only a regular "
+                                               "file is read.");
+    EXPECT_EQ(messages.Messages()[0].caption, "Error");
+    EXPECT_EQ(values.m_numSamples, 1024);
+    EXPECT_TRUE(view.plotEnabled);
+  }
+  ::close(writer);
+}
+
 TEST_F(ParameterFileCommands, SavedFileReadsBackToTheSameValues) {
   values.m_numSamples = 512;
   values.m_gamma = 2.5;
@@ -307,6 +342,68 @@ TEST_F(ParameterFileCommands, DefaultFileOfTheWorkingFolderIsRead) {
   EXPECT_EQ(values.m_numTraces, 20);
   EXPECT_EQ(values.m_gamma, 9);  // not in the file
   EXPECT_TRUE(view.exchanges.empty());  // the start-up shows the values
+}
+
+// Sets an environment variable (or unsets it, for nullopt) for the length of
+// a test.
+class EnvironmentGuard {
+ public:
+  EnvironmentGuard(const char* name, const std::optional<std::string>& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvironmentGuard() {
+    if (m_old) setenv(m_name.c_str(), m_old->c_str(), 1);
+    else unsetenv(m_name.c_str());
+  }
+  EnvironmentGuard(const EnvironmentGuard&) = delete;
+  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_old;
+};
+
+// The working folder first, then the user's configuration folder as the XDG
+// base directories name it.
+TEST_F(ParameterFileCommands, DefaultFileIsTheWorkingFoldersElseTheOneInTheUsersConfigFolder) {
+  struct Case {
+    const char* name;
+    bool inWorkingFolder;              // default.zov of 512 samples
+    const char* configHome;            // XDG_CONFIG_HOME below the test folder; nullptr: unset
+    const char* configFile;            // where a default.zov of 256 samples lies, below the test folder
+    int samples;
+  };
+  const Case cases[] = {
+      {"working folder only", true, "config", nullptr, 512},
+      {"config folder only", false, "config", "config/zova/default.zov", 256},
+      {"both: the working folder's", true, "config", "config/zova/default.zov", 512},
+      {"XDG_CONFIG_HOME unset: ~/.config", false, nullptr, "home/.config/zova/default.zov", 256},
+      {"XDG_CONFIG_HOME relative: ~/.config", false, "relative", "home/.config/zova/default.zov", 256},
+      {"not in ~/.config while XDG_CONFIG_HOME is set", false, "config", "home/.config/zova/default.zov", 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder root;
+    std::filesystem::create_directories(root.File("working"));
+    if (c.inWorkingFolder) root.Write("working/default.zov", "512\n");
+    if (c.configFile) {
+      std::filesystem::create_directories(std::filesystem::path(root.File(c.configFile)).parent_path());
+      root.Write(c.configFile, "256\n");
+    }
+    std::optional<std::string> configHome;
+    if (c.configHome) configHome = std::string(c.configHome) == "relative" ? "relative" : root.File(c.configHome);
+    EnvironmentGuard home("HOME", root.File("home"));
+    EnvironmentGuard config("XDG_CONFIG_HOME", configHome);
+    WorkingFolderGuard cwd(root.File("working"));
+    SolverValues start;
+    FakeSolverView startView{start};
+    messages.Clear();
+    ReadDefaultParameterFile(startView, start);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(start.m_numSamples, c.samples);
+  }
 }
 
 // A folder, and a FIFO (which a plain open would wait on for ever, with no

@@ -3,6 +3,7 @@
 // them, else its intensities and a note saying so.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "solver/SolverCommands.h"
 #include "tests/commands/FakeSolverView.h"
 #include "tests/commands/TestFolder.h"
+#include "tests/support/WhenDialogShown.h"
 
 namespace {
 
@@ -67,6 +69,28 @@ TEST_F(SaveResultsFile, WritesTheFieldsOfTheRunWithTheValuesItRanWith) {
   EXPECT_EQ(read.Parameter("gamma")->unit, "1/(W m)");
   EXPECT_EQ(read.parameterFileText.substr(0, 3), "64\n");
   EXPECT_EQ(read.energy.size(), 5u);
+}
+
+// Through the real dialog: with "HDF5 File *.h5" chosen in its type list, a
+// name typed without extension becomes a results file NAME.h5.
+TEST_F(SaveResultsFile, IsWhatABareNameBecomesWithTheHdf5TypeChosenInTheDialog) {
+  const std::string typed = (std::filesystem::path(folder.Path()) / "typed2").string();
+  WhenDialogShown dialogUp([&](QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (!name || !ChooseFileType(dialog, QStringLiteral("HDF5 File *.h5"))) {
+      ADD_FAILURE() << "no name field or no HDF5 type";
+      dialog.reject();
+      return;
+    }
+    name->setText(QString::fromStdString(typed));
+    static_cast<QDialog&>(dialog).accept();
+    if (dialog.isVisible()) dialog.reject();
+  });
+  OnSaveData(view, store, record);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_FALSE(std::filesystem::exists(typed + ".txt"));
+  EXPECT_EQ(ReadResultsFile(typed + ".h5", read), std::nullopt);
+  EXPECT_EQ(read.intensityTime[2 * 64 + 32], store.timeTraces[2][32]);
 }
 
 TEST_F(SaveResultsFile, WithoutFieldsItHoldsTheIntensitiesAndSaysSo) {

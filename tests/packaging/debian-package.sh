@@ -40,8 +40,10 @@ extra=$(LC_ALL=C comm -13 <(echo "$expected") <(echo "$listing"))
 
 root="$out/root"
 dpkg-deb -x "$deb" "$root"
+# No Path=: the desktop starts the program in the user's home, where the user
+# may write (a default.zov, the files a run leaves).
 path=$(desktop_value "$root/usr/share/applications/zova.desktop" Path)
-[ "$path" = /usr/share/zova ] || fail "the packaged desktop entry has Path=$path, expected /usr/share/zova"
+[ -z "$path" ] || fail "the packaged desktop entry has Path=$path, expected none (the user's home)"
 for program in zova zova-run; do
   [ -e "$root/usr/bin/$program" ] || continue
   file -b "$root/usr/bin/$program" | grep -q ', stripped' || fail "usr/bin/$program is not stripped"

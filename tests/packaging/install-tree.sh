@@ -62,12 +62,13 @@ for example in "$prefix"/share/doc/zova/examples/*.zov; do
   [ -s "$scratch/table.txt" ] || fail "the installed zova-run wrote no table for ${example##*/}"
 done
 
-# The desktop entry starts the program in its data folder under this prefix.
+# The desktop entry names no working folder (the desktop starts the program
+# in the user's home); the program finds its manual beside its bin/.
 entry="$prefix/share/applications/zova.desktop"
 if [ -e "$entry" ]; then
   path=$(desktop_value "$entry" Path)
-  [ "$path" = "$prefix/share/zova" ] || fail "Path=$path, expected $prefix/share/zova"
-  [ -e "$path/documentation/information.html" ] || fail "Path=$path holds no documentation/"
+  [ -z "$path" ] || fail "Path=$path, expected none (the user's home)"
+  [ -e "$prefix/share/zova/documentation/information.html" ] || fail "$prefix/share/zova holds no documentation/"
 fi
 
 finish

@@ -1,40 +1,28 @@
 // The save dialog shown on the offscreen platform: a name in a folder that
 // does not exist is refused and the dialog stays open; the file types show
-// each label once, with its pattern.
+// each label once, with its pattern; a name typed without an extension gets
+// the chosen type's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "tests/support/UniqueFolder.h"
+#include "tests/support/WhenDialogShown.h"
 
 namespace {
-
-// Acts inside the dialog's own loop once the dialog is up.
-class WhenShown {
- public:
-  explicit WhenShown(std::function<void(QFileDialog&)> act) : m_act(std::move(act)) {
-    QObject::connect(&m_poll, &QTimer::timeout, [this] {
-      if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        m_poll.stop();
-        m_act(*dialog);
-      }
-    });
-    m_poll.start(10);
-  }
-
- private:
-  std::function<void(QFileDialog&)> m_act;
-  QTimer m_poll;
-};
 
 FileDialogRequest SaveDataLike(const std::filesystem::path& folder) {
   FileDialogRequest request;
@@ -52,7 +40,7 @@ TEST(SaveDialog, RefusesANameInAMissingFolderAndStaysOpenUntilAGoodOne) {
   const auto folder = MakeUniqueFolder("zova-save-dialog");
   MessageRecorder messages;
   bool stayedOpen = false;
-  WhenShown dialogUp([&](QFileDialog& dialog) {
+  WhenDialogShown dialogUp([&](QFileDialog& dialog) {
     // Typed into the name field, as a user does (selectFile leaves a field
     // that has the focus alone).
     auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
@@ -83,7 +71,7 @@ TEST(OpenDialog, OffersThePlacesOfTheRequestBesideTheDesktopsOwn) {
   const auto folder = MakeUniqueFolder("zova-open-dialog-places");
   std::filesystem::create_directory(folder / "examples");
   QList<QUrl> places;
-  WhenShown dialogUp([&](QFileDialog& dialog) {
+  WhenDialogShown dialogUp([&](QFileDialog& dialog) {
     places = dialog.sidebarUrls();
     dialog.reject();
   });
@@ -102,7 +90,7 @@ TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) 
   const auto folder = MakeUniqueFolder("zova-save-dialog-types");
   QStringList shown;
   QString selected;
-  WhenShown dialogUp([&](QFileDialog& dialog) {
+  WhenDialogShown dialogUp([&](QFileDialog& dialog) {
     if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo")) {
       for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
       selected = types->currentText();
@@ -112,6 +100,73 @@ TEST(SaveDialog, ShowsEachFileTypeOnceWithItsPatternAndTheRequestedOneSelected) 
   EXPECT_EQ(RunFileDialog(SaveDataLike(folder)), std::nullopt);
   EXPECT_EQ(shown.join(" | ").toStdString(), "Comma Deliminated File *.csv | Text File *.txt | Images *.png");
   EXPECT_EQ(selected.toStdString(), "Text File *.txt");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The dialog keeps its history (the folders visited) in Qt's settings: a
+// test's own, never the user's.
+TEST(FileDialogHistory, GoesIntoTheSettingsOfTheTestProcessNotTheUsers) {
+  const auto folder = MakeUniqueFolder("zova-dialog-history");
+  WhenDialogShown dialogUp([](QFileDialog& dialog) { dialog.reject(); });
+  FileDialogRequest request;
+  request.folder = folder.string();
+  EXPECT_EQ(RunFileDialog(request), std::nullopt);
+
+  const QString name = QString::fromStdString(folder.filename().string());
+  const auto holdsFolder = [&](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(name);
+  };
+  const QString kept = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+  EXPECT_TRUE(kept.startsWith(QString::fromStdString(std::filesystem::temp_directory_path().string()))) << kept.toStdString();
+  EXPECT_TRUE(holdsFolder(kept)) << kept.toStdString();
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_FALSE(holdsFolder(QString::fromUtf8(home) + "/.config/QtProject.conf"));
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The file type chosen in the type list as a user does, by the keyboard,
+// then the name typed and Save pressed.
+TEST(SaveDialog, AppendsTheChosenTypesExtensionToANameTypedWithoutOne) {
+  struct Case {
+    const char* type;  // as the list shows it
+    const char* typed;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"Text File *.txt", "plain", "plain.txt"},         // the preselected type
+      {"Comma Deliminated File *.csv", "table", "table.csv"},
+      {"HDF5 File *.h5", "typed2", "typed2.h5"},
+      {"SVG Image *.svg", "picnoext", "picnoext.svg"},
+      {"Any File *", "other", "other.txt"},             // names no extension: the default one
+      {"HDF5 File *.h5", "named.dat", "named.dat"},     // an extension typed stays
+  };
+  const auto folder = MakeUniqueFolder("zova-save-dialog-type");
+  FileDialogRequest request = SaveDataLike(folder);
+  request.filters = {{"Comma Deliminated File *.csv", "*.csv"},
+                     {"Text File *.txt", "*.txt"},
+                     {"HDF5 File *.h5", "*.h5"},
+                     {"SVG Image *.svg", "*.svg"},
+                     {"Any File", "*"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    WhenDialogShown dialogUp([&](QFileDialog& dialog) {
+      auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+      if (!name) {
+        ADD_FAILURE() << "no name field";
+        dialog.reject();
+        return;
+      }
+      EXPECT_TRUE(ChooseFileType(dialog, QString::fromUtf8(c.type)));
+      name->setText(QString::fromUtf8(c.typed));
+      static_cast<QDialog&>(dialog).accept();
+      if (dialog.isVisible()) dialog.reject();
+    });
+    EXPECT_EQ(RunFileDialog(request), (folder / c.saved).string());
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
