@@ -1,29 +1,16 @@
 #pragma once
 // What zova-run says about how far to trust a run: the physical scales of
-// fibre and pulse before it, and the error estimate by step doubling after it.
+// fibre and pulse before it, and the error estimate by step doubling after it
+// (its numbers: run/ErrorEstimate.h).
 #include <string>
 
 #include "engine/StepMethod.h"
+#include "run/ErrorEstimate.h"
 #include "solver/SolverValues.h"
-
-class ResultsStore;
 
 // One line: dispersion length, nonlinear length, soliton order, soliton
 // period, and the fibre length in each of the finite ones.
 std::string ScalesText(const SolverValues& values);
 
-// The estimated error of the output trace of a run (coarse) from the same
-// run with half the step (fine), as a fraction of the output's peak, in each
-// domain: the largest difference of the two outputs times 2^p / (2^p - 1),
-// which for an error falling as h^p is the error of the coarse run itself.
-// Non-finite when either run is (a blown-up run is not trusted).
-struct ErrorEstimate {
-  double time = 0.0;
-  double frequency = 0.0;
-  int order = 1;
-  double Largest() const;  // the larger of the two, NaN if either is
-};
-
-ErrorEstimate EstimateError(const ResultsStore& coarse, const ResultsStore& fine, int order);
-
+// The line zova-run prints of an estimate (run/ErrorEstimate.h).
 std::string EstimateText(const ErrorEstimate& estimate, StepMethod method, int steps);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/RunFields.h"
+#include "run/RunFields.h"
 
 enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse };
 

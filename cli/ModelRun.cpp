@@ -30,7 +30,7 @@
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
-#include "cli/RunFields.h"
+#include "run/RunFields.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
