@@ -1,7 +1,6 @@
 # Engine benchmarks: the transforms against the literal form and FFTW (used
 # here only, as the yardstick), the two steps, and a whole default run.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(FFTW REQUIRED IMPORTED_TARGET fftw3)
+zova_pkg_config_module(FFTW fftw3 libfftw3-dev "Or configure with -DZOVA_BUILD_BENCHMARKS=OFF (the default).")
 
 add_executable(bench_fft ${CMAKE_CURRENT_LIST_DIR}/bench_fft.cpp)
 target_link_libraries(bench_fft PRIVATE zova_engine benchmark::benchmark PkgConfig::FFTW)

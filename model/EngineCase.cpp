@@ -16,11 +16,15 @@ std::optional<EngineCase> AsEngineCase(const RunDescription& run, std::string* r
       values.shapeName = "Super-Guassian m=3";
       break;
     case PulseShape::file: return refuse("[pulse] shape = \"file\"");
+    case PulseShape::spectrum: return refuse("[pulse] shape = \"spectrum\"");
   }
+  if (pulse.gdd != 0 || pulse.tod != 0 || pulse.fod != 0)
+    return refuse("[pulse] gdd_fs2, tod_fs3 or fod_fs4 (a spectral phase)");
   const FibreDescription& fibre = run.fibre;
   if (fibre.dispersion != DispersionSource::betas) return refuse("[fibre] dispersion_file");
   if (fibre.betas.size() > 2) return refuse("[fibre] betas_psk_per_km beyond beta3");
   if (fibre.lossTable) return refuse("[fibre] loss_file");
+  if (fibre.gain != 0 || fibre.gainTable) return refuse("[fibre] gain_db_per_m or gain_file (gain)");
   if (fibre.gammaFromArea) return refuse("[fibre] n2_m2_per_w (gamma from the effective area)");
   if (run.raman.model != RamanModel::none && run.raman.model != RamanModel::linear)
     return refuse("[raman] model: the program's model has the linear Raman time only");

@@ -153,6 +153,115 @@ std::vector<double> PropagationConstant(const RunDescription& run, FibreModel& m
   return beta;
 }
 
+// The gain g0(w) of the power: flat, or from its table over wavelength and
+// zero outside it (a gain band ends where its table does; holding the end
+// values would amplify light far outside the band). Unsaturated, it is part
+// of the linear operator, exactly; saturable, it depends on the field's
+// energy and goes with the nonlinear part (InteractionPicture), so that the
+// fourth-order method treats it as the function of the field it is.
+void AddGain(const FibreDescription& fibre, FibreModel& model) {
+  const std::size_t count = model.linear.size();
+  std::vector<double> gain(count, fibre.gain);
+  if (fibre.gainTable) {
+    const CubicSpline spline = SplineOf(*fibre.gainTable, 1);
+    for (std::size_t k = 0; k < count; ++k) {
+      const double lambda = model.wavelength[k];
+      gain[k] = lambda > 0 && spline.Covers(lambda) ? spline(lambda) : 0.0;
+    }
+  }
+  bool any = false;
+  for (const double g : gain) any = any || g != 0;
+  if (!any) return;
+  if (fibre.saturationEnergy > 0) {
+    model.saturableGain.resize(count);
+    for (std::size_t k = 0; k < count; ++k) model.saturableGain[k] = gain[k] / 2;
+    model.saturationEnergy = fibre.saturationEnergy;
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) model.linear[k].re += gain[k] / 2;
+}
+
+// A measured spectrum over the frequency relative to the carrier, rising:
+// the amplitude (the square root of the intensity per unit frequency) and
+// the phase, unwrapped so that no two neighbouring rows differ by more than
+// pi (a phase exported modulo 2 pi would otherwise be splined through its
+// jumps).
+struct SpectrumOverFrequency {
+  std::vector<double> omega, amplitude, phase;
+};
+
+SpectrumOverFrequency SpectrumRows(const SpectrumDescription& spectrum, double carrier) {
+  SpectrumOverFrequency rows;
+  std::vector<double> rawPhase;
+  for (const auto& row : spectrum.table.rows) {
+    const double absolute = spectrum.overWavelength ? 2 * kPi * kSpeedOfLightNmPerPs / row[0] : 2 * kPi * row[0];
+    // Per unit wavelength to per unit frequency: |d lambda / d w| = lambda^2 / (2 pi c).
+    const double intensity = spectrum.perWavelength ? row[1] * row[0] * row[0] : row[1];
+    rows.omega.push_back(absolute - carrier);
+    rows.amplitude.push_back(std::sqrt(intensity));
+    rawPhase.push_back(row.size() > 2 ? row[2] : 0.0);
+  }
+  if (spectrum.overWavelength) {  // rising wavelength is falling frequency
+    std::reverse(rows.omega.begin(), rows.omega.end());
+    std::reverse(rows.amplitude.begin(), rows.amplitude.end());
+    std::reverse(rawPhase.begin(), rawPhase.end());
+  }
+  rows.phase.resize(rawPhase.size());
+  rows.phase[0] = rawPhase[0];
+  for (std::size_t i = 1; i < rawPhase.size(); ++i)
+    rows.phase[i] = rows.phase[i - 1] + std::remainder(rawPhase[i] - rawPhase[i - 1], 2 * kPi);
+  return rows;
+}
+
+// The file's spectrum on the grid (unscaled), zero outside the file.
+std::vector<Complex> SpectrumOnGrid(const SpectrumDescription& spectrum, const FibreModel& model) {
+  const SpectrumOverFrequency rows = SpectrumRows(spectrum, model.carrier);
+  // The ends' curvature from the cubic through the last four rows: a phase
+  // of GDD, TOD (a cubic) is then splined exactly, to the file's last row.
+  const SplineEnds ends = rows.omega.size() >= 4 ? SplineEnds::endCubics : SplineEnds::natural;
+  const CubicSpline amplitude(rows.omega, rows.amplitude, ends), phase(rows.omega, rows.phase, ends);
+  std::vector<Complex> values(model.omega.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const double w = model.omega[k];
+    if (!amplitude.Covers(w)) continue;
+    const double a = amplitude(w), p = phase(w);
+    values[k] = Complex(a * std::cos(p), a * std::sin(p));
+  }
+  return values;
+}
+
+// The spectrum must fit the grid's frequencies and be seen by them.
+std::optional<std::string> CheckSpectrumOnGrid(const SpectrumDescription& spectrum, const FibreModel& model) {
+  const SpectrumOverFrequency rows = SpectrumRows(spectrum, model.carrier);
+  const double lowest = model.omega.front(), highest = model.omega.back();
+  double total = 0, outside = 0;
+  for (std::size_t i = 1; i < rows.omega.size(); ++i) {
+    const double a = rows.amplitude[i], b = rows.amplitude[i - 1];
+    const double part = 0.5 * (a * a + b * b) * (rows.omega[i] - rows.omega[i - 1]);
+    const double middle = 0.5 * (rows.omega[i] + rows.omega[i - 1]);
+    total += part;
+    if (middle < lowest || middle > highest) outside += part;
+  }
+  const std::string& path = spectrum.table.path;
+  if (total > 0 && outside > 1e-6 * total) {
+    std::ostringstream text;
+    text.precision(3);
+    text << path << ": " << outside / total << " of the spectrum's energy lies beyond the grid's frequencies ("
+         << lowest << " to " << highest << " rad/ps from the carrier): more samples over the same window";
+    return text.str();
+  }
+  double seen = 0;
+  for (const Complex& value : SpectrumOnGrid(spectrum, model)) seen += value.re * value.re + value.im * value.im;
+  if (seen == 0) {
+    std::ostringstream text;
+    text.precision(3);
+    text << path << ": the spectrum lies between two frequencies of the grid (" << model.omega[1] - model.omega[0]
+         << " rad/ps apart): a wider window_ps";
+    return text.str();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model) {
@@ -181,6 +290,7 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
   }
   model.linear.resize(count);
   for (std::size_t k = 0; k < count; ++k) model.linear[k] = Complex(-alpha[k] / 2, beta[k]);
+  AddGain(run.fibre, model);
 
   // gamma at the carrier, and with an effective-area table the photon-number
   // conserving form of Laegsgaard (Opt. Express 15, 16110 (2007)): the four
@@ -265,6 +375,16 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
 }
 
 std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run) {
+  if (run.pulse.shape == PulseShape::spectrum && run.samples > 0 && !run.pulse.spectrum.table.rows.empty()) {
+    // The grid's frequencies, as BuildFibreModel lays them.
+    FibreModel grid;
+    grid.count = run.samples;
+    grid.dT = run.window / run.samples;
+    grid.carrier = CarrierFrequency(run.pulse.wavelength);
+    const double dw = 2 * kPi / (run.samples * grid.dT);
+    for (int k = 0; k < run.samples; ++k) grid.omega.push_back((k - run.samples / 2) * dw);
+    return CheckSpectrumOnGrid(run.pulse.spectrum, grid);
+  }
   if (run.pulse.shape != PulseShape::file || run.pulse.file.rows.empty() || run.samples <= 0) return std::nullopt;
   // The grid's first and last times, as BuildFibreModel lays them.
   const int n = run.samples;
@@ -376,10 +496,31 @@ double NearEdgeFraction(const std::vector<Complex>& field) {
   return total > 0 ? near / total : 0.0;
 }
 
-std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& model) {
+namespace {
+
+// The shape itself, scaled by its peak power or energy; plan is needed for a
+// measured spectrum only.
+std::vector<Complex> PulseShapeOnGrid(const RunDescription& run, const FibreModel& model, const FFTPlan* plan,
+                                      std::vector<double>& work) {
   const std::size_t count = static_cast<std::size_t>(model.count);
   std::vector<Complex> field(count);
   const PulseDescription& pulse = run.pulse;
+  if (pulse.shape == PulseShape::spectrum) {
+    field = SpectrumOnGrid(pulse.spectrum, model);
+    plan->Inverse(field.data(), field.data(), work.data());
+    // The file's scale means nothing: the peak power or the energy given sets it.
+    double scale = 0;
+    if (pulse.energy) {
+      const double energy = FieldEnergy(model, field);
+      scale = energy > 0 ? std::sqrt(*pulse.energy / energy) : 0.0;
+    } else {
+      double peak = 0;
+      for (const Complex& value : field) peak = std::max(peak, value.re * value.re + value.im * value.im);
+      scale = peak > 0 ? std::sqrt(pulse.peakPower / peak) : 0.0;
+    }
+    for (Complex& value : field) value = value * scale;
+    return field;
+  }
   if (pulse.shape == PulseShape::file) {
     const auto& rows = pulse.file.rows;
     const bool complexField = rows.front().size() == 3;
@@ -413,10 +554,48 @@ std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& mod
       }
       case PulseShape::gaussian: exponent = x * x / 2; break;
       case PulseShape::superGaussian: exponent = std::pow(x * x, pulse.order) / 2; break;
-      case PulseShape::file: break;
+      case PulseShape::file:
+      case PulseShape::spectrum: break;
     }
     field[i] = amplitude * exp(onePlusIC * -exponent);
   }
+  return field;
+}
+
+// Adds the phase gdd w^2/2 + tod w^3/6 + fod w^4/24 to the field's spectrum.
+void AddSpectralPhase(const PulseDescription& pulse, const FibreModel& model, const FFTPlan& plan,
+                      std::vector<double>& work, std::vector<Complex>& field) {
+  plan.Forward(field.data(), field.data(), work.data());
+  for (std::size_t k = 0; k < field.size(); ++k) {
+    const double w = model.omega[k], w2 = w * w;
+    const double phase = pulse.gdd * w2 / 2 + pulse.tod * w2 * w / 6 + pulse.fod * w2 * w2 / 24;
+    field[k] = field[k] * Complex(std::cos(phase), std::sin(phase));
+  }
+  plan.Inverse(field.data(), field.data(), work.data());
+}
+
+}  // namespace
+
+double FieldEnergy(const FibreModel& model, const std::vector<Complex>& field) {
+  double sum = 0;
+  for (const Complex& value : field) sum += value.re * value.re + value.im * value.im;
+  return sum * model.dT;
+}
+
+std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& model) {
+  const std::size_t count = static_cast<std::size_t>(model.count);
+  const PulseDescription& pulse = run.pulse;
+  const bool phase = pulse.gdd != 0 || pulse.tod != 0 || pulse.fod != 0;
+  std::optional<FFTPlan> plan;
+  std::vector<double> work;
+  if (phase || pulse.shape == PulseShape::spectrum) {
+    FFTPlan::Made made = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
+    if (!made) throw std::bad_alloc();
+    plan.emplace(std::move(*made.plan));
+    work.resize(2 * count);
+  }
+  std::vector<Complex> field = PulseShapeOnGrid(run, model, plan ? &*plan : nullptr, work);
+  if (phase) AddSpectralPhase(pulse, model, *plan, work, field);
   return field;
 }
 

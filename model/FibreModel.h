@@ -1,9 +1,11 @@
 #pragma once
 // The general equation on its grid:
 //   dA/dz = L A + N(A),   in the frequency domain
-//   L(w) = i beta(w) - alpha(w)/2,  beta(w) = sum_k beta_k w^k / k! (or from a table)
+//   L(w) = i beta(w) - alpha(w)/2 (+ g(w)/2, a gain that does not saturate),
+//          beta(w) = sum_k beta_k w^k / k! (or from a table)
 //   N(A)(w) = i gamma0 (1 + tau_shock w) s(w) F[ B ((1 - f_R) |B|^2 + f_R h_R * |B|^2) ]
 //             (- i gamma0 T_R s(w) F[B d|B|^2/dT] for the linear Raman model)
+//             (+ g(w)/2 / (1 + E/E_sat) A(w), a saturable gain, E = dT sum |A|^2)
 //   B = F^-1[s(w) A(w)], s = (Aeff(w0)/Aeff(w))^(1/4) (1 without an area table)
 // w is the angular frequency relative to the carrier w0 (the physical one is
 // w0 + w), F the centred forward transform (it carries exp(+i w T), so a time
@@ -54,6 +56,11 @@ struct FibreModel {
     double lowest, highest;
   };
   std::vector<TableReach> tableReaches;
+  // A saturable gain: g0(w)/2 of the field per metre, which the nonlinear
+  // part multiplies by 1/(1 + E/E_sat) with E the energy of the field it is
+  // given (an unsaturated gain is part of linear instead). Empty: none.
+  std::vector<double> saturableGain;
+  double saturationEnergy = 0.0;  // E_sat in pJ (W ps)
 };
 
 // Builds the model of a run; returns the error text when the description
@@ -61,8 +68,10 @@ struct FibreModel {
 std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model);
 
 // A pulse table ([pulse] shape = "file") whose times reach beyond the time
-// window: the text of the fault, known before any grid is built (a bad
-// table, which the caller reports as such).
+// window, or a measured spectrum (shape = "spectrum") with more than 1e-6 of
+// its energy beyond the grid's frequencies or none on them: the text of the
+// fault, known before any grid is built (a bad table, which the caller
+// reports as such).
 std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run);
 
 // Ends each table's warning with the largest fraction of a trace's energy
@@ -85,8 +94,14 @@ void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Comple
 // a grid that resolves it, has next to none there).
 double NearEdgeFraction(const std::vector<Complex>& field);
 
-// The input pulse on the model's grid (N values).
+// The input pulse on the model's grid (N values): the shape, scaled by its
+// peak power (or energy), then the spectral phase gdd w^2/2 + tod w^3/6 +
+// fod w^4/24 applied to its spectrum F[A] (which keeps the energy; a positive
+// GDD delays the higher frequencies, as a fibre's beta2 L > 0 does).
 std::vector<Complex> InputPulse(const RunDescription& run, const FibreModel& model);
+
+// The energy of a field on the grid, dT sum |A|^2 (pJ when A is in sqrt(W)).
+double FieldEnergy(const FibreModel& model, const std::vector<Complex>& field);
 
 // The seed of one shot of an ensemble: a mix of the run's seed and the shot's
 // number, so that shots are independent and each reproducible by itself.

@@ -35,6 +35,7 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   const std::size_t blocks = (n + kNormBlock - 1) / kNormBlock;
   m_partialDifference.resize(blocks);
   m_partialNorm.resize(blocks);
+  if (!model.saturableGain.empty()) m_partialEnergy.resize(blocks);
   m_plan->Forward(field.data(), m_state.data(), m_work.data(), m_pool);
   ++m_transforms;
   Nonlinear(m_state.data(), m_stateNonlinear.data());
@@ -69,6 +70,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     ForEachIndex(m_pool, m_count, [&](std::size_t k) { m_scaled[k] = Complex(in[k].re * s[k], in[k].im * s[k]); });
     Transform(false, m_scaled.data(), m_field.data(), intensity);
   }
+  const double gainScale = SaturatedGainScale(in);
 
   if (convolved) {
     // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
@@ -87,8 +89,11 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     Transform(false, m_convolved.data(), m_convolved.data(), weigh);
   }
   const Complex* factor = m_model.nonlinear.data();
+  const double* gain = m_model.saturableGain.empty() ? nullptr : m_model.saturableGain.data();
   auto scale = [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
+    if (gain != nullptr)
+      for (std::size_t k = begin; k < end; ++k) out[k] = Plus(out[k], gainScale * gain[k], in[k]);
   };
   Transform(true, m_product.data(), out, scale);
 
@@ -115,6 +120,25 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     };
     Transform(true, m_product.data(), m_product.data(), subtract);
   }
+}
+
+// A saturable gain's 1/(1 + E/E_sat), E = dT sum |A|^2 = (dT/N) sum |S|^2 of
+// the spectrum S the evaluation is given (the field itself, whatever the
+// Kerr term makes of it); summed in blocks fixed by N, as the error norm is.
+// 0 without such a gain.
+double InteractionPicture::SaturatedGainScale(const Complex* in) {
+  if (m_model.saturableGain.empty()) return 0.0;
+  const std::size_t n = m_count;
+  ForEachIndex(m_pool, m_partialEnergy.size(), [&](std::size_t block) {
+    double sum = 0;
+    const std::size_t last = std::min(n, (block + 1) * kNormBlock);
+    for (std::size_t k = block * kNormBlock; k < last; ++k) sum += in[k].re * in[k].re + in[k].im * in[k].im;
+    m_partialEnergy[block] = sum;
+  });
+  double sum = 0;
+  for (const double part : m_partialEnergy) sum += part;
+  const double energy = sum * m_model.dT / static_cast<double>(n);
+  return 1 / (1 + energy / m_model.saturationEnergy);
 }
 
 const Complex* InteractionPicture::HalfStepFactor(double h) {

@@ -18,6 +18,11 @@
 // among its threads; the error norm's sums are taken over blocks fixed by N
 // alone and added in block order, so a step gives the same bits at any
 // thread count.
+//
+// A saturable gain g0(w)/(1 + E/E_sat), E the energy of the field, is part
+// of N: N is evaluated at the field of each stage, so its energy is that
+// stage's and the method keeps its order (in L it would be frozen over a
+// step, a first-order splitting of the saturation).
 #include <cstdint>
 #include <optional>
 
@@ -67,6 +72,8 @@ class InteractionPicture {
   // a ladder of sizes, so most steps find their factor made (the cosine and
   // sine of N phases cost as much as several transforms).
   const Complex* HalfStepFactor(double h);
+  // The factor 1/(1 + E/E_sat) of a saturable gain at the spectrum in.
+  double SaturatedGainScale(const Complex* in);
 
   const FibreModel& m_model;
   std::size_t m_count;
@@ -86,6 +93,7 @@ class InteractionPicture {
   std::vector<Complex> m_field, m_product, m_slope;
   std::vector<double> m_intensity;
   std::vector<double> m_partialDifference, m_partialNorm;  // per block of the error norm
+  std::vector<double> m_partialEnergy;  // per block of a saturable gain's energy
   std::vector<Complex> m_convolved;
   std::vector<Complex> m_scaled;  // s A, with an effective-area table
   std::uint64_t m_transforms = 0;

@@ -18,7 +18,16 @@ struct NumberTable {
   std::vector<std::vector<double>> rows;
 };
 
-enum class PulseShape { sech, gaussian, superGaussian, file };
+enum class PulseShape { sech, gaussian, superGaussian, file, spectrum };
+
+// A measured spectrum with its spectral phase (a FROG or SPIDER export): rows
+// of the abscissa, the spectral intensity and, optionally, the phase in rad
+// (further columns, such as the real and imaginary parts, are not read).
+struct SpectrumDescription {
+  NumberTable table;
+  bool overWavelength = true;   // first column: wavelength in nm; else the frequency in THz
+  bool perWavelength = false;   // intensity per unit wavelength (else per unit frequency)
+};
 
 struct PulseDescription {
   PulseShape shape = PulseShape::sech;
@@ -28,6 +37,13 @@ struct PulseDescription {
   double chirp = 0.0;       // C, the field is A(T) (1 + i C)-chirped as the program's own
   double wavelength = 0.0;  // nm, the carrier
   NumberTable file;         // shape file: time in ps, then |A| in sqrt(W) or re and im
+  SpectrumDescription spectrum;  // shape spectrum
+  // shape spectrum: the energy in pJ that scales the file's field (when
+  // energy_nj is given; else peakPower is the peak of the file's pulse).
+  std::optional<double> energy;
+  // The spectral phase added to any shape after it is made and scaled,
+  // phi(w) = gdd w^2/2 + tod w^3/6 + fod w^4/24 on the spectrum (ps^2, ps^3, ps^4).
+  double gdd = 0.0, tod = 0.0, fod = 0.0;
 };
 
 enum class DispersionSource { betas, dTable, indexTable };
@@ -39,6 +55,12 @@ struct FibreDescription {
   NumberTable dispersionTable;  // wavelength nm, D ps/(nm km) or effective index
   double loss = 0.0;            // alpha, 1/m (power), when no table is given
   std::optional<NumberTable> lossTable;  // wavelength nm, dB/km
+  // Gain g0 of the power, 1/m: flat, or a table of wavelength nm and 1/m
+  // (zero outside it). With a saturation energy (pJ) the gain is
+  // g0 / (1 + E/E_sat), E the pulse's energy at each point of the fibre.
+  double gain = 0.0;
+  std::optional<NumberTable> gainTable;
+  double saturationEnergy = 0.0;  // pJ; 0: no saturation
   // gamma in 1/(W m), or n2 with an effective area: gamma(w) = n2 w0 / (c Aeff(w)).
   double gamma = 0.0;
   bool gammaFromArea = false;

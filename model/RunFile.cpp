@@ -1,5 +1,6 @@
 #include "model/RunFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,10 +25,13 @@ struct RunFileError {
 // The keys each section takes; anything else is an error.
 const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
   static const std::map<std::string, std::vector<std::string>> keys = {
-      {"pulse", {"shape", "order", "file", "fwhm_fs", "t0_fs", "peak_power_w", "energy_nj", "chirp", "wavelength_nm"}},
+      {"pulse",
+       {"shape", "order", "file", "fwhm_fs", "t0_fs", "peak_power_w", "energy_nj", "chirp", "wavelength_nm",
+        "spectrum_file", "spectrum_axis", "spectrum_density", "gdd_fs2", "tod_fs3", "fod_fs4"}},
       {"fibre",
        {"length_m", "betas_psk_per_km", "dispersion_file", "dispersion_quantity", "loss_db_per_km", "loss_file",
-        "gamma_per_w_km", "n2_m2_per_w", "effective_area_um2", "effective_area_file"}},
+        "gamma_per_w_km", "n2_m2_per_w", "effective_area_um2", "effective_area_file", "gain_db_per_m", "gain_file",
+        "saturation_energy_nj"}},
       {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs", "discretisation"}},
       {"nonlinearity", {"self_steepening", "shock_time_fs"}},
       {"grid", {"samples", "window_ps"}},
@@ -266,12 +270,17 @@ class Reader {
     const Section pulse = Get("pulse");
     PulseDescription& p = run.pulse;
     const std::string shape =
-        pulse.Choice("shape", {"sech", "gaussian", "super-gaussian", "file"}).value_or("sech");
+        pulse.Choice("shape", {"sech", "gaussian", "super-gaussian", "file", "spectrum"}).value_or("sech");
     p.shape = shape == "gaussian"         ? PulseShape::gaussian
               : shape == "super-gaussian" ? PulseShape::superGaussian
               : shape == "file"           ? PulseShape::file
+              : shape == "spectrum"       ? PulseShape::spectrum
                                           : PulseShape::sech;
     p.wavelength = pulse.RequiredNumber("wavelength_nm", "the carrier wavelength in nm, above 0", Positive);
+    ReadSpectralPhase(pulse, p);
+    if (p.shape != PulseShape::spectrum)
+      for (const char* key : {"spectrum_file", "spectrum_axis", "spectrum_density"})
+        pulse.NotWith(key, "only with shape = \"spectrum\"");
     if (p.shape == PulseShape::file) {
       for (const char* key : {"fwhm_fs", "t0_fs", "peak_power_w", "energy_nj", "chirp", "order"})
         pulse.NotWith(key, "not used with shape = \"file\" (the table gives the field)");
@@ -280,6 +289,10 @@ class Reader {
       return;
     }
     pulse.NotWith("file", "only with shape = \"file\"");
+    if (p.shape == PulseShape::spectrum) {
+      ReadSpectrum(pulse, p);
+      return;
+    }
     if (p.shape == PulseShape::superGaussian) {
       p.order = static_cast<int>(
           pulse.Integer("order", "an integer order from 1 to 20", [](std::int64_t v) { return v >= 1 && v <= 20; })
@@ -306,13 +319,61 @@ class Reader {
     p.chirp = pulse.Number("chirp", "the chirp parameter C, a number", Any).value_or(0.0);
   }
 
+  // The spectral phase added to any shape: GDD, TOD and FOD.
+  static void ReadSpectralPhase(const Section& pulse, PulseDescription& p) {
+    p.gdd = pulse.Number("gdd_fs2", "the group-delay dispersion in fs^2, a number", Any).value_or(0.0) * 1e-6;
+    p.tod = pulse.Number("tod_fs3", "the third-order dispersion in fs^3, a number", Any).value_or(0.0) * 1e-9;
+    p.fod = pulse.Number("fod_fs4", "the fourth-order dispersion in fs^4, a number", Any).value_or(0.0) * 1e-12;
+  }
+
+  // shape = "spectrum": a measured spectrum and its phase, scaled by the
+  // peak power or the energy given (the file's own scale is not used).
+  void ReadSpectrum(const Section& pulse, PulseDescription& p) const {
+    for (const char* key : {"fwhm_fs", "t0_fs", "chirp", "order"})
+      pulse.NotWith(key, "not used with shape = \"spectrum\" (the spectrum file gives the pulse)");
+    const std::string columns = "a table of wavelength in nm or frequency in THz, intensity, and phase in rad";
+    if (!pulse.Has("spectrum_file")) pulse.Missing("spectrum_file", columns);
+    const auto axis = pulse.Choice("spectrum_axis", {"wavelength_nm", "frequency_thz"});
+    if (!axis) pulse.Missing("spectrum_axis", "what the first column is: \"wavelength_nm\" or \"frequency_thz\"");
+    SpectrumDescription& spectrum = p.spectrum;
+    spectrum.overWavelength = *axis == "wavelength_nm";
+    const auto density = pulse.Choice("spectrum_density", {"per-frequency", "per-wavelength"});
+    if (spectrum.overWavelength && !density)
+      pulse.Missing("spectrum_density",
+                    "\"per-frequency\" (as a retrieved |E(w)|^2 is) or \"per-wavelength\" (as a spectrometer's)");
+    if (!spectrum.overWavelength && density && *density == "per-wavelength")
+      pulse.Fail("spectrum_density", "\"per-wavelength\" only with spectrum_axis = \"wavelength_nm\"");
+    spectrum.perWavelength = density && *density == "per-wavelength";
+    // Up to five columns: some programs add the real and imaginary parts,
+    // which say nothing the intensity and phase do not.
+    spectrum.table = Table(pulse, "spectrum_file", TableShape{2, 5, 2, true});
+    double largest = 0;
+    for (const auto& row : spectrum.table.rows) {
+      if (row[0] <= 0)
+        pulse.Fail("spectrum_file", std::string(spectrum.overWavelength ? "wavelengths" : "frequencies") +
+                                        " must lie above 0");
+      if (row[1] < 0) pulse.Fail("spectrum_file", "intensities must be 0 or above");
+      largest = std::max(largest, row[1]);
+    }
+    if (largest == 0) pulse.Fail("spectrum_file", "the intensity is 0 throughout");
+    pulse.AtMostOne("peak_power_w", "energy_nj");
+    if (const auto power = pulse.Number("peak_power_w", "the peak power in W, 0 or above", NotNegative)) {
+      p.peakPower = *power;
+    } else if (const auto energy = pulse.Number("energy_nj", "the pulse energy in nJ, 0 or above", NotNegative)) {
+      p.energy = *energy * 1e3;
+    } else {
+      pulse.Missing("peak_power_w", "the peak power in W; or energy_nj");
+    }
+  }
+
   // Intensity FWHM over T0, and the energy over P0 T0, for each shape.
   static double FwhmPerT0(const PulseDescription& p) {
     switch (p.shape) {
       case PulseShape::sech: return 2 * std::acosh(std::sqrt(2.0));
       case PulseShape::gaussian: return 2 * std::sqrt(std::log(2.0));
       case PulseShape::superGaussian: return 2 * std::pow(std::log(2.0), 1.0 / (2 * p.order));
-      case PulseShape::file: break;
+      case PulseShape::file:
+      case PulseShape::spectrum: break;
     }
     return 1;
   }
@@ -321,7 +382,8 @@ class Reader {
       case PulseShape::sech: return 2;
       case PulseShape::gaussian: return std::sqrt(kPi);
       case PulseShape::superGaussian: return 2 * std::tgamma(1 + 1.0 / (2 * p.order));
-      case PulseShape::file: break;
+      case PulseShape::file:
+      case PulseShape::spectrum: break;
     }
     return 1;
   }
@@ -360,6 +422,7 @@ class Reader {
         row[1] *= dbToNeper;
       }
     }
+    ReadGain(fibre, f);
 
     fibre.AtMostOne("gamma_per_w_km", "n2_m2_per_w");
     if (const auto gamma = fibre.Number("gamma_per_w_km", "gamma in 1/(W km), 0 or above", NotNegative)) {
@@ -381,6 +444,27 @@ class Reader {
       }
     } else {
       fibre.Missing("gamma_per_w_km", "gamma in 1/(W km); or n2_m2_per_w with an effective area");
+    }
+  }
+
+  // Gain of the power in dB/m, flat or over wavelength, and its saturation.
+  void ReadGain(const Section& fibre, FibreDescription& f) const {
+    fibre.AtMostOne("gain_db_per_m", "gain_file");
+    const double dbToNeper = std::log(10.0) / 10;  // dB/m -> 1/m of power
+    if (const auto gain = fibre.Number("gain_db_per_m", "the gain in dB/m, 0 or above", NotNegative)) {
+      f.gain = *gain * dbToNeper;
+    } else if (fibre.Has("gain_file")) {
+      f.gainTable = Table(fibre, "gain_file", TableShape{2, 2, 2, true});
+      for (auto& row : f.gainTable->rows) {
+        if (row[0] <= 0) fibre.Fail("gain_file", "wavelengths must lie above 0 nm");
+        row[1] *= dbToNeper;
+      }
+    }
+    if (const auto energy =
+            fibre.Number("saturation_energy_nj", "the saturation energy in nJ, above 0", Positive)) {
+      if (!fibre.Has("gain_db_per_m") && !fibre.Has("gain_file"))
+        fibre.Fail("saturation_energy_nj", "only with gain_db_per_m or gain_file");
+      f.saturationEnergy = *energy * 1e3;
     }
   }
 

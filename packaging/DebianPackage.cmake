@@ -14,7 +14,13 @@ pulse and its spectrum at evenly spaced distances and shows them as
 profiles, waterfalls, colour maps and animations.
 
 The package holds the desktop program zova and the headless runner
-zova-run, which runs parameter files in batch and renders the plots as PNG.")
+zova-run. zova-run runs parameter files in batch and parameter sweeps, and
+TOML run files of the general fibre model used for supercontinuum work:
+dispersion to any order or from tables, Raman responses, shot noise and
+coherence, an adaptive fourth-order interaction-picture integrator. It
+writes results tables and HDF5 results files, and draws the plot windows'
+pictures and maps over wavelength and delay, in dB if asked, as PNG, SVG
+or PDF.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debian ships stripped programs; the debug information stays in the build.
 set(CPACK_STRIP_FILES ON)

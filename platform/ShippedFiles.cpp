@@ -9,10 +9,6 @@
 
 #include "platform/WorkingFolder.h"
 
-#ifndef ZOVA_SOURCE_EXAMPLES
-#error "ZOVA_SOURCE_EXAMPLES is set by platform/services.cmake"
-#endif
-
 namespace {
 
 std::string ProgramFolder() {
@@ -77,9 +73,10 @@ std::vector<std::string> DocumentationFolders() {
 }
 
 std::vector<std::string> ExamplesFolders() {
-  std::vector<std::string> folders =
-      Folders("examples", ShippedFilesOverride::Current() ? ShippedFilesOverride::Current()->SourceExamples()
-                                                          : std::string(ZOVA_SOURCE_EXAMPLES));
+  std::string built;
+  if (const ShippedFilesOverride* shipped = ShippedFilesOverride::Current()) built = shipped->SourceExamples();
+  else if (const std::string program = ProgramFolder(); !program.empty()) built = JoinPath(program, "../examples");
+  std::vector<std::string> folders = Folders("examples", built);
   // The package also ships them as documentation, share/doc/zova/examples:
   // looked at after the program's own data folder (a system may leave the
   // documentation out, so it is never the only copy looked for).

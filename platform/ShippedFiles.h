@@ -9,7 +9,8 @@
 //                  <program folder>/../share/zova/examples (installed),
 //                  <program folder>/../share/doc/zova/examples (as the
 //                  package installs them with its documentation),
-//                  the source tree's examples the build was made from.
+//                  <program folder>/../examples (the build tree, whose
+//                  examples/ links to the source tree's).
 // Tests set the program folder and the source examples with a
 // ShippedFilesOverride.
 #include <optional>

@@ -16,9 +16,12 @@ add_library(zova_platform STATIC
 )
 zova_warnings(zova_platform)
 zova_layer(zova_platform platform)
-# The examples of the source tree the program was built from: the last place
-# the program looks for the examples the manual names.
-target_compile_definitions(zova_platform PRIVATE ZOVA_SOURCE_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
+# The last place the program looks for the examples the manual names is
+# <program folder>/../examples, in the build tree a link to the source's:
+# the program holds no path of the tree it was built in.
+if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/examples ${CMAKE_BINARY_DIR}/examples SYMBOLIC)
+endif()
 target_link_libraries(zova_platform PUBLIC zova_common zova_res Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg)
 # The icon lives in res/ as plain data; it is compiled into the program here
 # (":/zova/zova.svg"), initialised with the executables that link us.

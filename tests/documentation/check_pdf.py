@@ -2,7 +2,8 @@
 """The PDF manual as a reader uses it: made from the current HTML, an outline
 of every section and subsection that jumps to its page, contents links that are
 jumps inside the document (never web addresses) landing where their section
-begins, and no heading left alone at the foot of a page.
+begins, and no heading or table title left at the foot of a page (alone, or
+a heading with a single line under it).
 
     check_pdf.py information.pdf information.html
 """
@@ -29,6 +30,8 @@ class Headings(html.parser.HTMLParser):
         self._anchors = []
         self.tables = []  # each a list of rows, each a list of cell texts
         self._cell = None
+        self.captions = []  # the titles set above tables, <p class="caption">
+        self._caption = None
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
@@ -38,6 +41,8 @@ class Headings(html.parser.HTMLParser):
             self.tables[-1].append([])
         if tag in ("td", "th"):
             self._cell = ""
+        if tag == "p" and "caption" in (attrs.get("class") or "").split():
+            self._caption = ""
         if tag in ("h2", "h3"):
             self._level, self._text, self._anchors = int(tag[1]), "", []
         if tag == "a" and "name" in attrs and self._level:
@@ -46,6 +51,9 @@ class Headings(html.parser.HTMLParser):
             self.links.append(attrs["href"][1:])
 
     def handle_endtag(self, tag):
+        if tag == "p" and self._caption is not None:
+            self.captions.append(" ".join(self._caption.split()))
+            self._caption = None
         if tag in ("td", "th") and self._cell is not None and self.tables and self.tables[-1]:
             self.tables[-1][-1].append(self._cell)
             self._cell = None
@@ -57,6 +65,8 @@ class Headings(html.parser.HTMLParser):
             self._level = None
 
     def handle_data(self, data):
+        if self._caption is not None:
+            self._caption += data
         if self._cell is not None:
             self._cell += data
         if self._level:
@@ -147,12 +157,21 @@ def main(pdf_path, html_path):
     for link in set(parser.links) - targets:
         fail(f"the HTML's link to #{link} is not a working link in the PDF")
 
-    # A heading is kept with what follows it: none ends a page.
+    # A heading is kept with what follows it: none ends a page, nor stands
+    # above a single line at its foot (a one-line paragraph whose figure or
+    # table went on to the next page). A table's title stays with its table.
     headings = {squeeze(text) for _, text in parser.headings}
+    captions = {squeeze(text) for text in parser.captions}
+    if not captions:
+        fail("the manual's tables have no titles (<p class=\"caption\">) to check")
     for number, text in enumerate(pages[:-1]):
         lines = [line for line in text.splitlines() if line.strip() and not FOOTER.match(line.strip())]
         if lines and squeeze(lines[-1]) in headings:
             fail(f"page {number + 1} ends with the heading \"{lines[-1].strip()}\"")
+        elif len(lines) > 1 and squeeze(lines[-2]) in headings:
+            fail(f"page {number + 1} ends with the heading \"{lines[-2].strip()}\" and a single line under it")
+        if lines and squeeze(lines[-1]) in captions:
+            fail(f"page {number + 1} ends with the title \"{lines[-1].strip()}\", its table on the next page")
 
     # A table shorter than a page is not cut: its head row and the last cell
     # of its last row stand on one page.

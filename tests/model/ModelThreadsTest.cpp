@@ -29,8 +29,15 @@ RunDescription SolitonWithRaman(RamanModel raman) {
 }
 
 TEST(ModelThreads, EveryTraceIsTheSameBitsAtAnyThreadCount) {
-  for (const RamanModel raman : {RamanModel::blowWood, RamanModel::linear}) {
-    const RunDescription run = SolitonWithRaman(raman);
+  // The last case adds a saturable gain, whose energy is summed anew in
+  // every evaluation of the nonlinear part.
+  for (const auto& [raman, saturable] :
+       {std::pair{RamanModel::blowWood, false}, {RamanModel::linear, false}, {RamanModel::blowWood, true}}) {
+    RunDescription run = SolitonWithRaman(raman);
+    if (saturable) {
+      run.fibre.gain = 5;                // 1/m
+      run.fibre.saturationEnergy = 50;   // pJ; the soliton has 80
+    }
     ModelRunOptions single;
     single.threads = 1;
     const ModelResults reference = RunModel(run, single);
@@ -38,7 +45,8 @@ TEST(ModelThreads, EveryTraceIsTheSameBitsAtAnyThreadCount) {
     ASSERT_EQ(reference.fields.size(), 4u);
     EXPECT_GT(reference.stats.steps, 3);  // the error control had choices to make
     for (const unsigned threads : {2u, 3u, 5u}) {
-      SCOPED_TRACE(testing::Message() << "Raman model " << static_cast<int>(raman) << ", " << threads << " threads");
+      SCOPED_TRACE(testing::Message() << "Raman model " << static_cast<int>(raman)
+                                      << (saturable ? ", saturable gain, " : ", ") << threads << " threads");
       ModelRunOptions options;
       options.threads = threads;
       const ModelResults shared = RunModel(run, options);

@@ -127,7 +127,7 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
        "run.toml:9:20: [fibre] betas_psk_per_km: expected a list of numbers beta2, beta3, ... in ps^k/km, found "
        "\"x\" in it"},
       {"shape = \"sech\"", "shape = \"lorentzian\"", "run.toml:2:9: [pulse] shape: expected one of sech, gaussian, "
-                                                     "super-gaussian, file, found \"lorentzian\""},
+                                                     "super-gaussian, file, spectrum, found \"lorentzian\""},
       // out of range
       {"samples = 1024", "samples = 1000", "[grid] samples: expected a power of two from 16 to 2^22, found 1000"},
       {"length_m = 10", "length_m = -1", "run.toml:8:12: [fibre] length_m: expected the fibre length in m, above 0"},
@@ -146,6 +146,26 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
       {"fwhm_fs = 176.27", "fwhm_fs = 176.27\nt0_fs = 100", "[pulse] t0_fs: give fwhm_fs or t0_fs, not both"},
       // a key that belongs to another choice
       {"shape = \"sech\"", "shape = \"sech\"\norder = 4", "[pulse] order: only with shape = \"super-gaussian\""},
+      // gain: no negative flat gain (that is loss), saturation only of a gain
+      {"loss_db_per_km = 0.2", "gain_db_per_m = -1", "[fibre] gain_db_per_m: expected the gain in dB/m, 0 or above"},
+      {"loss_db_per_km = 0.2", "saturation_energy_nj = 1",
+       "[fibre] saturation_energy_nj: only with gain_db_per_m or gain_file"},
+      // a measured spectrum: its file, what its columns are, and no width or chirp of a built-in shape
+      {"shape = \"sech\"\nfwhm_fs = 176.27", "shape = \"spectrum\"",
+       "[pulse] misses the key spectrum_file (a table of wavelength in nm or frequency in THz, intensity, and phase "
+       "in rad)"},
+      {"shape = \"sech\"\nfwhm_fs = 176.27", "shape = \"spectrum\"\nspectrum_file = \"s.txt\"",
+       "[pulse] misses the key spectrum_axis"},
+      {"shape = \"sech\"\nfwhm_fs = 176.27",
+       "shape = \"spectrum\"\nspectrum_file = \"s.txt\"\nspectrum_axis = \"wavelength_nm\"",
+       "[pulse] misses the key spectrum_density (\"per-frequency\" (as a retrieved |E(w)|^2 is) or"},
+      {"shape = \"sech\"\nfwhm_fs = 176.27",
+       "shape = \"spectrum\"\nspectrum_file = \"s.txt\"\nspectrum_axis = \"frequency_thz\"\n"
+       "spectrum_density = \"per-wavelength\"",
+       "[pulse] spectrum_density: \"per-wavelength\" only with spectrum_axis = \"wavelength_nm\""},
+      {"shape = \"sech\"", "shape = \"spectrum\"", "[pulse] fwhm_fs: not used with shape = \"spectrum\""},
+      {"shape = \"sech\"", "shape = \"sech\"\nspectrum_file = \"s.txt\"",
+       "[pulse] spectrum_file: only with shape = \"spectrum\""},
       // not TOML at all
       {"peak_power_w = 100", "peak_power_w = = 100", "run.toml:4:"},
       // beyond ASCII outside a string or comment (TOML allows it only there)

@@ -17,7 +17,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 expected_paths() {
   grep -v -e '^#' -e '^$' "$here/expected-files.txt"
   local example
-  for example in "$1"/examples/*.zov "$1"/examples/*.toml; do
+  for example in "$1"/examples/*.zov "$1"/examples/*.toml "$1"/examples/*.sh; do
     [ -e "$example" ] && echo "share/doc/zova/examples/$(basename "$example")"
   done
   manual_pictures "$1" | sed 's|^|share/zova/documentation/|'

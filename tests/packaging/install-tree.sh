@@ -14,8 +14,8 @@ extra=$(LC_ALL=C comm -13 <(echo "$expected") <(echo "$actual"))
 [ -z "$extra" ] || fail "installed but not expected (build tools or stray files?):"$'\n'"$extra"
 ls "$source"/examples/*.zov >/dev/null 2>&1 || fail "no example parameter files in examples/"
 
-for program in zova zova-run; do
-  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+for program in bin/zova bin/zova-run share/doc/zova/examples/sweep.sh; do
+  [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 
 # The documents of share/doc are links into the data folder, and must resolve.

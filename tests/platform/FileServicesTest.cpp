@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +113,21 @@ TEST(ShippedFiles, ExamplesAreFoundInTheirOrderOfPlaces) {
   std::filesystem::current_path(before);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
+}
+
+// Built, the program finds the examples beside its bin/ folder, where the
+// build links the source tree's: no path of the tree is compiled in.
+TEST(ShippedFiles, TheBuildTreesExamplesAreFoundBesideItsProgramFolder) {
+  const auto work = MakeUniqueFolder("zova-shipped-built");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdString();
+  const auto found = FindExample("examples/fundamental-soliton.zov");
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(work);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(*found, (program.parent_path() / "examples" / "fundamental-soliton.zov").string());
+  EXPECT_TRUE(std::filesystem::equivalent(*found, std::string(ZOVA_SOURCE_DIR) + "/examples/fundamental-soliton.zov"));
 }
 
 TEST(WorkingFolder, FollowsTheCurrentFolderAndTellsWhatExists) {

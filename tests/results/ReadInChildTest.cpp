@@ -103,10 +103,16 @@ TEST(ReadInChild, TheReadersMessagePassesUnchangedAndDataStaysAsItWas) {
 
 TEST(ReadInChild, AChildThatFailsEndsInAMessageNamingTheFile) {
   using Read = std::function<std::optional<std::string>(ResultsData&)>;
+  // Only the child that hangs meets the clock, and it never ends by itself,
+  // so its short limit decides nothing else. Every other child ends on its
+  // own, and gets the ordinary limit: on a loaded machine a start, a crash or
+  // an allocation may take seconds, and must still end in its own message.
+  const int hangSeconds = 1;
   struct Case {
     const char* what;
     Read read;
     const char* why;
+    int seconds = ChildLimits{}.seconds;
   };
   const Case cases[] = {
       {"segfault", [](ResultsData&) -> std::optional<std::string> { std::raise(SIGSEGV); return {}; },
@@ -114,7 +120,7 @@ TEST(ReadInChild, AChildThatFailsEndsInAMessageNamingTheFile) {
       {"abort", [](ResultsData&) -> std::optional<std::string> { std::abort(); }, "the HDF5 library failed on it"},
       {"exit", [](ResultsData&) -> std::optional<std::string> { _exit(1); }, "the HDF5 library failed on it"},
       {"hang", [](ResultsData&) -> std::optional<std::string> { for (;;) pause(); },
-       "reading it did not end within 1 s"},
+       "reading it did not end within 1 s", hangSeconds},
       // Counts the parent must not trust: the shapes disagree.
       {"lying counts",
        [](ResultsData& d) -> std::optional<std::string> {
@@ -140,10 +146,10 @@ TEST(ReadInChild, AChildThatFailsEndsInAMessageNamingTheFile) {
        "reading it took more memory than it may"},
 #endif
   };
-  ChildLimits child;
-  child.seconds = 1;
-  child.extraAddressSpace = std::uint64_t{256} << 20;
   for (const Case& c : cases) {
+    ChildLimits child;
+    child.seconds = c.seconds;
+    child.extraAddressSpace = std::uint64_t{256} << 20;
     ResultsData got;
     got.method = "untouched";
     const auto message = ReadInChild("sent.h5", c.read, got, {}, child);
