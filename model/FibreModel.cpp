@@ -194,7 +194,7 @@ SpectrumOverFrequency SpectrumRows(const SpectrumDescription& spectrum, double c
   SpectrumOverFrequency rows;
   std::vector<double> rawPhase;
   for (const auto& row : spectrum.table.rows) {
-    const double absolute = spectrum.overWavelength ? 2 * kPi * kSpeedOfLightNmPerPs / row[0] : 2 * kPi * row[0];
+    const double absolute = spectrum.overWavelength ? CarrierFrequency(row[0]) : 2 * kPi * row[0];
     // Per unit wavelength to per unit frequency: |d lambda / d w| = lambda^2 / (2 pi c).
     const double intensity = spectrum.perWavelength ? row[1] * row[0] * row[0] : row[1];
     rows.omega.push_back(absolute - carrier);

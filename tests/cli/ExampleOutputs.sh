@@ -32,7 +32,7 @@ shrink() {
 }
 
 if [ "$mode" = make ]; then
-  rm -rf "$data"
+  rm -rf "$data/inputs" "$data/outputs"
   mkdir -p "$data/inputs" "$data/outputs"
   for zov in "$examples"/*.zov; do cp "$zov" "$data/inputs/"; done
   shrink spm-normal-dispersion.toml "$data/inputs/spm.toml" samples=512 traces=6
@@ -40,6 +40,7 @@ if [ "$mode" = make ]; then
   shrink soliton-fission-dispersive-wave.toml "$data/inputs/fission.toml" samples=512 traces=5
   shrink supercontinuum-benchmark.toml "$data/inputs/supercontinuum.toml" samples=512 saves=5 length_m=0.02 \
     tolerance=1e-6
+  shrink chirped-pulse-amplifier.toml "$data/inputs/amplifier.toml" samples=512 traces=4
   for integrator in rk4ip split-step; do
     shrink spm-normal-dispersion.toml "$data/inputs/spm-$integrator.toml" samples=256 traces=4
     sed -i -e "s|^tolerance = .*|integrator = \"$integrator\"\nsteps = 100|" "$data/inputs/spm-$integrator.toml"
@@ -90,6 +91,7 @@ run raman-soliton --threads 2 raman-soliton.toml -o raman-soliton.txt
 run fission --threads 1 fission.toml -o fission.h5 --size 240x200 --plot output-pulse=fission-output-pulse.png
 run supercontinuum --threads 1 supercontinuum.toml -o supercontinuum.mat --size 240x200 \
   --plot output-spectrum=supercontinuum-output-spectrum.png
+run amplifier --threads 1 amplifier.toml -o amplifier.h5 --size 240x200 --plot spectrum-map=amplifier-spectrum-map.png
 run spm-rk4ip --threads 1 spm-rk4ip.toml -o spm-rk4ip.txt
 run spm-split-step --threads 1 spm-split-step.toml -o spm-split-step.h5
 run ensemble --threads 2 ensemble.toml -o ensemble.h5
