@@ -75,7 +75,7 @@ int DrawSavedRun(const RunOptions& options) {
     pulseWidth = values.m_width;
   }
   ResultsStore store;
-  if (const auto error = FillStore(data, store)) {
+  if (const auto error = StoreFromResultsFile(data, store)) {
     PrintError(quoted + *error);
     return kExitRunFailed;
   }

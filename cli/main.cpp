@@ -11,7 +11,7 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/HeadlessRun.h"
-#include "cli/ModelRun.h"
+#include "cli/RunFileCommand.h"
 #include "cli/QtMessages.h"
 #include "cli/RunOptions.h"
 

@@ -6,7 +6,7 @@
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 
-std::optional<std::string> FillStore(const ResultsData& data, ResultsStore& store) {
+std::optional<std::string> StoreFromResultsFile(const ResultsData& data, ResultsStore& store) {
   const int n = data.sampleCount, m = data.traceCount;
   if (!store.Replace(n, m, nullptr)) return "no memory for " + std::to_string(m) + " traces of " + std::to_string(n);
   const std::size_t width = static_cast<std::size_t>(n);

@@ -1,4 +1,4 @@
-#include "cli/ModelRun.h"
+#include "cli/RunFileCommand.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -30,6 +30,7 @@
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
+#include "run/ModelRunStore.h"
 #include "run/RunFields.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
@@ -165,26 +166,6 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   options.spectrumOut = line.Value("spectrum-out");
   if (line.IsSet("spectrum-out") && options.shot < 0) return "--spectrum-out needs --shot";
   return {};
-}
-
-// The run's traces in the program's store, for the export table and the
-// painters: time in ps, angular frequency in rad/ps from the carrier.
-bool FillStore(const ModelResults& results, ResultsStore& store) {
-  const int n = results.model.count, traces = static_cast<int>(results.distances.size());
-  if (!store.Replace(n, traces, nullptr)) return false;
-  for (int i = 0; i < n; ++i) {
-    store.timeAxis[i] = results.model.time[i];
-    store.frequencyAxis[i] = results.model.omega[i];
-  }
-  for (int t = 0; t < traces; ++t) {
-    store.traceDistances[t] = results.distances[t];
-    for (int i = 0; i < n; ++i) {
-      const Complex a = results.fields[t][i], s = results.spectra[t][i];
-      store.timeTraces[t][i] = a.re * a.re + a.im * a.im;
-      store.spectrumTraces[t][i] = s.re * s.re + s.im * s.im;
-    }
-  }
-  return true;
 }
 
 std::string Real(double v) {
@@ -712,7 +693,7 @@ int RunFileCommand(const ModelOptions& options) {
           return WriteFailureStatus();
         }
     }
-    if (!FillStore(results, store)) {
+    if (!StoreFromModelRun(results, store)) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }
