@@ -11,7 +11,7 @@ namespace {
 std::vector<OptionDescription> MakeOptions() {
   return {
       {{"h", "help"}, "", "Shows this help and exits.", kBothRoutes},
-      {{"V", "version"}, "", "Shows the version and exits.", kParameterFileRoute},
+      {{"V", "version"}, "", "Shows the version and exits.", kBothRoutes},
       {{"o", "output"},
        "OUT",
        "Writes the results table to OUT (\"-\": standard output); a name ending in .h5 writes the results file "
@@ -41,11 +41,11 @@ std::vector<OptionDescription> MakeOptions() {
        kParameterFileRoute},
       {{"error-estimate"},
        "",
-       "Runs the case a second time with twice the steps and prints the estimated error of the output trace in "
-       "both domains, as a fraction of its peak.",
-       kParameterFileRoute},
+       "Runs the case again, with twice the steps or a tenth of a run file's tolerance, and prints the estimated "
+       "error of the output in both domains, as a fraction of its peak.",
+       kBothRoutes},
       {{"tolerance"}, "X", "Implies --error-estimate: exit status 5 when the estimate exceeds X, e.g. 1e-3.",
-       kParameterFileRoute},
+       kBothRoutes},
       {{"threads"},
        "K",
        std::string(kThreadsOptionHelp) + " An ensemble's shots run side by side and take the threads first.",

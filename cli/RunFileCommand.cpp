@@ -15,6 +15,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "cli/AccuracyReport.h"
 #include "cli/BatchProgress.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
@@ -30,6 +31,8 @@
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
+#include "cli/RunDiagnostics.h"
+#include "cli/RunSummary.h"
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
 #include "cli/StandardInput.h"
@@ -70,6 +73,8 @@ struct ModelOptions {
   int shot = -1;          // --shot: one shot of the ensemble
   std::string spectrumOut;  // --spectrum-out
   std::string picture;      // --picture: the coherence picture of --combine
+  bool errorEstimate = false;  // --error-estimate: a second, truer run of the case
+  double tolerance = 0.0;      // --tolerance: the error of the output above which the exit status is 5; 0: none
 };
 
 // The message of a run that could not have the memory it needed.
@@ -96,7 +101,8 @@ const char* kModelDescription =
     "the run, or a file you may not write, is refused before the run.\n"
     "\n"
     "Exit status: 0 success; 2 bad run file, table, command line or output; 3 a value the program's\n"
-    "engine refuses; 4 the run failed; 6 results written but the field became infinite or NaN;\n"
+    "engine refuses; 4 the run failed; 5 the error estimate exceeds --tolerance (results written);\n"
+    "6 results written but the field became infinite or NaN;\n"
     "130, 143 stopped by SIGINT (Ctrl+C) or SIGTERM (a write under way stops, the old file stays).";
 
 std::string Parse(const std::vector<std::string>& arguments, ModelOptions& options, bool* done) {
@@ -108,6 +114,11 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   const ParsedCommandLine line(parser);
   if (line.IsSet("help")) {
     std::cout << line.HelpText();
+    *done = true;
+    return {};
+  }
+  if (line.IsSet("version")) {
+    std::cout << "zova-run " << QCoreApplication::applicationVersion().toStdString() << '\n';
     *done = true;
     return {};
   }
@@ -156,6 +167,17 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight))
       return *error;
   options.quiet = line.IsSet("quiet");
+  options.errorEstimate = line.IsSet("error-estimate");
+  if (line.Count("tolerance") > 1) return "--tolerance given more than once";
+  if (line.IsSet("tolerance")) {
+    const std::string text = line.Value("tolerance");
+    const auto value = ParseReal(text);
+    if (!value || !std::isfinite(*value) || *value <= 0)
+      return "--tolerance \"" + text + "\": expected a positive number, e.g. 1e-3";
+    options.tolerance = *value;
+    options.errorEstimate = true;
+  }
+  if (options.errorEstimate && options.combine) return "--error-estimate goes with a run file, not with --combine";
   if (line.IsSet("threads"))
     if (const auto error = ParseThreadCount(line.Value("threads"), options.threads)) return *error;
   if (line.IsSet("shot")) {
@@ -466,6 +488,115 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
   return kExitSuccess;
 }
 
+// --error-estimate of a run file: the case run again, truer (the adaptive
+// integrator at a tenth of its tolerance, fixed steps twice as many), its
+// output against this run's. The second run keeps its output trace only.
+struct RunEstimate {
+  OutputDifference figures;  // the difference scaled to the error of the first run (dB as they are)
+  TruerRunDescription truer;
+};
+
+int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>& engineCase,
+                     const ModelOptions& options, const RunFields& traces, bool ensemble, RunEstimate& estimate) {
+  TruerRunDescription& truer = estimate.truer;
+  truer.steps = ensemble ? 0 : traces.steps;
+  ResultsStore truerStore;
+  EngineRun truerEngine;
+  ModelResults truerModel;
+  RunFields truerTraces;
+  if (engineCase) {
+    EngineCase doubled = *engineCase;
+    if (doubled.steps > kLargestStepCount / 2) {
+      PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(doubled.steps) +
+                 " steps are more than a run may take");
+      return kExitCheckFailed;
+    }
+    doubled.steps *= 2;
+    truer.adaptive = false;
+    truer.integrator = std::string("the program's own ") + MethodName(EngineMethod(doubled));
+    truer.order = MethodOrder(EngineMethod(doubled));
+    truerEngine.keepFields = true;
+    ModelOptions quiet = options;
+    quiet.quiet = true;
+    if (const int status = RunThroughEngine(doubled, quiet, truerStore, truerEngine)) return status;
+    truerTraces = FieldsOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
+                                    truerEngine.steps);
+  } else {
+    RunDescription finer = run;
+    truer.integrator = IntegratorName(run.method.integrator);
+    if (run.method.integrator == Integrator::adaptive) {
+      truer.tolerance = run.method.tolerance;
+      truer.truerTolerance = std::max(run.method.tolerance / 10, kSmallestTolerance);
+      if (truer.truerTolerance >= truer.tolerance) {
+        PrintError(options.runFile + ": --error-estimate: no truer run than at the tolerance " +
+                   Real(run.method.tolerance) + " can be made (" + kSmallestToleranceWhy + ")");
+        return kExitCheckFailed;
+      }
+      finer.method.tolerance = truer.truerTolerance;
+    } else {
+      truer.adaptive = false;
+      truer.order = 4;
+      if (finer.method.steps > kLargestStepCount / 2) {
+        PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(finer.method.steps) +
+                   " steps are more than a run may take");
+        return kExitCheckFailed;
+      }
+      finer.method.steps *= 2;
+    }
+    ConsoleReporter reporter(run.output.traces, !options.quiet && isatty(STDERR_FILENO), " (error estimate)");
+    ModelRunOptions runOptions;
+    runOptions.shot = std::max(options.shot, 0);
+    runOptions.allTraces = false;
+    runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
+    runOptions.stop = StopOnSignal::Flag();
+    runOptions.threads = options.threads;
+    truerModel = RunModel(finer, runOptions);
+    reporter.FinishProgress();
+    if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
+    if (!truerModel.failure.empty()) {
+      PrintError(options.runFile + ": the truer run of --error-estimate failed: " +
+                 (truerModel.failure == "out of memory" ? std::string(kOutOfMemoryText) : truerModel.failure));
+      return kExitRunFailed;
+    }
+    truerTraces = FieldsOfModelRun(truerModel);
+  }
+  truer.truerSteps = truerTraces.steps;
+  if (traces.TraceCount() == 0 || truerTraces.TraceCount() == 0 || truerTraces.samples != traces.samples) {
+    PrintError(options.runFile + ": --error-estimate: the output of a run is missing");
+    return kExitRunFailed;
+  }
+  const OutputDifference difference =
+      CompareOutputs(traces.fields.back(), traces.spectra.back(), truerTraces.fields.back(),
+                     truerTraces.spectra.back(), traces.samples);
+  const double factor = TruerRunFactor(truer);
+  estimate.figures = difference;
+  estimate.figures.time *= factor;
+  estimate.figures.frequency *= factor;
+  return kExitSuccess;
+}
+
+// The figures of an estimate as /diagnostics attributes beside the error
+// estimate's time, frequency and order.
+std::vector<ResultsParameter> EstimateValues(const RunEstimate& estimate) {
+  const auto real = [](const char* name, double value, const char* unit) {
+    ResultsParameter p;
+    p.name = name;
+    p.real = value;
+    p.unit = unit;
+    return p;
+  };
+  ResultsParameter how;
+  how.name = "error_estimate_method";
+  how.kind = ResultsParameter::Kind::text;
+  how.text = estimate.truer.adaptive
+                 ? "against a run at a tenth of the tolerance (" + Real(estimate.truer.truerTolerance) + ")"
+                 : "against a run with twice the steps (" + std::to_string(estimate.truer.truerSteps) + ")";
+  return {how,
+          real("error_estimate_largest_db_change", estimate.figures.largestDecibels, "dB"),
+          real("error_estimate_rms_db_change", estimate.figures.rmsDecibels, "dB"),
+          real("error_estimate_db_range", kEstimateDecibelRange, "dB below the peak of the output spectrum")};
+}
+
 // The files a run file's run reads: the run file and the tables it names.
 // runFile as given ("-": standard input).
 std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDescription& run) {
@@ -549,6 +680,26 @@ int RunFileCommand(const ModelOptions& options) {
       return kExitBadInput;
     }
 
+  // The fibre at the carrier and the scales it gives the pulse, before the
+  // run as for a parameter file; the tables' texts for the results file, as
+  // the run reads them.
+  // A grid too large for the memory is left to the run's own refusal.
+  ModelRunRecord record;
+  try {
+    FibreModel grid;
+    if (!BuildFibreModel(run, grid)) {
+      record.dispersion = DispersionOf(run, grid);
+      if (!options.quiet) PrintNote("scales: " + RunScalesText(run, record.dispersion));
+    }
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  if (IsResultsFileName(tablePath))
+    if (const auto error = ReadRunInputs(run, record.inputs)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
+
   ResultsStore store;
   bool finite = true;
   std::string why;
@@ -571,7 +722,7 @@ int RunFileCommand(const ModelOptions& options) {
   };
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
-  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.empty();
+  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
     if (const int signalStatus = stopped()) return signalStatus;
@@ -705,6 +856,28 @@ int RunFileCommand(const ModelOptions& options) {
       engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
                                      engineRun.timeStep, engineRun.steps)
                  : FieldsOfModelRun(results);
+  if (!options.quiet && store.traceCount > 0) PrintNote(BudgetText(BudgetOf(store, traces.carrier)));
+  // A field that is not finite has no error to estimate: exit 6 says more.
+  std::optional<RunEstimate> estimate;
+  bool toleranceExceeded = false;
+  if (options.errorEstimate && finite) {
+    estimate.emplace();
+    if (const int status = EstimateRunError(run, engineCase, options, traces, ensemble, *estimate)) {
+      if (const int signalStatus = stopped()) return signalStatus;
+      return status;
+    }
+    PrintNote(OutputEstimateText(estimate->figures, estimate->truer));
+    record.errorEstimate =
+        ResultsErrorEstimate{estimate->figures.time, estimate->figures.frequency, estimate->truer.order};
+    record.estimateValues = EstimateValues(*estimate);
+    // A non-finite estimate exceeds every tolerance.
+    if (options.tolerance > 0 && !(estimate->figures.Largest() <= options.tolerance)) {
+      toleranceExceeded = true;
+      PrintError("the error estimate exceeds the tolerance " + Real(options.tolerance) + " (--tolerance); " +
+                 (estimate->truer.adaptive ? "a smaller [method] tolerance" : "more [method] steps") +
+                 " makes it smaller; the results are written all the same");
+    }
+  }
   if (!options.spectrumOut.empty() && traces.TraceCount() > 0) {
     ShotSpectrum shot;
     shot.carrier = traces.carrier;
@@ -736,17 +909,23 @@ int RunFileCommand(const ModelOptions& options) {
       text << in.rdbuf();
     }
     if (const auto error = WriteModelResultsFile(tablePath, run, traces, text.str(),
-                                                 QCoreApplication::applicationVersion().toStdString())) {
+                                                 QCoreApplication::applicationVersion().toStdString(), record)) {
       PrintError(*error);
       return WriteFailureStatus();
     }
   }
 
-  if (!tablePath.empty() && !resultsFile)
+  // A terminal without -o gets the run's summary and a hint, not the table.
+  if (tablePath == "-" && !options.outputGiven && run.output.table.empty() && isatty(STDOUT_FILENO)) {
+    std::cout << RunFileSummaryText(store, traces.carrier) << '\n';
+    std::cout.flush();
+    PrintNote(kTableHint);
+  } else if (!tablePath.empty() && !resultsFile) {
     if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
       return WriteFailureStatus();
     }
+  }
   const double width = engineCase ? engineCase->width : 1.0;
   for (const PlotRequest& picture : plots)
     if (const auto error = WritePlotPicture(picture, store, width, options.pictureWidth, options.pictureHeight)) {
@@ -757,7 +936,7 @@ int RunFileCommand(const ModelOptions& options) {
     PrintError("the field became infinite or NaN; the results up to there are written");
     return kExitNotFinite;
   }
-  return kExitSuccess;
+  return toleranceExceeded ? kExitToleranceExceeded : kExitSuccess;
 }
 
 }  // namespace
@@ -782,12 +961,13 @@ bool IsModelCommand(int argc, char** argv) {
   return false;
 }
 
-int RunModelCommand(int argc, char** argv) {
+int RunModelCommand(int argc, char** argv, const std::string& version) {
   // A run file may name pictures, which need a QGuiApplication for their
   // fonts; they are painted off screen, so no display is needed or used.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName("zova-run");
+  QCoreApplication::setApplicationVersion(QString::fromStdString(version));
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   ModelOptions options;
   bool done = false;

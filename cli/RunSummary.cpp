@@ -1,7 +1,9 @@
 #include "cli/RunSummary.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "cli/RunDiagnostics.h"
 #include "engine/SimulationResults.h"
 #include "solver/RealFormat.h"
 
@@ -15,9 +17,7 @@ double Sum(const double* row, int count) {
   return sum;
 }
 
-}  // namespace
-
-std::string RunSummaryText(const ResultsStore& results) {
+std::string CountsAndPeaks(const ResultsStore& results) {
   const int n = results.sampleCount, m = results.traceCount;
   std::string text = std::to_string(n) + " samples, " + std::to_string(m) + " traces";
   if (m < 1 || results.timeTraces == nullptr) return text;
@@ -25,7 +25,28 @@ std::string RunSummaryText(const ResultsStore& results) {
   const double* out = results.timeTraces[m - 1];
   text += " over " + FormatReal(results.traceDistances[m - 1]) + " m; peak " + FormatReal(Peak(in, n)) + " W in, " +
           FormatReal(Peak(out, n)) + " W out";
+  return text;
+}
+
+}  // namespace
+
+std::string RunSummaryText(const ResultsStore& results) {
+  std::string text = CountsAndPeaks(results);
+  const int n = results.sampleCount, m = results.traceCount;
+  if (m < 1 || results.timeTraces == nullptr) return text;
+  const double* in = results.timeTraces[0];
+  const double* out = results.timeTraces[m - 1];
   const double energyIn = Sum(in, n);
   if (energyIn > 0) text += "; energy kept " + FormatReal(100.0 * Sum(out, n) / energyIn) + "%";
   return text;
+}
+
+std::string RunFileSummaryText(const ResultsStore& results, double carrier) {
+  std::string text = CountsAndPeaks(results);
+  if (results.traceCount < 1 || results.timeTraces == nullptr) return text;
+  char drifts[96];
+  const TraceBudget budget = BudgetOf(results, carrier);
+  std::snprintf(drifts, sizeof drifts, "; energy drift %.2e, photon number drift %.2e",
+                TraceBudget::Drift(budget.energy), TraceBudget::Drift(budget.photons));
+  return text + drifts;
 }

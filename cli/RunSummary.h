@@ -10,6 +10,11 @@ class ResultsStore;
 // and output traces and the output's energy as a share of the input's.
 std::string RunSummaryText(const ResultsStore& results);
 
+// A run file's run, in ps, rad/ps from the carrier (rad/ps) and W: the same
+// counts and peaks, then the drift of the energy and of the photon number
+// over the run ("energy drift -8.95e-02, photon number drift 4.78e-05").
+std::string RunFileSummaryText(const ResultsStore& results, double carrier);
+
 // The line after it: how to get the table itself.
 inline constexpr const char* kTableHint =
     "the results table is not shown on a terminal: -o FILE writes it to a file, -o - shows it here";

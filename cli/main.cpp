@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   // process's random seed the same picture came out in two byte orders.
   QHashSeed::setDeterministicGlobalSeed();
   // A run file of the general model (RUN.toml) or --combine.
-  if (IsModelCommand(argc, argv)) return RunModelCommand(argc, argv);
+  if (IsModelCommand(argc, argv)) return RunModelCommand(argc, argv, PROJECT_VERSION_TEXT);
   // The command line is read first, as bytes (names need not be UTF-8), by
   // a parser under a core application of its own: what it asks for decides
   // which application the run needs.

@@ -155,6 +155,47 @@ class Writer {
   hid_t m_file;
 };
 
+// A run file's record: more series and values of /diagnostics, and /inputs.
+void WriteRunRecord(Writer& writer, hid_t file, const ResultsView& view) {
+  if (!view.diagnosticSeries.empty() || !view.diagnosticValues.empty()) {
+    Handle diagnostics(H5Gopen2(file, "/diagnostics", H5P_DEFAULT), H5Gclose);
+    if (!diagnostics.Valid()) return;
+    for (const ResultsSeries& series : view.diagnosticSeries)
+      writer.Vector(diagnostics.Id(), series.name.c_str(), series.values.data(), series.values.size(),
+                    series.unit.empty() ? nullptr : series.unit.c_str());
+    for (const ResultsParameter& value : view.diagnosticValues) {
+      const hid_t where = diagnostics.Id();
+      switch (value.kind) {
+        case ResultsParameter::Kind::integer: writer.IntegerAttribute(where, value.name.c_str(), value.integer); break;
+        case ResultsParameter::Kind::real: writer.RealAttribute(where, value.name.c_str(), value.real); break;
+        case ResultsParameter::Kind::text: writer.TextAttribute(where, value.name.c_str(), value.text); break;
+      }
+      if (!value.unit.empty()) writer.TextAttribute(diagnostics.Id(), (value.name + "_unit").c_str(), value.unit);
+    }
+  }
+  if (view.inputs.empty() || !writer.ok) return;
+  Handle inputs = writer.Group("/inputs");
+  if (!inputs.Valid()) return;
+  for (const ResultsInputText& input : view.inputs) {
+    if (!writer.ok) return;
+    // A dataset, not an attribute: a table may be larger than an attribute may.
+    Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
+    H5Tset_size(type.Id(), std::max<std::size_t>(input.text.size(), 1));
+    H5Tset_strpad(type.Id(), H5T_STR_NULLPAD);
+    Handle space(H5Screate(H5S_SCALAR), H5Sclose);
+    Handle set(H5Dcreate2(inputs.Id(), input.name.c_str(), type.Id(), space.Id(), H5P_DEFAULT, H5P_DEFAULT,
+                          H5P_DEFAULT),
+               H5Dclose);
+    const std::string padded = input.text.empty() ? std::string(1, '\0') : input.text;
+    if (!set.Valid() || H5Dwrite(set.Id(), type.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, padded.data()) < 0) {
+      writer.ok = false;
+      writer.error = "the HDF5 library could not write /inputs/" + input.name;
+      return;
+    }
+    writer.TextAttribute(set.Id(), "path", input.path);
+  }
+}
+
 // ---- reading -----------------------------------------------------------------
 
 struct Reader {
@@ -545,6 +586,92 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
   return std::nullopt;
 }
 
+// The names of a group's links (datasets and groups), at most a thousand.
+herr_t CollectLink(hid_t, const char* name, const H5L_info_t*, void* data) {
+  auto* names = static_cast<std::vector<std::string>*>(data);
+  if (names->size() < 1000) names->emplace_back(name);
+  return 0;
+}
+
+std::vector<std::string> LinkNames(hid_t group) {
+  std::vector<std::string> names;
+  hsize_t index = 0;
+  if (H5Literate(group, H5_INDEX_NAME, H5_ITER_NATIVE, &index, CollectLink, &names) < 0) names.clear();
+  return names;
+}
+
+// A run file's record, where the file has one; what is not of the expected
+// form is named.
+std::optional<std::string> ReadRunRecord(Reader& reader, ResultsData& data) {
+  if (reader.Exists("/diagnostics")) {
+    Handle group(H5Gopen2(reader.file, "/diagnostics", H5P_DEFAULT), H5Gclose);
+    if (!group.Valid()) return "/diagnostics is not a group";
+    for (const std::string& name : LinkNames(group.Id())) {
+      if (name == "energy") continue;
+      const std::string path = "/diagnostics/" + name;
+      Handle set = reader.OpenDataset(path.c_str());
+      if (!set.Valid()) return reader.error;
+      hsize_t dims[1] = {0};
+      if (!reader.Shape(set.Id(), path.c_str(), 1, dims)) return reader.error;
+      if (dims[0] > static_cast<hsize_t>(reader.limits.largestTraces))
+        return path + " holds more values than a results file may";
+      ResultsSeries series;
+      series.name = name;
+      if (!reader.Vector(path.c_str(), dims[0], "its own count", series.values)) return reader.error;
+      series.unit = reader.TextAttribute(set.Id(), "unit").value_or("");
+      data.diagnosticSeries.push_back(std::move(series));
+    }
+    std::vector<std::string> names;
+    hsize_t index = 0;
+    if (H5Aiterate2(group.Id(), H5_INDEX_NAME, H5_ITER_NATIVE, &index, CollectParameter, &names) < 0)
+      return "/diagnostics: its attributes cannot be read (the file may be damaged)";
+    for (const std::string& name : names) {
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, "_unit") == 0) continue;
+      if (name == "error_estimate_time" || name == "error_estimate_frequency" || name == "error_estimate_order")
+        continue;
+      ResultsParameter value;
+      value.name = name;
+      value.unit = reader.TextAttribute(group.Id(), (name + "_unit").c_str()).value_or("");
+      if (const auto integer = reader.IntegerAttribute(group.Id(), name.c_str())) {
+        value.kind = ResultsParameter::Kind::integer;
+        value.integer = *integer;
+      } else if (const auto real = reader.RealAttribute(group.Id(), name.c_str())) {
+        value.real = *real;
+      } else if (const auto text = reader.TextAttribute(group.Id(), name.c_str())) {
+        value.kind = ResultsParameter::Kind::text;
+        value.text = *text;
+      } else {
+        return "/diagnostics " + name + " is neither a number nor a text";
+      }
+      data.diagnosticValues.push_back(std::move(value));
+    }
+  }
+  if (!reader.Exists("/inputs")) return std::nullopt;
+  Handle group(H5Gopen2(reader.file, "/inputs", H5P_DEFAULT), H5Gclose);
+  if (!group.Valid()) return "/inputs is not a group";
+  for (const std::string& name : LinkNames(group.Id())) {
+    const std::string path = "/inputs/" + name;
+    Handle set = reader.OpenDataset(path.c_str());
+    if (!set.Valid()) return reader.error;
+    Handle type(H5Dget_type(set.Id()), H5Tclose);
+    Handle space(H5Dget_space(set.Id()), H5Sclose);
+    if (!type.Valid() || H5Tget_class(type.Id()) != H5T_STRING || H5Tis_variable_str(type.Id()) > 0 ||
+        !space.Valid() || H5Sget_simple_extent_npoints(space.Id()) != 1)
+      return path + " is not one text";
+    const std::size_t size = H5Tget_size(type.Id());
+    if (size == 0 || size > reader.limits.largestBytes / 4) return path + " is larger than a table may be";
+    // Its claimed size must be stored: a damaged file does not make us allocate what it lacks.
+    if (H5Dget_storage_size(set.Id()) < size) return path + " is shorter than its size (the file may be damaged)";
+    std::string text(size, '\0');
+    Handle memory(H5Tcopy(type.Id()), H5Tclose);
+    if (H5Dread(set.Id(), memory.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, text.data()) < 0)
+      return path + " cannot be read (the file may be truncated or damaged)";
+    text.resize(std::strlen(text.c_str()));
+    data.inputs.push_back({name, reader.TextAttribute(set.Id(), "path").value_or(""), std::move(text)});
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   ResultsData data;
   const hid_t root = reader.file;
@@ -645,6 +772,7 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
         data.errorEstimate = ResultsErrorEstimate{*time, *frequency, static_cast<int>(std::clamp(*order, 0LL, 64LL))};
     }
   }
+  if (const auto error = ReadRunRecord(reader, data)) return error;
   out = std::move(data);
   return std::nullopt;
 }
@@ -654,6 +782,18 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
 const ResultsParameter* ResultsData::Parameter(const std::string& name) const {
   for (const ResultsParameter& parameter : parameters)
     if (parameter.name == name) return &parameter;
+  return nullptr;
+}
+
+const ResultsSeries* ResultsData::Series(const std::string& name) const {
+  for (const ResultsSeries& series : diagnosticSeries)
+    if (series.name == name) return &series;
+  return nullptr;
+}
+
+const ResultsParameter* ResultsData::DiagnosticValue(const std::string& name) const {
+  for (const ResultsParameter& value : diagnosticValues)
+    if (value.name == name) return &value;
   return nullptr;
 }
 
@@ -793,6 +933,7 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
     for (const auto& [target, name] : links)
       if (H5Lexists(file, target, H5P_DEFAULT) > 0) writer.HardLink(file, target, grid.Id(), name);
   }
+  WriteRunRecord(writer, file, view);
   if (!writer.ok) return writer.error;
   return std::nullopt;
 }

@@ -22,6 +22,8 @@
 //                                  version, and the parameter file's text
 //   /diagnostics/energy            M doubles: sum |A|^2 dT of each trace
 //   /diagnostics (attributes)      the error estimate, where one was made
+//   /diagnostics/photon_number     M doubles, a run file's: sum |S|^2 dw / (2 pi hbar (w0 + w))
+//   /inputs/<key>                  a run file's: the text of each table it names
 //
 // The root carries "sample_count" and "trace_count", the shapes every dataset
 // is checked against when the file is read. No object records a time: the
@@ -57,6 +59,23 @@ struct ResultsParameter {
   long long integer = 0;
   double real = 0.0;
   std::string text;
+};
+
+// A run file's record beside its fields, so that the file alone repeats and
+// judges its run: series of /diagnostics (the photon number of each trace,
+// the zero-dispersion wavelengths), more values of /diagnostics (the error
+// estimate's dB figures, the drifts), and /inputs, one scalar text dataset
+// per table the run file names, with its "path", as it was read.
+struct ResultsSeries {
+  std::string name;
+  std::string unit;
+  std::vector<double> values;
+};
+
+struct ResultsInputText {
+  std::string name;  // the run file's key, e.g. "dispersion_file"
+  std::string path;  // as the run file names it
+  std::string text;  // the file's bytes
 };
 
 struct ResultsErrorEstimate {
@@ -113,6 +132,10 @@ struct ResultsView {
                ? fieldSpectrum + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
                : fieldSpectrumRows[r];
   }
+
+  std::vector<ResultsSeries> diagnosticSeries;     // /diagnostics/<name>; "energy" is the one above
+  std::vector<ResultsParameter> diagnosticValues;  // attributes of /diagnostics
+  std::vector<ResultsInputText> inputs;            // /inputs/<name>
 };
 
 enum class ResultsFormat { hdf5, matlab };
@@ -168,8 +191,13 @@ struct ResultsData {
   // engine_t0), by which its plot windows' time is scaled; 0 for the general
   // model's integrators.
   double engineT0 = 0.0;
+  std::vector<ResultsSeries> diagnosticSeries;
+  std::vector<ResultsParameter> diagnosticValues;
+  std::vector<ResultsInputText> inputs;
 
   const ResultsParameter* Parameter(const std::string& name) const;
+  const ResultsSeries* Series(const std::string& name) const;
+  const ResultsParameter* DiagnosticValue(const std::string& name) const;
 };
 
 // The limits a file must keep before anything of its size is read: a file a

@@ -163,3 +163,18 @@ TEST_F(ZovaRun, ARunTooLargeForMemoryIsRefusedBeforeAnythingIsAllocated) {
   EXPECT_FALSE(fs::exists(m_folder / "t.txt"));
   fs::remove(m_folder / ".stderr");
 }
+
+TEST_F(ZovaRun, ARunFileOnATerminalGetsItsSummaryWithTheDriftsInsteadOfTheTable) {
+  WriteFile(m_folder / "soliton.toml",
+            "[pulse]\nshape = \"sech\"\nt0_fs = 100\npeak_power_w = 1\nwavelength_nm = 1550\n"
+            "[fibre]\nlength_m = 1\nbetas_psk_per_km = [-20]\ngamma_per_w_km = 2000\n"
+            "[grid]\nsamples = 256\nwindow_ps = 4\n[output]\nsaves = 3\n");
+  const Spawned run = RunOnTerminal(m_folder, {"soliton.toml"}, 200);
+  ASSERT_EQ(run.exitCode, 0) << run.terminal;
+  EXPECT_LT(run.terminal.size(), 4000u) << run.terminal;  // not the table
+  EXPECT_NE(run.terminal.find("256 samples, 3 traces over 1 m; peak 1 W in, "), std::string::npos) << run.terminal;
+  EXPECT_NE(run.terminal.find("photon number drift "), std::string::npos) << run.terminal;
+  EXPECT_NE(run.terminal.find("zova-run: scales: L_D = 0.5 m, L_NL = 0.5 m, N = 1"), std::string::npos)
+      << run.terminal;
+  EXPECT_NE(run.terminal.find("-o FILE writes it to a file"), std::string::npos) << run.terminal;
+}
