@@ -9,9 +9,13 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/WindowBackBuffer.h"
+#include "platform/VectorPicture.h"
+#include "render/FieldPictures.h"
 #include "render/PaintPlot.h"
 #include "tests/render/PlotFixture.h"
 
@@ -113,6 +117,41 @@ void OnScreen(benchmark::State& state, PlotKind kind) {
 }
 void BM_WaterfallDragOnScreen(benchmark::State& state) { OnScreen(state, plotWaterfall); }
 void BM_AnimationFrameOnScreen(benchmark::State& state) { OnScreen(state, plotAnimated); }
+
+// The benchmark's two maps side by side (8192 samples x 200 traces, a
+// supercontinuum's grid) in a 1170 x 465 picture, painted at a device pixel
+// ratio of 1 or 2 and shown at that ratio; "frame_percent" is the paint in
+// per cent of a 30 ms frame, the most a zoom on such a map may take.
+void BM_PaintSpectrumAndPulseMaps(benchmark::State& state) {
+  const int samples = 8192, traces = 200;
+  const double ratio = static_cast<double>(state.range(0));
+  FieldPicture spectrum, pulse;
+  for (FieldPicture* picture : {&spectrum, &pulse}) {
+    const bool spectral = picture == &spectrum;
+    for (int k = 0; k < samples; ++k) picture->abscissa.push_back(spectral ? 2000.0 - 0.2 * k : -6.0 + 12.0 * k / samples);
+    for (int t = 0; t < traces; ++t) {
+      picture->distances.push_back(0.15 * t / (traces - 1));
+      std::vector<double>& row = picture->traces.emplace_back();
+      for (int k = 0; k < samples; ++k) {
+        const double x = (k - samples / 2 - 8 * t) / (50.0 + t);
+        row.push_back(std::exp(-x * x) + 1e-6 * (1 + std::cos(0.3 * k)));
+      }
+    }
+  }
+  const FieldMapStyle style{ColourMap::inferno, true, ratio};
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const RecordedPaint paint = RecordPaint(
+        [&](Canvas& canvas) { PaintSpectrumAndPulseMaps(canvas, spectrum, pulse, style); }, Rgb{255, 255, 255},
+        1170, 465);
+    const QImage shown = RecordedPaintAtRatio(paint, ratio);
+    benchmark::DoNotOptimize(shown.constBits());
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.counters["frame_percent"] =
+      100.0 * elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / 0.03;
+}
+BENCHMARK(BM_PaintSpectrumAndPulseMaps)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #define ZOVA_PAINT_SIZES ->Args({1024, 50})->Args({2048, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_PaintInputOutput) ZOVA_PAINT_SIZES;

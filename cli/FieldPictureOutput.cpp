@@ -18,7 +18,56 @@ struct KindName {
 constexpr KindName kKinds[] = {{"spectrum-map", FieldPictureKind::spectrumMap},
                                {"pulse-map", FieldPictureKind::pulseMap},
                                {"output-spectrum", FieldPictureKind::outputSpectrum},
-                               {"output-pulse", FieldPictureKind::outputPulse}};
+                               {"output-pulse", FieldPictureKind::outputPulse},
+                               {"spectrum-and-pulse-maps", FieldPictureKind::spectrumAndPulseMaps}};
+
+// The picture of the spectra (over wavelength) or of the fields (over delay).
+FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bool spectral, bool map) {
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  const auto intensities = [&](const std::vector<const Complex*>& rows, std::vector<std::vector<double>>& out) {
+    for (const Complex* row : rows) {
+      std::vector<double>& values = out.emplace_back(n);
+      for (std::size_t k = 0; k < n; ++k) values[k] = row[k].re * row[k].re + row[k].im * row[k].im;
+    }
+  };
+  FieldPicture picture;
+  picture.distances = traces.distances;
+  picture.decibelRange = view.decibelRange;
+  if (spectral) {
+    for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(WavelengthNm(traces.carrier, traces.omega[k]));
+    intensities(traces.spectra, picture.traces);
+    picture.viewFrom = view.lambdaFrom;
+    picture.viewTo = view.lambdaTo;
+    picture.abscissaTitle = "Wavelength (nm)";
+    picture.valueTitle = "Spectral density (dB)";
+  } else {
+    picture.abscissa.assign(traces.time, traces.time + n);
+    intensities(traces.fields, picture.traces);
+    picture.viewFrom = view.delayFrom;
+    picture.viewTo = view.delayTo;
+    picture.abscissaTitle = "Delay (ps)";
+    picture.valueTitle = map ? "Intensity (dB)" : "Power (W)";
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseColourMap(const std::string& text, FieldPictureView& view) {
+  view.colourMap = ColourMapNamed(text);
+  if (view.colourMap) return std::nullopt;
+  return "--colour-map \"" + text + "\": expected one of " + ColourMapNames();
+}
+
+std::optional<std::string> ParseTicks(const std::string& text, FieldPictureView& view) {
+  if (text == "round" || text == "quarters") {
+    view.roundTicks = text == "round";
+    return std::nullopt;
+  }
+  return "--ticks \"" + text + "\": expected round (at 1, 2 or 5 x 10^k) or quarters (at the quarters of the view)";
+}
+
+namespace {
 
 }  // namespace
 
@@ -54,45 +103,37 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
 }
 
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
-                                             const FieldPictureView& view, int width, int height) {
+                                             const FieldPictureView& view, int width, int height, bool sizeGiven) {
+  const bool pair = request.kind == FieldPictureKind::spectrumAndPulseMaps;
   const bool spectral =
       request.kind == FieldPictureKind::spectrumMap || request.kind == FieldPictureKind::outputSpectrum;
-  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
-  const auto intensities = [&](const std::vector<const Complex*>& rows, std::vector<std::vector<double>>& out) {
-    for (const Complex* row : rows) {
-      std::vector<double>& values = out.emplace_back(n);
-      for (std::size_t k = 0; k < n; ++k) values[k] = row[k].re * row[k].re + row[k].im * row[k].im;
-    }
-  };
-  FieldPicture picture;
-  picture.distances = traces.distances;
-  picture.decibelRange = view.decibelRange;
-  if (spectral) {
-    for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(WavelengthNm(traces.carrier, traces.omega[k]));
-    intensities(traces.spectra, picture.traces);
-    picture.viewFrom = view.lambdaFrom;
-    picture.viewTo = view.lambdaTo;
-    picture.abscissaTitle = "Wavelength (nm)";
-    picture.valueTitle = "Spectral density (dB)";
-  } else {
-    picture.abscissa.assign(traces.time, traces.time + n);
-    intensities(traces.fields, picture.traces);
-    picture.viewFrom = view.delayFrom;
-    picture.viewTo = view.delayTo;
-    picture.abscissaTitle = "Delay (ps)";
-    picture.valueTitle = request.kind == FieldPictureKind::pulseMap ? "Intensity (dB)" : "Power (W)";
+  const bool map = request.kind != FieldPictureKind::outputSpectrum && request.kind != FieldPictureKind::outputPulse;
+  if (pair && !sizeGiven) {
+    width = kMapPairWidth;
+    height = kMapPairHeight;
   }
-  const bool map = request.kind == FieldPictureKind::spectrumMap || request.kind == FieldPictureKind::pulseMap;
-  return WritePaintedPicture(request.file, ScaleForPicture(width, height), width, height, Rgb{255, 255, 255},
-                             [&](Canvas& canvas) {
-                               if (map)
-                                 PaintFieldMap(canvas, picture);
-                               else
-                                 PaintFieldOutput(canvas, picture, spectral);
-                             });
+  FieldMapStyle style;
+  style.colourMap = view.colourMap.value_or(pair ? ColourMap::inferno : ColourMap::whiteRed);
+  style.roundTicks = view.roundTicks.value_or(pair);
+  const PictureScale scaled = ScaleForPicture(width, height);
+  // A larger picture than the window's samples its map finer, except in the
+  // first style, whose files keep their bytes.
+  const bool firstStyle = style.colourMap == ColourMap::whiteRed && !style.roundTicks;
+  style.pixelRatio = firstStyle ? 1.0 : scaled.scale;
+  const FieldPicture picture = PictureOf(traces, view, pair || spectral, map);
+  const FieldPicture pulse = pair ? PictureOf(traces, view, false, true) : FieldPicture{};
+  return WritePaintedPicture(request.file, scaled, width, height, Rgb{255, 255, 255}, [&](Canvas& canvas) {
+    if (pair)
+      PaintSpectrumAndPulseMaps(canvas, picture, pulse, style);
+    else if (map)
+      PaintFieldMap(canvas, picture, style);
+    else
+      PaintFieldOutput(canvas, picture, spectral, style.roundTicks);
+  });
 }
 
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
-                                             const FieldPictureView& view, int width, int height) {
-  return WriteFieldPicture(request, FieldsOfModelRun(results), view, width, height);
+                                             const FieldPictureView& view, int width, int height,
+                                             bool sizeGiven) {
+  return WriteFieldPicture(request, FieldsOfModelRun(results), view, width, height, sizeGiven);
 }

@@ -5,13 +5,17 @@
 //   pulse-map=FILE        temporal intensity in dB over delay and distance
 //   output-spectrum=FILE  the output's spectral density in dB over wavelength
 //   output-pulse=FILE     the output's intensity (W) over delay
-// with --db-range (the floor), --lambda-range A:B (nm), --delay-range A:B (ps).
+//   spectrum-and-pulse-maps=FILE  the two maps side by side, as the field's
+//                         papers print a supercontinuum
+// with --db-range (the floor), --lambda-range A:B (nm), --delay-range A:B (ps),
+// --colour-map NAME and --ticks round|quarters.
 #include <optional>
 #include <string>
 
 #include "run/RunFields.h"
+#include "render/ColourMap.h"
 
-enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse };
+enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse, spectrumAndPulseMaps };
 
 struct FieldPictureRequest {
   FieldPictureKind kind = FieldPictureKind::spectrumMap;
@@ -22,7 +26,16 @@ struct FieldPictureView {
   double decibelRange = 40.0;
   double lambdaFrom = 0.0, lambdaTo = 0.0;  // nm; equal: where the light is
   double delayFrom = 0.0, delayTo = 0.0;    // ps
+  // Unset: the kind's own. spectrum-and-pulse-maps, new, is drawn in inferno
+  // with round ticks; the others as they always were (white-red, labels at
+  // the quarters), so that files made before keep their bytes.
+  std::optional<ColourMap> colourMap;
+  std::optional<bool> roundTicks;
 };
+
+// The side-by-side figure's size when --size is not given: two plot windows'.
+inline constexpr int kMapPairWidth = 1170;
+inline constexpr int kMapPairHeight = 465;
 
 // Whether "KIND=FILE" names one of the kinds above.
 bool IsFieldPictureRequest(const std::string& text);
@@ -31,9 +44,20 @@ std::optional<std::string> ParseFieldPictureRequest(const std::string& text, Fie
 std::optional<std::string> ParseViewRange(const std::string& option, const std::string& text, double& from,
                                           double& to);
 
+// --colour-map NAME (inferno, magma, viridis, white-red) and --ticks STYLE
+// (round, quarters) into view; the error text names the option and the choices.
+std::optional<std::string> ParseColourMap(const std::string& text, FieldPictureView& view);
+std::optional<std::string> ParseTicks(const std::string& text, FieldPictureView& view);
+// The colour map of the window's pictures in decibels (surface-*-db): the
+// one asked for, else white-red.
+inline ColourMap PlotColourMap(const FieldPictureView& view) { return view.colourMap.value_or(ColourMap::whiteRed); }
+
 // Paints the picture of the traces and writes it, complete or not at all.
+// sizeGiven: width x height came from --size (else the kind's own size).
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
-                                             const FieldPictureView& view, int width, int height);
+                                             const FieldPictureView& view, int width, int height,
+                                             bool sizeGiven = true);
 // The same of the general model's results.
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
-                                             const FieldPictureView& view, int width, int height);
+                                             const FieldPictureView& view, int width, int height,
+                                             bool sizeGiven = true);

@@ -28,7 +28,8 @@ std::vector<OptionDescription> MakeOptions() {
        "Writes a plot window's picture, as PNG, SVG or PDF by the file's extension; repeatable. Kinds: io, "
        "waterfall, surface, animated (its output trace); domains: time, freq, with -db appended for decibels, "
        "e.g. --plot waterfall-time=wf.png. A run file's run, or --from its results file, also draws "
-       "spectrum-map, pulse-map, output-spectrum and output-pulse (KIND=FILE).",
+       "spectrum-map, pulse-map, output-spectrum, output-pulse and spectrum-and-pulse-maps (the two maps side by "
+       "side, 1170x465 unless --size is given) (KIND=FILE).",
        kBothRoutes},
       {{"size"},
        "WxH",
@@ -67,6 +68,19 @@ std::vector<OptionDescription> MakeOptions() {
        kBothRoutes},
       {{"lambda-range"}, "A:B", "The wavelength view of the pictures over wavelength, in nm.", kBothRoutes},
       {{"delay-range"}, "A:B", "The delay view of the pictures over delay, in ps.", kBothRoutes},
+      {{"colour-map"},
+       "NAME",
+       "The colours of the maps in decibels (the -db surface pictures and the maps over wavelength and delay) and "
+       "of their bars: inferno, magma or viridis (perceptually uniform: 30 to 40 dB below the peak stays visible, "
+       "in grey and to colour-blind eyes too) or white-red. Default: inferno for spectrum-and-pulse-maps, "
+       "white-red for the others, as before.",
+       kBothRoutes},
+      {{"ticks"},
+       "STYLE",
+       "The tick labels of the pictures over wavelength and delay, their distance axes and colour bars: round (at "
+       "1, 2 or 5 x 10^k) or quarters (at the quarters of the view). Default: round for spectrum-and-pulse-maps, "
+       "quarters for the others, as before.",
+       kBothRoutes},
       {{"shot"}, "K", "Runs shot K of the run file's ensemble alone (a task of a job array).", kRunFileRoute},
       {{"spectrum-out"}, "FILE", "With --shot: writes the shot's output spectrum, for --combine.", kRunFileRoute},
       {{"combine"},

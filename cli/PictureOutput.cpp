@@ -63,6 +63,7 @@ std::optional<std::string> WritePicture(const PlotRequest& request, PlotModel& m
   PicturePaint paint;
   paint.decibel = request.decibel;
   paint.decibelRange = request.decibelRange;
+  paint.colourMap = request.colourMap;
   paint.colourBar = model.m_plotKind == plotSurface;
   const int modelWidth = paint.colourBar ? scaled.paintWidth - kColourBarRoom : scaled.paintWidth;
   OnSize(model, kPlotWindowWidth, kPlotWindowHeight);

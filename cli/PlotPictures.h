@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plotmodel/PlotModel.h"
+#include "render/ColourMap.h"
 
 class ResultsStore;
 
@@ -14,6 +15,7 @@ struct PlotRequest {
   std::string file;         // .png, .svg or .pdf
   bool decibel = false;     // KIND-DOMAIN-db: intensity in dB below the peak of all traces
   double decibelRange = 40.0;
+  ColourMap colourMap = ColourMap::whiteRed;  // of the surface map in decibels
 };
 
 // The client size of a plot window when it opens.

@@ -68,6 +68,7 @@ struct ModelOptions {
   FieldPictureView view;
   int pictureWidth = kPlotWindowWidth;
   int pictureHeight = kPlotWindowHeight;
+  bool pictureSizeGiven = false;  // --size: else each picture's own size
   bool quiet = false;
   unsigned threads = 0;   // --threads; 0: chosen from the samples and the machine
   int shot = -1;          // --shot: one shot of the ensemble
@@ -137,7 +138,8 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   options.allowMissing = line.IsSet("allow-missing");
   if (options.allowMissing && !options.combine) return "--allow-missing goes with --combine";
   for (const char* single :
-       {"output", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range", "delay-range"})
+       {"output", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range", "delay-range",
+        "colour-map", "ticks"})
     if (line.Count(single) > 1) return std::string("--") + single + " given more than once";
   options.outputGiven = line.IsSet("output");
   options.output = line.Value("output");
@@ -152,6 +154,10 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParseViewRange("--delay-range", line.Value("delay-range"), options.view.delayFrom,
                                           options.view.delayTo))
       return *error;
+  if (line.IsSet("colour-map"))
+    if (const auto error = ParseColourMap(line.Value("colour-map"), options.view)) return *error;
+  if (line.IsSet("ticks"))
+    if (const auto error = ParseTicks(line.Value("ticks"), options.view)) return *error;
   for (const std::string& text : line.Values("plot")) {
     if (IsFieldPictureRequest(text)) {
       FieldPictureRequest request;
@@ -163,6 +169,7 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParsePlotRequest(text, request)) return *error;
     options.plots.push_back(request);
   }
+  options.pictureSizeGiven = line.IsSet("size");
   if (line.IsSet("size"))
     if (const auto error = ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight))
       return *error;
@@ -657,7 +664,10 @@ int RunFileCommand(const ModelOptions& options) {
                std::to_string(run.noise.shots) + " shots (0 to " + std::to_string(run.noise.shots - 1) + ")");
     return kExitBadInput;
   }
-  for (PlotRequest& request : plots) request.decibelRange = options.view.decibelRange;
+  for (PlotRequest& request : plots) {
+    request.decibelRange = options.view.decibelRange;
+    request.colourMap = PlotColourMap(options.view);
+  }
   if (tablePath.empty() && plots.empty() && fieldPictures.empty() && options.spectrumOut.empty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
     tablePath = "-";
@@ -744,10 +754,16 @@ int RunFileCommand(const ModelOptions& options) {
     // flight, the traces kept, and what the outputs take while written.
     const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
     const unsigned wantedInFlight = ensemble ? std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots)) : 1;
+    // The side-by-side maps are twice a window wide unless --size says otherwise.
+    const bool mapPair = std::any_of(fieldPictures.begin(), fieldPictures.end(), [](const FieldPictureRequest& p) {
+      return p.kind == FieldPictureKind::spectrumAndPulseMaps;
+    });
+    const int keptWidth =
+        mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
     const MemoryPlanResult memory =
         PlanRunMemory(run, wantedInFlight,
-                      KeptBytes(run, ensemble, resultsFile, !fieldPictures.empty() || !plots.empty(),
-                                options.pictureWidth, options.pictureHeight),
+                      KeptBytes(run, ensemble, resultsFile, !fieldPictures.empty() || !plots.empty(), keptWidth,
+                                options.pictureHeight),
                       CurrentMemoryLimit());
     if (!memory.plan) {
       PrintError(runPath + ": " + memory.refusal);
@@ -896,7 +912,8 @@ int RunFileCommand(const ModelOptions& options) {
   }
   for (const FieldPictureRequest& picture : fieldPictures)
     if (const auto error =
-            WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight)) {
+            WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight,
+                              options.pictureSizeGiven)) {
       PrintError(*error);
       return WriteFailureStatus();
     }

@@ -84,6 +84,7 @@ std::optional<std::string> ReadPictures(const ParsedCommandLine& line, RunOption
     options.plots.push_back(request);
   }
   if (auto error = OnceAtMost(line, "size", "--size")) return error;
+  options.pictureSizeGiven = line.IsSet("size");
   if (line.IsSet("size")) return ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight);
   return std::nullopt;
 }
@@ -156,6 +157,19 @@ std::optional<std::string> ReadFieldView(const ParsedCommandLine& line, RunOptio
   return std::nullopt;
 }
 
+// --colour-map and --ticks: for the surface pictures in decibels and the
+// pictures over wavelength and delay (render/FieldMapStyle.h).
+std::optional<std::string> ReadPictureStyle(const ParsedCommandLine& line, RunOptions& options) {
+  for (const auto& [name, shown] : {std::pair{"colour-map", "--colour-map"}, {"ticks", "--ticks"}})
+    if (auto error = OnceAtMost(line, name, shown)) return error;
+  if (line.IsSet("colour-map"))
+    if (auto error = ParseColourMap(line.Value("colour-map"), options.fieldView)) return error;
+  if (line.IsSet("ticks"))
+    if (auto error = ParseTicks(line.Value("ticks"), options.fieldView)) return error;
+  for (PlotRequest& request : options.plots) request.colourMap = PlotColourMap(options.fieldView);
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadThreads(const ParsedCommandLine& line, RunOptions& options) {
   if (auto error = OnceAtMost(line, "threads", "--threads")) return error;
   if (!line.IsSet("threads")) return std::nullopt;
@@ -197,7 +211,8 @@ CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, con
   }
   RunOptions options;
   for (const Step step : {ReadParameterFileName, ReadOutput, ReadSettings, ReadPictures, ReadMethod,
-                          ReadErrorEstimate, ReadThreads, ReadResultsAndDecibels, ReadFieldView, CheckDistinctFiles}) {
+                          ReadErrorEstimate, ReadThreads, ReadResultsAndDecibels, ReadFieldView, ReadPictureStyle,
+                          CheckDistinctFiles}) {
     if (auto error = step(line, options)) {
       outcome.error = error;
       return outcome;

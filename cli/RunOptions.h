@@ -26,6 +26,7 @@ struct RunOptions {
   FieldPictureView fieldView;
   int pictureWidth = kPlotWindowWidth;
   int pictureHeight = kPlotWindowHeight;
+  bool pictureSizeGiven = false;  // --size: else each picture's own size
   StepMethod method = StepMethod::splitStep;
   bool errorEstimate = false;
   double tolerance = 0.0;  // 0: none

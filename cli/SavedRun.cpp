@@ -102,7 +102,8 @@ int DrawSavedRun(const RunOptions& options) {
     }
   for (const FieldPictureRequest& picture : options.fieldPictures)
     if (const auto error =
-            WriteFieldPicture(picture, run, options.fieldView, options.pictureWidth, options.pictureHeight)) {
+            WriteFieldPicture(picture, run, options.fieldView, options.pictureWidth, options.pictureHeight,
+                              options.pictureSizeGiven)) {
       PrintError(*error);
       return WriteFailureStatus();
     }

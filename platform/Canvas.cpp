@@ -301,6 +301,30 @@ void Canvas::BitBlt(int x, int y, int width, int height, const Canvas& source, i
   }
 }
 
+void Canvas::DrawFineBlock(int x, int y, int width, int height, const Canvas& source) {
+  const auto to = m_state->Buffer();
+  const auto from = source.m_state->Buffer();
+  if (&source == this || to.Empty() || from.Empty() || width <= 0 || height <= 0) return;
+  const long long x0 = LimitCoordinate(x), y0 = LimitCoordinate(y);
+  const long long w = LimitCoordinate(width), h = LimitCoordinate(height);
+  const long long uFrom = std::max(0LL, -x0), uTo = std::min(w, to.width - x0);
+  const long long vFrom = std::max(0LL, -y0), vTo = std::min(h, to.height - y0);
+  if (uFrom >= uTo || vFrom >= vTo) return;
+  for (long long v = vFrom; v < vTo; ++v) {
+    const std::uint32_t* in = from.Row(static_cast<int>((2 * v + 1) * from.height / (2 * h)));
+    std::uint32_t* out = to.Row(static_cast<int>(y0 + v)) + x0;
+    for (long long u = uFrom; u < uTo; ++u) out[u] = in[(2 * u + 1) * from.width / (2 * w)] | 0xff000000u;
+  }
+  if (m_state->recording) {
+    CanvasOperation operation;
+    operation.kind = CanvasOperation::Kind::image;
+    operation.rect = QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w), static_cast<int>(h));
+    operation.clip = operation.rect;
+    operation.image = source.Image().copy();
+    m_state->Record(std::move(operation));
+  }
+}
+
 void Canvas::StretchBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY,
                         int sourceWidth, int sourceHeight) {
   if (&source == this) {

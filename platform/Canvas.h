@@ -117,6 +117,11 @@ class Canvas {
   // (lowest luma), so narrow peaks stay visible. Non-positive sizes copy nothing.
   void StretchBlt(int x, int y, int width, int height, const Canvas& source, int sourceX, int sourceY,
                   int sourceWidth, int sourceHeight);
+  // A block drawn finer than the canvas (a map sampled at a device pixel
+  // ratio): the whole source onto (x, y, width, height), each pixel taking
+  // the source pixel at its centre. A recording keeps the source whole, so
+  // that a replay at the source's ratio shows every one of its pixels.
+  void DrawFineBlock(int x, int y, int width, int height, const Canvas& source);
 
  private:
   struct State;

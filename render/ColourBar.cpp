@@ -7,7 +7,7 @@
 #include "render/PlotGeometry.h"
 
 void DrawColourBar(Canvas& window, const PlotModel& model, double peak, double floorLabel, double topLabel,
-                   const char* unit) {
+                   const char* unit, ColourMap colourMap) {
   const int h = model.m_plotHeight;
   if (h <= 0) return;
   const int left = model.m_plotLeft + model.m_plotWidth + 60;
@@ -15,7 +15,7 @@ void DrawColourBar(Canvas& window, const PlotModel& model, double peak, double f
   // Row v shows the value the map gives that colour: peak at the top.
   std::vector<Rgb> colours(static_cast<std::size_t>(width));
   for (int v = 0; v < h; ++v) {
-    const Rgb colour = SurfaceColour(peak * (1.0 - static_cast<double>(v) / (h - 1 > 0 ? h - 1 : 1)), peak);
+    const Rgb colour = MapColour(colourMap, peak * (1.0 - static_cast<double>(v) / (h - 1 > 0 ? h - 1 : 1)), peak);
     for (Rgb& c : colours) c = colour;
     window.SetPixelRow(left, top + v, colours.data(), width);
   }

@@ -5,6 +5,7 @@
 // scale), with five labels.
 #include "platform/Canvas.h"
 #include "plotmodel/PlotModel.h"
+#include "render/ColourMap.h"
 
 // The room the bar and its labels take right of the plot area's margin.
 inline constexpr int kColourBarRoom = 70;
@@ -12,4 +13,4 @@ inline constexpr int kColourBarRoom = 70;
 // peak: the value of the top colour (m_peakIntensity, or the range in dB);
 // floor: the label of the bottom (0, or -range).
 void DrawColourBar(Canvas& window, const PlotModel& model, double peak, double floorLabel, double topLabel,
-                   const char* unit);
+                   const char* unit, ColourMap colourMap = ColourMap::whiteRed);

@@ -103,10 +103,11 @@ void PaintWaterfallDecibel(Canvas& window, const PaintTools& tools, const PlotMo
   ShowWaterfall(window, canvas);
 }
 
-void PaintSurfaceDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range) {
+void PaintSurfaceDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range,
+                         ColourMap colourMap) {
   // The map has no intensity labels: the surface painter draws the levels.
-  if (!HasDrawableTraceRange(model)) return PaintSurface(window, tools, model);
-  PaintSurface(window, tools, DecibelModel(model, range));
+  if (!HasDrawableTraceRange(model)) return PaintSurface(window, tools, model, colourMap);
+  PaintSurface(window, tools, DecibelModel(model, range), colourMap);
 }
 
 void PaintAnimatedDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range) {
@@ -127,12 +128,12 @@ void PaintAnimatedDecibel(Canvas& window, const PaintTools& tools, const PlotMod
   ShowPlotArea(window, canvas, model);
 }
 
-void PaintPlotDecibel(Canvas& window, const PlotModel& model, double range) {
+void PaintPlotDecibel(Canvas& window, const PlotModel& model, double range, ColourMap colourMap) {
   const PaintTools tools = MakePaintTools();
   switch (model.m_plotKind) {
     case plotInputOutput: PaintInputOutputDecibel(window, tools, model, range); break;
     case plotWaterfall: PaintWaterfallDecibel(window, tools, model, range); break;
-    case plotSurface: PaintSurfaceDecibel(window, tools, model, range); break;
+    case plotSurface: PaintSurfaceDecibel(window, tools, model, range, colourMap); break;
     case plotAnimated: PaintAnimatedDecibel(window, tools, model, range); break;
   }
 }

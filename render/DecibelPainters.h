@@ -6,6 +6,7 @@
 // the bottom of an axis (or white on the map) and the peak at its top.
 #include "platform/Canvas.h"
 #include "plotmodel/PlotModel.h"
+#include "render/ColourMap.h"
 #include "render/PaintTools.h"
 
 inline constexpr double kDefaultDecibelRange = 40.0;
@@ -21,10 +22,13 @@ PlotModel DecibelModel(const PlotModel& model, double range);
 
 void PaintInputOutputDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range);
 void PaintWaterfallDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range);
-// The map's colours from white (the floor) to deep red (the peak).
-void PaintSurfaceDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range);
+// The map's colours from white (the floor) to deep red (the peak), or those of colourMap.
+void PaintSurfaceDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range,
+                         ColourMap colourMap = ColourMap::whiteRed);
 // One trace at a time on the decibel axis (its first picture when not animating).
 void PaintAnimatedDecibel(Canvas& window, const PaintTools& tools, const PlotModel& model, double range);
 
 // The painter of model.m_plotKind in decibels.
-void PaintPlotDecibel(Canvas& window, const PlotModel& model, double range);
+// colourMap: the surface map's (the other kinds have none).
+void PaintPlotDecibel(Canvas& window, const PlotModel& model, double range,
+                      ColourMap colourMap = ColourMap::whiteRed);

@@ -7,6 +7,7 @@
 
 #include "render/DecibelPainters.h"
 #include "render/PlotGeometry.h"
+#include "render/RoundTicks.h"
 
 namespace {
 
@@ -45,13 +46,39 @@ std::size_t Nearest(const std::vector<std::pair<double, std::size_t>>& order, do
   return at->second;
 }
 
+// The labels of one axis at round values (render/RoundTicks.h): across when
+// across, else up; at most one label per 60 pixels across, 50 up.
+void DrawRoundTicks(Canvas& canvas, const FieldArea& area, double from, double to, bool across) {
+  const int length = across ? area.right - area.left : area.bottom - area.top;
+  const RoundTicks ticks = RoundTicksOf(from, to, std::max(2, length / (across ? 60 : 50)));
+  for (const double value : ticks.values) {
+    const int at = static_cast<int>(std::lround((value - from) / (to - from) * length));
+    if (at < 0 || at > length) continue;  // a tick rounded just outside the view
+    const std::string text = RoundTickLabel(value, ticks.step);
+    const int characters = static_cast<int>(text.size());
+    if (across) {
+      canvas.MoveTo(area.left + at, area.bottom);
+      canvas.LineTo(area.left + at, area.bottom + 5);
+      canvas.TextOut(area.left + at - 4 * characters, area.bottom + 8, text);
+    } else {
+      canvas.MoveTo(area.left - 5, area.bottom - at);
+      canvas.LineTo(area.left, area.bottom - at);
+      canvas.TextOut(area.left - 9 - 8 * characters, area.bottom - at - 7, text);
+    }
+  }
+}
+
 void Frame(Canvas& canvas, const FieldArea& area, const FieldPicture& picture, double from, double to,
-           bool distanceAxis, double ordinateFrom, double ordinateTo) {
+           bool distanceAxis, double ordinateFrom, double ordinateTo, bool roundTicks = false) {
   canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
   canvas.SelectBrush(Brush{kWhite});
   canvas.SelectFont(FontSpec{"Arial", 14, 400, 0});
   canvas.SetBackgroundMode(BackgroundMode::transparent);
-  for (int i = 0; i <= 4; ++i) {
+  if (roundTicks) {
+    DrawRoundTicks(canvas, area, from, to, true);
+    DrawRoundTicks(canvas, area, ordinateFrom, ordinateTo, false);
+  }
+  for (int i = 0; i <= 4 && !roundTicks; ++i) {
     const int x = area.left + (area.right - area.left) * i / 4;
     const int y = area.bottom - (area.bottom - area.top) * i / 4;
     canvas.MoveTo(x, area.bottom);
@@ -80,11 +107,20 @@ void FieldView(const FieldPicture& picture, double& from, double& to) {
   if (order.empty()) return;
   const double peak = PeakOf(picture);
   double lit0 = order.back().first, lit1 = order.front().first;
-  for (const auto& [value, k] : order)
-    for (const auto& row : picture.traces)
-      if (k < row.size() && DecibelHeight(row[k], peak, picture.decibelRange) > 0) {
-        lit0 = std::min(lit0, value);
-        lit1 = std::max(lit1, value);
+  // Above the floor: by a plain comparison with the floor's value, and by
+  // the level itself only within a hair of it, so that the view is the one
+  // the levels give without a logarithm for every sample of every trace.
+  const double range = picture.decibelRange, floorValue = peak * std::pow(10.0, -range / 10);
+  const auto lit = [&](double v) {
+    if (!(peak > 0)) return false;
+    if (v > floorValue * (1 + 1e-9)) return true;
+    return v >= floorValue * (1 - 1e-9) && DecibelHeight(v, peak, range) > 0;
+  };
+  for (const auto& row : picture.traces)
+    for (std::size_t k = 0; k < row.size() && k < picture.abscissa.size(); ++k)
+      if (std::isfinite(picture.abscissa[k]) && lit(row[k])) {
+        lit0 = std::min(lit0, picture.abscissa[k]);
+        lit1 = std::max(lit1, picture.abscissa[k]);
       }
   if (!(lit1 > lit0)) {
     lit0 = order.front().first;
@@ -95,60 +131,96 @@ void FieldView(const FieldPicture& picture, double& from, double& to) {
   to = std::min(order.back().first, lit1 + margin);
 }
 
-void PaintFieldMap(Canvas& canvas, const FieldPicture& picture) {
-  const int width = canvas.Width(), height = canvas.Height();
+namespace {
+
+void FillWhite(Canvas& canvas) {
   canvas.SelectPen(Pen{PenStyle::solid, 1, kWhite});
   canvas.SelectBrush(Brush{kWhite});
-  canvas.Rectangle(0, 0, width, height);
-  const FieldArea area = FieldMapArea(width, height);
+  canvas.Rectangle(0, 0, canvas.Width(), canvas.Height());
+}
+
+// The map of picture in area with its axes: abscissa across, distance up.
+void DrawMapWithAxes(Canvas& canvas, const FieldArea& area, const FieldPicture& picture, const FieldMapStyle& style) {
   const int w = area.right - area.left, h = area.bottom - area.top;
-  if (w < 20 || h < 20) return;
   double from = 0, to = 0;
   FieldView(picture, from, to);
   const auto order = Ordered(picture);
   const int traces = static_cast<int>(std::min(picture.traces.size(), picture.distances.size()));
   const double range = picture.decibelRange, peak = PeakOf(picture);
   if (!order.empty() && traces > 0 && to > from) {
-    std::vector<std::size_t> sampleOfColumn(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x)
-      sampleOfColumn[static_cast<std::size_t>(x)] = Nearest(order, from + (to - from) * (x + 0.5) / w);
+    // At a pixel ratio above 1 the map is sampled at that many device
+    // pixels per pixel, and drawn as a fine block.
+    const bool fine = style.pixelRatio > 1.0 && style.pixelRatio <= 8.0;
+    const int columns = fine ? static_cast<int>(std::lround(w * style.pixelRatio)) : w;
+    const int rows = fine ? static_cast<int>(std::lround(h * style.pixelRatio)) : h;
+    // A column beyond the samples (a view wider than the window) has no
+    // light: the floor, not the edge sample drawn out across it.
+    constexpr std::size_t kNoSample = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> sampleOfColumn(static_cast<std::size_t>(columns));
+    for (int x = 0; x < columns; ++x) {
+      const double value = from + (to - from) * (x + 0.5) / columns;
+      sampleOfColumn[static_cast<std::size_t>(x)] =
+          value < order.front().first || value > order.back().first ? kNoSample : Nearest(order, value);
+    }
     // Drawn off screen and copied as one block, so that a vector picture
     // holds the map as one image rather than a strip per row.
-    Canvas map(w, h);
-    std::vector<Rgb> colours(static_cast<std::size_t>(w));
-    for (int y = 0; y < h; ++y) {
+    Canvas map(columns, rows);
+    std::vector<Rgb> colours(static_cast<std::size_t>(columns));
+    int shown = -1;  // the trace whose colours the row holds: neighbouring rows often show the same
+    for (int y = 0; y < rows; ++y) {
       // Distance up: the bottom row is the input, the top one the output.
-      const int trace = std::clamp(static_cast<int>((h - 1 - y) * static_cast<long long>(traces) / h), 0, traces - 1);
+      const int trace =
+          std::clamp(static_cast<int>((rows - 1 - y) * static_cast<long long>(traces) / rows), 0, traces - 1);
       const std::vector<double>& row = picture.traces[static_cast<std::size_t>(trace)];
-      for (int x = 0; x < w; ++x) {
+      for (int x = 0; x < columns && trace != shown; ++x) {
         const std::size_t k = sampleOfColumn[static_cast<std::size_t>(x)];
         colours[static_cast<std::size_t>(x)] =
-            SurfaceColour(k < row.size() ? DecibelHeight(row[k], peak, range) : 0.0, range);
+            MapColour(style.colourMap, k < row.size() ? DecibelHeight(row[k], peak, range) : 0.0, range);
       }
-      map.SetPixelRow(0, y, colours.data(), w);
+      shown = trace;
+      map.SetPixelRow(0, y, colours.data(), columns);
     }
-    canvas.BitBlt(area.left, area.top, w, h, map, 0, 0);
+    if (fine)
+      canvas.DrawFineBlock(area.left, area.top, w, h, map);
+    else
+      canvas.BitBlt(area.left, area.top, w, h, map, 0, 0);
   }
   canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
   canvas.SelectBrush(Brush{});
   const double far = traces > 0 ? picture.distances[static_cast<std::size_t>(traces - 1)] : 0.0;
   const double near = traces > 0 ? picture.distances.front() : 0.0;
-  Frame(canvas, area, picture, from, to, true, near, far);
-  // The colour bar: the floor at the bottom, the peak (0 dB) at the top.
-  // One block as well, as the map is.
-  const int barLeft = area.right + 15, barRight = barLeft + 15;
+  Frame(canvas, area, picture, from, to, true, near, far, style.roundTicks);
+}
+
+// The colour bar from barLeft, as high as area: the floor at the bottom, the
+// peak (0 dB) at the top. One block, as the map is.
+void DrawDecibelBar(Canvas& canvas, const FieldArea& area, int barLeft, double range, const FieldMapStyle& style) {
+  const int h = area.bottom - area.top, barRight = barLeft + 15;
   Canvas bar(barRight - barLeft, h);
   std::vector<Rgb> colours(static_cast<std::size_t>(barRight - barLeft));
   for (int y = 0; y < h; ++y) {
-    std::fill(colours.begin(), colours.end(), SurfaceColour(range * (h - 1 - y) / std::max(h - 1, 1), range));
+    std::fill(colours.begin(), colours.end(),
+              MapColour(style.colourMap, range * (h - 1 - y) / std::max(h - 1, 1), range));
     bar.SetPixelRow(0, y, colours.data(), static_cast<int>(colours.size()));
   }
   canvas.BitBlt(barLeft, area.top, barRight - barLeft, h, bar, 0, 0);
-  for (int i = 0; i <= 4; ++i) {
+  if (style.roundTicks) {
+    const RoundTicks ticks = RoundTicksOf(-range, 0.0, std::max(2, h / 50));
+    for (const double value : ticks.values) {
+      // No tick mark: beside a negative label it would read as a minus.
+      const int y = area.bottom - static_cast<int>((value + range) / range * h);
+      canvas.TextOut(barRight + 4, y - 7, RoundTickLabel(value, ticks.step));
+    }
+  }
+  for (int i = 0; i <= 4 && !style.roundTicks; ++i) {
     const int y = area.bottom - h * i / 4;
     canvas.TextOut(barRight + 4, y - 7, Label(-range + range * i / 4));
   }
   canvas.TextOut(barLeft, area.top - 24, "dB");
+}
+
+// The value's title above the map and the map's frame.
+void DrawTitleAndBox(Canvas& canvas, const FieldArea& area, const FieldPicture& picture) {
   canvas.TextOut((area.left + area.right) / 2 - 70, area.top - 24, picture.valueTitle);
   canvas.MoveTo(area.left, area.top);
   canvas.LineTo(area.right, area.top);
@@ -157,7 +229,38 @@ void PaintFieldMap(Canvas& canvas, const FieldPicture& picture) {
   canvas.LineTo(area.left, area.top);
 }
 
-void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel) {
+}  // namespace
+
+void PaintFieldMap(Canvas& canvas, const FieldPicture& picture, const FieldMapStyle& style) {
+  FillWhite(canvas);
+  const FieldArea area = FieldMapArea(canvas.Width(), canvas.Height());
+  if (area.right - area.left < 20 || area.bottom - area.top < 20) return;
+  DrawMapWithAxes(canvas, area, picture, style);
+  DrawDecibelBar(canvas, area, area.right + 15, picture.decibelRange, style);
+  DrawTitleAndBox(canvas, area, picture);
+}
+
+FieldMapPair FieldMapPairAreas(int width, int height) {
+  // 70 pixels for the left map's labels, 75 between the maps for the right
+  // one's, 90 at the right for the colour bar and its labels.
+  const int mapWidth = (width - 70 - 75 - 90) / 2;
+  return {{70, 35, 70 + mapWidth, height - 55}, {70 + mapWidth + 75, 35, 70 + 2 * mapWidth + 75, height - 55}};
+}
+
+void PaintSpectrumAndPulseMaps(Canvas& canvas, const FieldPicture& spectrum, const FieldPicture& pulse,
+                               const FieldMapStyle& style) {
+  FillWhite(canvas);
+  const FieldMapPair areas = FieldMapPairAreas(canvas.Width(), canvas.Height());
+  if (areas.spectrum.right - areas.spectrum.left < 20 || areas.spectrum.bottom - areas.spectrum.top < 20) return;
+  DrawMapWithAxes(canvas, areas.spectrum, spectrum, style);
+  DrawMapWithAxes(canvas, areas.pulse, pulse, style);
+  // Both maps are in dB below their own peak, down to the same floor: one bar.
+  DrawDecibelBar(canvas, areas.pulse, areas.pulse.right + 15, spectrum.decibelRange, style);
+  DrawTitleAndBox(canvas, areas.spectrum, spectrum);
+  DrawTitleAndBox(canvas, areas.pulse, pulse);
+}
+
+void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel, bool roundTicks) {
   const int width = canvas.Width(), height = canvas.Height();
   canvas.SelectPen(Pen{PenStyle::solid, 1, kWhite});
   canvas.SelectBrush(Brush{kWhite});
@@ -175,7 +278,7 @@ void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel)
   const double top = decibel ? 0.0 : outputPeak, bottom = decibel ? -range : 0.0;
   canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
   canvas.Rectangle(area.left, area.top, area.right + 1, area.bottom + 1);
-  Frame(canvas, area, picture, from, to, false, bottom, top);
+  Frame(canvas, area, picture, from, to, false, bottom, top, roundTicks);
   if (order.empty() || picture.traces.empty() || !(to > from) || !(peak > 0)) return;
   const std::vector<double>& row = picture.traces.back();
   std::vector<CanvasPoint> points;

@@ -2,12 +2,14 @@
 // Pictures of a run in physical units, in the form the field's papers print
 // them: the spectral density in dB over wavelength and distance, the temporal
 // intensity in dB over delay and distance, and the output spectrum (dB) and
-// pulse (W). Levels are relative to the peak of all traces, as the decibel
-// painters' are; the map's colours run from white (the floor) to deep red.
+// pulse (W), and the two maps side by side. Levels are relative to the peak
+// of all traces, as the decibel painters' are; the maps' colours and ticks
+// are their style's (render/FieldMapStyle.h).
 #include <string>
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "render/FieldMapStyle.h"
 
 struct FieldPicture {
   std::vector<double> abscissa;               // per sample: wavelength (nm, NaN where none) or delay (ps)
@@ -24,13 +26,28 @@ struct FieldPicture {
 // (so that the wings show) within the samples there are.
 void FieldView(const FieldPicture& picture, double& from, double& to);
 
-// The map: abscissa across, distance up, a colour bar at the right.
-void PaintFieldMap(Canvas& canvas, const FieldPicture& picture);
-// The last trace as a line: in dB (decibel) or as it is.
-void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel);
+// The map: abscissa across, distance up, a colour bar at the right, in the
+// colours and with the ticks of style.
+void PaintFieldMap(Canvas& canvas, const FieldPicture& picture, const FieldMapStyle& style = {});
+// The last trace as a line: in dB (decibel) or as it is; roundTicks: the
+// labels at round values (render/RoundTicks.h), else at the quarters.
+void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel, bool roundTicks = false);
 
 // The map's plot area in a canvas of width x height (for tests that look at it).
 struct FieldArea {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 FieldArea FieldMapArea(int width, int height);
+
+// The benchmark figure of the field (spectrum and pulse side by side): the
+// spectral density in dB over wavelength and distance at the left, the
+// intensity in dB over delay and distance at the right, one colour bar for
+// both (each map's levels are below its own peak, down to spectrum's
+// decibelRange). Each half is drawn as PaintFieldMap draws its map: a map
+// area of the same size holds the same pixels.
+struct FieldMapPair {
+  FieldArea spectrum, pulse;
+};
+FieldMapPair FieldMapPairAreas(int width, int height);
+void PaintSpectrumAndPulseMaps(Canvas& canvas, const FieldPicture& spectrum, const FieldPicture& pulse,
+                               const FieldMapStyle& style);

@@ -10,6 +10,10 @@
 #include "render/PlotGeometry.h"
 
 void PaintSurface(Canvas& window, const PaintTools& tools, const PlotModel& model) {
+  PaintSurface(window, tools, model, ColourMap::whiteRed);
+}
+
+void PaintSurface(Canvas& window, const PaintTools& tools, const PlotModel& model, ColourMap colourMap) {
   if (!HasPlotArea(model)) return;
   const int x0 = model.m_plotLeft, y0 = model.m_plotTop, w = model.m_plotWidth, h = model.m_plotHeight;
   if (!HasDrawableTraceRange(model)) {
@@ -30,7 +34,7 @@ void PaintSurface(Canvas& window, const PaintTools& tools, const PlotModel& mode
       const auto& values = model.m_traces[static_cast<std::size_t>(SurfaceTraceOfRow(r, model.m_traceCount, q0))];
       for (int c = 0; c < columns; ++c)
         colours[static_cast<std::size_t>(c)] =
-            SurfaceColour(values[static_cast<std::size_t>(p0 + c)], model.m_peakIntensity);
+            MapColour(colourMap, values[static_cast<std::size_t>(p0 + c)], model.m_peakIntensity);
       map.SetPixelRow(0, r, colours.data(), columns);
     }
     window.StretchBlt(x0, y0, w, h, map, 0, 0, columns, rows);

@@ -11,12 +11,12 @@ QByteArray PaintPictureFile(const std::function<void(Canvas&)>& paint, Rgb backg
 
 void PaintPlotPicture(Canvas& window, const PlotModel& model, const PicturePaint& paint) {
   if (paint.decibel)
-    PaintPlotDecibel(window, model, paint.decibelRange);
+    PaintPlotDecibel(window, model, paint.decibelRange, paint.colourMap);
   else
     PaintPlot(window, model);
   if (!paint.colourBar) return;
   if (paint.decibel)
-    DrawColourBar(window, model, paint.decibelRange, -paint.decibelRange, 0.0, "dB");
+    DrawColourBar(window, model, paint.decibelRange, -paint.decibelRange, 0.0, "dB", paint.colourMap);
   else
     DrawColourBar(window, model, model.m_peakIntensity, 0.0, model.m_peakIntensity,
                   model.m_domain == domainTime ? "W" : "a.u.");

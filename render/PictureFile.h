@@ -11,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/VectorPicture.h"
 #include "plotmodel/PlotModel.h"
+#include "render/ColourMap.h"
 
 // paint draws on a canvas of paintWidth x paintHeight that starts filled with
 // background; the file's picture is width x height, the paint scaled by
@@ -22,6 +23,7 @@ struct PicturePaint {
   bool decibel = false;
   double decibelRange = 40.0;
   bool colourBar = false;  // the surface map's scale, right of the plot area (render/ColourBar.h)
+  ColourMap colourMap = ColourMap::whiteRed;  // the surface map's in decibels (the linear one keeps its own)
 };
 
 // A plot window's picture, by the linear or the decibel painters, on a

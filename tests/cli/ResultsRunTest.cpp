@@ -16,6 +16,7 @@
 #include <complex>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "model/ShotSpectrumFile.h"
 #include "render/FieldPictures.h"
@@ -317,6 +318,44 @@ TEST_F(ZovaRun, FieldPicturesPutThePeakAtTheTopColourAndTheFloorOnTheWings) {
   EXPECT_FALSE(fs::exists(m_folder / "ok.png") || fs::exists(m_folder / "x.gif"));
 }
 
+TEST_F(ZovaRun, PicturesTakeAColourMapAndRoundTicksAndTheSideBySideMapsAreTwoWindowsWide) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--plot", "spectrum-and-pulse-maps=pair.png", "--plot",
+                 "spectrum-map=classic.png", "--plot", "surface-freq-db=surface.png"})
+                .exitCode,
+            0);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "--colour-map", "viridis", "--ticks", "round", "--plot",
+                 "spectrum-map=viridis.png", "--plot", "surface-freq-db=surface-viridis.png"})
+                .exitCode,
+            0);
+  const auto image = [&](const char* file) { return QImage(QString::fromStdString((m_folder / file).string())); };
+  EXPECT_EQ(image("pair.png").size(), QSize(1170, 465));
+  // The wing of a map lies at the floor: white-red's white unless a map is named.
+  const FieldArea area = FieldMapArea(585, 465);
+  const int y = (area.top + area.bottom) / 2;
+  EXPECT_EQ(image("classic.png").pixel(area.left + 2, y), qRgb(255, 255, 255));
+  EXPECT_EQ(image("viridis.png").pixel(area.left + 2, y), qRgb(68, 1, 84));
+  // The surface map in dB and its bar take it too.
+  const QImage surface = image("surface.png"), viridis = image("surface-viridis.png");
+  ASSERT_EQ(surface.size(), viridis.size());
+  EXPECT_NE(surface, viridis);
+  bool floorShown = false;
+  for (int x = 0; x < viridis.width(); ++x)
+    for (int yy = 0; yy < viridis.height(); ++yy) floorShown = floorShown || viridis.pixel(x, yy) == qRgb(68, 1, 84);
+  EXPECT_TRUE(floorShown);
+
+  for (const auto& [option, value, message] :
+       {std::tuple{"--colour-map", "jet", "--colour-map \"jet\": expected one of inferno, magma, viridis, white-red"},
+        {"--ticks", "nice", "--ticks \"nice\": expected round (at 1, 2 or 5 x 10^k) or quarters"}}) {
+    for (const char* route : {"short.toml", "--from=short.h5"}) {
+      const Outcome bad = Run({"--quiet", route, option, value, "--plot", "spectrum-map=bad.png"});
+      EXPECT_EQ(bad.exitCode, 2) << route;
+      EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(m_folder / "bad.png"));
+}
+
 namespace {
 
 // The elements of an SVG by name, and whether it parsed to its end as XML.
@@ -333,11 +372,12 @@ std::map<std::string, int> SvgElements(const std::string& text, bool* wellFormed
 
 TEST_F(ZovaRun, FieldPicturesAreWrittenAsSvgAndPdfOfThePngsGeometry) {
   WriteFile(m_folder / "short.toml", kShortPulseRun);
-  for (const char* kind : {"spectrum-map", "pulse-map", "output-spectrum", "output-pulse"}) {
+  for (const char* kind : {"spectrum-map", "pulse-map", "output-spectrum", "output-pulse", "spectrum-and-pulse-maps"}) {
     SCOPED_TRACE(kind);
     const std::string k(kind);
     const Outcome run =
-        Run({"--quiet", "short.toml", "--plot", k + "=p.png", "--plot", k + "=p.SVG", "--plot", k + "=p.pdf"});
+        Run({"--quiet", "short.toml", "--size", "585x465", "--plot", k + "=p.png", "--plot", k + "=p.SVG", "--plot",
+             k + "=p.pdf"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string svg =
         ExpectVectorPicturesOfThePng(m_folder / "p.png", m_folder / "p.SVG", m_folder / "p.pdf", 0.01);
@@ -502,7 +542,7 @@ steps = 2
 TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
   const std::vector<std::string> kinds = {"io-time",     "io-freq-db",      "surface-freq-db", "waterfall-time",
                                           "animated-freq", "spectrum-map",  "pulse-map",       "output-spectrum",
-                                          "output-pulse"};
+                                          "output-pulse", "spectrum-and-pulse-maps"};
   const std::vector<std::string> view = {"--quiet",        "--size",       "400x300",        "--db-range", "30",
                                          "--lambda-range", "1400:1700",    "--delay-range",  "-0.1:0.1"};
   const auto pictures = [&](const std::string& prefix) {
