@@ -243,32 +243,6 @@ std::optional<std::string> WriteCoherencePicture(const std::string& path, const 
   });
 }
 
-class Progress {
- public:
-  Progress(bool show, int total, const char* unit) : m_show(show), m_total(std::max(total, 1)), m_unit(unit) {}
-  ~Progress() { Finish(); }
-  void Update(int done) {
-    if (!m_show) return;
-    constexpr int kBarWidth = 40;
-    const int filled = static_cast<int>(static_cast<long long>(std::min(done, m_total)) * kBarWidth / m_total);
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\rzova-run [%s] %d/%d %s", bar.c_str(), std::min(done, m_total), m_total, m_unit);
-    std::fflush(stderr);
-    m_drawn = true;
-  }
-  void Finish() {
-    if (m_drawn) std::fputc('\n', stderr);
-    m_drawn = false;
-  }
-
- private:
-  bool m_show;
-  int m_total;
-  const char* m_unit;
-  bool m_drawn = false;
-};
-
 // "3, 5-7, 9" for the sorted numbers, at most a few dozen of them named.
 std::string NumberRanges(const std::vector<int>& numbers) {
   std::string text;
@@ -786,7 +760,7 @@ int RunFileCommand(const ModelOptions& options) {
       PrintWarning(text);
     };
     if (ensemble) {
-      Progress progress(showProgress, run.noise.shots, "shots");
+      ProgressBar progress(run.noise.shots, showProgress, "shots", false);
       EnsembleWatch watch;
       watch.warning = warnStuck;
       watch.shotsInFlight = memory.plan->shotsInFlight;
@@ -797,7 +771,7 @@ int RunFileCommand(const ModelOptions& options) {
       EnsembleResults shots = RunEnsemble(
           run, options.threads,
           [&](int done) {
-            progress.Update(done);
+            progress.Draw(done);
             if (batchProgress) batchProgress->ShotsDone(done);
           },
           StopOnSignal::Flag(), watch);
