@@ -33,6 +33,7 @@
 #include "cli/ResultsOutput.h"
 #include "cli/RunDiagnostics.h"
 #include "cli/RunSummary.h"
+#include "run/GeneralModelRun.h"
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
 #include "cli/StandardInput.h"
@@ -759,44 +760,30 @@ int RunFileCommand(const ModelOptions& options) {
       if (showProgress) std::fputc('\n', stderr);
       PrintWarning(text);
     };
-    if (ensemble) {
-      ProgressBar progress(run.noise.shots, showProgress, "shots", false);
-      EnsembleWatch watch;
-      watch.warning = warnStuck;
-      watch.shotsInFlight = memory.plan->shotsInFlight;
-      if (batchProgress)
-        watch.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
-          batchProgress->Step(shot, z, stats.steps, step);
-        };
-      EnsembleResults shots = RunEnsemble(
-          run, options.threads,
-          [&](int done) {
-            progress.Draw(done);
-            if (batchProgress) batchProgress->ShotsDone(done);
-          },
-          StopOnSignal::Flag(), watch);
-      progress.Finish();
-      results = std::move(shots.first);
-      if (results.failure.empty()) results.failure = shots.failure;
-      results.stats = shots.stats;
-      results.finite = shots.finite;
-      coherence = std::move(shots.coherence);
-    } else {
-      // The same progress bar as a parameter file's run, one step a trace.
-      ConsoleReporter reporter(run.output.traces, showProgress);
-      ModelRunOptions runOptions;
-      runOptions.shot = std::max(options.shot, 0);
-      runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
-      runOptions.stop = StopOnSignal::Flag();
-      runOptions.threads = options.threads;
-      runOptions.warning = warnStuck;
-      if (batchProgress)
-        runOptions.stepDone = [&](double z, const IntegrationStats& stats, double step) {
-          batchProgress->Step(0, z, stats.steps, step);
-        };
-      results = RunModel(run, runOptions);
-      reporter.FinishProgress();
-    }
+    // One bar: of the shots for an ensemble, else of the traces.
+    ProgressBar progress(ensemble ? run.noise.shots : run.output.traces, showProgress, ensemble ? "shots" : "traces",
+                         !ensemble);
+    RunObserver observer;
+    observer.warning = warnStuck;
+    observer.tracesDone = [&](int done) { progress.Draw(done); };
+    observer.shotsDone = [&](int done) {
+      progress.Draw(done);
+      if (batchProgress) batchProgress->ShotsDone(done);
+    };
+    if (batchProgress)
+      observer.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
+        batchProgress->Step(ensemble ? shot : 0, z, stats.steps, step);
+      };
+    GeneralModelRequest request;
+    request.ensemble = ensemble;
+    request.shot = std::max(options.shot, 0);
+    request.threads = options.threads;
+    request.shotsInFlight = memory.plan->shotsInFlight;
+    request.stop = StopOnSignal::Flag();
+    GeneralModelTraces delivered = RunGeneralModel(run, request, observer);
+    progress.Finish();
+    results = std::move(delivered.results);
+    coherence = std::move(delivered.coherence);
     if (const int signalStatus = stopped()) return signalStatus;
     if (!results.failure.empty()) {
       PrintError(runPath + ": " +
