@@ -525,15 +525,17 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
       }
       finer.method.steps *= 2;
     }
-    ConsoleReporter reporter(run.output.traces, !options.quiet && isatty(STDERR_FILENO), " (error estimate)");
-    ModelRunOptions runOptions;
-    runOptions.shot = std::max(options.shot, 0);
-    runOptions.allTraces = false;
-    runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
-    runOptions.stop = StopOnSignal::Flag();
-    runOptions.threads = options.threads;
-    truerModel = RunModel(finer, runOptions);
-    reporter.FinishProgress();
+    ProgressBar progress(run.output.traces, !options.quiet && isatty(STDERR_FILENO), "traces", true,
+                         " (error estimate)");
+    RunObserver observer;
+    observer.tracesDone = [&](int done) { progress.Draw(done); };
+    GeneralModelRequest request;
+    request.shot = std::max(options.shot, 0);
+    request.outputOnly = true;
+    request.threads = options.threads;
+    request.stop = StopOnSignal::Flag();
+    truerModel = RunGeneralModel(finer, request, observer).results;
+    progress.Finish();
     if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
     if (!truerModel.failure.empty()) {
       PrintError(options.runFile + ": the truer run of --error-estimate failed: " +

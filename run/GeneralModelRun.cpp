@@ -25,6 +25,7 @@ GeneralModelTraces RunGeneralModel(const RunDescription& run, const GeneralModel
   }
   ModelRunOptions options;
   options.shot = request.shot;
+  options.allTraces = !request.outputOnly;
   options.progress = observer.tracesDone;
   options.stop = request.stop;
   options.threads = request.threads;

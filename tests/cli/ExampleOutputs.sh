@@ -55,13 +55,20 @@ cp -r "$data/inputs/." "$scratch/"
 cd "$scratch" || exit 1
 
 # One case: its name and zova-run's arguments; what it printed and its exit
-# status go to NAME.run, beside the files it wrote.
+# status go to NAME.run, beside the files it wrote. A batch log's progress
+# lines, which come with the time a run takes, are left out.
 run() {
   local name=$1
   shift
   "$zova_run" "$@" >"$name.stdout" 2>"$name.stderr"
   local status=$?
-  { echo "exit $status"; echo "--- stdout"; cat "$name.stdout"; echo "--- stderr"; cat "$name.stderr"; } >"$name.run"
+  {
+    echo "exit $status"
+    echo "--- stdout"
+    cat "$name.stdout"
+    echo "--- stderr"
+    grep -Ev '^zova-run: (z = |[0-9]+ of [0-9]+ shots done; )' "$name.stderr"
+  } >"$name.run"
   rm "$name.stdout" "$name.stderr"
 }
 
