@@ -21,6 +21,17 @@ inline void CpuRelax() {
 #endif
 }
 
+// Sleeping on an atomic and waking it are sequentially consistent here, on
+// both sides. libstdc++'s notify_all skips the wake-up when its count of
+// sleepers reads zero; that count and the value waited on are two places, so
+// unless the store of the value, the notifier's read of the count, the
+// sleeper's registration and its read of the value all take part in one
+// total order, the notifier may read "no sleeper" while the sleeper reads the
+// old value and sleeps for good (a release store followed by a load of
+// another place may be reordered, by the compiler or the store buffer). Seen
+// once as a whole run parked, the caller asleep on a block long done.
+constexpr std::memory_order kWaitOrder = std::memory_order_seq_cst;
+
 // Waits until value differs from `seen`: spins, then sleeps on the atomic.
 inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
   for (int round = 0; round < kSpinRounds; ++round) {
@@ -28,7 +39,7 @@ inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
     if (now != seen) return now;
     CpuRelax();
   }
-  value.wait(seen, std::memory_order_acquire);
+  value.wait(seen, kWaitOrder);
   return value.load(std::memory_order_acquire);
 }
 
@@ -76,7 +87,7 @@ WorkerPool::WorkerPool(unsigned threads) {
 
 WorkerPool::~WorkerPool() {
   m_stopping.store(true, std::memory_order_release);
-  m_generation.fetch_add(1, std::memory_order_acq_rel);
+  m_generation.fetch_add(1, kWaitOrder);
   m_generation.notify_all();
   for (std::thread& worker : m_workers) worker.join();
 }
@@ -88,7 +99,7 @@ void WorkerPool::Dispatch(Call call, void* task, std::size_t count) {
   m_task = task;
   m_count = count;
   // The release publishes the task to the threads that see the generation.
-  const unsigned generation = m_generation.fetch_add(1, std::memory_order_release) + 1;
+  const unsigned generation = m_generation.fetch_add(1, kWaitOrder) + 1;
   m_generation.notify_all();
   RunIfUnclaimed(generation, 0);
   // Sweeps the other blocks until all are done: the loads of one sweep go
@@ -113,7 +124,7 @@ void WorkerPool::Dispatch(Call call, void* task, std::size_t count) {
       // Long enough to sleep: wait on the first block not yet done.
       const std::atomic<unsigned>& done = m_blocks[first].done;
       const unsigned seen = done.load(std::memory_order_acquire);
-      if (seen != generation) done.wait(seen, std::memory_order_acquire);
+      if (seen != generation) done.wait(seen, kWaitOrder);
     }
   }
 }
@@ -126,8 +137,9 @@ void WorkerPool::RunIfUnclaimed(unsigned generation, unsigned block) {
   const unsigned threads = ThreadCount();
   const std::size_t count = m_count;
   m_call(m_task, BlockBegin(count, block, threads), BlockBegin(count, block + 1, threads));
-  // The release hands this block's writes to the thread that sees it done.
-  m_blocks[block].done.store(generation, std::memory_order_release);
+  // The store (a release, and more: see kWaitOrder) hands this block's
+  // writes to the thread that sees it done.
+  m_blocks[block].done.store(generation, kWaitOrder);
   m_blocks[block].done.notify_all();
 }
 
