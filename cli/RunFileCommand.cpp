@@ -221,10 +221,6 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
   return static_cast<bool>(out);
 }
 
-std::optional<std::string> WriteText(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-  return path == "-" ? WriteStandardOutput(write) : WriteOutputFile(path, write);
-}
-
 // The coherence picture as every other picture is made: PNG, SVG or PDF by
 // its extension (PNG for any other name, and for "-", standard output).
 std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
@@ -238,7 +234,7 @@ std::optional<std::string> WriteCoherencePicture(const std::string& path, const 
                                             Rgb{255, 255, 255}, scaled.paintWidth, scaled.paintHeight, width,
                                             height, scaled.scale, PictureFormatOf(path).value_or(PictureFormat::png));
   if (bytes.isEmpty()) return path + ": the picture could not be made";
-  return WriteText(path, [&](std::ostream& out) {
+  return WriteOutput(path, [&](std::ostream& out) {
     out.write(bytes.constData(), bytes.size());
     return static_cast<bool>(out);
   });
@@ -381,7 +377,7 @@ int Combine(const ModelOptions& options) {
   }
   const Coherence coherence = sum.Result();
   const int shots = sum.Shots();
-  if (const auto error = WriteText(options.output, [&](std::ostream& out) {
+  if (const auto error = WriteOutput(options.output, [&](std::ostream& out) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
     if (const int status = stopped()) return status;
@@ -807,7 +803,7 @@ int RunFileCommand(const ModelOptions& options) {
         PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
                   Real(coherence.SpectralAverage()));
       if (!run.output.coherence.empty())
-        if (const auto error = WriteText(run.output.coherence, [&](std::ostream& out) {
+        if (const auto error = WriteOutput(run.output.coherence, [&](std::ostream& out) {
               return WriteCoherenceTable(out, results.model.omega, results.model.carrier, coherence,
                                          run.noise.shots);
             })) {
@@ -865,7 +861,7 @@ int RunFileCommand(const ModelOptions& options) {
     shot.shots = run.noise.shots;
     shot.omega.assign(traces.omega, traces.omega + traces.samples);
     shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
-    if (const auto error = WriteText(options.spectrumOut, [&](std::ostream& out) {
+    if (const auto error = WriteOutput(options.spectrumOut, [&](std::ostream& out) {
           WriteShotSpectrum(out, shot);
           return static_cast<bool>(out);
         })) {
@@ -901,7 +897,7 @@ int RunFileCommand(const ModelOptions& options) {
     std::cout.flush();
     PrintNote(kTableHint);
   } else if (!tablePath.empty() && !resultsFile) {
-    if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
+    if (const auto error = WriteOutput(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
       return WriteFailureStatus();
     }

@@ -21,8 +21,7 @@
 namespace {
 
 std::optional<std::string> WriteTable(const std::string& path, const ResultsStore& store) {
-  const auto table = [&](std::ostream& out) { return WriteExport(out, store); };
-  return path == "-" ? WriteStandardOutput(table) : WriteOutputFile(path, table);
+  return WriteOutput(path, [&](std::ostream& out) { return WriteExport(out, store); });
 }
 
 }  // namespace
