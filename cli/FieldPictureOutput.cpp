@@ -5,6 +5,7 @@
 
 #include "cli/ModelResultsFile.h"
 #include "cli/PictureOutput.h"
+#include "common/QuotedInput.h"
 #include "processing/Wavelength.h"
 #include "solver/RealFormat.h"
 #include "render/FieldPictures.h"
@@ -84,9 +85,9 @@ std::optional<std::string> ParseFieldPictureRequest(const std::string& text, Fie
   for (const KindName& k : kKinds)
     if (kind == k.name) request.kind = k.kind;
   request.file = equals == std::string::npos ? std::string() : text.substr(equals + 1);
-  if (request.file.empty()) return "--plot \"" + text + "\": expected " + kind + "=FILE.png, .svg or .pdf";
+  if (request.file.empty()) return "--plot " + QuotedInput(text) + ": expected " + kind + "=FILE.png, .svg or .pdf";
   if (!PictureFormatOf(request.file))
-    return "--plot \"" + text + "\": pictures are written as PNG, SVG or PDF: name the file *.png, *.svg or *.pdf";
+    return "--plot " + QuotedInput(text) + ": pictures are written as PNG, SVG or PDF: name the file *.png, *.svg or *.pdf";
   return std::nullopt;
 }
 
@@ -96,7 +97,7 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
   const auto a = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(0, colon));
   const auto b = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(colon + 1));
   if (!a || !b || !std::isfinite(*a) || !std::isfinite(*b) || !(*a < *b))
-    return option + " \"" + text + "\": expected A:B with A below B, e.g. 500:1200";
+    return option + " " + QuotedInput(text) + ": expected A:B with A below B, e.g. 500:1200";
   from = *a;
   to = *b;
   return std::nullopt;

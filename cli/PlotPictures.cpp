@@ -5,6 +5,7 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/OutputFile.h"
 #include "cli/PictureOutput.h"
+#include "common/QuotedInput.h"
 #include "engine/SimulationResults.h"
 #include "plotmodel/PlotCommands.h"
 #include "plotmodel/PlotSetup.h"
@@ -31,7 +32,7 @@ std::optional<int> Find(const Named (&table)[Count], const std::string& name) {
 }  // namespace
 
 std::optional<std::string> ParsePlotRequest(const std::string& text, PlotRequest& request) {
-  const std::string option = "--plot \"" + text + "\": ";
+  const std::string option = "--plot " + QuotedInput(text) + ": ";
   const size_t equals = text.find('=');
   if (equals == std::string::npos) return option + "expected KIND-DOMAIN=FILE.png, e.g. waterfall-time=wf.png";
   const std::string picture = text.substr(0, equals);
@@ -41,9 +42,9 @@ std::optional<std::string> ParsePlotRequest(const std::string& text, PlotRequest
   request.decibel = domain.size() > 3 && domain.compare(domain.size() - 3, 3, "-db") == 0;
   if (request.decibel) domain.resize(domain.size() - 3);
   const auto kindValue = Find(kKinds, kind);
-  if (!kindValue) return option + "unknown kind \"" + kind + "\" (kinds: io, waterfall, surface, animated)";
+  if (!kindValue) return option + "unknown kind " + QuotedInput(kind) + " (kinds: io, waterfall, surface, animated)";
   const auto domainValue = Find(kDomains, domain);
-  if (!domainValue) return option + "unknown domain \"" + domain + "\" (domains: time, freq)";
+  if (!domainValue) return option + "unknown domain " + QuotedInput(domain) + " (domains: time, freq)";
   request.kind = static_cast<PlotKind>(*kindValue);
   request.domain = static_cast<PlotDomain>(*domainValue);
   request.file = text.substr(equals + 1);

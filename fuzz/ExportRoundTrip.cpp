@@ -176,8 +176,11 @@ std::string CheckHeld(const char* when, const ResultsStore& store, const Trackin
 // The store replaced as runs replace it: filled for an earlier run of
 // n0 x m0, replaced for n x m with allocation number failAt failing (none
 // when past the 5 + 2m the replacement makes), then replaced for n0 x m0
-// again and released.
+// again and released. A run records traces of its samples, so a store of no
+// samples holds no traces either (the store's own consistency rule).
 std::string CheckReplacement(int n0, int m0, int n, int m, int failAt) {
+  if (n0 == 0) m0 = 0;
+  if (n == 0) m = 0;
   TrackingAllocator arrays;  // outlives the store, as the contract asks
   ResultsStore store;
   if (!store.Replace(n0, m0, &arrays)) return "the first filling failed";
@@ -219,7 +222,10 @@ std::string CheckExportRoundTrip(const uint8_t* data, size_t size) {
   const int m = in.Byte() % 13;
   const uint8_t mode = in.Byte();
   const uint8_t knockOut = in.Byte();
-  const size_t prefix = static_cast<size_t>(in.Byte()) | static_cast<size_t>(in.Byte()) << 8;
+  // Two statements: the order of the reads within one expression is the
+  // compiler's choice, and the corpus must mean the same in every build.
+  const size_t prefixLow = in.Byte();
+  const size_t prefix = prefixLow | static_cast<size_t>(in.Byte()) << 8;
   const bool awkward = (mode & 4) != 0;
 
   if ((mode & 8) != 0) {

@@ -8,12 +8,25 @@
 #include "model/RunFile.h"
 #include "model/ShotSpectrumFile.h"
 
+namespace {
+
+// A message quotes a few words of its input and names of at most 256
+// characters, escaped: it stays short and holds no byte a terminal would obey.
+std::string CheckMessage(const std::string& error) {
+  if (error.size() > 2048) return "an error of " + std::to_string(error.size()) + " bytes: " + error.substr(0, 200);
+  for (const char c : error)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "an error with a control byte: " + error;
+  return {};
+}
+
+}  // namespace
+
 std::string CheckRunFileInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const RunFileResult result = ReadRunText(text, "fuzz.toml", "/nonexistent-zova-fuzz-folder");
   if (!result.description) {
     if (result.error.rfind("fuzz.toml", 0) != 0) return "an error that does not name the file: " + result.error;
-    return {};
+    return CheckMessage(result.error);
   }
   const RunDescription& run = *result.description;
   if (run.samples < 16 || (run.samples & (run.samples - 1)) != 0) return "samples not a power of two from 16";
@@ -36,7 +49,7 @@ namespace {
 std::string CheckNumberTable(const std::string& text, const TableShape& shape) {
   std::istringstream in(text);
   NumberTable table;
-  if (ReadNumberTable(in, "fuzz.txt", shape, table)) return {};
+  if (const auto error = ReadNumberTable(in, "fuzz.txt", shape, table)) return CheckMessage(*error);
   if (static_cast<int>(table.rows.size()) < shape.minRows) return "fewer rows than asked";
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const auto& row = table.rows[r];
@@ -53,7 +66,7 @@ std::string CheckNumberTable(const std::string& text, const TableShape& shape) {
 std::string CheckShotSpectrum(const std::string& text) {
   std::istringstream in(text);
   ShotSpectrum shot;
-  if (ReadShotSpectrum(in, "fuzz.txt", shot)) return {};
+  if (const auto error = ReadShotSpectrum(in, "fuzz.txt", shot)) return CheckMessage(*error);
   if (shot.omega.size() != shot.spectrum.size() || shot.omega.size() < 2) return "rows and samples disagree";
   std::ostringstream out;
   WriteShotSpectrum(out, shot);

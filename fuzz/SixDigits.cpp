@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 std::string SixDigitText(double v) {
   char buffer[40];
@@ -11,5 +13,9 @@ std::string SixDigitText(double v) {
 
 bool SameToSixDigits(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  return SixDigitText(a) == SixDigitText(b);
+  if (SixDigitText(a) == SixDigitText(b)) return true;
+  // Below DBL_MIN a double holds fewer than six digits: reading the text
+  // gives the double nearest to it, whose own six digits may differ.
+  const double nearest = std::strtod(SixDigitText(a).c_str(), nullptr);
+  return std::memcmp(&nearest, &b, sizeof b) == 0;
 }

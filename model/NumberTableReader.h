@@ -1,7 +1,10 @@
 #pragma once
 // Tables of numbers in plain text, as a fibre's data sheet gives them: one row
 // per line, columns separated by blanks, tabs or commas, '#' starting a
-// comment. Blank lines are skipped.
+// comment. Blank lines are skipped, and so is one line of column names
+// before the first row (a line in which no word is a number, as spreadsheets
+// and instruments write it); text anywhere else is an error. Messages quote
+// at most a few words of the file, escaped.
 #include <istream>
 #include <optional>
 #include <string>

@@ -12,7 +12,9 @@
 #include <toml++/toml.h>
 
 #include "common/NearestName.h"
+#include "common/QuotedInput.h"
 #include "model/NumberTableReader.h"
+#include "model/TomlTextGuard.h"
 
 namespace {
 
@@ -64,11 +66,11 @@ std::string ShortReal(double v) {
 std::string Shown(const toml::node& node) {
   std::ostringstream text;
   if (node.is_string()) {
-    text << '"' << node.as_string()->get() << '"';
+    text << QuotedInput(node.as_string()->get());
   } else if (node.is_table()) {
     text << "a table";
   } else if (node.is_array()) {
-    text << "a list";
+    text << (node.as_array()->empty() ? "an empty list" : "a list");
   } else if (node.is_boolean()) {
     text << (node.as_boolean()->get() ? "true" : "false");
   } else if (node.is_integer()) {
@@ -133,13 +135,26 @@ class Section {
     if (!node->is_string()) Fail(key, "expected " + expected + ", found " + Shown(*node));
     return node->as_string()->get();
   }
+  // The name of a file: no longer than a path may be (PATH_MAX), so that a
+  // message naming it stays a message.
+  std::optional<std::string> FileName(const std::string& key, const std::string& expected) const {
+    auto text = Text(key, expected);
+    if (text) CheckName(key, expected, *text);
+    return text;
+  }
+  std::optional<std::vector<std::string>> FileNames(const std::string& key, const std::string& expected) const {
+    auto texts = Texts(key, expected);
+    if (texts)
+      for (const std::string& text : *texts) CheckName(key, expected, text);
+    return texts;
+  }
   // One of the given words.
   std::optional<std::string> Choice(const std::string& key, const std::vector<std::string>& words) const {
     const auto text = Text(key, "one of " + JoinWords(words));
     if (!text) return std::nullopt;
     for (const std::string& word : words)
       if (*text == word) return text;
-    Fail(key, "expected one of " + JoinWords(words) + ", found \"" + *text + "\"");
+    Fail(key, "expected one of " + JoinWords(words) + ", found " + QuotedInput(*text));
   }
   std::optional<bool> Boolean(const std::string& key) const {
     const toml::node* node = Find(key);
@@ -171,6 +186,12 @@ class Section {
       values.push_back(element.as_string()->get());
     }
     return values;
+  }
+  void CheckName(const std::string& key, const std::string& expected, const std::string& text) const {
+    constexpr std::size_t kLongestName = 4096;
+    if (text.size() > kLongestName)
+      Fail(key, "expected " + expected + ", found " + QuotedInput(text) + ", " + std::to_string(text.size()) +
+                    " bytes long (a path has at most " + std::to_string(kLongestName) + ")");
   }
   // Two keys that say the same thing in other units: at most one may be given.
   void AtMostOne(const std::string& first, const std::string& second) const {
@@ -237,7 +258,7 @@ class Reader {
         std::vector<std::string> names;
         for (const auto& [section, keys] : known) names.push_back(section);
         const auto near = NearestName(name, names);
-        throw RunFileError{Where(m_file, key.source()) + ": unknown section or key \"" + name + "\" (" +
+        throw RunFileError{Where(m_file, key.source()) + ": unknown section or key " + QuotedInput(name) + " (" +
                            (near ? "did you mean [" + *near + "]?" : "expected " + JoinWords(sections)) + ")"};
       }
       if (!node.is_table())
@@ -248,7 +269,7 @@ class Reader {
         for (const std::string& k : entry->second) found = found || k == innerName;
         if (!found) {
           const auto near = NearestName(innerName, entry->second);
-          throw RunFileError{Where(m_file, inner.source()) + ": [" + name + "] unknown key \"" + innerName + "\" (" +
+          throw RunFileError{Where(m_file, inner.source()) + ": [" + name + "] unknown key " + QuotedInput(innerName) + " (" +
                              (near ? "did you mean " + *near + "?" : "expected one of " + JoinWords(entry->second)) +
                              ")"};
         }
@@ -257,7 +278,7 @@ class Reader {
   }
 
   NumberTable Table(const Section& section, const std::string& key, const TableShape& shape) const {
-    const std::string name = *section.Text(key, "the name of a table file");
+    const std::string name = *section.FileName(key, "the name of a table file");
     const std::filesystem::path path = std::filesystem::path(name).is_absolute()
                                            ? std::filesystem::path(name)
                                            : std::filesystem::path(m_folder) / name;
@@ -543,11 +564,11 @@ class Reader {
     } else if (const auto saves = output.Integer("saves", expected, valid)) {
       run.output.traces = static_cast<int>(*saves);
     }
-    run.output.table = output.Text("table", "the name of the results table file").value_or("");
-    run.output.pictures = output.Texts("pictures", "\"KIND-DOMAIN=FILE.png\" texts").value_or(std::vector<std::string>{});
-    run.output.coherence = output.Text("coherence", "the name of the coherence table file").value_or("");
+    run.output.table = output.FileName("table", "the name of the results table file").value_or("");
+    run.output.pictures = output.FileNames("pictures", "\"KIND-DOMAIN=FILE.png\" texts").value_or(std::vector<std::string>{});
+    run.output.coherence = output.FileName("coherence", "the name of the coherence table file").value_or("");
     run.output.coherencePicture =
-        output.Text("coherence_picture", "the name of the coherence picture file (PNG, SVG or PDF)").value_or("");
+        output.FileName("coherence_picture", "the name of the coherence picture file (PNG, SVG or PDF)").value_or("");
   }
 
   void ReadNoise(RunDescription& run) const {
@@ -605,78 +626,53 @@ class Reader {
   std::string m_folder;
 };
 
-// TOML allows characters beyond ASCII only in strings and comments. toml++
-// 3.3 has a fault there: some such characters where it looks for white
-// space reach a point it marks unreachable (undefined behaviour). So they
-// are refused before it sees them, with the line and column, which loses no
-// valid file. The scan follows TOML's strings (basic, literal, both
-// multi-line, with up to two quotes before a closing triple) and comments.
-std::optional<std::string> NonAsciiOutsideStrings(const std::string& text, const std::string& name) {
-  enum class In { value, comment, basic, literal, multiBasic, multiLiteral };
-  In in = In::value;
-  int line = 1, column = 1;
-  const std::size_t n = text.size();
-  const auto starts = [&](std::size_t i, const char* what) { return text.compare(i, std::strlen(what), what) == 0; };
-  for (std::size_t i = 0; i < n; ++i, ++column) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      ++line;
-      column = 0;
-      if (in == In::comment || in == In::basic || in == In::literal) in = In::value;
-      continue;
-    }
-    switch (in) {
-      case In::value:
-        if (c >= 0x80)
-          return name + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                 ": a character beyond ASCII outside a string or a comment (TOML allows them only there)";
-        if (c == '#') {
-          in = In::comment;
-        } else if (starts(i, "\"\"\"")) {
-          in = In::multiBasic;
-          i += 2;
-          column += 2;
-        } else if (starts(i, "'''")) {
-          in = In::multiLiteral;
-          i += 2;
-          column += 2;
-        } else if (c == '"') {
-          in = In::basic;
-        } else if (c == '\'') {
-          in = In::literal;
-        }
-        break;
-      case In::comment:
-        break;
-      case In::basic:
-        if (c == '\\' && i + 1 < n && text[i + 1] != '\n') {
-          ++i;
-          ++column;
-        } else if (c == '"') {
-          in = In::value;
-        }
-        break;
-      case In::literal:
-        if (c == '\'') in = In::value;
-        break;
-      case In::multiBasic:
-      case In::multiLiteral: {
-        const char quote = in == In::multiBasic ? '"' : '\'';
-        if (in == In::multiBasic && c == '\\' && i + 1 < n) {
-          if (text[i + 1] == '\n') continue;  // a line-ending backslash: the newline is counted next
-          ++i;
-          ++column;
-        } else if (c == static_cast<unsigned char>(quote) && i + 2 < n && text[i + 1] == quote && text[i + 2] == quote) {
-          // The closing triple, after up to two quotes of content.
-          std::size_t run = 3;
-          while (run < 5 && i + run < n && text[i + run] == quote) ++run;
-          i += run - 1;
-          column += static_cast<int>(run) - 1;
-          in = In::value;
-        }
-        break;
-      }
-    }
+// toml++'s description of a parse error, which quotes keys and words of the
+// file whole: each quoted part cut to a few words and escaped.
+std::string BoundedDescription(std::string_view description) {
+  std::string bounded;
+  bool quoted = false;
+  while (true) {
+    const std::size_t quote = description.find('\'');
+    const std::string_view part = description.substr(0, quote);
+    // toml++'s own words run to a line at most; anything longer is the file's.
+    bool cut = false;
+    bounded += EscapedInput(part, quoted || part.size() > 200 ? kQuotedCharacters : part.size(), cut);
+    if (cut) bounded += "\u2026";
+    if (quote == std::string_view::npos) break;
+    bounded += '\'';
+    description.remove_prefix(quote + 1);
+    quoted = !quoted;
+  }
+  return bounded;
+}
+
+// A parse error of the first pass as this reader reports it. toml++ counts
+// columns in characters, so in the placeholder text they are bytes of text:
+// the column is given in characters of text, and an error on a placeholder
+// is named as the character beyond ASCII it stands for.
+std::string PlaceholderParseError(const toml::parse_error& error, const std::string& text, const std::string& name) {
+  const toml::source_position at = error.source().begin;
+  if (at.line == 0) return name + ": " + BoundedDescription(error.description());
+  const int line = static_cast<int>(at.line), byteColumn = static_cast<int>(at.column);
+  const std::string where =
+      name + ":" + std::to_string(line) + ":" + std::to_string(CharacterColumn(text, line, byteColumn)) + ": ";
+  if (BeyondAsciiAt(text, line, byteColumn))
+    return where + "a character beyond ASCII outside a string or a comment (TOML allows them only there)";
+  return where + BoundedDescription(error.description());
+}
+
+// The text parsed in the two passes of TomlTextGuard.h.
+std::optional<std::string> ParseRunToml(const std::string& text, const std::string& name, toml::table& root) {
+  try {
+    const toml::table checked = toml::parse(AsciiPlaceholders(text), name);
+  } catch (const toml::parse_error& error) {
+    return PlaceholderParseError(error, text, name);
+  }
+  const std::string escaped = EscapeAfterLineEndingBackslashes(text);
+  try {
+    root = toml::parse(escaped, name);
+  } catch (const toml::parse_error& error) {
+    return Where(name, error.source()) + ": " + BoundedDescription(error.description());
   }
   return std::nullopt;
 }
@@ -685,15 +681,16 @@ std::optional<std::string> NonAsciiOutsideStrings(const std::string& text, const
 
 RunFileResult ReadRunText(const std::string& text, const std::string& name, const std::string& folder) {
   RunFileResult result;
-  if (auto error = NonAsciiOutsideStrings(text, name)) {
+  toml::table root;
+  // A byte order mark, as some editors write before UTF-8, is no part of
+  // the first line's columns.
+  const bool marked = text.compare(0, 3, "\xef\xbb\xbf") == 0;
+  if (auto error = ParseRunToml(marked ? text.substr(3) : text, name, root)) {
     result.error = std::move(*error);
     return result;
   }
   try {
-    const toml::table root = toml::parse(text, name);
     result.description = Reader(root, name, folder).Read();
-  } catch (const toml::parse_error& error) {
-    result.error = Where(name, error.source()) + ": " + std::string(error.description());
   } catch (const RunFileError& error) {
     result.error = error.text;
   }

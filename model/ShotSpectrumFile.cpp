@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/QuotedInput.h"
+
 namespace {
 
 constexpr int kLargestSampleCount = 1 << 22;
@@ -74,7 +76,7 @@ std::optional<std::string> ReadShotSpectrum(std::istream& in, const std::string&
     std::istringstream words(line);
     std::string hash, key;
     words >> hash >> key;
-    if (hash != "#" || key != word) return "expected \"# " + word + " ...\", found \"" + line.substr(0, 60) + "\"";
+    if (hash != "#" || key != word) return "expected \"# " + word + " ...\", found " + QuotedInput(line);
     std::string rest;
     std::getline(words, rest);
     line = rest;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
 
 TEST(SixDigits, ComparesAsTheFileKeepsTheValue) {
   struct Case {
@@ -33,6 +34,11 @@ TEST(SixDigits, ComparesAsTheFileKeepsTheValue) {
       {0.0, kNaN, false},
       {std::numeric_limits<double>::denorm_min(), 4.94066e-324, true},
       {DBL_MAX, 1.79769e308, true},
+      // Below DBL_MIN the text read back is the double nearest to it: the
+      // file says 1e-318 of 202403 times the smallest double, and reading
+      // that gives 202402 times it, whose six digits are 9.99999e-319.
+      {202403 * kSmallest, 202402 * kSmallest, true},
+      {202403 * kSmallest, 202404 * kSmallest, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SameToSixDigits(c.written, c.readBack), c.same) << SixDigitText(c.written) << " / " << SixDigitText(c.readBack);

@@ -123,6 +123,9 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
       {"samples = 1024", "samples = \"1024\"", "run.toml:14:11: [grid] samples: expected a power of two from 16 "
                                                "to 2^22, found \"1024\""},
       {"samples = 1024", "samples = 1024.0", "[grid] samples: expected a power of two"},
+      {"betas_psk_per_km = [-20, 0.1]", "betas_psk_per_km = []",
+       "run.toml:9:20: [fibre] betas_psk_per_km: expected a list of numbers beta2, beta3, ... in ps^k/km, found "
+       "an empty list"},
       {"betas_psk_per_km = [-20, 0.1]", "betas_psk_per_km = [-20, \"x\"]",
        "run.toml:9:20: [fibre] betas_psk_per_km: expected a list of numbers beta2, beta3, ... in ps^k/km, found "
        "\"x\" in it"},
@@ -199,6 +202,94 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
       << method.error;
 }
 
+// toml++ 3.3 reaches a point it marks unreachable when it asks whether some
+// characters beyond ASCII (Greek, Cyrillic, ...) are white space: outside
+// strings, and inside a multi-line string right after a line-ending
+// backslash. The refused cases and the first three read ones each went
+// there before; the sanitizer build stops on it.
+TEST(RunFile, ReadsCharactersBeyondAsciiWhereTomlAllowsThemAndRefusesThemElsewhere) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* error;  // a part of the error; nullptr: read, [output] table as given
+    const char* table;
+  };
+  const Case cases[] = {
+      // An apostrophe or a quote after a number starts no string.
+      {"wavelength_nm = 1550", "wavelength_nm = 1'\u039c", "run.toml:5:18: ", nullptr},
+      {"wavelength_nm = 1550", "wavelength_nm = 1\"\u039c\"", "run.toml:5:18: ", nullptr},
+      {"wavelength_nm = 1550", "wavelength_nm = \u039c",
+       "run.toml:5:17: a character beyond ASCII outside a string or a comment", nullptr},
+      {"wavelength_nm = 1550", "wavelength_nm = 1550\n\u0416 = 1", "run.toml:6:1: a character beyond ASCII", nullptr},
+      {"traces = 11", "traces = 11\ntable = \"a\" \"\u039c\"", "run.toml:19:", nullptr},
+      // The column counts characters.
+      {"traces = 11", "traces = 11\ntable = \"\u039c\u039c\" \u039c", "run.toml:19:14: a character beyond ASCII",
+       nullptr},
+      // After a line-ending backslash the blanks and line breaks go and the
+      // next character stays; U+00A0 is no white space in TOML.
+      {"traces = 11", "traces = 11\ntable = \"\"\"x\\\n\u039cy\"\"\"", nullptr, "x\u039cy"},
+      {"traces = 11", "traces = 11\ntable = \"\"\"x\\  \r\n\n  \u3001y\"\"\"", nullptr, "x\u3001y"},
+      {"traces = 11", "traces = 11\ntable = \"\"\"x\\\n\u00a0y\"\"\"", nullptr, "x\u00a0y"},
+      {"traces = 11", "traces = 11\ntable = \"\"\"x\\\n\U0001f600\"\"\"", nullptr, "x\U0001f600"},
+      {"traces = 11", "traces = 11\ntable = \"\"\"\\\\\n\u039c\"\"\"", nullptr, "\\\n\u039c"},
+      {"traces = 11", "traces = 11\ntable = \"\"\"x\\\n\xce\"\"\"", "run.toml:", nullptr},
+      // Strings of both kinds and forms, and comments, take them.
+      {"traces = 11", "traces = 11 # it's \u039c \"\ntable = '\u039c'", nullptr, "\u039c"},
+      {"traces = 11", "traces = 11\ntable = '''\u039c''\u0416'''", nullptr, "\u039c''\u0416"},
+      {"traces = 11", "traces = 11\ntable = \"\\\"\u039c\"", nullptr, "\"\u039c"},
+      // A byte order mark before the first line.
+      {"[pulse]", "\xef\xbb\xbf[pulse]", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const RunFileResult result = Read(Replaced(c.from, c.to));
+    if (c.error != nullptr) {
+      EXPECT_FALSE(result.description) << c.to;
+      EXPECT_NE(result.error.find(c.error), std::string::npos) << c.to << "\n  gave: " << result.error;
+    } else {
+      ASSERT_TRUE(result.description) << c.to << "\n  gave: " << result.error;
+      EXPECT_EQ(result.description->output.table, c.table) << c.to;
+    }
+  }
+}
+
+// A message quotes at most about forty characters of what it was given,
+// escaped: never a line of megabytes, never a byte a terminal would obey.
+void ExpectShortAndPrintable(const std::string& error, const std::string& expected) {
+  EXPECT_NE(error.find(expected), std::string::npos) << expected << "\n  gave: " << error.substr(0, 400);
+  EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+  for (const char c : error) ASSERT_GE(static_cast<unsigned char>(c), 0x20) << error.substr(0, 400);
+}
+
+TEST(RunFile, QuotesAtMostFortyCharactersOfTheFileEscaped) {
+  const std::string word(100000, 'w');
+  const std::string cut = "\"" + std::string(40, 'w') + "\u2026\"";
+  struct Case {
+    std::string from, to, expected;
+  };
+  const Case cases[] = {
+      {"shape = \"sech\"", "shape = \"" + word + "\"", "[pulse] shape: expected one of sech, gaussian, "
+                                                     "super-gaussian, file, spectrum, found " + cut},
+      {"samples = 1024", "samples = \"" + word + "\"", "found " + cut},
+      {"fwhm_fs = 176.27", "\"" + word + "\" = 1", "[pulse] unknown key " + cut},
+      {"[grid]", "[\"" + word + "\"]", "unknown section or key " + cut},
+      {"shape = \"sech\"", "shape = \"\\u001b]0;title\\u0007\"", "found \"\\x1b]0;title\\x07\""},
+      {"traces = 11", "traces = 11\ntable = \"" + word + "\"",
+       "[output] table: expected the name of the results table file, found " + cut + ", 100000 bytes long"},
+      {"betas_psk_per_km = [-20, 0.1]", "dispersion_file = \"" + word + "\"", "found " + cut},
+      // A name that could be a path, but longer than any one would type.
+      {"betas_psk_per_km = [-20, 0.1]", "dispersion_file = \"" + word.substr(0, 1000) + "\"",
+       "[fibre] dispersion_file: ./" + std::string(38, 'w') + "\u2026: cannot be opened"},
+      // toml++'s own messages quote keys (up to its buffer's 512 bytes).
+      {"[grid]", "[\"" + word + "\"]\n[\"" + word + "\"]\n[grid]",
+       "cannot redefine existing table '\"" + std::string(39, 'w') + "\u2026"},
+  };
+  for (const Case& c : cases) {
+    const RunFileResult result = Read(Replaced(c.from, c.to));
+    EXPECT_FALSE(result.description);
+    ExpectShortAndPrintable(result.error, c.expected);
+  }
+}
+
 class RunFileTables : public ::testing::Test {
  protected:
   void SetUp() override { m_folder = MakeUniqueFolder("zova-run-file"); }
@@ -234,6 +325,42 @@ TEST_F(RunFileTables, ReadsATableBesideTheRunFileAndRefusesABadOne) {
     EXPECT_NE(result.error.find("[fibre] dispersion_file: "), std::string::npos) << result.error;
     EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.to << "\n  gave: " << result.error;
   }
+  // One line of column names before the first row, as spreadsheets and
+  // instruments export a table, is skipped; text anywhere else is an error.
+  struct HeaderCase {
+    std::string table;
+    const char* error;  // nullptr: read, 4 rows from 1500 nm
+  };
+  const HeaderCase headers[] = {
+      {"wavelength_nm,D\n1500,15\n1550,17\n1600,19\n1650,21\n", nullptr},
+      {"\xef\xbb\xbf\"Wavelength (nm)\",\"D (ps/(nm km))\"\r\n1500,15\r\n1550,17\r\n1600,19\r\n1650,21\r\n", nullptr},
+      {"# fibre X\n\nlambda\tD\n1500 15\n1550 17\n1600 19\n1650 21\n", nullptr},
+      {"lambda D\nnm ps/(nm*km)\n1500 15\n1550 17\n1600 19\n1650 21\n", "d.txt:2: \"nm\" is not a number"},
+      {"1500 15\nlambda D\n1550 17\n1600 19\n1650 21\n", "d.txt:2: \"lambda\" is not a number"},
+      {"1500 1x5\n1550 17\n1600 19\n1650 21\n", "d.txt:1: \"1x5\" is not a number"},
+      {"lambda D\n", "found 0 (line 1 was taken for a line of column names)"},
+  };
+  for (const HeaderCase& c : headers) {
+    const RunFileResult result = WithTable(c.table);
+    if (c.error != nullptr) {
+      EXPECT_NE(result.error.find(c.error), std::string::npos) << c.table << "\n  gave: " << result.error;
+    } else {
+      ASSERT_TRUE(result.description) << c.table << "\n  gave: " << result.error;
+      ASSERT_EQ(result.description->fibre.dispersionTable.rows.size(), 4u) << c.table;
+      EXPECT_EQ(result.description->fibre.dispersionTable.rows[0][0], 1500) << c.table;
+    }
+  }
+
+  // Messages quote a few words of the table, escaped, whatever it holds.
+  const std::string word(100000, 'w');
+  const std::string environment("HOME=/root\0PATH=/bin\0\x1b[2J", 26);
+  const std::pair<std::string, std::string> hostile[] = {
+      {"1500 15\n" + word + "\n", "d.txt:2: \"" + std::string(40, 'w') + "\u2026\" is not a number"},
+      {"1500 15\n1550 " + environment + "\n", "d.txt:2: \"HOME=/root\\x00PATH=/bin\\x00\\x1b[2J\\x00\" is not a number"},
+      {"1500 15\n1550 \xff\xfe\n", "d.txt:2: \"\\xff\\xfe\" is not a number"},
+  };
+  for (const auto& [table, expected] : hostile) ExpectShortAndPrintable(WithTable(table).error, expected);
+
   fs::remove(m_folder / "d.txt");
   const RunFileResult missing =
       Read(Replaced("betas_psk_per_km = [-20, 0.1]", "dispersion_file = \"d.txt\""), m_folder.string());
