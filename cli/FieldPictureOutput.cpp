@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "cli/ModelResultsFile.h"
 #include "cli/PictureOutput.h"
 #include "common/QuotedInput.h"
 #include "processing/Wavelength.h"
 #include "solver/RealFormat.h"
+#include "model/SpectralDensity.h"
 #include "render/FieldPictures.h"
 
 namespace {
@@ -37,10 +40,13 @@ FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bo
   if (spectral) {
     for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(WavelengthNm(traces.carrier, traces.omega[k]));
     intensities(traces.spectra, picture.traces);
+    if (view.perWavelength)
+      for (std::vector<double>& row : picture.traces)
+        for (std::size_t k = 0; k < n; ++k) row[k] *= PerWavelengthFactor(picture.abscissa[k]);
     picture.viewFrom = view.lambdaFrom;
     picture.viewTo = view.lambdaTo;
     picture.abscissaTitle = "Wavelength (nm)";
-    picture.valueTitle = "Spectral density (dB)";
+    picture.valueTitle = view.perWavelength ? "Spectral density per nm (dB)" : "Spectral density (dB)";
   } else {
     picture.abscissa.assign(traces.time, traces.time + n);
     intensities(traces.fields, picture.traces);
@@ -50,6 +56,19 @@ FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bo
     picture.valueTitle = map ? "Intensity (dB)" : "Power (W)";
   }
   return picture;
+}
+
+// The maps' colours and ticks: the ones asked for, else the kind's own
+// (pair: the side-by-side figure's inferno and round ticks).
+FieldMapStyle StyleOf(const FieldPictureView& view, bool pair, const PictureScale& scaled) {
+  FieldMapStyle style;
+  style.colourMap = view.colourMap.value_or(pair ? ColourMap::inferno : ColourMap::whiteRed);
+  style.roundTicks = view.roundTicks.value_or(pair);
+  // A larger picture than the window's samples its map finer, except in the
+  // first style, whose files keep their bytes.
+  const bool firstStyle = style.colourMap == ColourMap::whiteRed && !style.roundTicks;
+  style.pixelRatio = firstStyle ? 1.0 : scaled.scale;
+  return style;
 }
 
 }  // namespace
@@ -70,10 +89,92 @@ std::optional<std::string> ParseTicks(const std::string& text, FieldPictureView&
 
 namespace {
 
+constexpr const char* kSpectrogram = "spectrogram";
+
+bool IsSpectrogramKind(const std::string& kind) { return kind.rfind(kSpectrogram, 0) == 0; }
+
+std::string Real(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+// The spectrogram's rows to draw: those within the delay view, or those where
+// the light is above the floor, widened by a quarter on each side.
+std::vector<std::size_t> RowsInView(const Spectrogram& s, const FieldPictureView& view, double peak) {
+  std::vector<std::size_t> rows;
+  if (view.delayTo > view.delayFrom) {
+    for (std::size_t j = 0; j < s.delay.size(); ++j)
+      if (s.delay[j] >= view.delayFrom && s.delay[j] <= view.delayTo) rows.push_back(j);
+    return rows;
+  }
+  const double floor = peak * std::pow(10.0, -view.decibelRange / 10);
+  std::size_t first = s.delay.size(), last = 0;
+  for (std::size_t j = 0; j < s.delay.size(); ++j)
+    for (std::size_t m = 0; m < s.Columns(); ++m)
+      if (s.Row(j)[m] > floor) {
+        first = std::min(first, j);
+        last = std::max(last, j);
+        break;
+      }
+  if (first > last) {
+    first = 0;
+    last = s.delay.size() - 1;
+  }
+  const std::size_t margin = (last - first) / 4 + 1;
+  first = first > margin ? first - margin : 0;
+  last = std::min(s.delay.size() - 1, last + margin);
+  for (std::size_t j = first; j <= last; ++j) rows.push_back(j);
+  return rows;
+}
+
 }  // namespace
+
+std::optional<std::string> ParseSpectralDensity(const std::string& text, FieldPictureView& view) {
+  if (text != "frequency" && text != "wavelength")
+    return "--spectral-density \"" + text + "\": expected frequency or wavelength";
+  view.perWavelength = text == "wavelength";
+  view.perWavelengthGiven = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseSpectrogramGate(const std::string& text, FieldPictureView& view) {
+  view.gateGiven = true;
+  if (text == "input") {
+    view.gate = SpectrogramGate{};
+    return std::nullopt;
+  }
+  const auto fwhm = ParseReal(text);
+  if (!fwhm || !std::isfinite(*fwhm) || !(*fwhm > 0))
+    return "--spectrogram-gate \"" + text + "\": expected input (the input pulse) or a Gaussian gate's FWHM in fs, e.g. 30";
+  view.gate = SpectrogramGate{SpectrogramGateKind::gaussian, *fwhm * 1e-3};
+  return std::nullopt;
+}
+
+void ResolveFieldView(FieldPictureView& view, bool perWavelength, const SpectrogramGate& gate) {
+  if (!view.perWavelengthGiven) view.perWavelength = perWavelength;
+  if (!view.gateGiven) view.gate = gate;
+}
+
+int NearestTrace(const std::vector<double>& distances, double z) {
+  if (z == kAtTheEnd) return std::max(static_cast<int>(distances.size()) - 1, 0);
+  int nearest = 0;
+  for (std::size_t r = 0; r < distances.size(); ++r)
+    if (std::abs(distances[r] - z) < std::abs(distances[static_cast<std::size_t>(nearest)] - z))
+      nearest = static_cast<int>(r);
+  return nearest;
+}
+
+std::optional<std::string> NearestTraceNote(const std::string& what, const std::vector<double>& distances, double z) {
+  if (distances.empty() || z == kAtTheEnd) return std::nullopt;
+  const double at = distances[static_cast<std::size_t>(NearestTrace(distances, z))];
+  if (std::abs(at - z) <= 1e-9 * std::max(std::abs(distances.back()), 1e-300)) return std::nullopt;
+  return what + ": no trace was saved at " + Real(z) + " m; taken at the nearest saved distance, " + Real(at) + " m";
+}
 
 bool IsFieldPictureRequest(const std::string& text) {
   const std::string kind = text.substr(0, text.find('='));
+  if (IsSpectrogramKind(kind)) return true;
   for (const KindName& k : kKinds)
     if (kind == k.name) return true;
   return false;
@@ -84,6 +185,17 @@ std::optional<std::string> ParseFieldPictureRequest(const std::string& text, Fie
   const std::string kind = text.substr(0, equals);
   for (const KindName& k : kKinds)
     if (kind == k.name) request.kind = k.kind;
+  if (IsSpectrogramKind(kind)) {
+    request.kind = FieldPictureKind::spectrogram;
+    const bool at = kind.size() > std::strlen(kSpectrogram) + 1 && kind[std::strlen(kSpectrogram)] == '@';
+    const std::string where = at ? kind.substr(std::strlen(kSpectrogram) + 1) : std::string();
+    // "end": the last saved distance, the output.
+    const auto z = where == "end" ? std::optional<double>(kAtTheEnd) : at ? ParseReal(where) : std::nullopt;
+    if (!z || (*z != kAtTheEnd && (!std::isfinite(*z) || *z < 0)))
+      return "--plot " + QuotedInput(text) +
+             ": expected spectrogram@Z=FILE with Z a distance in m, 0 or above, or end, e.g. spectrogram@0.15=sg.png";
+    request.distance = *z;
+  }
   request.file = equals == std::string::npos ? std::string() : text.substr(equals + 1);
   if (request.file.empty()) return "--plot " + QuotedInput(text) + ": expected " + kind + "=FILE.png, .svg or .pdf";
   if (!PictureFormatOf(request.file))
@@ -103,8 +215,54 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
   return std::nullopt;
 }
 
+namespace {
+
+std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& request, const RunFields& traces,
+                                                   const FieldPictureView& view, int width, int height) {
+  if (traces.TraceCount() == 0 || traces.fields.size() != static_cast<std::size_t>(traces.TraceCount()))
+    return request.file + ": the run kept no complex fields to make a spectrogram of";
+  const int trace = NearestTrace(traces.distances, request.distance);
+  Spectrogram s;
+  if (const auto error = MakeSpectrogram(traces.fields[static_cast<std::size_t>(trace)], traces.fields.front(),
+                                         view.gate, traces.samples, traces.dT, traces.time, traces.omega, s))
+    return request.file + ": no spectrogram: " + *error;
+  FieldPicture picture;
+  std::vector<double> factor(s.Columns(), 1.0);
+  for (std::size_t m = 0; m < s.Columns(); ++m) {
+    picture.abscissa.push_back(WavelengthNm(traces.carrier, s.omega[m]));
+    if (view.perWavelength) factor[m] = PerWavelengthFactor(picture.abscissa.back());
+  }
+  double peak = 0.0;
+  for (std::size_t j = 0; j < s.delay.size(); ++j)
+    for (std::size_t m = 0; m < s.Columns(); ++m)
+      if (std::isfinite(factor[m])) peak = std::max(peak, s.Row(j)[m] * factor[m]);
+  // The rows where the light is, found in the spectrogram as computed.
+  const double computedPeak = s.values.empty() ? 0.0 : *std::max_element(s.values.begin(), s.values.end());
+  for (const std::size_t j : RowsInView(s, view, computedPeak)) {
+    picture.distances.push_back(s.delay[j]);
+    std::vector<double>& row = picture.traces.emplace_back(s.Columns());
+    for (std::size_t m = 0; m < s.Columns(); ++m) row[m] = s.Row(j)[m] * factor[m];
+  }
+  picture.peak = peak;
+  picture.decibelRange = view.decibelRange;
+  picture.viewFrom = view.lambdaFrom;
+  picture.viewTo = view.lambdaTo;
+  picture.abscissaTitle = "Wavelength (nm)";
+  picture.ordinateTitle = "Delay (ps)";
+  picture.valueTitle = "Spectrogram at " + Real(traces.distances[static_cast<std::size_t>(trace)]) + " m" +
+                       (view.perWavelength ? ", per nm" : "");
+  const PictureScale scaled = ScaleForPicture(width, height);
+  const FieldMapStyle style = StyleOf(view, false, scaled);
+  return WritePaintedPicture(request.file, scaled, width, height, Rgb{255, 255, 255},
+                             [&](Canvas& canvas) { PaintFieldMap(canvas, picture, style); });
+}
+
+}  // namespace
+
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
                                              const FieldPictureView& view, int width, int height, bool sizeGiven) {
+  if (request.kind == FieldPictureKind::spectrogram)
+    return WriteSpectrogramPicture(request, traces, view, width, height);
   const bool pair = request.kind == FieldPictureKind::spectrumAndPulseMaps;
   const bool spectral =
       request.kind == FieldPictureKind::spectrumMap || request.kind == FieldPictureKind::outputSpectrum;
@@ -113,14 +271,8 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
     width = kMapPairWidth;
     height = kMapPairHeight;
   }
-  FieldMapStyle style;
-  style.colourMap = view.colourMap.value_or(pair ? ColourMap::inferno : ColourMap::whiteRed);
-  style.roundTicks = view.roundTicks.value_or(pair);
   const PictureScale scaled = ScaleForPicture(width, height);
-  // A larger picture than the window's samples its map finer, except in the
-  // first style, whose files keep their bytes.
-  const bool firstStyle = style.colourMap == ColourMap::whiteRed && !style.roundTicks;
-  style.pixelRatio = firstStyle ? 1.0 : scaled.scale;
+  const FieldMapStyle style = StyleOf(view, pair, scaled);
   const FieldPicture picture = PictureOf(traces, view, pair || spectral, map);
   const FieldPicture pulse = pair ? PictureOf(traces, view, false, true) : FieldPicture{};
   return WritePaintedPicture(request.file, scaled, width, height, Rgb{255, 255, 255}, [&](Canvas& canvas) {

@@ -7,25 +7,39 @@
 //   output-pulse=FILE     the output's intensity (W) over delay
 //   spectrum-and-pulse-maps=FILE  the two maps side by side, as the field's
 //                         papers print a supercontinuum
+//   spectrogram@Z=FILE    the spectrogram at distance Z (m; the saved trace
+//                         nearest it; end: the output) in dB over wavelength and delay
 // with --db-range (the floor), --lambda-range A:B (nm), --delay-range A:B (ps),
-// --colour-map NAME and --ticks round|quarters.
+// --colour-map NAME, --ticks round|quarters, --spectral-density (per unit
+// frequency or wavelength) and --spectrogram-gate.
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run/RunFields.h"
+#include "model/Spectrogram.h"
 #include "render/ColourMap.h"
 
-enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse, spectrumAndPulseMaps };
+enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse, spectrumAndPulseMaps, spectrogram };
 
 struct FieldPictureRequest {
   FieldPictureKind kind = FieldPictureKind::spectrumMap;
   std::string file;
+  double distance = 0.0;  // m: where the spectrogram is asked for; kAtTheEnd: the output
 };
+inline constexpr double kAtTheEnd = std::numeric_limits<double>::infinity();
 
 struct FieldPictureView {
   double decibelRange = 40.0;
   double lambdaFrom = 0.0, lambdaTo = 0.0;  // nm; equal: where the light is
   double delayFrom = 0.0, delayTo = 0.0;    // ps
+  // The spectra per unit wavelength (|A~|^2 c / lambda^2) instead of per unit
+  // frequency, and the spectrograms' gate; each the command line's when
+  // given there, else the run's (ResolveFieldView).
+  bool perWavelength = false;
+  SpectrogramGate gate;
+  bool perWavelengthGiven = false, gateGiven = false;
   // Unset: the kind's own. spectrum-and-pulse-maps, new, is drawn in inferno
   // with round ticks; the others as they always were (white-red, labels at
   // the quarters), so that files made before keep their bytes.
@@ -36,6 +50,17 @@ struct FieldPictureView {
 // The side-by-side figure's size when --size is not given: two plot windows'.
 inline constexpr int kMapPairWidth = 1170;
 inline constexpr int kMapPairHeight = 465;
+
+// --spectral-density frequency|wavelength; --spectrogram-gate input|FWHM_FS.
+std::optional<std::string> ParseSpectralDensity(const std::string& text, FieldPictureView& view);
+std::optional<std::string> ParseSpectrogramGate(const std::string& text, FieldPictureView& view);
+// Takes the run's choices where the command line gave none.
+void ResolveFieldView(FieldPictureView& view, bool perWavelength, const SpectrogramGate& gate);
+
+// The saved trace nearest distance z (m), and the note that says so when it
+// is not at z itself (what: "--plot spectrogram@0.1", for the note).
+int NearestTrace(const std::vector<double>& distances, double z);
+std::optional<std::string> NearestTraceNote(const std::string& what, const std::vector<double>& distances, double z);
 
 // Whether "KIND=FILE" names one of the kinds above.
 bool IsFieldPictureRequest(const std::string& text);

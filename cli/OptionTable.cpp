@@ -29,7 +29,8 @@ std::vector<OptionDescription> MakeOptions() {
        "waterfall, surface, animated (its output trace); domains: time, freq, with -db appended for decibels, "
        "e.g. --plot waterfall-time=wf.png. A run file's run, or --from its results file, also draws "
        "spectrum-map, pulse-map, output-spectrum, output-pulse and spectrum-and-pulse-maps (the two maps side by "
-       "side, 1170x465 unless --size is given) (KIND=FILE).",
+       "side, 1170x465 unless --size is given) (KIND=FILE), and spectrogram@Z=FILE, the spectrogram at the saved "
+       "distance nearest Z m (end: the output).",
        kBothRoutes},
       {{"size"},
        "WxH",
@@ -68,6 +69,18 @@ std::vector<OptionDescription> MakeOptions() {
        kBothRoutes},
       {{"lambda-range"}, "A:B", "The wavelength view of the pictures over wavelength, in nm.", kBothRoutes},
       {{"delay-range"}, "A:B", "The delay view of the pictures over delay, in ps.", kBothRoutes},
+      // The spectra per unit wavelength and the spectrograms' gate.
+      {{"spectral-density"},
+       "PER",
+       "The spectra of the pictures over wavelength, and of a run file's results file, per unit frequency "
+       "(frequency) or per unit wavelength (wavelength: |A~|^2 c/lambda^2, by the Jacobian 2 pi c/lambda^2); "
+       "default: the run file's spectral_density, else frequency.",
+       kBothRoutes},
+      {{"spectrogram-gate"},
+       "GATE",
+       "The gate of the spectrograms: input (the input pulse, as in XFROG) or the intensity FWHM in fs of a "
+       "Gaussian, e.g. 30; default: the run file's spectrogram_gate, else input.",
+       kBothRoutes},
       {{"colour-map"},
        "NAME",
        "The colours of the maps in decibels (the -db surface pictures and the maps over wavelength and delay) and "

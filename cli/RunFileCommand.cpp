@@ -140,7 +140,7 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   if (options.allowMissing && !options.combine) return "--allow-missing goes with --combine";
   for (const char* single :
        {"output", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range", "delay-range",
-        "colour-map", "ticks"})
+        "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
     if (line.Count(single) > 1) return std::string("--") + single + " given more than once";
   options.outputGiven = line.IsSet("output");
   options.output = line.Value("output");
@@ -155,6 +155,11 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParseViewRange("--delay-range", line.Value("delay-range"), options.view.delayFrom,
                                           options.view.delayTo))
       return *error;
+  // The spectra per unit wavelength and the spectrograms' gate.
+  if (line.IsSet("spectral-density"))
+    if (const auto error = ParseSpectralDensity(line.Value("spectral-density"), options.view)) return *error;
+  if (line.IsSet("spectrogram-gate"))
+    if (const auto error = ParseSpectrogramGate(line.Value("spectrogram-gate"), options.view)) return *error;
   if (line.IsSet("colour-map"))
     if (const auto error = ParseColourMap(line.Value("colour-map"), options.view)) return *error;
   if (line.IsSet("ticks"))
@@ -408,6 +413,11 @@ double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, boo
   double outputs = 0;
   if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
   if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
+  // The results file's further datasets, at their largest: the spectra per
+  // unit wavelength and the spectrograms.
+  if (resultsFile)
+    outputs += traces * samples * sizeof(double) +
+               static_cast<double>(run.output.spectrogramAt.size() * kLargestSpectrogramValues * sizeof(double));
   return kept + outputs;
 }
 
@@ -604,6 +614,10 @@ int RunFileCommand(const ModelOptions& options) {
     return kExitBadInput;
   }
   const RunDescription& run = *file.description;
+  // The spectra per unit wavelength and the spectrograms' gate: the command
+  // line's, else the run file's.
+  FieldPictureView view = options.view;
+  ResolveFieldView(view, run.output.perWavelength, run.output.spectrogramGate);
   // A pulse table the window cannot hold is a bad table, refused before the run.
   if (const auto error = PulseTableBeyondWindow(run)) {
     PrintError(*error);
@@ -869,13 +883,16 @@ int RunFileCommand(const ModelOptions& options) {
       return kExitBadInput;
     }
   }
-  for (const FieldPictureRequest& picture : fieldPictures)
-    if (const auto error =
-            WriteFieldPicture(picture, traces, options.view, options.pictureWidth, options.pictureHeight,
-                              options.pictureSizeGiven)) {
+  for (const FieldPictureRequest& picture : fieldPictures) {
+    if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
+      if (const auto note = NearestTraceNote("--plot " + picture.file, traces.distances, picture.distance))
+        PrintNote(*note);
+    if (const auto error = WriteFieldPicture(picture, traces, view, options.pictureWidth, options.pictureHeight,
+                                             options.pictureSizeGiven)) {
       PrintError(*error);
       return WriteFailureStatus();
     }
+  }
   if (resultsFile) {
     std::ostringstream text;
     if (fromStandardInput) {
@@ -884,7 +901,14 @@ int RunFileCommand(const ModelOptions& options) {
       std::ifstream in(runPath, std::ios::binary);
       text << in.rdbuf();
     }
-    if (const auto error = WriteModelResultsFile(tablePath, run, traces, text.str(),
+    // The results file holds the spectra per wavelength and the spectrograms as the view says.
+    RunDescription written = run;
+    written.output.perWavelength = view.perWavelength;
+    written.output.spectrogramGate = view.gate;
+    if (!options.quiet)
+      for (const double z : run.output.spectrogramAt)
+        if (const auto note = NearestTraceNote("[output] spectrogram_at_m", traces.distances, z)) PrintNote(*note);
+    if (const auto error = WriteModelResultsFile(tablePath, written, traces, text.str(),
                                                  QCoreApplication::applicationVersion().toStdString(), record)) {
       PrintError(*error);
       return WriteFailureStatus();

@@ -150,6 +150,14 @@ std::optional<std::string> ReadFieldView(const ParsedCommandLine& line, RunOptio
     if (auto error = ParseViewRange("--delay-range", line.Value("delay-range"), options.fieldView.delayFrom,
                                     options.fieldView.delayTo))
       return error;
+  // The spectra per unit wavelength and the spectrograms' gate.
+  for (const auto& [name, shown] :
+       {std::pair{"spectral-density", "--spectral-density"}, {"spectrogram-gate", "--spectrogram-gate"}})
+    if (auto error = OnceAtMost(line, name, shown)) return error;
+  if (line.IsSet("spectral-density"))
+    if (auto error = ParseSpectralDensity(line.Value("spectral-density"), options.fieldView)) return error;
+  if (line.IsSet("spectrogram-gate"))
+    if (auto error = ParseSpectrogramGate(line.Value("spectrogram-gate"), options.fieldView)) return error;
   if (!options.fieldPictures.empty() && options.results.from.empty())
     return "--plot " + options.fieldPictures.front().file +
            ": the pictures over wavelength and delay are drawn by a run file's run (zova-run RUN.toml) or "

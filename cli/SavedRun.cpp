@@ -99,13 +99,29 @@ int DrawSavedRun(const RunOptions& options) {
       PrintError(*error);
       return WriteFailureStatus();
     }
-  for (const FieldPictureRequest& picture : options.fieldPictures)
-    if (const auto error =
-            WriteFieldPicture(picture, run, options.fieldView, options.pictureWidth, options.pictureHeight,
-                              options.pictureSizeGiven)) {
+  // The spectra per unit wavelength and the spectrograms' gate: the command
+  // line's, else those the run wrote its file with.
+  FieldPictureView view = options.fieldView;
+  {
+    const ResultsParameter* density = data.Parameter("spectral_density");
+    const ResultsParameter* gateKind = data.Parameter("spectrogram_gate");
+    const ResultsParameter* gateFwhm = data.Parameter("spectrogram_gate_fwhm");
+    SpectrogramGate gate;
+    if (gateKind != nullptr && gateKind->text == "gaussian" && gateFwhm != nullptr &&
+        gateFwhm->kind == ResultsParameter::Kind::real && gateFwhm->real > 0)
+      gate = {SpectrogramGateKind::gaussian, gateFwhm->real};
+    ResolveFieldView(view, density != nullptr && density->text == "wavelength", gate);
+  }
+  for (const FieldPictureRequest& picture : options.fieldPictures) {
+    if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
+      if (const auto note = NearestTraceNote("--plot " + picture.file, run.distances, picture.distance))
+        PrintNote(*note);
+    if (const auto error = WriteFieldPicture(picture, run, view, options.pictureWidth, options.pictureHeight,
+                                             options.pictureSizeGiven)) {
       PrintError(*error);
       return WriteFailureStatus();
     }
+  }
   for (const PlotRequest& picture : options.plots)
     if (const auto error = WritePlotPicture(picture, store, pulseWidth, options.pictureWidth, options.pictureHeight)) {
       PrintError(*error);

@@ -31,6 +31,13 @@ std::optional<ManualPicture> ParseManualPictureName(const std::string& fileName)
   else if (stem == "advanced-options") picture.subject = ManualPicture::Subject::advancedOptions;
   else if (stem == "plot-window") picture.subject = ManualPicture::Subject::plotWindow;
   if (picture.subject != ManualPicture::Subject::plot) return picture;
+  const std::string spectrogram = "-spectrogram";
+  if (stem.size() > spectrogram.size() &&
+      stem.compare(stem.size() - spectrogram.size(), spectrogram.size(), spectrogram) == 0) {
+    picture.subject = ManualPicture::Subject::spectrogram;
+    picture.run = stem.substr(0, stem.size() - spectrogram.size());
+    return picture;
+  }
 
   const std::string zoomed = "-zoomed";
   if (stem.size() > zoomed.size() && stem.compare(stem.size() - zoomed.size(), zoomed.size(), zoomed) == 0) {

@@ -15,6 +15,9 @@
 //   RUN-KIND-DOMAIN-zoomed.png  the same after "Tools / Zoom" and a drag
 //                            across the part of the abscissa where the pulse
 //                            (any trace) rises above 1 % of the peak
+//   RUN-spectrogram.png      the spectrogram at the end of the fibre of the run
+//                            file examples/RUN.toml, as zova-run --plot
+//                            spectrogram@end draws it (the tool runs zova-run)
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +28,9 @@ inline constexpr const char* kManualPictureFolder = "pictures";
 inline constexpr const char* kStartValuesRun = "start";
 
 struct ManualPicture {
-  enum class Subject { solverWindow, advancedOptions, plotWindow, plot };
+  enum class Subject { solverWindow, advancedOptions, plotWindow, plot, spectrogram };
   Subject subject = Subject::plot;
-  std::string run;  // plots: "start" or an example's file name without ".zov"
+  std::string run;  // plots: "start" or an example's file name without ".zov"; a spectrogram's without ".toml"
   PlotKind kind = plotWaterfall;
   PlotDomain domain = domainTime;
   bool zoomed = false;

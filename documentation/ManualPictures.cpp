@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QuietPlatformNotes);
   QApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: zova-manual-pictures MANUAL.html EXAMPLES_FOLDER OUTPUT_FOLDER\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: zova-manual-pictures MANUAL.html EXAMPLES_FOLDER OUTPUT_FOLDER [ZOVA_RUN]\n");
     return 2;
   }
   const std::filesystem::path manualPath = std::filesystem::absolute(argv[1]);
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
 
   // Which pictures, grouped by run; the start values first, as the program opens.
   std::vector<std::string> runs{kStartValuesRun};
+  std::vector<std::pair<std::string, std::string>> spectrograms;  // run file, picture
   const std::string prefix = std::string(kManualPictureFolder) + "/";
   for (const std::string& source : ImageSources(html)) {
     const std::string fileName = source.rfind(prefix, 0) == 0 ? source.substr(prefix.size()) : std::string();
@@ -230,11 +232,35 @@ int main(int argc, char** argv) {
         }
         job.plots.insert({{picture->run, picture->kind, picture->domain}, {fileName, picture->zoomed}});
         if (std::find(runs.begin(), runs.end(), picture->run) == runs.end()) runs.push_back(picture->run);
+        break;      case ManualPicture::Subject::spectrogram:
+        if (!std::filesystem::is_regular_file(examples / (picture->run + ".toml"))) {
+          Fail(job, source + ": no example " + (examples / (picture->run + ".toml")).string());
+          continue;
+        }
+        spectrograms.push_back({picture->run, fileName});
         break;
     }
   }
   if (job.failures > 0) return 1;
   std::filesystem::create_directories(job.outputFolder);
+
+  // The general model's pictures come from zova-run itself, run on the
+  // example (no shell: the names are arguments).
+  for (const auto& [run, name] : spectrograms) {
+    if (argc != 5) {
+      Fail(job, name + ": the spectrograms are drawn by zova-run, which was not named");
+      continue;
+    }
+    QProcess zovaRun;
+    zovaRun.setProcessChannelMode(QProcess::ForwardedChannels);
+    zovaRun.start(QString::fromLocal8Bit(argv[4]),
+                  {QString::fromStdString((examples / (run + ".toml")).string()), "--quiet", "--plot",
+                   QString::fromStdString("spectrogram@end=" + job.outputFolder + "/" + name)});
+    if (!zovaRun.waitForFinished(-1) || zovaRun.exitStatus() != QProcess::NormalExit || zovaRun.exitCode() != 0)
+      Fail(job, name + ": zova-run failed on examples/" + run + ".toml");
+    else
+      job.written.insert(name);
+  }
 
   // A working folder of its own, so that no default.zov changes the start values.
   QTemporaryDir workingFolder;

@@ -3,6 +3,7 @@
 // computes in: time in ps, angular frequency in rad/ps (relative to the
 // carrier), distance in m, power in W, energy in W ps (pJ). The run file
 // (RunFile.h) fills it from a file whose keys carry their own units.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "common/PhysicalConstants.h"
 #include "processing/Wavelength.h"
+#include "model/Spectrogram.h"
 
 // A table of rows of numbers as read from a file, columns as named by the
 // key that gave it (see RunFile.h). Rows are in the file's order.
@@ -116,12 +118,21 @@ struct MethodDescription {
   int steps = 0;            // fixed steps (rk4ip, split-step)
 };
 
+// The most spectrograms a results file holds.
+inline constexpr std::size_t kMostSpectrograms = 20;
+
 struct OutputDescription {
   int traces = 101;               // recorded distances, z = 0 and the end included
   std::string table;              // the results table (the program's export layout); empty: none
   std::vector<std::string> pictures;  // "KIND-DOMAIN=FILE.png", as zova-run's --plot
   std::string coherence;          // an ensemble's |g12| table; empty: none
   std::string coherencePicture;   // the same as a PNG picture over wavelength; empty: none
+  // The spectrograms the results file holds (at the saved distances nearest
+  // these, m), the gate of every spectrogram of the run, and whether the
+  // spectra are also given per unit wavelength (pictures and results file).
+  std::vector<double> spectrogramAt;  // at most kMostSpectrograms
+  SpectrogramGate spectrogramGate;
+  bool perWavelength = false;
 };
 
 struct RunDescription {

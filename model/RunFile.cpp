@@ -37,7 +37,9 @@ const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
       {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs", "discretisation"}},
       {"nonlinearity", {"self_steepening", "shock_time_fs"}},
       {"grid", {"samples", "window_ps"}},
-      {"output", {"traces", "saves", "table", "pictures", "coherence", "coherence_picture"}},
+      {"output",
+       {"traces", "saves", "table", "pictures", "coherence", "coherence_picture", "spectrogram_at_m",
+        "spectrogram_gate", "spectrogram_gate_fwhm_fs", "spectral_density"}},
       {"noise", {"shot_noise", "seed", "shots"}},
       {"method", {"integrator", "tolerance", "min_step_m", "max_step_m", "steps"}},
   };
@@ -569,6 +571,35 @@ class Reader {
     run.output.coherence = output.FileName("coherence", "the name of the coherence table file").value_or("");
     run.output.coherencePicture =
         output.FileName("coherence_picture", "the name of the coherence picture file (PNG, SVG or PDF)").value_or("");
+    ReadSpectrogramKeys(output, run);
+  }
+
+  // The spectrograms the results file holds, their gate, and the density
+  // the spectra are given in beside the field (pictures and results file).
+  void ReadSpectrogramKeys(const Section& output, RunDescription& run) const {
+    if (const auto at = output.Numbers("spectrogram_at_m", "distances in m, 0 or above")) {
+      // Each spectrogram takes up to 32 MB while the file is written.
+      if (at->size() > kMostSpectrograms)
+        output.Fail("spectrogram_at_m", "expected at most " + std::to_string(kMostSpectrograms) + " distances, found " +
+                                            std::to_string(at->size()));
+      for (const double z : *at)
+        if (z < 0 || z > run.fibre.length * (1 + 1e-12))
+          output.Fail("spectrogram_at_m", "expected distances from 0 to the fibre's length (" +
+                                              Shown(toml::value<double>(run.fibre.length)) + " m), found " +
+                                              Shown(toml::value<double>(z)));
+      run.output.spectrogramAt = *at;
+    }
+    const std::string gate = output.Choice("spectrogram_gate", {"input", "gaussian"}).value_or("input");
+    const auto fwhm = output.Number("spectrogram_gate_fwhm_fs", "the gate's intensity FWHM in fs, above 0",
+                                    [](double v) { return v > 0; });
+    if (gate == "gaussian") {
+      if (!fwhm) output.Missing("spectrogram_gate_fwhm_fs", "the Gaussian gate's intensity FWHM in fs");
+      run.output.spectrogramGate = {SpectrogramGateKind::gaussian, *fwhm * 1e-3};
+    } else if (fwhm) {
+      output.Fail("spectrogram_gate_fwhm_fs", "goes with spectrogram_gate = \"gaussian\" (the input pulse is its own width)");
+    }
+    run.output.perWavelength =
+        output.Choice("spectral_density", {"frequency", "wavelength"}).value_or("frequency") == "wavelength";
   }
 
   void ReadNoise(RunDescription& run) const {

@@ -22,6 +22,7 @@ std::string Label(double value) {
 }
 
 double PeakOf(const FieldPicture& picture) {
+  if (picture.peak > 0) return picture.peak;
   double peak = 0.0;
   for (const auto& row : picture.traces)
     for (std::size_t k = 0; k < row.size() && k < picture.abscissa.size(); ++k)
@@ -89,7 +90,7 @@ void Frame(Canvas& canvas, const FieldArea& area, const FieldPicture& picture, d
     canvas.TextOut(area.left - 52, y - 7, Label(ordinateFrom + (ordinateTo - ordinateFrom) * i / 4));
   }
   canvas.TextOut((area.left + area.right) / 2 - 55, area.bottom + 28, picture.abscissaTitle);
-  canvas.TextOut(area.left, area.top - 24, distanceAxis ? "Distance (m)" : picture.valueTitle);
+  canvas.TextOut(area.left, area.top - 24, distanceAxis ? picture.ordinateTitle : picture.valueTitle);
 }
 
 }  // namespace

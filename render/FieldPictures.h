@@ -19,6 +19,8 @@ struct FieldPicture {
   double decibelRange = 40.0;                 // the floor below the peak
   std::string abscissaTitle;                  // "Wavelength (nm)", "Delay (ps)"
   std::string valueTitle;                     // the ordinate's (line pictures) or the bar's (maps)
+  std::string ordinateTitle = "Distance (m)";  // the map's rows: distances, or the delays of a spectrogram
+  double peak = 0.0;                          // the 0 dB level; 0: the peak of the traces given
 };
 
 // The view [from, to] of a picture: its own, or the abscissa's extent over
@@ -26,8 +28,8 @@ struct FieldPicture {
 // (so that the wings show) within the samples there are.
 void FieldView(const FieldPicture& picture, double& from, double& to);
 
-// The map: abscissa across, distance up, a colour bar at the right, in the
-// colours and with the ticks of style.
+// The map: abscissa across, distance (or delay) up, a colour bar at the
+// right, in the colours and with the ticks of style.
 void PaintFieldMap(Canvas& canvas, const FieldPicture& picture, const FieldMapStyle& style = {});
 // The last trace as a line: in dB (decibel) or as it is; roundTicks: the
 // labels at round values (render/RoundTicks.h), else at the quarters.

@@ -308,6 +308,27 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
     }
     w.CloseStruct(diagnostics);
   }
+  // The datasets a run asked for, one struct per group; attributes become
+  // fields NAME_ATTRIBUTE beside them.
+  for (std::size_t first = 0; first < view.datasets.size() && w.Ok();) {
+    MatWriter::Struct group = w.OpenStruct(MatlabName(view.datasets[first].group).c_str());
+    std::size_t next = first;
+    for (; next < view.datasets.size() && view.datasets[next].group == view.datasets[first].group; ++next) {
+      const ResultsDataset& set = view.datasets[next];
+      const std::string name = MatlabName(set.name);
+      if (set.rows == 0)
+        w.Doubles(&group, name, set.values.data(), set.columns, 1);
+      else
+        w.Table(&group, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), static_cast<int>(set.rows),
+                static_cast<int>(set.columns), [&](int r) -> const void* {
+                  return set.values.data() + static_cast<std::size_t>(r) * set.columns;
+                });
+      for (const auto& [attribute, text] : set.texts) w.Text(&group, MatlabName(set.name + "_" + attribute), text);
+      for (const auto& [attribute, value] : set.reals) w.Double(&group, MatlabName(set.name + "_" + attribute), value);
+    }
+    w.CloseStruct(group);
+    first = next;
+  }
   if (!w.Ok()) return w.error;
   return std::nullopt;
 }

@@ -812,6 +812,30 @@ ResultsImage MakeResultsImage(const ResultsView& view, ResultsFormat format) {
 
 namespace {
 
+// The datasets a run asked for beyond the fields, each group made once.
+void WriteFurtherDatasets(Writer& writer, const ResultsView& view) {
+  Handle group;
+  std::string groupName;
+  for (const ResultsDataset& set : view.datasets) {
+    if (!writer.ok) return;
+    if (set.group != groupName || !group.Valid()) {
+      groupName = set.group;
+      group = writer.Group(("/" + groupName).c_str());
+      if (!writer.ok) return;
+    }
+    Handle written = set.rows == 0
+                         ? writer.Vector(group.Id(), set.name.c_str(), set.values.data(), set.columns, nullptr)
+                         : writer.Table(group.Id(), set.name.c_str(), H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
+                                        sizeof(double), static_cast<int>(set.rows), static_cast<int>(set.columns),
+                                        [&](int r) -> const void* {
+                                          return set.values.data() + static_cast<std::size_t>(r) * set.columns;
+                                        });
+    if (!writer.ok) return;
+    for (const auto& [name, text] : set.texts) writer.TextAttribute(written.Id(), name.c_str(), text);
+    for (const auto& [name, value] : set.reals) writer.RealAttribute(written.Id(), name.c_str(), value);
+  }
+}
+
 std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view) {
   const bool complexFields = view.HasComplexFields();
   const std::size_t n = static_cast<std::size_t>(view.sampleCount);
@@ -933,6 +957,7 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
     for (const auto& [target, name] : links)
       if (H5Lexists(file, target, H5P_DEFAULT) > 0) writer.HardLink(file, target, grid.Id(), name);
   }
+  WriteFurtherDatasets(writer, view);
   WriteRunRecord(writer, file, view);
   if (!writer.ok) return writer.error;
   return std::nullopt;

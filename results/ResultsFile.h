@@ -22,6 +22,9 @@
 //                                  version, and the parameter file's text
 //   /diagnostics/energy            M doubles: sum |A|^2 dT of each trace
 //   /diagnostics (attributes)      the error estimate, where one was made
+//   further groups                 datasets a run asked for (ResultsDataset):
+//                                  /spectrogram (model/Spectrogram.h) and
+//                                  /spectral_density/per_wavelength
 //   /diagnostics/photon_number     M doubles, a run file's: sum |S|^2 dw / (2 pi hbar (w0 + w))
 //   /inputs/<key>                  a run file's: the text of each table it names
 //
@@ -46,6 +49,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Complex.h"
@@ -59,6 +63,19 @@ struct ResultsParameter {
   long long integer = 0;
   double real = 0.0;
   std::string text;
+};
+
+// A further dataset a run asked for (a spectrogram, the spectra per unit
+// wavelength), of doubles: a vector, or rows x columns stored row by row.
+// Datasets of one group follow each other in ResultsView::datasets.
+struct ResultsDataset {
+  std::string group;     // below the root, e.g. "spectrogram"; not one of the file's own groups
+  std::string name;
+  std::size_t rows = 0;  // 0: a vector of `columns` values
+  std::size_t columns = 0;
+  std::vector<double> values;
+  std::vector<std::pair<std::string, std::string>> texts;  // attributes: "unit", "content" ...
+  std::vector<std::pair<std::string, double>> reals;
 };
 
 // A run file's record beside its fields, so that the file alone repeats and
@@ -118,6 +135,7 @@ struct ResultsView {
   std::string spectralDensityUnit;
   std::vector<double> wavelength;      // N, nm; written when not empty
   double carrierWavelength = 0.0;      // nm
+  std::vector<ResultsDataset> datasets;  // written after everything else, in their order
 
   bool HasComplexFields() const {
     return (fieldTime != nullptr && fieldSpectrum != nullptr) ||

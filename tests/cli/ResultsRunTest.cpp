@@ -321,11 +321,13 @@ TEST_F(ZovaRun, FieldPicturesPutThePeakAtTheTopColourAndTheFloorOnTheWings) {
 TEST_F(ZovaRun, PicturesTakeAColourMapAndRoundTicksAndTheSideBySideMapsAreTwoWindowsWide) {
   WriteFile(m_folder / "short.toml", kShortPulseRun);
   ASSERT_EQ(Run({"--quiet", "short.toml", "--plot", "spectrum-and-pulse-maps=pair.png", "--plot",
-                 "spectrum-map=classic.png", "--plot", "surface-freq-db=surface.png"})
+                 "spectrum-map=classic.png", "--plot", "surface-freq-db=surface.png", "--plot",
+                 "spectrogram@end=spectrogram.png"})
                 .exitCode,
             0);
   ASSERT_EQ(Run({"--quiet", "short.toml", "--colour-map", "viridis", "--ticks", "round", "--plot",
-                 "spectrum-map=viridis.png", "--plot", "surface-freq-db=surface-viridis.png"})
+                 "spectrum-map=viridis.png", "--plot", "surface-freq-db=surface-viridis.png", "--plot",
+                 "spectrogram@end=spectrogram-viridis.png"})
                 .exitCode,
             0);
   const auto image = [&](const char* file) { return QImage(QString::fromStdString((m_folder / file).string())); };
@@ -335,6 +337,10 @@ TEST_F(ZovaRun, PicturesTakeAColourMapAndRoundTicksAndTheSideBySideMapsAreTwoWin
   const int y = (area.top + area.bottom) / 2;
   EXPECT_EQ(image("classic.png").pixel(area.left + 2, y), qRgb(255, 255, 255));
   EXPECT_EQ(image("viridis.png").pixel(area.left + 2, y), qRgb(68, 1, 84));
+  // The spectrogram is drawn as the maps are (clear of its delay labels at the quarters).
+  const int between = (5 * area.top + 3 * area.bottom) / 8;
+  EXPECT_EQ(image("spectrogram.png").pixel(area.left + 2, between), qRgb(255, 255, 255));
+  EXPECT_EQ(image("spectrogram-viridis.png").pixel(area.left + 2, between), qRgb(68, 1, 84));
   // The surface map in dB and its bar take it too.
   const QImage surface = image("surface.png"), viridis = image("surface-viridis.png");
   ASSERT_EQ(surface.size(), viridis.size());
@@ -542,7 +548,7 @@ steps = 2
 TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
   const std::vector<std::string> kinds = {"io-time",     "io-freq-db",      "surface-freq-db", "waterfall-time",
                                           "animated-freq", "spectrum-map",  "pulse-map",       "output-spectrum",
-                                          "output-pulse", "spectrum-and-pulse-maps"};
+                                          "output-pulse",  "spectrum-and-pulse-maps", "spectrogram@0.005"};
   const std::vector<std::string> view = {"--quiet",        "--size",       "400x300",        "--db-range", "30",
                                          "--lambda-range", "1400:1700",    "--delay-range",  "-0.1:0.1"};
   const auto pictures = [&](const std::string& prefix) {
@@ -568,6 +574,56 @@ TEST_F(ZovaRun, FromARunFilesResultsFileDrawsWhatItsRunDrew) {
     const std::string table = ReadFile(m_folder / "short.txt");
     EXPECT_EQ(ParseTable(table).m, 3);
     EXPECT_EQ(ReadFile(m_folder / "again.txt"), table);
+  }
+}
+
+TEST_F(ZovaRun, SpectrogramsAndSpectraPerWavelengthFollowTheRunFileAndTheCommandLine) {
+  WriteFile(m_folder / "short.toml", std::string(kShortPulseRun) +
+                                         "spectrogram_gate = \"gaussian\"\nspectrogram_gate_fwhm_fs = 20\n"
+                                         "spectral_density = \"wavelength\"\n");
+  // 0.004 m was not saved (the traces lie at 0, 0.005 and 0.01 m): the nearest is taken, and named.
+  const Outcome run = Run({"short.toml", "-o", "short.h5", "--plot", "spectrogram@0.004=run-sg.png", "--plot",
+                           "output-spectrum=run-os.png", "--plot", "spectrogram@end=run-end.svg"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("--plot run-sg.png: no trace was saved at 0.004 m; taken at the nearest saved distance, "
+                         "0.005 m"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("run-end.svg: no trace"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(m_folder / "run-end.svg"));
+  // --from draws with the gate and the density the run wrote its file with, unless told otherwise.
+  ASSERT_EQ(Run({"--quiet", "--from", "short.h5", "--plot", "spectrogram@0.004=from-sg.png", "--plot",
+                 "output-spectrum=from-os.png"})
+                .exitCode,
+            0);
+  ASSERT_EQ(Run({"--quiet", "--from", "short.h5", "--spectral-density", "frequency", "--spectrogram-gate", "input",
+                 "--plot", "spectrogram@0.004=other-sg.png", "--plot", "output-spectrum=other-os.png"})
+                .exitCode,
+            0);
+  for (const char* picture : {"sg.png", "os.png"}) {
+    const std::string drawn = ReadFile(m_folder / ("run-" + std::string(picture)));
+    EXPECT_TRUE(drawn == ReadFile(m_folder / ("from-" + std::string(picture)))) << picture;
+    EXPECT_FALSE(drawn == ReadFile(m_folder / ("other-" + std::string(picture)))) << picture;
+  }
+  struct Bad {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {{"--plot", "spectrogram=x.png"}, "--plot \"spectrogram=x.png\": expected spectrogram@Z=FILE with Z a distance"},
+      {{"--plot", "spectrogram@-1=x.png"}, "expected spectrogram@Z=FILE"},
+      {{"--spectral-density", "nm", "--plot", "spectrum-map=x.png"},
+       "--spectral-density \"nm\": expected frequency or wavelength"},
+      {{"--spectrogram-gate", "0", "--plot", "spectrogram@0=x.png"},
+       "--spectrogram-gate \"0\": expected input (the input pulse) or a Gaussian gate's FWHM in fs"},
+  };
+  for (const Bad& b : bad) {
+    std::vector<std::string> arguments = {"--quiet", "short.toml"};
+    arguments.insert(arguments.end(), b.arguments.begin(), b.arguments.end());
+    const Outcome refused = Run(arguments);
+    EXPECT_EQ(refused.exitCode, 2) << b.message;
+    EXPECT_NE(refused.err.find(b.message), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(m_folder / "x.png"));
   }
 }
 

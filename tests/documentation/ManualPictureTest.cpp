@@ -179,6 +179,10 @@ TEST(ManualPictures, CaptionsSayWhatThePicturesShow) {
         EXPECT_TRUE(Contains(caption, "\"Advanced Options\"")) << caption;
         break;
       case ManualPicture::Subject::plotWindow: EXPECT_TRUE(Contains(caption, "plot window")) << caption; break;
+      case ManualPicture::Subject::spectrogram:
+        EXPECT_TRUE(Contains(caption, "spectrogram")) << caption;
+        EXPECT_TRUE(Contains(caption, "examples/" + picture.what.run + ".toml")) << caption;
+        break;
       case ManualPicture::Subject::plot:
         EXPECT_TRUE(Contains(caption, KindName(picture.what.kind))) << picture.source << ": " << caption;
         EXPECT_TRUE(Contains(caption, picture.what.domain == domainTime ? "time domain" : "frequency domain"))
@@ -227,6 +231,19 @@ TEST(ManualPictures, PixelsAreThoseOfTheWindowOrPainterNamed) {
         break;
       }
       case ManualPicture::Subject::plot: CheckPlotPixels(picture, image); break;
+      case ManualPicture::Subject::spectrogram: {
+        // zova-run's picture at the plot window's size: a map from white to
+        // the deep red of the peak, with light in it.
+        EXPECT_EQ(image.size(), QSize(kClientWidth, kClientHeight));
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            red += qRed(p) == 255 && qGreen(p) == qBlue(p) && qGreen(p) < 128;
+          }
+        EXPECT_GT(red, 500);
+        break;
+      }
     }
   }
 }
@@ -257,12 +274,19 @@ TEST(ManualPictures, NamesSayWhatTheBuildMakes) {
       {"start-io-space.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
       {"../start-io-time.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
       {"-io-time.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      // A run file's spectrogram, drawn by zova-run.
+      {"soliton-fission-spectrogram.png", true, Subject::spectrogram, "soliton-fission", plotWaterfall, domainTime,
+       false},
+      {"-spectrogram.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
   };
   for (const Case& c : cases) {
     const auto picture = ParseManualPictureName(c.name);
     ASSERT_EQ(picture.has_value(), c.valid) << c.name;
     if (!picture) continue;
     EXPECT_EQ(picture->subject, c.subject) << c.name;
+    if (c.subject == Subject::spectrogram) {
+      EXPECT_EQ(picture->run, c.run) << c.name;
+    }
     if (c.subject != Subject::plot) continue;
     EXPECT_EQ(picture->run, c.run) << c.name;
     EXPECT_EQ(picture->kind, c.kind) << c.name;

@@ -145,6 +145,15 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
       {"traces = 11", "traces = 11\n[method]\nmax_step_m = 1e-300",
        "[method] max_step_m: expected the largest step in m, at least 1e-07 (the fibre's 10 m in at most 10^8 steps)"},
       {"traces = 11", "traces = 11\n[method]\nmax_step_m = 9.9e-8", "[method] max_step_m: expected the largest step"},
+      // spectrograms beyond the fibre, and a gate's width without its Gaussian (or the other way round)
+      {"traces = 11", "traces = 11\nspectrogram_at_m = [5, 11]",
+       "[output] spectrogram_at_m: expected distances from 0 to the fibre's length (10 m), found 11"},
+      {"traces = 11", "traces = 11\nspectrogram_gate_fwhm_fs = 30",
+       "[output] spectrogram_gate_fwhm_fs: goes with spectrogram_gate = \"gaussian\""},
+      {"traces = 11", "traces = 11\nspectrogram_gate = \"gaussian\"",
+       "[output] misses the key spectrogram_gate_fwhm_fs (the Gaussian gate's intensity FWHM in fs)"},
+      {"traces = 11", "traces = 11\nspectral_density = \"nm\"",
+       "[output] spectral_density: expected one of frequency, wavelength, found \"nm\""},
       // two keys for one value
       {"fwhm_fs = 176.27", "fwhm_fs = 176.27\nt0_fs = 100", "[pulse] t0_fs: give fwhm_fs or t0_fs, not both"},
       // a key that belongs to another choice

@@ -50,8 +50,8 @@ expect_all "zova-run b.toml --<Tab>" "$(complete zova-run b.toml --)" "$(long <<
 [ "$(complete zova-run --meth)" = --method ] || fail "--meth does not complete to --method: $(complete zova-run --meth)"
 
 # Values, as the runner's messages for a wrong one list them.
-listed() { zova-run "$@" 2>&1 | sed -n 's/.*expected //p; s/.*(\(names\|kinds\): \([^)]*\)).*/\2/p' | sed 's/ or /, /g' | tr ',' '\n' | tr -d ' '; }
-for option in --method --format; do
+listed() { zova-run "$@" 2>&1 | sed -n 's/.*expected \(one of \)\{0,1\}//p; s/.*(\(names\|kinds\): \([^)]*\)).*/\2/p' | sed 's/ or /, /g' | tr ',' '\n' | tr -d ' '; }
+for option in --method --format --colour-map --spectral-density; do
   words=$(listed "$option" bogus)
   [ -n "$words" ] || fail "zova-run $option bogus lists no values"
   [ "$(complete zova-run "$option" "")" = "$(LC_ALL=C sort <<<"$words")" ] \
