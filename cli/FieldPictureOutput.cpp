@@ -10,7 +10,7 @@
 #include "common/QuotedInput.h"
 #include "processing/Wavelength.h"
 #include "solver/RealFormat.h"
-#include "model/SpectralDensity.h"
+#include "processing/SpectralDensity.h"
 #include "render/FieldPictures.h"
 
 namespace {

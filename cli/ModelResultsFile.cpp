@@ -9,7 +9,7 @@
 
 #include "cli/FieldPictureOutput.h"
 #include "cli/ResultsOutput.h"
-#include "model/SpectralDensity.h"
+#include "processing/SpectralDensity.h"
 #include "model/Spectrogram.h"
 #include "processing/Wavelength.h"
 #include "results/ResultsFile.h"
