@@ -236,17 +236,17 @@ BENCHMARK(EnsembleThreads)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
-// 1000 shots of a small ensemble (the benchmark's first 2 cm on 4096
-// samples over 6.25 ps, the same time step) on state.range(0) cores (0: all
+// 1000 shots of a small ensemble (the benchmark's first 5 mm on 2048
+// samples over 3.125 ps, the same time step; some 30 ms a shot) on state.range(0) cores (0: all
 // this process may use), with the shots in flight the memory plan allows, as
 // zova-run plans them. Reports the shots in flight, the planned peak, and
 // the process's peak resident memory.
 constexpr int kManyShots = 1000;
 RunDescription ManyShots(const RunDescription& benchmark) {
   RunDescription run = benchmark;
-  run.samples = 4096;
-  run.window = benchmark.window / 2;
-  run.fibre.length = 0.02;
+  run.samples = 2048;
+  run.window = benchmark.window / 4;
+  run.fibre.length = 0.005;
   run.output.traces = 2;
   run.noise.shotNoise = true;
   run.noise.shots = kManyShots;

@@ -1,21 +1,48 @@
 #include "engine/AutomaticThreads.h"
 
-#include <algorithm>
+#include <cstdint>
 
 #include "engine/WorkerPool.h"
 
 namespace {
 
-// The smallest grid at which 2, 4 and 8 threads are used.
+// The smallest grid at which 2, 4 and 8 threads are faster than one and than
+// the smaller counts; kNever where that count never was.
 struct Crossovers {
   std::size_t two;
   std::size_t four;
   std::size_t eight;
 };
+constexpr std::size_t kNever = SIZE_MAX;
 
-constexpr Crossovers kSplitStep{1024, 2048, 4096};
-constexpr Crossovers kRk4ip{1024, 2048, 4096};
-constexpr Crossovers kInteractionPicture{1024, 2048, 4096};
+// From whole runs on 1, 2, 4 and 8 threads, the fastest of five (bench_threads
+// and bench_model, pinned to 8 cores of a 15-core machine that other builds
+// kept busy), as speed-ups over one thread, 2 / 4 / 8 threads:
+//
+//   N        split step          RK4IP               ERK4(3)-IP
+//   1024     1.15 0.87 0.81      0.47 0.47 0.45      0.56 0.67 0.40
+//   2048     1.27 1.71 1.70      0.58 0.62 0.63      0.66 0.53 0.52
+//   4096     1.54 1.53 1.13      0.66 0.61 0.61      0.62 0.58 0.59
+//   8192     1.13 1.71 1.16      0.63 0.82 0.72      0.60 0.98 0.88
+//   16384    1.35 2.22 2.06      0.74 1.08 1.09      0.76 1.11 0.84
+//   32768    1.56 2.52 2.50      0.87 1.35 1.35      0.83 1.30 0.97
+//   65536    1.64 2.64 2.10      0.95 1.50 1.18      1.01 1.58 1.54
+//   131072   1.58 2.70 2.37      1.20 1.83 1.49      1.26 2.13 2.12 (2.99 in another series)
+//   262144   1.55 2.37 2.26      1.01 1.08 0.94      1.44 2.54 1.77
+//
+// (the split step with self-steepening and Raman scales like the Kerr one).
+// The split step's per-sample work (a cosine and a sine per sample) is worth
+// sharing from 1024 samples, where its passes outlast handing them out. RK4IP
+// and ERK4(3)-IP do a few multiply-adds per sample between transforms, and
+// below 8192 samples the transform itself runs on one thread: sharing only
+// moves the samples between the cores' caches, and loses until the grids are
+// large. Eight threads beat four only at the largest grids, where a pass is
+// bound by memory more than by the hand-out. Where the series disagreed the
+// later crossover was taken: a count that is a little late loses a little; a
+// count that is early loses up to half.
+constexpr Crossovers kSplitStep{1024, 2048, 262144};
+constexpr Crossovers kRk4ip{131072, 32768, kNever};
+constexpr Crossovers kInteractionPicture{131072, 32768, 131072};
 
 constexpr Crossovers CrossoversOf(SharedWork work) {
   switch (work) {
@@ -29,9 +56,13 @@ constexpr Crossovers CrossoversOf(SharedWork work) {
 }  // namespace
 
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work, unsigned cores) {
+  // The largest count the cores hold whose crossover the grid has reached:
+  // on 3 cores at most 2, so that a count is always one that was measured.
   const Crossovers at = CrossoversOf(work);
-  const unsigned wanted = samples >= at.eight ? 8u : samples >= at.four ? 4u : samples >= at.two ? 2u : 1u;
-  return std::max(1u, std::min(wanted, cores));
+  if (cores >= 8 && samples >= at.eight) return 8;
+  if (cores >= 4 && samples >= at.four) return 4;
+  if (cores >= 2 && samples >= at.two) return 2;
+  return 1;
 }
 
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work) {

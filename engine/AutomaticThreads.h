@@ -13,8 +13,8 @@ enum class SharedWork {
 };
 
 // The count for one run of `samples` samples on `cores` processors: the
-// largest of 1, 2, 4, 8 that the measurements show faster than the smaller
-// counts at that size, and at most `cores`.
+// largest of 1, 2, 4, 8 within `cores` that the measurements show faster
+// than one thread at that size (a grid too small for any runs on one).
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work, unsigned cores);
 // The same on the processors this process may use (UsableCores).
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work);

@@ -50,9 +50,9 @@ TEST(WorkerPool, ForEachBlockWithoutAPoolRunsTheWholeRangeHere) {
   EXPECT_EQ(seenEnd, 5u);
 }
 
-// For every integrator and machine: small grids on one thread, never more
-// than the cores or eight, never fewer threads for a larger grid, and the
-// largest grids on every core up to eight.
+// For every integrator and machine: small grids on one thread, a power of
+// two within the cores, never fewer threads for a larger grid, and the
+// largest grids shared wherever there are two cores.
 TEST(WorkerPool, AutomaticChoiceGrowsWithTheGridWithinTheCores) {
   for (const SharedWork work : {SharedWork::splitStep, SharedWork::rk4ip, SharedWork::interactionPicture}) {
     for (const unsigned cores : {1u, 2u, 3u, 8u, 15u}) {
@@ -62,10 +62,11 @@ TEST(WorkerPool, AutomaticChoiceGrowsWithTheGridWithinTheCores) {
         const unsigned threads = AutomaticThreadCount(samples, work, cores);
         EXPECT_GE(threads, last) << samples;
         EXPECT_LE(threads, std::min(cores, 8u)) << samples;
+        EXPECT_EQ(threads & (threads - 1), 0u) << samples;
         last = threads;
       }
       EXPECT_EQ(AutomaticThreadCount(512, work, cores), 1u);
-      EXPECT_EQ(AutomaticThreadCount(1u << 18, work, cores), std::min(cores, 8u));
+      EXPECT_EQ(AutomaticThreadCount(1u << 18, work, cores) >= 2, cores >= 2);
     }
   }
   EXPECT_LE(AutomaticThreadCount(1u << 20, SharedWork::splitStep), UsableCores());
