@@ -3,7 +3,8 @@
 // grid size, the one-thread time, the speed-ups on 2, 4 and 8 threads, the
 // automatic count, and the automatic time over the one-thread time, flagged
 // "LOSES" when that ratio is above 1 by more than the noise of a shared
-// machine. Times are the fastest repetition (FastestTimes).
+// machine; where the automatic count is one thread the two are the same run
+// and only marked so. Times are the fastest repetition (FastestTimes).
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -30,11 +31,13 @@ inline int PrintAutomaticThreads(const FastestTimes& reporter, const std::string
     const double automatic_ms = reporter.At(name, {n, 0});
     if (one == 0 || automatic_ms == 0) continue;
     const double over = automatic_ms / one;
-    const bool loses = over > 1.0 + kThreadNoiseMargin;
+    // On one thread the automatic run is the one-thread run: its ratio is the noise.
+    const bool same = automatic(n) == 1;
+    const bool loses = !same && over > 1.0 + kThreadNoiseMargin;
     losing += loses ? 1 : 0;
     std::printf("%7ld %10.2f %6.2f %6.2f %6.2f %6u %9.3f%s\n", n, one, ratio(one, reporter.At(name, {n, 2})),
                 ratio(one, reporter.At(name, {n, 4})), ratio(one, reporter.At(name, {n, 8})), automatic(n), over,
-                loses ? "  LOSES" : "");
+                loses ? "  LOSES" : same ? "  (the same run)" : "");
   }
   return losing;
 }

@@ -216,7 +216,7 @@ void EnsembleThreads(benchmark::State& state) {
 unsigned EnsembleShotThreads(long count) {
   const unsigned cores = UsableCores();
   const unsigned perShot = std::max(1u, cores / std::min<unsigned>(cores, kEnsembleShots));
-  return std::min(perShot, AutomaticThreadCount(static_cast<std::size_t>(count), SharedWork::interactionPicture));
+  return AutomaticShotThreadCount(static_cast<std::size_t>(count), SharedWork::interactionPicture, perShot);
 }
 
 void ThreadArguments(benchmark::internal::Benchmark* b) {

@@ -44,25 +44,40 @@ constexpr Crossovers kSplitStep{1024, 2048, 262144};
 constexpr Crossovers kRk4ip{131072, 32768, kNever};
 constexpr Crossovers kInteractionPicture{131072, 32768, 131072};
 
-constexpr Crossovers CrossoversOf(SharedWork work) {
+// Where a single run gained at least twice (the shots of an ensemble). Two
+// shots of ERK4(3)-IP on 4 threads each, on 8 cores of the busy machine, took
+// 1.37 and 1.48 times as long as on one thread each at 32768 and 65536
+// samples (0.91 and 0.85 in a quieter series); at 2^18, 0.62.
+constexpr Crossovers kSplitStepShots{kNever, 16384, 262144};
+constexpr Crossovers kRk4ipShots{kNever, 131072, kNever};
+constexpr Crossovers kInteractionPictureShots{kNever, 131072, 131072};
+
+constexpr Crossovers CrossoversOf(SharedWork work, bool shots) {
   switch (work) {
-    case SharedWork::splitStep: return kSplitStep;
-    case SharedWork::rk4ip: return kRk4ip;
-    case SharedWork::interactionPicture: return kInteractionPicture;
+    case SharedWork::splitStep: return shots ? kSplitStepShots : kSplitStep;
+    case SharedWork::rk4ip: return shots ? kRk4ipShots : kRk4ip;
+    case SharedWork::interactionPicture: return shots ? kInteractionPictureShots : kInteractionPicture;
   }
   return kSplitStep;
+}
+
+// The largest count the cores hold whose crossover the grid has reached: on
+// 3 cores at most 2, so that a count is always one that was measured.
+unsigned LargestReached(std::size_t samples, const Crossovers& at, unsigned cores) {
+  if (cores >= 8 && samples >= at.eight) return 8;
+  if (cores >= 4 && samples >= at.four) return 4;
+  if (cores >= 2 && samples >= at.two) return 2;
+  return 1;
 }
 
 }  // namespace
 
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work, unsigned cores) {
-  // The largest count the cores hold whose crossover the grid has reached:
-  // on 3 cores at most 2, so that a count is always one that was measured.
-  const Crossovers at = CrossoversOf(work);
-  if (cores >= 8 && samples >= at.eight) return 8;
-  if (cores >= 4 && samples >= at.four) return 4;
-  if (cores >= 2 && samples >= at.two) return 2;
-  return 1;
+  return LargestReached(samples, CrossoversOf(work, false), cores);
+}
+
+unsigned AutomaticShotThreadCount(std::size_t samples, SharedWork work, unsigned coresPerShot) {
+  return LargestReached(samples, CrossoversOf(work, true), coresPerShot);
 }
 
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work) {

@@ -18,3 +18,8 @@ enum class SharedWork {
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work, unsigned cores);
 // The same on the processors this process may use (UsableCores).
 unsigned AutomaticThreadCount(std::size_t samples, SharedWork work);
+// The count for each shot of an ensemble whose shots run side by side,
+// `coresPerShot` cores each: every core is busy, so the shots' threads
+// contend for cores and memory with each other; a shot shares its loops only
+// from the grid at which a single run gained at least twice on that count.
+unsigned AutomaticShotThreadCount(std::size_t samples, SharedWork work, unsigned coresPerShot);

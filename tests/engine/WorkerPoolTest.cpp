@@ -63,6 +63,8 @@ TEST(WorkerPool, AutomaticChoiceGrowsWithTheGridWithinTheCores) {
         EXPECT_GE(threads, last) << samples;
         EXPECT_LE(threads, std::min(cores, 8u)) << samples;
         EXPECT_EQ(threads & (threads - 1), 0u) << samples;
+        // A shot beside others on every core never takes more than a run alone.
+        EXPECT_LE(AutomaticShotThreadCount(samples, work, cores), threads) << samples;
         last = threads;
       }
       EXPECT_EQ(AutomaticThreadCount(512, work, cores), 1u);
