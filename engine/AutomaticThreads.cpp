@@ -15,9 +15,13 @@ struct Crossovers {
 };
 constexpr std::size_t kNever = SIZE_MAX;
 
-// From whole runs on 1, 2, 4 and 8 threads, the fastest of five (bench_threads
-// and bench_model, pinned to 8 cores of a 15-core machine that other builds
-// kept busy), as speed-ups over one thread, 2 / 4 / 8 threads:
+// From whole runs on 1, 2, 4 and 8 threads, the fastest of three to five
+// (bench_threads and bench_model, pinned to 8 cores of a 15-core machine that
+// other builds kept busy, load 10 to 26), as speed-ups over one thread on
+// 2 / 4 / 8 threads, from one series; the others gave, for the counts
+// chosen, 4 threads of ERK4(3)-IP at 32768 samples 1.26, 1.37 and 0.59, at
+// 65536 0.78, 1.56 and 0.86, at 131072 2.00, 2.20 and 2.97; 4 threads of
+// RK4IP at 65536 0.82 and 1.51, at 131072 1.36 and 1.97:
 //
 //   N        split step          RK4IP               ERK4(3)-IP
 //   1024     1.15 0.87 0.81      0.47 0.47 0.45      0.56 0.67 0.40
@@ -27,7 +31,7 @@ constexpr std::size_t kNever = SIZE_MAX;
 //   16384    1.35 2.22 2.06      0.74 1.08 1.09      0.76 1.11 0.84
 //   32768    1.56 2.52 2.50      0.87 1.35 1.35      0.83 1.30 0.97
 //   65536    1.64 2.64 2.10      0.95 1.50 1.18      1.01 1.58 1.54
-//   131072   1.58 2.70 2.37      1.20 1.83 1.49      1.26 2.13 2.12 (2.99 in another series)
+//   131072   1.58 2.70 2.37      1.20 1.83 1.49      1.26 2.13 2.12
 //   262144   1.55 2.37 2.26      1.01 1.08 0.94      1.44 2.54 1.77
 //
 // (the split step with self-steepening and Raman scales like the Kerr one).
@@ -37,12 +41,12 @@ constexpr std::size_t kNever = SIZE_MAX;
 // below 8192 samples the transform itself runs on one thread: sharing only
 // moves the samples between the cores' caches, and loses until the grids are
 // large. Eight threads beat four only at the largest grids, where a pass is
-// bound by memory more than by the hand-out. Where the series disagreed the
-// later crossover was taken: a count that is a little late loses a little; a
-// count that is early loses up to half.
+// bound by memory more than by the hand-out. Where any series lost, the
+// crossover is the next size at which none did: a count that is a little late
+// gives up some of a gain; a count that is early can lose half.
 constexpr Crossovers kSplitStep{1024, 2048, 262144};
-constexpr Crossovers kRk4ip{131072, 32768, kNever};
-constexpr Crossovers kInteractionPicture{131072, 32768, 131072};
+constexpr Crossovers kRk4ip{131072, 131072, kNever};
+constexpr Crossovers kInteractionPicture{131072, 131072, 131072};
 
 // Where a single run gained at least twice (the shots of an ensemble). Two
 // shots of ERK4(3)-IP on 4 threads each, on 8 cores of the busy machine, took
