@@ -39,7 +39,7 @@ struct FibreModel {
   double carrier = 0.0;      // w0, rad/ps
   std::vector<double> time;        // ps, index N/2 at 0
   std::vector<double> omega;       // rad/ps relative to the carrier, index N/2 at 0
-  std::vector<double> wavelength;  // nm at each frequency sample; 0 where w0 + w <= 0
+  std::vector<double> wavelength;  // nm at each frequency sample; NaN where w0 + w <= 0
   std::vector<Complex> linear;     // L(w) per metre
   std::vector<Complex> nonlinear;  // i gamma0 (1 + tau_shock w) s(w), per W per metre
   std::vector<Complex> linearRaman;  // i gamma0 T_R s(w), for the linear model (else empty)
@@ -56,6 +56,16 @@ struct FibreModel {
     double lowest, highest;
   };
   std::vector<TableReach> tableReaches;
+  // What the checks after the run found, as fractions of a trace's energy
+  // at the worst trace: near the edges of the time window and of the
+  // frequency window (their outer sixteenths), at w0 + w <= 0, and beyond
+  // the frequencies of the tables (the largest over the tables; 0 without
+  // tables). The results file keeps them beside the warnings they gave.
+  struct EdgeChecks {
+    bool made = false;  // the integrators of the general model make them; the program's own engine does not
+    double timeEdge = 0, frequencyEdge = 0, atOrBelowZeroFrequency = 0, beyondTables = 0;
+  };
+  EdgeChecks edgeChecks;
   // A saturable gain: g0(w)/2 of the field per metre, which the nonlinear
   // part multiplies by 1/(1 + E/E_sat) with E the energy of the field it is
   // given (an unsaturated gain is part of linear instead). Empty: none.
