@@ -516,3 +516,26 @@ TEST(SelfSortingTransform, AtLeastAsCloseToTheDefinitionAsTheLiteralForm) {
     }
   }
 }
+
+// The same bits on every processor: a fingerprint of the transforms of an
+// input made without libm, recorded on x86-64 (AVX) and held to on arm64
+// (script/test-arm64, plain C++ kernels). Another fingerprint here means the
+// two machines' results differ somewhere.
+TEST(SelfSortingTransform, TheSameBitsOnEveryProcessor) {
+  std::uint64_t fingerprint = 1469598103934665603ull;
+  auto mix = [&](double x) {
+    fingerprint = (fingerprint ^ Bits(x)) * 1099511628211ull;
+  };
+  for (const unsigned count : {8u, 64u, 2048u, 8192u}) {
+    Signal input(count);
+    for (unsigned i = 0; i < count; ++i)
+      input[i] = Complex(static_cast<double>((i * 37u) % 101u) / 64.0 - 0.75, static_cast<double>((i * i) % 17u) / 3.0);
+    SelfSortingRun run(count, SelfSortingFFT::Kernels::fastest);
+    for (const bool inverse : {false, true})
+      for (const Complex& c : run.Run(input, inverse)) {
+        mix(c.re);
+        mix(c.im);
+      }
+  }
+  EXPECT_EQ(fingerprint, 0x823b483dfabada41ull) << std::hex << fingerprint;
+}
