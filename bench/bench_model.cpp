@@ -1,17 +1,17 @@
 // The supercontinuum benchmark (examples/supercontinuum-benchmark.toml:
 // 2^13 samples, 12.5 ps, 200 saves) with the adaptive integrator, and its
-// time as a ratio to the time of the transforms it needed: the transforms it
-// counted times the time of one transform of that size, measured in the same
-// process just before. An integrator bound by its transforms runs within
-// 1.5 times that; this one does (1.50 here).
+// time as ratios to the time of the transforms it needed: the transforms it
+// counted times the time of one transform of that size on its own transform
+// (ratio_to_transforms) and on FFTW (ratio_to_fftw, one thread, measured
+// plans), both measured in the same process just before; transform_over_fftw
+// is the model's transform against FFTW's.
 //
-// What limits it: besides its 16 transforms a step makes some forty passes
-// over the N values (the intensity, the Raman product, the stage sums), and
-// a new step size costs N cosines and sines (steps keep to a ladder of sizes
-// so that most find their factor made). What would halve the time: a real
-// transform for the Raman convolution, whose input and output are real (two
-// of each evaluation's four transforms at half the cost), and the
-// elementwise passes folded into the transforms' own load and store.
+// What limits it: besides its transforms a step makes passes of its own
+// over the N values (the first stage's sums before the first transform, the
+// error norm over fixed blocks), and a new step size costs N cosines and
+// sines (steps keep to a ladder of sizes so that most find their factor
+// made); the per-sample work of N and the later stage sums ride on the
+// transforms' output passes.
 //
 // The example's tolerance, 3e-8, keeps the output spectrum within 0.1 dB of a
 // converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak
