@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/DisplayFailure.h"
+#include "modelwindow/OpenModelWindow.h"
 #include "plot/OpenPlotWindow.h"
 #include "solver/CSolverApp.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   theApp.SetPlotOpener(&OpenPlotWindow);
+  theApp.SetModelFileOpener([](const std::string& path, QWidget* from) { OpenModelFile(path, from); });
   theApp.InitInstance();
   return 0;
 }
