@@ -42,7 +42,15 @@ constexpr ViewCommand kViewCommands[] = {
     {res::kCommandViewPulse, ModelViewKind::pulse},
     {res::kCommandViewEnergy, ModelViewKind::energy},
     {res::kCommandViewPhotonNumber, ModelViewKind::photonNumber},
+    {res::kCommandViewCompareSpectra, ModelViewKind::compareSpectra},
+    {res::kCommandViewComparePulses, ModelViewKind::comparePulses},
 };
+
+// The open model windows, whose files the compare views overlay.
+std::vector<CModelWindow*>& OpenWindows() {
+  static std::vector<CModelWindow*> windows;
+  return windows;
+}
 struct ColourCommand {
   int command;
   ColourMap map;
@@ -208,12 +216,20 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   connect(m_view, &CModelView::traceChosen, m_distance, &QSlider::setValue);
   connect(m_view, &CModelView::zoomed, this, &CModelWindow::Refresh);
   resize(1170, 560);
-  Refresh();
+  OpenWindows().push_back(this);
+  for (CModelWindow* window : OpenWindows()) window->Refresh();
 }
 
-CModelWindow::~CModelWindow() = default;
+CModelWindow::~CModelWindow() {
+  // The others stop pointing at this file before they paint again.
+  std::erase(OpenWindows(), this);
+  for (CModelWindow* window : OpenWindows()) window->Refresh();
+}
 
 void CModelWindow::Refresh() {
+  m_state.compared.clear();
+  for (const CModelWindow* window : OpenWindows())
+    if (window != this) m_state.compared.push_back(&window->m_document);
   for (const ViewCommand& v : kViewCommands) {
     m_menu->Check(v.command, v.kind == m_state.kind);
     m_menu->Enable(v.command, HasView(m_document, v.kind));
@@ -233,6 +249,7 @@ void CModelWindow::OnCommand(int command) {
       int w = 0, h = 0;
       DefaultPictureSize(v.kind, w, h);
       m_pictureSize->setText(QStringLiteral("%1x%2").arg(w).arg(h));
+      m_readout->clear();  // of the view before
       Refresh();
       return;
     }

@@ -20,6 +20,12 @@ struct ModelDocument {
   // delay (ps) or time (T0).
   FieldPicture spectrum, pulse;
   double spectrumPeak = 0.0, pulsePeak = 0.0;  // of all traces, for the read-out's levels
+  // Where the light is in each map (render's FieldView) at the dB range it
+  // was found for, so that a cursor move does not look for it again.
+  struct LitView {
+    double range = -1.0, from = 0.0, to = 0.0;
+  };
+  LitView litViews[2];
   // Per trace, when the file holds them (/diagnostics/energy, .../photon_number).
   std::vector<double> energy, photonNumber;
   std::string energyUnit;  // "pJ", or "W T0" for a parameter file's run

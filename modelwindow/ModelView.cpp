@@ -75,6 +75,23 @@ void PaintSeries(Canvas& canvas, const ModelDocument& document, const std::vecto
   PaintFieldOutput(canvas, series, false, roundTicks);
 }
 
+// The view of map 0 (spectrum) or 1 (pulse): the zoom, or where the light is.
+void ViewOfMap(ModelDocument& document, const ModelViewState& state, int map, double& from, double& to) {
+  from = map == 0 ? state.spectrumFrom : state.pulseFrom;
+  to = map == 0 ? state.spectrumTo : state.pulseTo;
+  if (to > from) return;
+  ModelDocument::LitView& lit = document.litViews[map];
+  if (lit.range != state.decibelRange) {
+    FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
+    picture.viewFrom = picture.viewTo = 0.0;
+    picture.decibelRange = state.decibelRange;
+    FieldView(picture, lit.from, lit.to);
+    lit.range = state.decibelRange;
+  }
+  from = lit.from;
+  to = lit.to;
+}
+
 void SetView(FieldPicture& picture, double from, double to, double range) {
   picture.viewFrom = from;
   picture.viewTo = to;
@@ -130,6 +147,26 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
     case ModelViewKind::photonNumber:
       PaintSeries(canvas, document, document.photonNumber, "Photon number", state.roundTicks);
       return;
+    case ModelViewKind::compareSpectra:
+    case ModelViewKind::comparePulses: {
+      const bool spectral = state.kind == ModelViewKind::compareSpectra;
+      std::vector<const FieldPicture*> pictures{spectral ? &document.spectrum : &document.pulse};
+      std::vector<std::string> names{document.name};
+      // Only files over the same abscissa (wavelength or frequency) compare.
+      for (const ModelDocument* other : state.compared) {
+        const FieldPicture& picture = spectral ? other->spectrum : other->pulse;
+        if (other == &document || picture.abscissaTitle != pictures.front()->abscissaTitle) continue;
+        pictures.push_back(&picture);
+        names.push_back(other->name);
+      }
+      FieldPicture& own = spectral ? document.spectrum : document.pulse;
+      const std::string title = own.valueTitle;
+      own.valueTitle = spectral ? (state.decibel ? "Spectral density (dB)" : "Spectral density")
+                                : (state.decibel ? "Intensity (dB)" : "Power");
+      PaintFieldOutputs(canvas, pictures, names, state.decibel, state.roundTicks);
+      own.valueTitle = title;
+      return;
+    }
   }
 }
 
@@ -171,11 +208,9 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   FieldArea area;
   const int map = MapAt(state, width, height, x, y, area);
   if (map < 0) return std::nullopt;
-  FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
-  SetView(picture, map == 0 ? state.spectrumFrom : state.pulseFrom, map == 0 ? state.spectrumTo : state.pulseTo,
-          state.decibelRange);
+  const FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
   double from = 0, to = 0;
-  FieldView(picture, from, to);
+  ViewOfMap(document, state, map, from, to);
   const int traces = static_cast<int>(std::min(picture.traces.size(), picture.distances.size()));
   if (!(to > from) || traces == 0) return std::nullopt;
   ModelViewPoint point;
@@ -224,12 +259,10 @@ bool ZoomToDrag(ModelDocument& document, ModelViewState& state, int width, int h
 }
 
 void Pan(ModelDocument& document, ModelViewState& state, int map, double fraction) {
-  FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
   double& from = map == 0 ? state.spectrumFrom : state.pulseFrom;
   double& to = map == 0 ? state.spectrumTo : state.pulseTo;
-  SetView(picture, from, to, state.decibelRange);
   double a = 0, b = 0;
-  FieldView(picture, a, b);
+  ViewOfMap(document, state, map, a, b);
   if (!(b > a)) return;
   const double shift = (b - a) * fraction;
   from = a + shift;

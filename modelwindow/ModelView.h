@@ -13,7 +13,10 @@
 #include "platform/VectorPicture.h"
 #include "render/ColourMap.h"
 
-enum class ModelViewKind { maps, spectrumMap, pulseMap, spectrum, pulse, energy, photonNumber };
+enum class ModelViewKind {
+  maps, spectrumMap, pulseMap, spectrum, pulse, energy, photonNumber,
+  compareSpectra, comparePulses  // the outputs of this and the other open files
+};
 
 struct ModelViewState {
   ModelViewKind kind = ModelViewKind::maps;
@@ -26,6 +29,9 @@ struct ModelViewState {
   // where the light is, as zova-run's --lambda-range and --delay-range.
   double spectrumFrom = 0.0, spectrumTo = 0.0;
   double pulseFrom = 0.0, pulseTo = 0.0;
+  // The other files the compare views overlay on this one (the window's
+  // other open model windows; not owned).
+  std::vector<const ModelDocument*> compared;
 };
 
 // The views a document has (energy and photon number only when it holds them).

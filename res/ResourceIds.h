@@ -97,5 +97,7 @@ inline constexpr int kCommandColoursInferno = 32804;
 inline constexpr int kCommandColoursMagma = 32805;
 inline constexpr int kCommandColoursViridis = 32806;
 inline constexpr int kCommandColoursWhiteRed = 32807;
+inline constexpr int kCommandViewCompareSpectra = 32808;  // the output spectra of every open model window
+inline constexpr int kCommandViewComparePulses = 32809;
 
 }  // namespace res

@@ -181,6 +181,8 @@ constexpr MenuItemTemplate kModelView[] = {
     {"Pulse at Dis&tance\tCtrl+5", kCommandViewPulse},
     {"&Energy\tCtrl+6", kCommandViewEnergy},
     {"P&hoton Number\tCtrl+7", kCommandViewPhotonNumber},
+    {"C&ompare Output Spectra\tCtrl+8", kCommandViewCompareSpectra},
+    {"Compare Output Pu&lses\tCtrl+9", kCommandViewComparePulses},
     {nullptr, 0},
     {"De&cibels", kCommandDecibels, menuChecked},
     {"&Reset Zoom\tCtrl+0", kCommandResetZoom},

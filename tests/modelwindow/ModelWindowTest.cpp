@@ -72,7 +72,10 @@ TEST_F(ModelWindowTest, OpensResultsFilesOfEitherKindOfRun) {
     EXPECT_EQ(document.photonNumber.empty(), !c.photonNumber);
     EXPECT_EQ(window->Menu().IsEnabled(res::kCommandViewPhotonNumber), c.photonNumber);
     // Every view paints, at 1x and 2x, without a fault.
-    for (int command = res::kCommandViewMaps; command <= res::kCommandViewPhotonNumber; ++command) {
+    for (const int command : {res::kCommandViewMaps, res::kCommandViewSpectrumMap, res::kCommandViewPulseMap,
+                              res::kCommandViewSpectrum, res::kCommandViewPulse, res::kCommandViewEnergy,
+                              res::kCommandViewPhotonNumber, res::kCommandViewCompareSpectra,
+                              res::kCommandViewComparePulses}) {
       window->OnCommand(command);
       for (const double ratio : {1.0, 2.0}) {
         const QByteArray png =
@@ -210,6 +213,29 @@ TEST_F(ModelWindowTest, DragZoomsClickChoosesTheDistanceAndTheCursorReadsOut) {
   QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(areas.pulse.left + 20, areas.pulse.bottom - 2));
   EXPECT_EQ(window->DistanceSlider().value(), 0);
   EXPECT_EQ(ShownTrace(window->Document(), window->State()), 0);
+}
+
+TEST_F(ModelWindowTest, CompareOverlaysTheOutputsOfTheOpenFilesWhileTheyAreOpen) {
+  const std::string first = RunFileResults();
+  const std::string second = (m_folder / "again.h5").string();
+  fs::copy_file(first, second);
+  CModelWindow* one = OpenModelFile(first, nullptr);
+  ASSERT_NE(one, nullptr);
+  one->OnCommand(res::kCommandViewCompareSpectra);
+  ModelDocument& document = const_cast<ModelDocument&>(one->Document());
+  const QByteArray alone = ModelViewPicture(document, one->State(), 585, 465, PictureFormat::png);
+  CModelWindow* two = OpenModelFile(second, nullptr);
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(one->State().compared, std::vector<const ModelDocument*>{&two->Document()});
+  // The second file's line and its name in the legend change the picture.
+  EXPECT_NE(ModelViewPicture(document, one->State(), 585, 465, PictureFormat::png), alone);
+  delete two;
+  EXPECT_TRUE(one->State().compared.empty());
+  EXPECT_EQ(ModelViewPicture(document, one->State(), 585, 465, PictureFormat::png), alone);
+  // A parameter file's run (over frequency) is left out of a comparison over wavelength.
+  CModelWindow* other = OpenModelFile(ParameterFileResults(), nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(ModelViewPicture(document, one->State(), 585, 465, PictureFormat::png), alone);
 }
 
 void ExpectMnemonicsAndShortcuts(const QMenuBar& bar) {
