@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
 
   theApp.SetPlotOpener(&OpenPlotWindow);
   theApp.SetModelFileOpener([](const std::string& path, QWidget* from) { OpenModelFile(path, from); });
+  TakeModelFileDropsOnEveryWindow(app);
   theApp.InitInstance();
   return 0;
 }

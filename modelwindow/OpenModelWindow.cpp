@@ -1,7 +1,13 @@
 #include "modelwindow/OpenModelWindow.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 #include "modelwindow/CModelWindow.h"
 #include "modelwindow/ModelDocument.h"
@@ -43,4 +49,52 @@ std::string DroppedModelFile(const QMimeData* data) {
   const std::string path = urls.front().toLocalFile().toStdString();
   const ModelFileRole role = RoleOfFile(path);
   return role == ModelFileRole::results || role == ModelFileRole::runFile ? path : std::string();
+}
+
+namespace {
+
+// The windows this filter made take drops, by a property of their own.
+constexpr const char* kTakesModelFiles = "zovaTakesModelFileDrops";
+
+class ModelFileDrops : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget) return false;
+    // Plain windows only: not a dialog, a menu or a tooltip.
+    if (event->type() == QEvent::Show && widget->windowType() == Qt::Window && !widget->acceptDrops()) {
+      widget->setAcceptDrops(true);
+      widget->setProperty(kTakesModelFiles, true);
+      return false;
+    }
+    if (!widget->property(kTakesModelFiles).toBool()) return false;
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      // Not while a dialog is open over the program.
+      if (QApplication::activeModalWidget() || DroppedModelFile(drag->mimeData()).empty()) drag->ignore();
+      else drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const std::string path = DroppedModelFile(drop->mimeData());
+      if (path.empty()) return true;
+      drop->acceptProposedAction();
+      // Opened after the drop has ended, so that the source is not held
+      // waiting on a message box.
+      QPointer<QWidget> window(widget);
+      QTimer::singleShot(0, widget, [window, path] { OpenModelFile(path, window.data()); });
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void TakeModelFileDropsOnEveryWindow(QObject& application) {
+  application.installEventFilter(new ModelFileDrops(&application));
 }

@@ -18,3 +18,10 @@ void ChooseAndOpenModelFile(QWidget* from);
 // file), or an empty text.
 class QMimeData;
 std::string DroppedModelFile(const QMimeData* data);
+
+// Makes every other window of the program (the plot windows) take a dropped
+// results or run file into a model window too: a filter on the application
+// lets each top-level window that takes no drops of its own take these, as
+// it is shown. The solver and model windows handle their drops themselves.
+class QObject;
+void TakeModelFileDropsOnEveryWindow(QObject& application);

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
@@ -236,6 +238,32 @@ TEST_F(ModelWindowTest, CompareOverlaysTheOutputsOfTheOpenFilesWhileTheyAreOpen)
   CModelWindow* other = OpenModelFile(ParameterFileResults(), nullptr);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(ModelViewPicture(document, one->State(), 585, 465, PictureFormat::png), alone);
+}
+
+// A window that takes no drops of its own (a plot window) takes a results
+// file into a model window once the application's filter is installed.
+TEST_F(ModelWindowTest, AResultsFileDroppedOnAnyWindowOpensInAModelWindow) {
+  const std::string results = RunFileResults();
+  TakeModelFileDropsOnEveryWindow(*QApplication::instance());
+  QWidget plot;
+  plot.show();
+  ASSERT_TRUE(plot.acceptDrops());
+  const auto drop = [&](const std::string& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&plot, &enter);
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&plot, &dropped);
+    QCoreApplication::processEvents();
+    return enter.isAccepted();
+  };
+  EXPECT_FALSE(drop((m_folder / "values.txt").string()));
+  EXPECT_TRUE(drop(results));
+  int windows = 0;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* model = qobject_cast<CModelWindow*>(window)) windows += model->Document().path == results;
+  EXPECT_EQ(windows, 1);
 }
 
 void ExpectMnemonicsAndShortcuts(const QMenuBar& bar) {
