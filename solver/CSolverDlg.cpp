@@ -324,8 +324,10 @@ void CSolverDlg::dropEvent(QDropEvent* event) {
   });
 }
 
-void CSolverDlg::OpenRunOrResultsFile(const std::string& path) {
-  if (m_modelFileOpener) m_modelFileOpener(path, this);
+bool CSolverDlg::OpenRunOrResultsFile(const std::string& path) {
+  if (!m_modelFileOpener) return false;
+  m_modelFileOpener(path, this);
+  return true;
 }
 
 void CSolverDlg::LoadParameterFile(const std::string& path) {

@@ -76,7 +76,7 @@ class CSolverDlg : public QWidget, public SolverView {
   void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }
   void SetModelFileOpener(ModelFileOpener opener) { m_modelFileOpener = std::move(opener); }
   // File > Open Run or Results File, and a dropped results or run file.
-  void OpenRunOrResultsFile(const std::string& path);
+  bool OpenRunOrResultsFile(const std::string& path) override;
 
   // True from an accepted Run Program until its WM_RUN_FINISHED is handled.
   bool IsRunning() const { return m_running; }

@@ -303,6 +303,14 @@ TEST_F(ModelWindowTest, MenusHaveTheirOwnLettersAndTheSolverWindowOpensResultsFi
   });
   solver.OnCommand(res::kCommandOpenRunOrResults);
   EXPECT_EQ(opened, std::vector<std::string>{"/some/run.h5"});
+  // A run file chosen in Open Parameter File goes the same way and leaves the values as they were.
+  const double gamma = solver.Values().m_gamma;
+  FileDialogOverride parameterDialog([&](const FileDialogRequest&) {
+    return std::optional<std::string>(Example("spm-normal-dispersion.toml"));
+  });
+  solver.OnCommand(res::kCommandOpenParameterFile);
+  EXPECT_EQ(opened.back(), Example("spm-normal-dispersion.toml"));
+  EXPECT_EQ(solver.Values().m_gamma, gamma);
 }
 
 }  // namespace
