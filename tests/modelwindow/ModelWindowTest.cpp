@@ -16,6 +16,7 @@
 #include "modelwindow/CModelWindow.h"
 #include "modelwindow/OpenModelWindow.h"
 #include "platform/CommandMenu.h"
+#include "platform/Documents.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
@@ -285,6 +286,17 @@ TEST_F(ModelWindowTest, MenusHaveTheirOwnLettersAndTheSolverWindowOpensResultsFi
   ASSERT_NE(window, nullptr);
   ExpectMnemonicsAndShortcuts(*window->findChild<QMenuBar*>());
   EXPECT_EQ(window->Menu().Action(res::kCommandInformationHtml)->shortcut(), QKeySequence(Qt::Key_F1));
+  // F1 opens the manual where one is found, else a box says where it was looked for.
+  {
+    std::vector<std::string> documents;
+    DocumentOpenerOverride opener(
+        [&](const std::string& path, DocumentKind, const DocumentFailure&) { documents.push_back(path); });
+    MessageRecorder messages;
+    window->OnCommand(res::kCommandInformationHtml);
+    ASSERT_EQ(documents.size() + messages.Messages().size(), 1u);
+    if (!documents.empty()) EXPECT_EQ(fs::path(documents.front()).filename(), "information.html");
+    else EXPECT_NE(messages.Messages().front().text.find("information.html"), std::string::npos);
+  }
   // The solver window's new item sits after Open Parameter File and hands
   // the chosen file to the model window's opener.
   CSolverDlg solver;
