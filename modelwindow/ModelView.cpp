@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "model/RunDescription.h"
 #include "render/PictureFile.h"
 
 namespace {
@@ -236,11 +237,17 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
 std::string ReadoutText(const ModelDocument& document, const ModelViewPoint& point) {
   const bool physical = document.spectrum.abscissaTitle == "Wavelength (nm)";
   const char* unit = point.map == 0 ? (physical ? " nm" : " /T0") : (physical ? " ps" : " T0");
-  char text[160];
+  char text[200];
+  int used = std::snprintf(text, sizeof text, "%.5g%s", point.abscissa, unit);
+  // A wavelength also as its optical frequency, c / lambda.
+  if (physical && point.map == 0 && point.abscissa > 0)
+    used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), " (%.5g THz)",
+                          kSpeedOfLightNmPerPs / point.abscissa);
   if (std::isfinite(point.decibel))
-    std::snprintf(text, sizeof text, "%.5g%s, %.4g m, %.1f dB", point.abscissa, unit, point.distance, point.decibel);
+    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g m, %.1f dB", point.distance,
+                  point.decibel);
   else
-    std::snprintf(text, sizeof text, "%.5g%s, %.4g m, no light", point.abscissa, unit, point.distance);
+    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g m, no light", point.distance);
   return text;
 }
 

@@ -59,7 +59,7 @@ struct ModelViewPoint {
 };
 std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelViewState& state, int width,
                                           int height, int x, int y);
-// The read-out text of a point: "812.3 nm, 0.105 m, -23.4 dB".
+// The read-out text of a point: "812.3 nm (369.07 THz), 0.105 m, -23.4 dB".
 std::string ReadoutText(const ModelDocument& document, const ModelViewPoint& point);
 
 // Zooms the map under the drag from x0 to x1 (pixels) to that abscissa

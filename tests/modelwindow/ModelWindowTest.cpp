@@ -198,7 +198,10 @@ TEST_F(ModelWindowTest, DragZoomsClickChoosesTheDistanceAndTheCursorReadsOut) {
   ASSERT_TRUE(point.has_value());
   EXPECT_EQ(point->map, 0);
   const std::string readout = ReadoutText(window->Document(), *point);
-  EXPECT_NE(readout.find(" nm, "), std::string::npos) << readout;
+  EXPECT_NE(readout.find(" nm ("), std::string::npos) << readout;
+  // The frequency is c over the wavelength.
+  const double thz = std::stod(readout.substr(readout.find('(') + 1));
+  EXPECT_NEAR(thz * std::stod(readout), 299792.458, 299792.458 * 3e-4) << readout;
   EXPECT_NE(readout.find(" m, "), std::string::npos) << readout;
   // A drag across the left map zooms it to the dragged wavelengths.
   QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(areas.spectrum.left + 50, y));
