@@ -236,6 +236,8 @@ void CModelWindow::Refresh() {
   }
   for (const ColourCommand& c : kColourCommands) m_menu->Check(c.command, c.map == m_state.colourMap);
   m_menu->Check(res::kCommandDecibels, m_state.decibel);
+  m_menu->Check(res::kCommandPerWavelength, m_state.perWavelength);
+  m_menu->Enable(res::kCommandPerWavelength, m_document.spectrum.abscissaTitle == "Wavelength (nm)");
   const int trace = ShownTrace(m_document, m_state);
   if (trace >= 0 && trace < static_cast<int>(m_document.pulse.distances.size()))
     m_distanceText->setText(QStringLiteral("%1 m").arg(m_document.pulse.distances[static_cast<std::size_t>(trace)], 0, 'g', 4));
@@ -262,6 +264,10 @@ void CModelWindow::OnCommand(int command) {
   switch (command) {
     case res::kCommandDecibels:
       m_state.decibel = !m_state.decibel;
+      Refresh();
+      return;
+    case res::kCommandPerWavelength:
+      m_state.perWavelength = !m_state.perWavelength;
       Refresh();
       return;
     case res::kCommandResetZoom:

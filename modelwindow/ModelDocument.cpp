@@ -110,3 +110,18 @@ std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocum
   document = std::move(read);
   return std::nullopt;
 }
+
+const FieldPicture& SpectrumPerWavelength(const ModelDocument& document) {
+  if (document.spectrum.abscissaTitle != "Wavelength (nm)") return document.spectrum;
+  if (!document.spectrumPerWavelength) {
+    auto picture = std::make_shared<FieldPicture>(document.spectrum);
+    for (auto& row : picture->traces)
+      for (std::size_t k = 0; k < row.size() && k < picture->abscissa.size(); ++k) {
+        const double lambda = picture->abscissa[k];
+        // |d omega / d lambda| in rad/ps per nm; no wavelength: no density.
+        row[k] *= std::isfinite(lambda) && lambda > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (lambda * lambda) : 0.0;
+      }
+    document.spectrumPerWavelength = std::move(picture);
+  }
+  return *document.spectrumPerWavelength;
+}

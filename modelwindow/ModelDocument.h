@@ -3,6 +3,7 @@
 // over wavelength and delay take them, and its diagnostics over distance.
 // The file is read in a child process (results/ReadInChild.h), so a crafted
 // file ends the child, not the window.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +27,18 @@ struct ModelDocument {
     double range = -1.0, from = 0.0, to = 0.0;
   };
   LitView litViews[2];
+  // The spectra per unit wavelength (made when first shown; a run file's
+  // run only): S(lambda) = S(omega) 2 pi c / lambda^2.
+  mutable std::shared_ptr<FieldPicture> spectrumPerWavelength;
   // Per trace, when the file holds them (/diagnostics/energy, .../photon_number).
   std::vector<double> energy, photonNumber;
   std::string energyUnit;  // "pJ", or "W T0" for a parameter file's run
   int TraceCount() const { return static_cast<int>(pulse.distances.size()); }
 };
+
+// The spectra per unit wavelength of a run file's run, or the spectra as
+// they are (per unit frequency) for a parameter file's, which has no wavelengths.
+const FieldPicture& SpectrumPerWavelength(const ModelDocument& document);
 
 // Reads path into document. The error text names the file and gives the
 // reader's own reason; document is left as it was then.

@@ -130,11 +130,16 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
     case ModelViewKind::spectrum:
     case ModelViewKind::pulse: {
       const bool spectral = state.kind == ModelViewKind::spectrum;
-      FieldPicture& picture = spectral ? document.spectrum : document.pulse;
+      const bool perWavelength = spectral && physical && state.perWavelength;
+      FieldPicture& picture = perWavelength ? const_cast<FieldPicture&>(SpectrumPerWavelength(document))
+                                            : spectral ? document.spectrum : document.pulse;
+      if (perWavelength) SetView(picture, state.spectrumFrom, state.spectrumTo, state.decibelRange);
       const std::string title = picture.valueTitle;
-      picture.valueTitle = spectral ? (state.decibel ? "Spectral density (dB)"
-                                                     : physical ? "Spectral density (W ps^2)" : "Spectral density")
-                                    : (state.decibel ? "Intensity (dB)" : physical ? "Power (W)" : "Power");
+      picture.valueTitle =
+          perWavelength ? (state.decibel ? "Spectral density per nm (dB)" : "Spectral density (W ps/nm)")
+          : spectral    ? (state.decibel ? "Spectral density (dB)"
+                                         : physical ? "Spectral density (W ps^2)" : "Spectral density")
+                        : (state.decibel ? "Intensity (dB)" : physical ? "Power (W)" : "Power");
       {
         const ShownLast shown(picture, ShownTrace(document, state));
         PaintFieldOutput(canvas, picture, state.decibel, state.roundTicks);
@@ -151,19 +156,27 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
     case ModelViewKind::compareSpectra:
     case ModelViewKind::comparePulses: {
       const bool spectral = state.kind == ModelViewKind::compareSpectra;
-      std::vector<const FieldPicture*> pictures{spectral ? &document.spectrum : &document.pulse};
+      const bool perWavelength = spectral && physical && state.perWavelength;
+      const auto pictureOf = [&](const ModelDocument& d) -> const FieldPicture& {
+        return perWavelength ? SpectrumPerWavelength(d) : spectral ? d.spectrum : d.pulse;
+      };
+      if (perWavelength)
+        SetView(const_cast<FieldPicture&>(SpectrumPerWavelength(document)), state.spectrumFrom, state.spectrumTo,
+                state.decibelRange);
+      std::vector<const FieldPicture*> pictures{&pictureOf(document)};
       std::vector<std::string> names{document.name};
       // Only files over the same abscissa (wavelength or frequency) compare.
       for (const ModelDocument* other : state.compared) {
-        const FieldPicture& picture = spectral ? other->spectrum : other->pulse;
+        const FieldPicture& picture = pictureOf(*other);
         if (other == &document || picture.abscissaTitle != pictures.front()->abscissaTitle) continue;
         pictures.push_back(&picture);
         names.push_back(other->name);
       }
-      FieldPicture& own = spectral ? document.spectrum : document.pulse;
+      auto& own = const_cast<FieldPicture&>(pictureOf(document));
       const std::string title = own.valueTitle;
-      own.valueTitle = spectral ? (state.decibel ? "Spectral density (dB)" : "Spectral density")
-                                : (state.decibel ? "Intensity (dB)" : "Power");
+      own.valueTitle = perWavelength ? (state.decibel ? "Spectral density per nm (dB)" : "Spectral density per nm")
+                       : spectral    ? (state.decibel ? "Spectral density (dB)" : "Spectral density")
+                                     : (state.decibel ? "Intensity (dB)" : "Power");
       PaintFieldOutputs(canvas, pictures, names, state.decibel, state.roundTicks);
       own.valueTitle = title;
       return;

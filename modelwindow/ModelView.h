@@ -22,6 +22,7 @@ struct ModelViewState {
   ModelViewKind kind = ModelViewKind::maps;
   int trace = -1;             // the distance of the spectrum and pulse views; -1: the output
   bool decibel = true;        // the spectrum and pulse views in dB, else linear
+  bool perWavelength = false; // the spectrum views per unit wavelength, else per unit frequency
   double decibelRange = 40.0;
   ColourMap colourMap = ColourMap::inferno;
   bool roundTicks = true;

@@ -99,5 +99,6 @@ inline constexpr int kCommandColoursViridis = 32806;
 inline constexpr int kCommandColoursWhiteRed = 32807;
 inline constexpr int kCommandViewCompareSpectra = 32808;  // the output spectra of every open model window
 inline constexpr int kCommandViewComparePulses = 32809;
+inline constexpr int kCommandPerWavelength = 32810;  // the spectra per unit wavelength or frequency
 
 }  // namespace res

@@ -185,6 +185,7 @@ constexpr MenuItemTemplate kModelView[] = {
     {"Compare Output Pu&lses\tCtrl+9", kCommandViewComparePulses},
     {nullptr, 0},
     {"De&cibels", kCommandDecibels, menuChecked},
+    {"Per Unit &Wavelength", kCommandPerWavelength},
     {"&Reset Zoom\tCtrl+0", kCommandResetZoom},
 };
 constexpr MenuItemTemplate kModelColours[] = {

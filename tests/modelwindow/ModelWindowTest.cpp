@@ -74,13 +74,22 @@ TEST_F(ModelWindowTest, OpensResultsFilesOfEitherKindOfRun) {
     EXPECT_EQ(document.energy.size(), static_cast<std::size_t>(c.traces));
     EXPECT_EQ(document.photonNumber.empty(), !c.photonNumber);
     EXPECT_EQ(window->Menu().IsEnabled(res::kCommandViewPhotonNumber), c.photonNumber);
+    // Per unit wavelength: S(omega) |d omega / d lambda| = S(omega) 2 pi c / lambda^2, for wavelengths only.
+    EXPECT_EQ(window->Menu().IsEnabled(res::kCommandPerWavelength), c.photonNumber);
+    const FieldPicture& perWavelength = SpectrumPerWavelength(document);
+    const std::size_t k = document.spectrum.abscissa.size() / 2;
+    const double lambda = document.spectrum.abscissa[k];
+    EXPECT_DOUBLE_EQ(perWavelength.traces.back()[k],
+                     document.spectrum.traces.back()[k] * (c.photonNumber ? 2 * M_PI * 299792.458 / (lambda * lambda) : 1.0));
     // Every view paints, at 1x and 2x, without a fault.
     for (const int command : {res::kCommandViewMaps, res::kCommandViewSpectrumMap, res::kCommandViewPulseMap,
                               res::kCommandViewSpectrum, res::kCommandViewPulse, res::kCommandViewEnergy,
                               res::kCommandViewPhotonNumber, res::kCommandViewCompareSpectra,
                               res::kCommandViewComparePulses}) {
       window->OnCommand(command);
+      for (const bool perUnitWavelength : {false, true})
       for (const double ratio : {1.0, 2.0}) {
+        window->State().perWavelength = perUnitWavelength;
         const QByteArray png =
             ModelViewPicture(const_cast<ModelDocument&>(document), window->State(), 600, 400, PictureFormat::png);
         EXPECT_FALSE(png.isEmpty()) << command << " at " << ratio;
