@@ -41,14 +41,22 @@ ResultsParameter Drift(const char* name, const std::vector<double>& values) {
 
 }  // namespace
 
-std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs) {
-  std::vector<std::pair<const char*, std::string>> tables;
-  if (run.pulse.shape == PulseShape::file) tables.emplace_back("pulse_file", run.pulse.file.path);
+std::vector<RunTableFile> RunTableFiles(const RunDescription& run) {
+  std::vector<RunTableFile> tables;
+  if (run.pulse.shape == PulseShape::file) tables.push_back({"pulse_file", "[pulse] file", run.pulse.file.path});
+  if (run.pulse.shape == PulseShape::spectrum)
+    tables.push_back({"spectrum_file", "[pulse] spectrum_file", run.pulse.spectrum.table.path});
   if (run.fibre.dispersion != DispersionSource::betas)
-    tables.emplace_back("dispersion_file", run.fibre.dispersionTable.path);
-  if (run.fibre.lossTable) tables.emplace_back("loss_file", run.fibre.lossTable->path);
-  if (run.fibre.areaTable) tables.emplace_back("effective_area_file", run.fibre.areaTable->path);
-  for (const auto& [name, path] : tables) {
+    tables.push_back({"dispersion_file", "[fibre] dispersion_file", run.fibre.dispersionTable.path});
+  if (run.fibre.lossTable) tables.push_back({"loss_file", "[fibre] loss_file", run.fibre.lossTable->path});
+  if (run.fibre.gainTable) tables.push_back({"gain_file", "[fibre] gain_file", run.fibre.gainTable->path});
+  if (run.fibre.areaTable)
+    tables.push_back({"effective_area_file", "[fibre] effective_area_file", run.fibre.areaTable->path});
+  return tables;
+}
+
+std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs) {
+  for (const auto& [name, key, path] : RunTableFiles(run)) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

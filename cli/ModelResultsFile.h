@@ -5,6 +5,7 @@
 // the general model's integrators and from the program's own engine alike.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/RunDiagnostics.h"
 #include "cli/RunFields.h"
@@ -32,6 +33,16 @@ struct ModelRunRecord {
 // The text of each table the run file names, as /inputs keeps it (read
 // before the run, so that it is the table the run used); the error text of
 // a table that cannot be read again.
+// Every table a run file names, in one list for the results file's /inputs
+// and for the guard against an output over an input: the dataset's name in
+// /inputs, the key as messages name it, and the path the run read.
+struct RunTableFile {
+  const char* dataset;
+  const char* key;
+  std::string path;
+};
+std::vector<RunTableFile> RunTableFiles(const RunDescription& run);
+
 std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs);
 
 // Writes the HDF5 file of the traces to path ("-": standard output, not a

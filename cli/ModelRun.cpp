@@ -188,6 +188,12 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     options.errorEstimate = true;
   }
   if (options.errorEstimate && options.combine) return "--error-estimate goes with a run file, not with --combine";
+  // --combine reads no run file and draws only its coherence picture (at --size): what
+  // belongs to a run or to its pictures over wavelength and delay is refused, not ignored.
+  if (options.combine)
+    for (const char* runOnly : {"plot", "shot", "spectrum-out", "threads", "db-range", "lambda-range", "delay-range",
+                                "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
+      if (line.IsSet(runOnly)) return std::string("--") + runOnly + " goes with a run file, not with --combine";
   if (line.IsSet("threads"))
     if (const auto error = ParseThreadCount(line.Value("threads"), options.threads)) return *error;
   if (line.IsSet("shot")) {
@@ -638,11 +644,7 @@ std::vector<ResultsParameter> EstimateValues(const RunEstimate& estimate) {
 // runFile as given ("-": standard input).
 std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDescription& run) {
   std::vector<RunFileName> inputs{{runFile, "the run file"}};
-  if (run.pulse.shape == PulseShape::file) inputs.push_back({run.pulse.file.path, "[pulse] file"});
-  if (run.fibre.dispersion != DispersionSource::betas)
-    inputs.push_back({run.fibre.dispersionTable.path, "[fibre] dispersion_file"});
-  if (run.fibre.lossTable) inputs.push_back({run.fibre.lossTable->path, "[fibre] loss_file"});
-  if (run.fibre.areaTable) inputs.push_back({run.fibre.areaTable->path, "[fibre] effective_area_file"});
+  for (const RunTableFile& table : RunTableFiles(run)) inputs.push_back({table.path, table.key});
   return inputs;
 }
 
