@@ -740,7 +740,7 @@ int RunFileCommand(const ModelOptions& options) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  if (IsResultsFileName(tablePath))
+  if (IsResultsFileName(tablePath) || IsMatlabFileName(tablePath))
     if (const auto error = ReadRunInputs(run, record.inputs)) {
       PrintError(*error);
       return kExitBadInput;
