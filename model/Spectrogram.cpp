@@ -106,6 +106,16 @@ std::optional<std::string> MakeSpectrogram(const Complex* field, const Complex* 
                                            Spectrogram& out) {
   if (gate.kind == SpectrogramGateKind::input) return MakeSpectrogram(field, input, samples, dT, omega, out);
   if (!(gate.fwhm > 0) || !std::isfinite(gate.fwhm)) return std::string("the Gaussian gate has no width");
+  // Narrower than two samples the gate is one or two samples wide: its spectrogram would have a
+  // handful of frequencies, a picture of one colour over a wavelength axis of one value.
+  if (gate.fwhm < 2 * dT) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the Gaussian gate of %.4g fs FWHM is narrower than two of the grid's samples (%.4g fs apart): "
+                  "give a gate of %.4g fs or more, or more samples",
+                  gate.fwhm * 1e3, dT * 1e3, 2 * dT * 1e3);
+    return std::string(text);
+  }
   const std::vector<Complex> gaussian = GaussianGate(time, samples, gate.fwhm);
   return MakeSpectrogram(field, gaussian.data(), samples, dT, omega, out);
 }

@@ -303,7 +303,6 @@ TEST_F(ZovaRun, FieldPicturesPutThePeakAtTheTopColourAndTheFloorOnTheWings) {
     EXPECT_EQ(whiteCount(pixels), 0) << file;
     EXPECT_TRUE(IsTopColour(pixels[pixels.size() / 2])) << file;
   }
-  // A shallower floor shows less of the wings.
   // Over one view, a shallower floor shows less of the wings.
   EXPECT_GT(whiteCount(row("shallow.png")), whiteCount(row("deep.png")));
   for (const char* file : {"out.png", "outpulse.png"}) EXPECT_TRUE(fs::exists(m_folder / file)) << file;
