@@ -600,6 +600,10 @@ class Reader {
         output.Fail("spectrogram_gate_fwhm_fs", "expected a gate at least two of the grid's samples wide (" +
                                                     Shown(toml::value<double>(twoSamples)) + " fs), found " +
                                                     Shown(toml::value<double>(*fwhm)));
+      if (*fwhm > 1e3 * run.window)
+        output.Fail("spectrogram_gate_fwhm_fs", "expected a gate within the time window (" +
+                                                    Shown(toml::value<double>(1e3 * run.window)) + " fs), found " +
+                                                    Shown(toml::value<double>(*fwhm)));
       run.output.spectrogramGate = {SpectrogramGateKind::gaussian, *fwhm * 1e-3};
     } else if (fwhm) {
       output.Fail("spectrogram_gate_fwhm_fs", "goes with spectrogram_gate = \"gaussian\" (the input pulse is its own width)");

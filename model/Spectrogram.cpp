@@ -116,6 +116,14 @@ std::optional<std::string> MakeSpectrogram(const Complex* field, const Complex* 
                   gate.fwhm * 1e3, dT * 1e3, 2 * dT * 1e3);
     return std::string(text);
   }
+  // Wider than the window the gate passes the whole field at every delay: the spectrum, not a spectrogram.
+  if (gate.fwhm > samples * dT) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the Gaussian gate of %.4g fs FWHM is wider than the time window (%.4g fs): give a narrower gate",
+                  gate.fwhm * 1e3, samples * dT * 1e3);
+    return std::string(text);
+  }
   const std::vector<Complex> gaussian = GaussianGate(time, samples, gate.fwhm);
   return MakeSpectrogram(field, gaussian.data(), samples, dT, omega, out);
 }

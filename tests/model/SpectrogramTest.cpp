@@ -112,7 +112,7 @@ TEST(Spectrogram, MarginalOverDelayIsTheSpectrumConvolvedWithTheGates) {
   }
 }
 
-TEST(Spectrogram, ZeroGateAndAGaussianWithinTwoSamplesAreRefused) {
+TEST(Spectrogram, ZeroGateAndGaussiansWithinTwoSamplesOrBeyondTheWindowAreRefused) {
   const Grid grid;
   Spectrogram s;
   const std::vector<Complex> zero(kSamples), field = ChirpedGaussian(grid, 0.0);
@@ -126,6 +126,12 @@ TEST(Spectrogram, ZeroGateAndAGaussianWithinTwoSamplesAreRefused) {
   EXPECT_NE(refusal->find("narrower than two of the grid's samples"), std::string::npos) << *refusal;
   EXPECT_EQ(MakeSpectrogram(field.data(), nullptr, least, kSamples, grid.dT, grid.time.data(), grid.omega.data(), s),
             std::nullopt);
+  // Wider than the window it passes the whole field at every delay.
+  const SpectrogramGate wide{SpectrogramGateKind::gaussian, 1.01 * kWindow};
+  const auto wider = MakeSpectrogram(field.data(), nullptr, wide, kSamples, grid.dT, grid.time.data(),
+                                     grid.omega.data(), s);
+  ASSERT_NE(wider, std::nullopt);
+  EXPECT_NE(wider->find("wider than the time window"), std::string::npos) << *wider;
 }
 
 TEST(SpectralDensity, PerWavelengthKeepsTheEnergyOfABroadSpectrum) {
