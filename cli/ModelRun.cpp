@@ -700,6 +700,14 @@ int RunFileCommand(const ModelOptions& options) {
                std::to_string(run.noise.shots) + " shots (0 to " + std::to_string(run.noise.shots - 1) + ")");
     return kExitBadInput;
   }
+  // A spectrogram's gate the grid cannot hold is refused before the run, not after it.
+  if (view.gate.kind == SpectrogramGateKind::gaussian)
+    for (const FieldPictureRequest& request : fieldPictures)
+      if (request.kind == FieldPictureKind::spectrogram)
+        if (const auto problem = GaussianGateProblem(view.gate.fwhm, run.samples, run.window / run.samples)) {
+          PrintError("--spectrogram-gate: " + *problem);
+          return kExitBadInput;
+        }
   for (PlotRequest& request : plots) {
     request.decibelRange = options.view.decibelRange;
     request.colourMap = PlotColourMap(options.view);

@@ -615,6 +615,8 @@ TEST_F(ZovaRun, SpectrogramsAndSpectraPerWavelengthFollowTheRunFileAndTheCommand
        "--spectral-density \"nm\": expected frequency or wavelength"},
       {{"--spectrogram-gate", "0", "--plot", "spectrogram@0=x.png"},
        "--spectrogram-gate \"0\": expected input (the input pulse) or a Gaussian gate's FWHM in fs"},
+      {{"--spectrogram-gate", "0.01", "--plot", "spectrogram@0=x.png"},
+       "--spectrogram-gate: the Gaussian gate of 0.01 fs FWHM is narrower than two of the grid's samples"},
   };
   for (const Bad& b : bad) {
     std::vector<std::string> arguments = {"--quiet", "short.toml"};
