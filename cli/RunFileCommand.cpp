@@ -20,19 +20,17 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldPictureOutput.h"
-#include "cli/ModelResultsFile.h"
 #include "cli/OptionTable.h"
 #include "cli/OutputOverInput.h"
 #include "cli/PictureOutput.h"
 #include "cli/ModelRoute.h"
-#include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
 #include "cli/StopOnSignal.h"
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunDiagnostics.h"
-#include "cli/RunSummary.h"
+#include "cli/RunFileOutputs.h"
 #include "run/GeneralModelRun.h"
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
@@ -50,7 +48,6 @@
 #include "processing/Wavelength.h"
 #include "results/ResultsFile.h"
 #include "render/PaintCoherence.h"
-#include "solver/DataExport.h"
 #include "solver/RealFormat.h"
 #include "solver/RunChecks.h"
 
@@ -624,49 +621,30 @@ int RunFileCommand(const ModelOptions& options) {
     return kExitBadInput;
   }
 
-  // Outputs: the command line's, then the run file's.
-  std::string tablePath = options.outputGiven ? options.output : run.output.table;
-  std::vector<PlotRequest> plots = options.plots;
-  std::vector<FieldPictureRequest> fieldPictures = options.fieldPictures;
-  for (const std::string& text : run.output.pictures) {
-    if (IsFieldPictureRequest(text)) {
-      FieldPictureRequest request;
-      if (const auto error = ParseFieldPictureRequest(text, request)) {
-        PrintError(runPath + ": [output] pictures: " + *error);
-        return kExitBadInput;
-      }
-      fieldPictures.push_back(request);
-      continue;
-    }
-    PlotRequest request;
-    if (const auto error = ParsePlotRequest(text, request)) {
-      PrintError(runPath + ": [output] pictures: " + *error);
-      return kExitBadInput;
-    }
-    plots.push_back(request);
-  }
   const bool ensemble = run.noise.shots > 1 && options.shot < 0;
+  // Outputs: the command line's, then the run file's.
+  RunFileOutputChoice choice;
+  choice.tablePath = options.outputGiven ? options.output : run.output.table;
+  choice.outputGiven = options.outputGiven;
+  choice.plots = options.plots;
+  choice.fieldPictures = options.fieldPictures;
+  choice.view = view;
+  choice.spectrumOut = options.spectrumOut;
+  choice.shot = options.shot;
+  choice.pictureWidth = options.pictureWidth;
+  choice.pictureHeight = options.pictureHeight;
+  choice.pictureSizeGiven = options.pictureSizeGiven;
+  choice.quiet = options.quiet;
+  if (const auto error = ChooseRunFileOutputs(run, runPath, ensemble, choice)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
   if (options.shot >= run.noise.shots) {
     PrintError("--shot " + std::to_string(options.shot) + ": the run file's ensemble has " +
                std::to_string(run.noise.shots) + " shots (0 to " + std::to_string(run.noise.shots - 1) + ")");
     return kExitBadInput;
   }
-  for (PlotRequest& request : plots) {
-    request.decibelRange = options.view.decibelRange;
-    request.colourMap = PlotColourMap(options.view);
-  }
-  if (tablePath.empty() && plots.empty() && fieldPictures.empty() && options.spectrumOut.empty() &&
-      ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
-    tablePath = "-";
-  std::vector<RunFileName> outputs;
-  if (!tablePath.empty() && tablePath != "-")
-    outputs.push_back({tablePath, options.outputGiven ? "-o" : "[output] table"});
-  for (const PlotRequest& p : plots) outputs.push_back({p.file, "a picture"});
-  for (const FieldPictureRequest& p : fieldPictures) outputs.push_back({p.file, "a picture"});
-  if (ensemble && !run.output.coherence.empty()) outputs.push_back({run.output.coherence, "[output] coherence"});
-  if (ensemble && !run.output.coherencePicture.empty())
-    outputs.push_back({run.output.coherencePicture, "[output] coherence_picture"});
-  if (!options.spectrumOut.empty()) outputs.push_back({options.spectrumOut, "--spectrum-out"});
+  const std::vector<RunFileName> outputs = RunFileOutputNames(run, ensemble, choice);
   if (const auto error = CheckOutputsAgainstInputs(RunFileInputs(options.runFile, run), outputs)) {
     PrintError(*error);
     return kExitBadInput;
@@ -691,7 +669,7 @@ int RunFileCommand(const ModelOptions& options) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  if (IsResultsFileName(tablePath))
+  if (IsResultsFileName(choice.tablePath))
     if (const auto error = ReadRunInputs(run, record.inputs)) {
       PrintError(*error);
       return kExitBadInput;
@@ -702,7 +680,7 @@ int RunFileCommand(const ModelOptions& options) {
   std::string why;
   const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
   // A table named .h5 (or .mat) is the results file, as for a parameter file.
-  const bool resultsFile = IsResultsFileName(tablePath) || IsMatlabFileName(tablePath);
+  const bool resultsFile = choice.ResultsFile();
   if (run.method.integrator == Integrator::splitStep && !engineCase) {
     PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
                "; use \"adaptive\" or \"rk4ip\"");
@@ -719,7 +697,7 @@ int RunFileCommand(const ModelOptions& options) {
   };
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
-  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
+  engineRun.keepFields = resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
     if (const int signalStatus = stopped()) return signalStatus;
@@ -742,14 +720,14 @@ int RunFileCommand(const ModelOptions& options) {
     const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
     const unsigned wantedInFlight = ensemble ? std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots)) : 1;
     // The side-by-side maps are twice a window wide unless --size says otherwise.
-    const bool mapPair = std::any_of(fieldPictures.begin(), fieldPictures.end(), [](const FieldPictureRequest& p) {
+    const bool mapPair = std::any_of(choice.fieldPictures.begin(), choice.fieldPictures.end(), [](const FieldPictureRequest& p) {
       return p.kind == FieldPictureKind::spectrumAndPulseMaps;
     });
     const int keptWidth =
         mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
     const MemoryPlanResult memory =
         PlanRunMemory(run, wantedInFlight,
-                      KeptBytes(run, ensemble, resultsFile, !fieldPictures.empty() || !plots.empty(), keptWidth,
+                      KeptBytes(run, ensemble, resultsFile, !choice.fieldPictures.empty() || !choice.plots.empty(), keptWidth,
                                 options.pictureHeight),
                       CurrentMemoryLimit());
     if (!memory.plan) {
@@ -867,71 +845,16 @@ int RunFileCommand(const ModelOptions& options) {
                  " makes it smaller; the results are written all the same");
     }
   }
-  if (!options.spectrumOut.empty() && traces.TraceCount() > 0) {
-    ShotSpectrum shot;
-    shot.carrier = traces.carrier;
-    shot.shot = options.shot;
-    shot.seed = run.noise.seed;
-    shot.shots = run.noise.shots;
-    shot.omega.assign(traces.omega, traces.omega + traces.samples);
-    shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
-    if (const auto error = WriteOutput(options.spectrumOut, [&](std::ostream& out) {
-          WriteShotSpectrum(out, shot);
-          return static_cast<bool>(out);
-        })) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-  }
-  for (const FieldPictureRequest& picture : fieldPictures) {
-    if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
-      if (const auto note = NearestTraceNote("--plot " + picture.file, traces.distances, picture.distance))
-        PrintNote(*note);
-    if (const auto error = WriteFieldPicture(picture, traces, view, options.pictureWidth, options.pictureHeight,
-                                             options.pictureSizeGiven)) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
-  }
-  if (resultsFile) {
-    std::ostringstream text;
-    if (fromStandardInput) {
-      text << ReadStandardInput().text;
-    } else {
-      std::ifstream in(runPath, std::ios::binary);
-      text << in.rdbuf();
-    }
-    // The results file holds the spectra per wavelength and the spectrograms as the view says.
-    RunDescription written = run;
-    written.output.perWavelength = view.perWavelength;
-    written.output.spectrogramGate = view.gate;
-    if (!options.quiet)
-      for (const double z : run.output.spectrogramAt)
-        if (const auto note = NearestTraceNote("[output] spectrogram_at_m", traces.distances, z)) PrintNote(*note);
-    if (const auto error = WriteModelResultsFile(tablePath, written, traces, text.str(),
-                                                 QCoreApplication::applicationVersion().toStdString(), record)) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
-  }
-
-  // A terminal without -o gets the run's summary and a hint, not the table.
-  if (tablePath == "-" && !options.outputGiven && run.output.table.empty() && isatty(STDOUT_FILENO)) {
-    std::cout << RunFileSummaryText(store, traces.carrier) << '\n';
-    std::cout.flush();
-    PrintNote(kTableHint);
-  } else if (!tablePath.empty() && !resultsFile) {
-    if (const auto error = WriteOutput(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
-  }
-  const double width = engineCase ? engineCase->width : 1.0;
-  for (const PlotRequest& picture : plots)
-    if (const auto error = WritePlotPicture(picture, store, width, options.pictureWidth, options.pictureHeight)) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
+  const FinishedRun done{run,
+                         traces,
+                         store,
+                         record,
+                         engineCase ? engineCase->width : 1.0,
+                         runPath,
+                         fromStandardInput,
+                         QCoreApplication::applicationVersion().toStdString()};
+  for (const RunFileOutput& output : AttachRunFileOutputs(choice))
+    if (const int status = output(done)) return status;
   if (!finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");
     return kExitNotFinite;
