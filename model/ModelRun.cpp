@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/ArrayAllocator.h"
+#include "engine/AutomaticThreads.h"
 #include "engine/WorkerPool.h"
 #include "model/InteractionPicture.h"
 
@@ -38,8 +39,9 @@ class FibreIntegration {
     if (m_run.noise.shotNoise)
       AddShotNoise(m_results.model, ShotSeed(m_run.noise.seed, m_options.shot), input);
     // Made once for the run; its threads wait between passes and end with it.
-    const unsigned threads =
-        m_options.threads != 0 ? m_options.threads : AutomaticThreadCount(m_results.model.time.size());
+    const unsigned threads = m_options.threads != 0
+                                 ? m_options.threads
+                                 : AutomaticThreadCount(m_results.model.time.size(), SharedWork::interactionPicture);
     WorkerPool pool(threads);
     InteractionPicture picture(m_results.model, input, pool.ThreadCount() > 1 ? &pool : nullptr);
     const int traces = m_run.output.traces;
