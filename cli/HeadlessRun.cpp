@@ -17,6 +17,7 @@
 #include "cli/StopOnSignal.h"
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
+#include "run/EngineRoute.h"
 #include "solver/DataExport.h"
 #include "solver/ParameterFile.h"
 #include "solver/RunChecks.h"

@@ -23,7 +23,6 @@
 #include "cli/OptionTable.h"
 #include "cli/OutputOverInput.h"
 #include "cli/PictureOutput.h"
-#include "cli/ModelRoute.h"
 #include "cli/RunValues.h"
 #include "cli/StopOnSignal.h"
 #include "cli/ThreadsOption.h"
@@ -31,6 +30,8 @@
 #include "cli/ResultsOutput.h"
 #include "cli/RunDiagnostics.h"
 #include "cli/RunFileOutputs.h"
+#include "run/EngineRoute.h"
+#include "run/EngineValues.h"
 #include "run/GeneralModelRun.h"
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
@@ -418,49 +419,22 @@ double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, boo
   return kept + outputs;
 }
 
-// What a run through the program's own engine leaves beside its store.
-struct EngineRun {
-  bool keepFields = false;  // for a results file, a shot spectrum or the pictures over wavelength and delay
-  FieldTraces fields;
-  double timeStep = 0.0;    // ps
-  long steps = 0;
-};
-
 // The program's own engine, for a run file of the program's own model.
 int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, ResultsStore& store,
                      EngineRun& engineRun) {
   SolverValues values;
-  if (const auto error = EngineValues(engineCase, values)) {
-    PrintError(options.runFile + ": " + *error);
-    return kExitBadInput;
+  if (const auto refusal = PrepareEngineRun(engineCase, engineRun.keepFields, values)) {
+    PrintError(options.runFile + ": " + refusal->text);
+    return refusal->kind == EngineRefusal::Kind::badValue ? kExitBadInput : kExitCheckFailed;
   }
-  if (const auto error = CheckGammaRange(values, FormatReal(values.m_gamma))) {
-    PrintError(options.runFile + ": " + *error);
-    return kExitCheckFailed;
-  }
-  SolverValues checked = values;
-  if (const auto failure = CheckRunValues(checked)) {
-    PrintError(options.runFile + ": " + failure->caption + ": " + failure->text + " (" +
-               failure->valueName + ")");
-    return kExitCheckFailed;
-  }
-  // The complex fields share the store's budget: a run they would not fit
-  // beside it is refused before it starts, as a parameter file's is.
-  if (engineRun.keepFields)
-    if (const auto refusal = CheckFieldsFit(checked)) {
-      PrintError(options.runFile + ": " + *refusal);
-      return kExitCheckFailed;
-    }
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   ConsoleReporter reporter(values.m_numTraces, showProgress);
-  SimulationRequest request = FillRequest(values, &reporter, &reporter);
-  request.method = EngineMethod(engineCase);
-  request.stop = StopOnSignal::Flag();
+  EngineRunRequest request;
   request.threads = options.threads;
-  if (engineRun.keepFields) request.fields = &engineRun.fields;
-  engineRun.timeStep = request.timeStep;
-  engineRun.steps = request.stepCount;
-  RunSimulation(request, store);
+  request.stop = StopOnSignal::Flag();
+  request.receiver = &reporter;
+  request.messages = &reporter;
+  RunEngineCase(engineCase, values, request, store, engineRun);
   reporter.FinishProgress();
   if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
   if (reporter.Outcome() != kRunSucceeded) {
@@ -468,7 +442,7 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
     return kExitRunFailed;
   }
   if (!options.quiet)
-    PrintNote(std::string("the program's own model: ") + MethodName(request.method) + ", " +
+    PrintNote(std::string("the program's own model: ") + MethodName(EngineMethod(engineCase)) + ", " +
               std::to_string(values.m_numSteps) + " steps");
   return kExitSuccess;
 }

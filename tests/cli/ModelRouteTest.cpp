@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/ModelRoute.h"
 #include "cli/RunValues.h"
+#include "run/EngineValues.h"
 #include "engine/RunSimulation.h"
 #include "model/ModelRun.h"
 #include "model/RunFile.h"
