@@ -144,10 +144,8 @@ int Simulate(const SimulationRequest& request, int traces, bool showProgress, co
 int EstimateAccuracy(const RunOptions& options, const SimulationRequest& request, const RunInput& run,
                      bool showProgress, const ResultsStore& results, bool* exceeded,
                      std::optional<ResultsErrorEstimate>* figures) {
-  SimulationRequest doubled = request;
-  doubled.fields = nullptr;  // the results file holds the run's own fields
-  doubled.stepSize = request.stepSize / 2;
-  doubled.substeps = 2;
+  // The results file holds the run's own fields.
+  const SimulationRequest doubled = WithTwiceTheSteps(request);
   ResultsStore fine;
   if (const int status = Simulate(doubled, run.values.m_numTraces, showProgress, " (error estimate)",
                                   "the run with twice the steps (--error-estimate) failed: ", fine))
@@ -236,12 +234,12 @@ int RunHeadless(const RunOptions& options) {
   const StopOnSignal stopOnSignal;
   if (!options.quiet) PrintNote("scales: " + ScalesText(run.values));
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
-  SimulationRequest request = FillRequest(run.values, nullptr, nullptr);
-  request.method = options.method;
-  request.threads = options.threads;
-  request.stop = StopOnSignal::Flag();
+  EngineRunRequest route;
+  route.method = options.method;
+  route.threads = options.threads;
+  route.stop = StopOnSignal::Flag();
   FieldTraces fields;
-  if (options.results.hdf5) request.fields = &fields;
+  const SimulationRequest request = EngineRequest(run.values, route, options.results.hdf5 ? &fields : nullptr);
   ResultsStore results;
   if (const int status = Simulate(request, run.values.m_numTraces, showProgress, "", "run failed: ", results))
     return status;

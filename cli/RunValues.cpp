@@ -11,7 +11,6 @@
 
 #include "cli/StandardInput.h"
 #include "common/NearestName.h"
-#include "engine/RunProtocol.h"
 #include "solver/ParameterFile.h"
 #include "solver/FieldRules.h"
 #include "solver/RealFormat.h"
@@ -147,14 +146,4 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
     }
   }
   return option + "cannot be applied";
-}
-
-std::optional<std::string> CheckRunnable(const SolverValues& values) {
-  const int n = values.m_numSamples;
-  if (n <= 0 || (n & (n - 1)) != 0)
-    return std::string(kPropagatorFailureCaption) + ": " + kPropagatorNotPowerOfTwoText +
-           " (samples = " + std::to_string(n) + ")";
-  if (values.m_shape == kShapeFromFile)
-    return std::string(kShapeFromFileMessage.caption) + ": " + kShapeFromFileMessage.text;
-  return std::nullopt;
 }

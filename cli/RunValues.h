@@ -1,7 +1,7 @@
 #pragma once
 // How zova-run assembles the values of a run: the solver window's start
-// values, a parameter file read by the window's reader, --set overrides, then
-// the 15-digit round trip that every real takes through the window's fields.
+// values, a parameter file read by the window's reader and --set overrides;
+// the 15-digit round trip and the checks that follow are run/EngineValues.h.
 // Each function returns the text of an error naming what is at fault, or
 // nullopt when all went well.
 #include <optional>
@@ -24,8 +24,3 @@ std::optional<std::string> LoadParameterFile(const std::string& path, SolverValu
 // or a shape name (any letter case), the rest reals; a value reads as the
 // window's field reads it (FieldRules.h).
 std::optional<std::string> ApplySetting(const std::string& assignment, SolverValues& values);
-
-// What the run itself would refuse after its start: a sample count that is
-// no power of two (the propagator's "Fatal Error") and the "From File"
-// shape; refused before the run with the texts the run would show.
-std::optional<std::string> CheckRunnable(const SolverValues& values);

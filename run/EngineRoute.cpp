@@ -55,13 +55,28 @@ std::optional<EngineRefusal> PrepareEngineRun(const EngineCase& engineCase, bool
   return std::nullopt;
 }
 
-int RunEngineCase(const EngineCase& engineCase, const SolverValues& values, const EngineRunRequest& request,
-                  ResultsStore& store, EngineRun& run) {
+SimulationRequest EngineRequest(const SolverValues& values, const EngineRunRequest& request, FieldTraces* fields) {
   SimulationRequest simulation = FillRequest(values, request.receiver, request.messages);
-  simulation.method = EngineMethod(engineCase);
+  simulation.method = request.method;
   simulation.stop = request.stop;
   simulation.threads = request.threads;
-  if (run.keepFields) simulation.fields = &run.fields;
+  simulation.fields = fields;
+  return simulation;
+}
+
+SimulationRequest WithTwiceTheSteps(const SimulationRequest& request) {
+  SimulationRequest doubled = request;
+  doubled.fields = nullptr;
+  doubled.stepSize = request.stepSize / 2;
+  doubled.substeps = 2;
+  return doubled;
+}
+
+int RunEngineCase(const EngineCase& engineCase, const SolverValues& values, const EngineRunRequest& request,
+                  ResultsStore& store, EngineRun& run) {
+  EngineRunRequest own = request;
+  own.method = EngineMethod(engineCase);
+  const SimulationRequest simulation = EngineRequest(values, own, run.keepFields ? &run.fields : nullptr);
   run.timeStep = simulation.timeStep;
   run.steps = simulation.stepCount;
   return RunSimulation(simulation, store);

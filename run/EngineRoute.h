@@ -10,7 +10,9 @@
 
 #include "engine/FieldTraces.h"
 #include "engine/MessageSink.h"
+#include "engine/SimulationRequest.h"
 #include "engine/SimulationResults.h"
+#include "engine/StepMethod.h"
 #include "model/EngineCase.h"
 #include "solver/SolverValues.h"
 
@@ -40,13 +42,23 @@ std::optional<std::string> CheckFieldsFit(const SolverValues& values);
 std::optional<EngineRefusal> PrepareEngineRun(const EngineCase& engineCase, bool keepFields, SolverValues& values);
 
 struct EngineRunRequest {
+  StepMethod method = StepMethod::splitStep;
   unsigned threads = 0;  // 0: chosen from the samples and the machine
   const std::atomic<bool>* stop = nullptr;
   RunReceiver* receiver = nullptr;  // the run's progress and outcome
   MessageSink* messages = nullptr;
 };
 
-// Runs the prepared values into store (and run.fields when run.keepFields);
-// RunSimulation's return: 0 after a successful run.
+// The engine's request of checked values, for a parameter file and a run
+// file alike (fields: where the complex fields go; null: nowhere).
+SimulationRequest EngineRequest(const SolverValues& values, const EngineRunRequest& request, FieldTraces* fields);
+
+// The error estimate's truer run: request with the step halved, its traces
+// at the same distances, keeping no fields.
+SimulationRequest WithTwiceTheSteps(const SimulationRequest& request);
+
+// Runs the prepared values of engineCase into store (and run.fields when
+// run.keepFields; request.method is the case's own); RunSimulation's return:
+// 0 after a successful run.
 int RunEngineCase(const EngineCase& engineCase, const SolverValues& values, const EngineRunRequest& request,
                   ResultsStore& store, EngineRun& run);

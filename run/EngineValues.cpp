@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/RunProtocol.h"
 #include "solver/FieldRules.h"
 #include "solver/ParameterFile.h"
 #include "solver/RealFormat.h"
@@ -40,6 +41,16 @@ std::optional<std::string> CheckGammaRange(const SolverValues& values, const std
   if (values.m_gamma >= range.minimum && values.m_gamma <= range.maximum) return std::nullopt;
   return std::string(rule.fieldName) + " = " + shown + ": enter a number between " + ShowRealField(range.minimum) +
          " and " + ShowRealField(range.maximum);
+}
+
+std::optional<std::string> CheckRunnable(const SolverValues& values) {
+  const int n = values.m_numSamples;
+  if (n <= 0 || (n & (n - 1)) != 0)
+    return std::string(kPropagatorFailureCaption) + ": " + kPropagatorNotPowerOfTwoText +
+           " (samples = " + std::to_string(n) + ")";
+  if (values.m_shape == kShapeFromFile)
+    return std::string(kShapeFromFileMessage.caption) + ": " + kShapeFromFileMessage.text;
+  return std::nullopt;
 }
 
 std::optional<std::string> EngineValues(const EngineCase& engineCase, SolverValues& values) {

@@ -18,6 +18,11 @@ std::optional<std::string> RoundTripReals(SolverValues& values);
 // shown is gamma as the user typed it.
 std::optional<std::string> CheckGammaRange(const SolverValues& values, const std::string& shown);
 
+// What the run itself would refuse after its start: a sample count that is
+// no power of two (the propagator's "Fatal Error") and the "From File"
+// shape; refused before the run with the texts the run would show.
+std::optional<std::string> CheckRunnable(const SolverValues& values);
+
 // The window's values of an engine case, after the round trip. Returns the
 // error text of a value beyond a double's range.
 std::optional<std::string> EngineValues(const EngineCase& engineCase, SolverValues& values);
