@@ -116,14 +116,6 @@ std::string RunFailureText(int outcome) {
   return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
 }
 
-// 128 + the signal once SIGINT or SIGTERM has asked to stop (said on
-// standard error), 0 otherwise.
-int StoppedBySignal() {
-  if (StopOnSignal::Signal() == 0) return 0;
-  PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
-  return StopOnSignal::ExitStatus();
-}
-
 // One run into results, with its progress bar; 0 or kExitRunFailed.
 int Simulate(const SimulationRequest& request, int traces, bool showProgress, const std::string& label,
              const std::string& failure, ResultsStore& results) {
@@ -133,7 +125,7 @@ int Simulate(const SimulationRequest& request, int traces, bool showProgress, co
   own.messages = &reporter;
   RunSimulation(own, results);
   reporter.FinishProgress();
-  if (const int status = StoppedBySignal()) return status;
+  if (const int status = StopOnSignal::Stopped()) return status;
   if (reporter.Outcome() == kRunSucceeded) return 0;
   PrintError(failure + RunFailureText(reporter.Outcome()));
   return kExitRunFailed;
@@ -250,7 +242,7 @@ int RunHeadless(const RunOptions& options) {
             EstimateAccuracy(options, request, run, showProgress, results, &toleranceExceeded, &estimate))
       return status;
   }
-  if (const int status = StoppedBySignal()) return status;
+  if (const int status = StopOnSignal::Stopped()) return status;
   if (const int status = WriteOutputs(options, run, results, fields, estimate)) return status;
   // A field that is not finite says more than an error estimate it spoils.
   if (ReportNonFinite(results)) return kExitNotFinite;

@@ -17,6 +17,7 @@
 
 #include "cli/AccuracyReport.h"
 #include "cli/BatchProgress.h"
+#include "cli/CoherenceOutput.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldPictureOutput.h"
@@ -38,7 +39,6 @@
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
-#include "engine/RunSimulation.h"
 #include "engine/WorkerPool.h"
 #include "model/EngineCase.h"
 #include "model/FibreModel.h"
@@ -46,11 +46,8 @@
 #include "model/RunFile.h"
 #include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
-#include "processing/Wavelength.h"
 #include "results/ResultsFile.h"
-#include "render/PaintCoherence.h"
 #include "solver/RealFormat.h"
-#include "solver/RunChecks.h"
 
 namespace {
 
@@ -207,42 +204,6 @@ std::string Real(double v) {
   return text;
 }
 
-bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, double carrier,
-                         const Coherence& coherence, int shots) {
-  out << "# first-order coherence |g12| of " << shots << " shots\n";
-  out << "# wavelength_nm omega_rad_per_ps g12 mean_spectral_intensity_W_ps2\n";
-  char line[160];
-  const std::atomic<bool>* stop = StopOnSignal::Flag();
-  for (std::size_t k = 0; k < omega.size(); ++k) {
-    // A signal ends a long table; the write then fails and nothing replaces the old file.
-    if (k % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
-    const double wavelength = WavelengthNm(carrier, omega[k]);
-    std::snprintf(line, sizeof line, "%.10g %.10g %.6g %.6g\n", wavelength, omega[k], coherence.g12[k],
-                  coherence.meanSpectrum[k]);
-    out << line;
-  }
-  return static_cast<bool>(out);
-}
-
-// The coherence picture as every other picture is made: PNG, SVG or PDF by
-// its extension (PNG for any other name, and for "-", standard output).
-std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
-                                                 double carrier, const Coherence& coherence, int width, int height) {
-  CoherencePicture picture;
-  for (const double w : omega) picture.wavelength.push_back(WavelengthNm(carrier, w));
-  picture.g12 = coherence.g12;
-  picture.meanSpectrum = coherence.meanSpectrum;
-  const PictureScale scaled = ScaleForPicture(width, height);
-  const QByteArray bytes = PaintPictureFile([&](Canvas& canvas) { PaintCoherence(canvas, picture); },
-                                            Rgb{255, 255, 255}, scaled.paintWidth, scaled.paintHeight, width,
-                                            height, scaled.scale, PictureFormatOf(path).value_or(PictureFormat::png));
-  if (bytes.isEmpty()) return path + ": the picture could not be made";
-  return WriteOutput(path, [&](std::ostream& out) {
-    out.write(bytes.constData(), bytes.size());
-    return static_cast<bool>(out);
-  });
-}
-
 // "3, 5-7, 9" for the sorted numbers, at most a few dozen of them named.
 std::string NumberRanges(const std::vector<int>& numbers) {
   std::string text;
@@ -352,15 +313,10 @@ int Combine(const ModelOptions& options) {
     PrintWarning(what + "; the coherence is that of the " + std::to_string(given.size()) + " shots given");
   }
 
-  const auto stopped = [] {
-    if (StopOnSignal::Signal() == 0) return 0;
-    PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
-    return StopOnSignal::ExitStatus();
-  };
   ShotSpectrum first;
   CoherenceSum sum(reference.header.samples);
   for (const Given& file : given) {
-    if (const int status = stopped()) return status;
+    if (const int status = StopOnSignal::Stopped()) return status;
     ShotSpectrum shot;
     if (const auto error = readShot(file.name, shot, false)) {
       PrintError(*error);
@@ -383,14 +339,14 @@ int Combine(const ModelOptions& options) {
   if (const auto error = WriteOutput(options.output, [&](std::ostream& out) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
-    if (const int status = stopped()) return status;
+    if (const int status = StopOnSignal::Stopped()) return status;
     PrintError(*error);
     return WriteFailureStatus();
   }
   if (!options.picture.empty())
     if (const auto error = WriteCoherencePicture(options.picture, first.omega, first.carrier, coherence,
                                                  options.pictureWidth, options.pictureHeight)) {
-      if (const int status = stopped()) return status;
+      if (const int status = StopOnSignal::Stopped()) return status;
       PrintError(*error);
       return WriteFailureStatus();
     }
@@ -662,17 +618,12 @@ int RunFileCommand(const ModelOptions& options) {
   // Ctrl+C or a scheduler's SIGTERM ends the run at its next step; nothing
   // is written then (exit 130 or 143).
   const StopOnSignal stopOnSignal;
-  const auto stopped = [] {
-    if (StopOnSignal::Signal() == 0) return 0;
-    PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
-    return StopOnSignal::ExitStatus();
-  };
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
   engineRun.keepFields = resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
-    if (const int signalStatus = stopped()) return signalStatus;
+    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
     if (status != kExitSuccess) return status;
     if (engineRun.keepFields && !engineRun.fields.Holds(store.sampleCount, store.traceCount)) {
       PrintError(runPath + ": the complex fields of the run could not be kept (memory); nothing written");
@@ -746,7 +697,7 @@ int RunFileCommand(const ModelOptions& options) {
     progress.Finish();
     results = std::move(delivered.results);
     coherence = std::move(delivered.coherence);
-    if (const int signalStatus = stopped()) return signalStatus;
+    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
     if (!results.failure.empty()) {
       PrintError(runPath + ": " +
                  (results.failure == "out of memory" ? std::string(kOutOfMemoryText)
@@ -768,22 +719,9 @@ int RunFileCommand(const ModelOptions& options) {
       if (!options.quiet)
         PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
                   Real(coherence.SpectralAverage()));
-      if (!run.output.coherence.empty())
-        if (const auto error = WriteOutput(run.output.coherence, [&](std::ostream& out) {
-              return WriteCoherenceTable(out, results.model.omega, results.model.carrier, coherence,
-                                         run.noise.shots);
-            })) {
-          if (const int signalStatus = stopped()) return signalStatus;
-          PrintError(*error);
-          return WriteFailureStatus();
-        }
-      if (!run.output.coherencePicture.empty())
-        if (const auto error = WriteCoherencePicture(run.output.coherencePicture, results.model.omega,
-                                                     results.model.carrier, coherence, options.pictureWidth,
-                                                     options.pictureHeight)) {
-          PrintError(*error);
-          return WriteFailureStatus();
-        }
+      const FinishedEnsemble done{results.model.omega, results.model.carrier, coherence, run.noise.shots};
+      for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
+        if (const int status = output(done)) return status;
     }
     if (!StoreFromModelRun(results, store)) {
       PrintError("out of memory for the results table");
@@ -804,7 +742,7 @@ int RunFileCommand(const ModelOptions& options) {
   if (options.errorEstimate && finite) {
     estimate.emplace();
     if (const int status = EstimateRunError(run, engineCase, options, traces, ensemble, *estimate)) {
-      if (const int signalStatus = stopped()) return signalStatus;
+      if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
       return status;
     }
     PrintNote(OutputEstimateText(estimate->figures, estimate->truer));

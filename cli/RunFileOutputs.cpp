@@ -5,12 +5,14 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "cli/CoherenceOutput.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/ModelResultsFile.h"
 #include "cli/OutputFile.h"
 #include "cli/RunSummary.h"
 #include "cli/StandardInput.h"
+#include "cli/StopOnSignal.h"
 #include "model/ShotSpectrumFile.h"
 #include "results/ResultsFile.h"
 #include "solver/DataExport.h"
@@ -153,5 +155,30 @@ std::vector<RunFileOutput> AttachRunFileOutputs(const RunFileOutputChoice& choic
   for (const PlotRequest& picture : choice.plots)
     outputs.push_back(
         [&choice, &picture](const FinishedRun& done) { return WritePlotPictureOutput(choice, picture, done); });
+  return outputs;
+}
+
+std::vector<EnsembleOutput> AttachEnsembleOutputs(const RunDescription& run, const RunFileOutputChoice& choice) {
+  std::vector<EnsembleOutput> outputs;
+  if (!run.output.coherence.empty())
+    outputs.push_back([&run](const FinishedEnsemble& done) {
+      if (const auto error = WriteOutput(run.output.coherence, [&](std::ostream& out) {
+            return WriteCoherenceTable(out, done.omega, done.carrier, done.coherence, done.shots);
+          })) {
+        if (const int status = StopOnSignal::Stopped()) return status;
+        PrintError(*error);
+        return WriteFailureStatus();
+      }
+      return 0;
+    });
+  if (!run.output.coherencePicture.empty())
+    outputs.push_back([&run, &choice](const FinishedEnsemble& done) {
+      if (const auto error = WriteCoherencePicture(run.output.coherencePicture, done.omega, done.carrier,
+                                                   done.coherence, choice.pictureWidth, choice.pictureHeight)) {
+        PrintError(*error);
+        return WriteFailureStatus();
+      }
+      return 0;
+    });
   return outputs;
 }

@@ -12,6 +12,7 @@
 #include "cli/FieldPictureOutput.h"
 #include "cli/OutputOverInput.h"
 #include "cli/PlotPictures.h"
+#include "model/Ensemble.h"
 #include "model/RunDescription.h"
 #include "run/RunFields.h"
 #include "run/RunFileResults.h"
@@ -62,3 +63,17 @@ using RunFileOutput = std::function<int(const FinishedRun&)>;
 // the text table (or, on a terminal, the run's summary), the plot pictures.
 // They borrow choice, which must outlive them.
 std::vector<RunFileOutput> AttachRunFileOutputs(const RunFileOutputChoice& choice);
+
+// What an ensemble that has ended well hands its own outputs, before the
+// traces' outputs: the coherence of its shots.
+struct FinishedEnsemble {
+  const std::vector<double>& omega;  // rad/ps from the carrier
+  double carrier = 0.0;
+  const Coherence& coherence;
+  int shots = 0;
+};
+using EnsembleOutput = std::function<int(const FinishedEnsemble&)>;
+
+// The run file's [output] coherence table and coherence picture (at the
+// choice's picture size). They borrow run and choice.
+std::vector<EnsembleOutput> AttachEnsembleOutputs(const RunDescription& run, const RunFileOutputChoice& choice);
