@@ -420,16 +420,12 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
   ModelResults truerModel;
   RunFields truerTraces;
   if (engineCase) {
-    EngineCase doubled = *engineCase;
-    if (doubled.steps > kLargestStepCount / 2) {
-      PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(doubled.steps) +
+    EngineCase doubled;
+    if (TruerEngineCase(*engineCase, doubled, truer) != TruerRunRefusal::none) {
+      PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(engineCase->steps) +
                  " steps are more than a run may take");
       return kExitCheckFailed;
     }
-    doubled.steps *= 2;
-    truer.adaptive = false;
-    truer.integrator = std::string("the program's own ") + MethodName(EngineMethod(doubled));
-    truer.order = MethodOrder(EngineMethod(doubled));
     truerEngine.keepFields = true;
     ModelOptions quiet = options;
     quiet.quiet = true;
@@ -437,26 +433,18 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
     truerTraces = FieldsOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
                                     truerEngine.steps);
   } else {
-    RunDescription finer = run;
-    truer.integrator = IntegratorName(run.method.integrator);
-    if (run.method.integrator == Integrator::adaptive) {
-      truer.tolerance = run.method.tolerance;
-      truer.truerTolerance = std::max(run.method.tolerance / 10, kSmallestTolerance);
-      if (truer.truerTolerance >= truer.tolerance) {
+    RunDescription finer;
+    switch (TruerModelRun(run, finer, truer)) {
+      case TruerRunRefusal::none:
+        break;
+      case TruerRunRefusal::smallestTolerance:
         PrintError(options.runFile + ": --error-estimate: no truer run than at the tolerance " +
                    Real(run.method.tolerance) + " can be made (" + kSmallestToleranceWhy + ")");
         return kExitCheckFailed;
-      }
-      finer.method.tolerance = truer.truerTolerance;
-    } else {
-      truer.adaptive = false;
-      truer.order = 4;
-      if (finer.method.steps > kLargestStepCount / 2) {
-        PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(finer.method.steps) +
+      case TruerRunRefusal::tooManySteps:
+        PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(run.method.steps) +
                    " steps are more than a run may take");
         return kExitCheckFailed;
-      }
-      finer.method.steps *= 2;
     }
     ProgressBar progress(run.output.traces, !options.quiet && isatty(STDERR_FILENO), "traces", true,
                          " (error estimate)");
@@ -477,18 +465,10 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
     }
     truerTraces = FieldsOfModelRun(truerModel);
   }
-  truer.truerSteps = truerTraces.steps;
-  if (traces.TraceCount() == 0 || truerTraces.TraceCount() == 0 || truerTraces.samples != traces.samples) {
+  if (!EstimateOutputError(traces, truerTraces, truer, estimate.figures)) {
     PrintError(options.runFile + ": --error-estimate: the output of a run is missing");
     return kExitRunFailed;
   }
-  const OutputDifference difference =
-      CompareOutputs(traces.fields.back(), traces.spectra.back(), truerTraces.fields.back(),
-                     truerTraces.spectra.back(), traces.samples);
-  const double factor = TruerRunFactor(truer);
-  estimate.figures = difference;
-  estimate.figures.time *= factor;
-  estimate.figures.frequency *= factor;
   return kExitSuccess;
 }
 
