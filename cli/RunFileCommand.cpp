@@ -34,6 +34,7 @@
 #include "run/EngineRoute.h"
 #include "run/EngineValues.h"
 #include "run/GeneralModelRun.h"
+#include "run/KeptBytes.h"
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
 #include "cli/StandardInput.h"
@@ -353,26 +354,6 @@ int Combine(const ModelOptions& options) {
   if (!options.quiet)
     PrintNote(std::to_string(shots) + " shots: spectrally averaged |g12| = " + Real(coherence.SpectralAverage()));
   return kExitSuccess;
-}
-
-// What a run of the general model keeps beside its shots in flight: shot 0's
-// traces and the store (TraceBytes), an ensemble's output spectra and
-// coherence sums, and the largest need of its outputs while they are made
-// (a results file is built whole in memory, about twice its fields; a
-// picture takes the intensities of every trace and its image).
-double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height) {
-  const double samples = run.samples, traces = run.output.traces;
-  double kept = TraceBytes(run);
-  if (ensemble) kept += (run.noise.shots + 3.0) * samples * sizeof(Complex);
-  double outputs = 0;
-  if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
-  if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
-  // The results file's further datasets, at their largest: the spectra per
-  // unit wavelength and the spectrograms.
-  if (resultsFile)
-    outputs += traces * samples * sizeof(double) +
-               static_cast<double>(run.output.spectrogramAt.size() * kLargestSpectrogramValues * sizeof(double));
-  return kept + outputs;
 }
 
 // The program's own engine, for a run file of the program's own model.
