@@ -156,15 +156,6 @@ void ResolveFieldView(FieldPictureView& view, bool perWavelength, const Spectrog
   if (!view.gateGiven) view.gate = gate;
 }
 
-int NearestTrace(const std::vector<double>& distances, double z) {
-  if (z == kAtTheEnd) return std::max(static_cast<int>(distances.size()) - 1, 0);
-  int nearest = 0;
-  for (std::size_t r = 0; r < distances.size(); ++r)
-    if (std::abs(distances[r] - z) < std::abs(distances[static_cast<std::size_t>(nearest)] - z))
-      nearest = static_cast<int>(r);
-  return nearest;
-}
-
 std::optional<std::string> NearestTraceNote(const std::string& what, const std::vector<double>& distances, double z) {
   if (distances.empty() || z == kAtTheEnd) return std::nullopt;
   const double at = distances[static_cast<std::size_t>(NearestTrace(distances, z))];
