@@ -156,15 +156,6 @@ void ResolveFieldView(FieldPictureView& view, bool perWavelength, const Spectrog
   if (!view.gateGiven) view.gate = gate;
 }
 
-int NearestTrace(const std::vector<double>& distances, double z) {
-  if (z == kAtTheEnd) return std::max(static_cast<int>(distances.size()) - 1, 0);
-  int nearest = 0;
-  for (std::size_t r = 0; r < distances.size(); ++r)
-    if (std::abs(distances[r] - z) < std::abs(distances[static_cast<std::size_t>(nearest)] - z))
-      nearest = static_cast<int>(r);
-  return nearest;
-}
-
 std::optional<std::string> NearestTraceNote(const std::string& what, const std::vector<double>& distances, double z) {
   if (distances.empty() || z == kAtTheEnd) return std::nullopt;
   const double at = distances[static_cast<std::size_t>(NearestTrace(distances, z))];
@@ -209,7 +200,8 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
   const auto a = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(0, colon));
   const auto b = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(colon + 1));
   if (!a || !b || !std::isfinite(*a) || !std::isfinite(*b) || !(*a < *b))
-    return option + " " + QuotedInput(text) + ": expected A:B with A below B, e.g. 500:1200";
+    return option + " " + QuotedInput(text) + ": expected A:B with A below B, e.g. " +
+           (option == "--delay-range" ? "-0.5:5 (ps)" : "500:1200 (nm)");
   from = *a;
   to = *b;
   return std::nullopt;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "run/NearestTrace.h"
 #include "run/RunFields.h"
 #include "model/Spectrogram.h"
 #include "render/ColourMap.h"
@@ -28,7 +29,6 @@ struct FieldPictureRequest {
   std::string file;
   double distance = 0.0;  // m: where the spectrogram is asked for; kAtTheEnd: the output
 };
-inline constexpr double kAtTheEnd = std::numeric_limits<double>::infinity();
 
 struct FieldPictureView {
   double decibelRange = 40.0;
@@ -57,9 +57,8 @@ std::optional<std::string> ParseSpectrogramGate(const std::string& text, FieldPi
 // Takes the run's choices where the command line gave none.
 void ResolveFieldView(FieldPictureView& view, bool perWavelength, const SpectrogramGate& gate);
 
-// The saved trace nearest distance z (m), and the note that says so when it
-// is not at z itself (what: "--plot spectrogram@0.1", for the note).
-int NearestTrace(const std::vector<double>& distances, double z);
+// The note that the saved trace nearest distance z (m) is not at z itself
+// (what: "--plot spectrogram@0.1", for the note).
 std::optional<std::string> NearestTraceNote(const std::string& what, const std::vector<double>& distances, double z);
 
 // Whether "KIND=FILE" names one of the kinds above.

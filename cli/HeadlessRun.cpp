@@ -17,6 +17,7 @@
 #include "cli/StopOnSignal.h"
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
+#include "run/EngineRoute.h"
 #include "solver/DataExport.h"
 #include "solver/ParameterFile.h"
 #include "solver/RunChecks.h"
@@ -115,14 +116,6 @@ std::string RunFailureText(int outcome) {
   return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
 }
 
-// 128 + the signal once SIGINT or SIGTERM has asked to stop (said on
-// standard error), 0 otherwise.
-int StoppedBySignal() {
-  if (StopOnSignal::Signal() == 0) return 0;
-  PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
-  return StopOnSignal::ExitStatus();
-}
-
 // One run into results, with its progress bar; 0 or kExitRunFailed.
 int Simulate(const SimulationRequest& request, int traces, bool showProgress, const std::string& label,
              const std::string& failure, ResultsStore& results) {
@@ -132,7 +125,7 @@ int Simulate(const SimulationRequest& request, int traces, bool showProgress, co
   own.messages = &reporter;
   RunSimulation(own, results);
   reporter.FinishProgress();
-  if (const int status = StoppedBySignal()) return status;
+  if (const int status = StopOnSignal::Stopped()) return status;
   if (reporter.Outcome() == kRunSucceeded) return 0;
   PrintError(failure + RunFailureText(reporter.Outcome()));
   return kExitRunFailed;
@@ -143,10 +136,8 @@ int Simulate(const SimulationRequest& request, int traces, bool showProgress, co
 int EstimateAccuracy(const RunOptions& options, const SimulationRequest& request, const RunInput& run,
                      bool showProgress, const ResultsStore& results, bool* exceeded,
                      std::optional<ResultsErrorEstimate>* figures) {
-  SimulationRequest doubled = request;
-  doubled.fields = nullptr;  // the results file holds the run's own fields
-  doubled.stepSize = request.stepSize / 2;
-  doubled.substeps = 2;
+  // The results file holds the run's own fields.
+  const SimulationRequest doubled = WithTwiceTheSteps(request);
   ResultsStore fine;
   if (const int status = Simulate(doubled, run.values.m_numTraces, showProgress, " (error estimate)",
                                   "the run with twice the steps (--error-estimate) failed: ", fine))
@@ -235,12 +226,12 @@ int RunHeadless(const RunOptions& options) {
   const StopOnSignal stopOnSignal;
   if (!options.quiet) PrintNote("scales: " + ScalesText(run.values));
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
-  SimulationRequest request = FillRequest(run.values, nullptr, nullptr);
-  request.method = options.method;
-  request.threads = options.threads;
-  request.stop = StopOnSignal::Flag();
+  EngineRunRequest route;
+  route.method = options.method;
+  route.threads = options.threads;
+  route.stop = StopOnSignal::Flag();
   FieldTraces fields;
-  if (options.results.hdf5) request.fields = &fields;
+  const SimulationRequest request = EngineRequest(run.values, route, options.results.hdf5 ? &fields : nullptr);
   ResultsStore results;
   if (const int status = Simulate(request, run.values.m_numTraces, showProgress, "", "run failed: ", results))
     return status;
@@ -251,7 +242,7 @@ int RunHeadless(const RunOptions& options) {
             EstimateAccuracy(options, request, run, showProgress, results, &toleranceExceeded, &estimate))
       return status;
   }
-  if (const int status = StoppedBySignal()) return status;
+  if (const int status = StopOnSignal::Stopped()) return status;
   if (const int status = WriteOutputs(options, run, results, fields, estimate)) return status;
   // A field that is not finite says more than an error estimate it spoils.
   if (ReportNonFinite(results)) return kExitNotFinite;

@@ -1,7 +1,6 @@
 #pragma once
-// -o FILE.h5 (or .mat) of a run file's run: its content
-// (run/RunFileResults.h) and the datasets its [output] asks for (spectra per
-// unit wavelength, spectrograms), written complete or not at all.
+// -o FILE.h5 (or .mat) of a run file's run: its content and the datasets its
+// [output] asks for (run/RunFileResults.h), written complete or not at all.
 #include <optional>
 #include <string>
 

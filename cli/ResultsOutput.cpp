@@ -11,22 +11,8 @@
 #include "cli/OutputFile.h"
 #include "cli/StopOnSignal.h"
 #include "cli/TerminalText.h"
-#include "engine/ArrayAllocator.h"
 #include "engine/SimulationResults.h"
 #include "solver/ResultsFileContent.h"
-
-namespace {
-
-std::string MiB(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
-
-// What the store of a run takes: two tables of M x N doubles, three axes.
-std::size_t StoreBytes(const SolverValues& values) {
-  const std::size_t n = static_cast<std::size_t>(std::max(values.m_numSamples, 0));
-  const std::size_t m = static_cast<std::size_t>(std::max(values.m_numTraces, 0));
-  return (2 * m * n + 2 * n + m) * sizeof(double) + 2 * m * sizeof(double*);
-}
-
-}  // namespace
 
 std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, ResultsOptions& options) {
   options.formatGiven = words.format.has_value();
@@ -52,21 +38,6 @@ std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, Resu
     if (!words.runOnly.empty()) return "--from draws a saved run: " + words.runOnly.front() + " has nothing to change";
   }
   return std::nullopt;
-}
-
-std::optional<std::string> CheckFieldsFit(const SolverValues& values) {
-  // The write itself streams the fields from memory to a scratch file: only
-  // its buffers come on top.
-  const std::size_t fields = FieldBytes(values) + ResultsWriteBytes(values.m_numSamples);
-  const std::size_t store = StoreBytes(values);
-  const std::size_t budget = DefaultArrayBudget();
-  const std::size_t held = DefaultArrayBytesHeld();
-  const std::size_t room = budget > held ? budget - held : 0;
-  if (fields <= room && store <= room - fields) return std::nullopt;
-  return "the complex fields of " + std::to_string(values.m_numTraces) + " traces of " +
-         std::to_string(values.m_numSamples) + " samples (" + MiB(fields) + ") do not fit beside the store (" +
-         MiB(store) + ") in the memory budget of " + MiB(budget) +
-         ": fewer traces or samples, or the text table (-o FILE.txt)";
 }
 
 std::optional<std::string> WriteResultsTo(const std::string& path, const ResultsView& view, ResultsFormat format) {

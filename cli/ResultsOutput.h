@@ -1,6 +1,5 @@
 #pragma once
-// zova-run's results file: -o FILE.h5 (or --format hdf5), the memory its
-// complex fields take, and the options of --from FILE.h5 (cli/SavedRun.h
+// zova-run's results file: -o FILE.h5 (or --format hdf5) and the options of --from FILE.h5 (cli/SavedRun.h
 // draws the saved run).
 #include <optional>
 #include <string>
@@ -14,10 +13,6 @@
 
 class ResultsStore;
 enum class StepMethod;
-
-// Before the run: whether the fields fit beside the store in the engine's
-// budget; the text of the refusal when they do not.
-std::optional<std::string> CheckFieldsFit(const SolverValues& values);
 
 // The results file of view to path ("-": standard output, when it is not a
 // terminal), complete or not at all.

@@ -17,29 +17,29 @@
 
 #include "cli/AccuracyReport.h"
 #include "cli/BatchProgress.h"
+#include "cli/CoherenceOutput.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/FieldPictureOutput.h"
-#include "cli/ModelResultsFile.h"
 #include "cli/OptionTable.h"
 #include "cli/OutputOverInput.h"
 #include "cli/PictureOutput.h"
-#include "cli/ModelRoute.h"
-#include "cli/PlotPictures.h"
 #include "cli/RunValues.h"
 #include "cli/StopOnSignal.h"
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunDiagnostics.h"
-#include "cli/RunSummary.h"
+#include "cli/RunFileOutputs.h"
+#include "run/EngineRoute.h"
+#include "run/EngineValues.h"
 #include "run/GeneralModelRun.h"
+#include "run/KeptBytes.h"
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
-#include "engine/RunSimulation.h"
 #include "engine/WorkerPool.h"
 #include "model/EngineCase.h"
 #include "model/FibreModel.h"
@@ -47,12 +47,8 @@
 #include "model/RunFile.h"
 #include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
-#include "processing/Wavelength.h"
 #include "results/ResultsFile.h"
-#include "render/PaintCoherence.h"
-#include "solver/DataExport.h"
 #include "solver/RealFormat.h"
-#include "solver/RunChecks.h"
 
 namespace {
 
@@ -96,8 +92,8 @@ const char* kModelDescription =
     "Runs a run file (RUN.toml) of the general fibre model: every key with its unit is in section 13\n"
     "of the manual. The results table (the layout of \"Save Data\", time in ps, angular frequency in\n"
     "rad/ps from the carrier) goes to -o, to the run file's [output] table, or to standard output.\n"
-    "An ensemble ([noise] shots) runs its shots side by side on all cores; --shot K runs one of its shots, and --combine\n"
-    "gathers the shots' spectra into the coherence table.\n"
+    "An ensemble ([noise] shots) runs its shots side by side on all cores; --shot K runs one of\n"
+    "its shots, and --combine gathers the shots' spectra into the coherence table.\n"
     "\n"
     "\"-\" as RUN.toml (or as a shot's spectrum): standard input. An output that is an input of\n"
     "the run, or a file you may not write, is refused before the run.\n"
@@ -191,6 +187,12 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     options.errorEstimate = true;
   }
   if (options.errorEstimate && options.combine) return "--error-estimate goes with a run file, not with --combine";
+  // --combine reads no run file and draws only its coherence picture (at --size): what
+  // belongs to a run or to its pictures over wavelength and delay is refused, not ignored.
+  if (options.combine)
+    for (const char* runOnly : {"plot", "shot", "spectrum-out", "threads", "db-range", "lambda-range", "delay-range",
+                                "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
+      if (line.IsSet(runOnly)) return std::string("--") + runOnly + " goes with a run file, not with --combine";
   if (line.IsSet("threads"))
     if (const auto error = ParseThreadCount(line.Value("threads"), options.threads)) return *error;
   if (line.IsSet("shot")) {
@@ -207,42 +209,6 @@ std::string Real(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", v);
   return text;
-}
-
-bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, double carrier,
-                         const Coherence& coherence, int shots) {
-  out << "# first-order coherence |g12| of " << shots << " shots\n";
-  out << "# wavelength_nm omega_rad_per_ps g12 mean_spectral_intensity_W_ps2\n";
-  char line[160];
-  const std::atomic<bool>* stop = StopOnSignal::Flag();
-  for (std::size_t k = 0; k < omega.size(); ++k) {
-    // A signal ends a long table; the write then fails and nothing replaces the old file.
-    if (k % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
-    const double wavelength = WavelengthNm(carrier, omega[k]);
-    std::snprintf(line, sizeof line, "%.10g %.10g %.6g %.6g\n", wavelength, omega[k], coherence.g12[k],
-                  coherence.meanSpectrum[k]);
-    out << line;
-  }
-  return static_cast<bool>(out);
-}
-
-// The coherence picture as every other picture is made: PNG, SVG or PDF by
-// its extension (PNG for any other name, and for "-", standard output).
-std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
-                                                 double carrier, const Coherence& coherence, int width, int height) {
-  CoherencePicture picture;
-  for (const double w : omega) picture.wavelength.push_back(WavelengthNm(carrier, w));
-  picture.g12 = coherence.g12;
-  picture.meanSpectrum = coherence.meanSpectrum;
-  const PictureScale scaled = ScaleForPicture(width, height);
-  const QByteArray bytes = PaintPictureFile([&](Canvas& canvas) { PaintCoherence(canvas, picture); },
-                                            Rgb{255, 255, 255}, scaled.paintWidth, scaled.paintHeight, width,
-                                            height, scaled.scale, PictureFormatOf(path).value_or(PictureFormat::png));
-  if (bytes.isEmpty()) return path + ": the picture could not be made";
-  return WriteOutput(path, [&](std::ostream& out) {
-    out.write(bytes.constData(), bytes.size());
-    return static_cast<bool>(out);
-  });
 }
 
 // "3, 5-7, 9" for the sorted numbers, at most a few dozen of them named.
@@ -354,15 +320,10 @@ int Combine(const ModelOptions& options) {
     PrintWarning(what + "; the coherence is that of the " + std::to_string(given.size()) + " shots given");
   }
 
-  const auto stopped = [] {
-    if (StopOnSignal::Signal() == 0) return 0;
-    PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
-    return StopOnSignal::ExitStatus();
-  };
   ShotSpectrum first;
   CoherenceSum sum(reference.header.samples);
   for (const Given& file : given) {
-    if (const int status = stopped()) return status;
+    if (const int status = StopOnSignal::Stopped()) return status;
     ShotSpectrum shot;
     if (const auto error = readShot(file.name, shot, false)) {
       PrintError(*error);
@@ -385,14 +346,14 @@ int Combine(const ModelOptions& options) {
   if (const auto error = WriteOutput(options.output, [&](std::ostream& out) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
-    if (const int status = stopped()) return status;
+    if (const int status = StopOnSignal::Stopped()) return status;
     PrintError(*error);
     return WriteFailureStatus();
   }
   if (!options.picture.empty())
     if (const auto error = WriteCoherencePicture(options.picture, first.omega, first.carrier, coherence,
                                                  options.pictureWidth, options.pictureHeight)) {
-      if (const int status = stopped()) return status;
+      if (const int status = StopOnSignal::Stopped()) return status;
       PrintError(*error);
       return WriteFailureStatus();
     }
@@ -401,69 +362,22 @@ int Combine(const ModelOptions& options) {
   return kExitSuccess;
 }
 
-// What a run of the general model keeps beside its shots in flight: shot 0's
-// traces and the store (TraceBytes), an ensemble's output spectra and
-// coherence sums, and the largest need of its outputs while they are made
-// (a results file is built whole in memory, about twice its fields; a
-// picture takes the intensities of every trace and its image).
-double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height) {
-  const double samples = run.samples, traces = run.output.traces;
-  double kept = TraceBytes(run);
-  if (ensemble) kept += (run.noise.shots + 3.0) * samples * sizeof(Complex);
-  double outputs = 0;
-  if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
-  if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
-  // The results file's further datasets, at their largest: the spectra per
-  // unit wavelength and the spectrograms.
-  if (resultsFile)
-    outputs += traces * samples * sizeof(double) +
-               static_cast<double>(run.output.spectrogramAt.size() * kLargestSpectrogramValues * sizeof(double));
-  return kept + outputs;
-}
-
-// What a run through the program's own engine leaves beside its store.
-struct EngineRun {
-  bool keepFields = false;  // for a results file, a shot spectrum or the pictures over wavelength and delay
-  FieldTraces fields;
-  double timeStep = 0.0;    // ps
-  long steps = 0;
-};
-
 // The program's own engine, for a run file of the program's own model.
 int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, ResultsStore& store,
                      EngineRun& engineRun) {
   SolverValues values;
-  if (const auto error = EngineValues(engineCase, values)) {
-    PrintError(options.runFile + ": " + *error);
-    return kExitBadInput;
+  if (const auto refusal = PrepareEngineRun(engineCase, engineRun.keepFields, values)) {
+    PrintError(options.runFile + ": " + refusal->text);
+    return refusal->kind == EngineRefusal::Kind::badValue ? kExitBadInput : kExitCheckFailed;
   }
-  if (const auto error = CheckGammaRange(values, FormatReal(values.m_gamma))) {
-    PrintError(options.runFile + ": " + *error);
-    return kExitCheckFailed;
-  }
-  SolverValues checked = values;
-  if (const auto failure = CheckRunValues(checked)) {
-    PrintError(options.runFile + ": " + failure->caption + ": " + failure->text + " (" +
-               failure->valueName + ")");
-    return kExitCheckFailed;
-  }
-  // The complex fields share the store's budget: a run they would not fit
-  // beside it is refused before it starts, as a parameter file's is.
-  if (engineRun.keepFields)
-    if (const auto refusal = CheckFieldsFit(checked)) {
-      PrintError(options.runFile + ": " + *refusal);
-      return kExitCheckFailed;
-    }
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
   ConsoleReporter reporter(values.m_numTraces, showProgress);
-  SimulationRequest request = FillRequest(values, &reporter, &reporter);
-  request.method = EngineMethod(engineCase);
-  request.stop = StopOnSignal::Flag();
+  EngineRunRequest request;
   request.threads = options.threads;
-  if (engineRun.keepFields) request.fields = &engineRun.fields;
-  engineRun.timeStep = request.timeStep;
-  engineRun.steps = request.stepCount;
-  RunSimulation(request, store);
+  request.stop = StopOnSignal::Flag();
+  request.receiver = &reporter;
+  request.messages = &reporter;
+  RunEngineCase(engineCase, values, request, store, engineRun);
   reporter.FinishProgress();
   if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
   if (reporter.Outcome() != kRunSucceeded) {
@@ -471,7 +385,7 @@ int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, 
     return kExitRunFailed;
   }
   if (!options.quiet)
-    PrintNote(std::string("the program's own model: ") + MethodName(request.method) + ", " +
+    PrintNote(std::string("the program's own model: ") + MethodName(EngineMethod(engineCase)) + ", " +
               std::to_string(values.m_numSteps) + " steps");
   return kExitSuccess;
 }
@@ -493,16 +407,12 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
   ModelResults truerModel;
   RunFields truerTraces;
   if (engineCase) {
-    EngineCase doubled = *engineCase;
-    if (doubled.steps > kLargestStepCount / 2) {
-      PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(doubled.steps) +
+    EngineCase doubled;
+    if (TruerEngineCase(*engineCase, doubled, truer) != TruerRunRefusal::none) {
+      PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(engineCase->steps) +
                  " steps are more than a run may take");
       return kExitCheckFailed;
     }
-    doubled.steps *= 2;
-    truer.adaptive = false;
-    truer.integrator = std::string("the program's own ") + MethodName(EngineMethod(doubled));
-    truer.order = MethodOrder(EngineMethod(doubled));
     truerEngine.keepFields = true;
     ModelOptions quiet = options;
     quiet.quiet = true;
@@ -510,26 +420,18 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
     truerTraces = FieldsOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
                                     truerEngine.steps);
   } else {
-    RunDescription finer = run;
-    truer.integrator = IntegratorName(run.method.integrator);
-    if (run.method.integrator == Integrator::adaptive) {
-      truer.tolerance = run.method.tolerance;
-      truer.truerTolerance = std::max(run.method.tolerance / 10, kSmallestTolerance);
-      if (truer.truerTolerance >= truer.tolerance) {
+    RunDescription finer;
+    switch (TruerModelRun(run, finer, truer)) {
+      case TruerRunRefusal::none:
+        break;
+      case TruerRunRefusal::smallestTolerance:
         PrintError(options.runFile + ": --error-estimate: no truer run than at the tolerance " +
                    Real(run.method.tolerance) + " can be made (" + kSmallestToleranceWhy + ")");
         return kExitCheckFailed;
-      }
-      finer.method.tolerance = truer.truerTolerance;
-    } else {
-      truer.adaptive = false;
-      truer.order = 4;
-      if (finer.method.steps > kLargestStepCount / 2) {
-        PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(finer.method.steps) +
+      case TruerRunRefusal::tooManySteps:
+        PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(run.method.steps) +
                    " steps are more than a run may take");
         return kExitCheckFailed;
-      }
-      finer.method.steps *= 2;
     }
     ProgressBar progress(run.output.traces, !options.quiet && isatty(STDERR_FILENO), "traces", true,
                          " (error estimate)");
@@ -550,18 +452,10 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
     }
     truerTraces = FieldsOfModelRun(truerModel);
   }
-  truer.truerSteps = truerTraces.steps;
-  if (traces.TraceCount() == 0 || truerTraces.TraceCount() == 0 || truerTraces.samples != traces.samples) {
+  if (!EstimateOutputError(traces, truerTraces, truer, estimate.figures)) {
     PrintError(options.runFile + ": --error-estimate: the output of a run is missing");
     return kExitRunFailed;
   }
-  const OutputDifference difference =
-      CompareOutputs(traces.fields.back(), traces.spectra.back(), truerTraces.fields.back(),
-                     truerTraces.spectra.back(), traces.samples);
-  const double factor = TruerRunFactor(truer);
-  estimate.figures = difference;
-  estimate.figures.time *= factor;
-  estimate.figures.frequency *= factor;
   return kExitSuccess;
 }
 
@@ -622,49 +516,38 @@ int RunFileCommand(const ModelOptions& options) {
     return kExitBadInput;
   }
 
-  // Outputs: the command line's, then the run file's.
-  std::string tablePath = options.outputGiven ? options.output : run.output.table;
-  std::vector<PlotRequest> plots = options.plots;
-  std::vector<FieldPictureRequest> fieldPictures = options.fieldPictures;
-  for (const std::string& text : run.output.pictures) {
-    if (IsFieldPictureRequest(text)) {
-      FieldPictureRequest request;
-      if (const auto error = ParseFieldPictureRequest(text, request)) {
-        PrintError(runPath + ": [output] pictures: " + *error);
-        return kExitBadInput;
-      }
-      fieldPictures.push_back(request);
-      continue;
-    }
-    PlotRequest request;
-    if (const auto error = ParsePlotRequest(text, request)) {
-      PrintError(runPath + ": [output] pictures: " + *error);
-      return kExitBadInput;
-    }
-    plots.push_back(request);
-  }
   const bool ensemble = run.noise.shots > 1 && options.shot < 0;
+  // Outputs: the command line's, then the run file's.
+  RunFileOutputChoice choice;
+  choice.tablePath = options.outputGiven ? options.output : run.output.table;
+  choice.outputGiven = options.outputGiven;
+  choice.plots = options.plots;
+  choice.fieldPictures = options.fieldPictures;
+  choice.view = view;
+  choice.spectrumOut = options.spectrumOut;
+  choice.shot = options.shot;
+  choice.pictureWidth = options.pictureWidth;
+  choice.pictureHeight = options.pictureHeight;
+  choice.pictureSizeGiven = options.pictureSizeGiven;
+  choice.quiet = options.quiet;
+  if (const auto error = ChooseRunFileOutputs(run, runPath, ensemble, choice)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
   if (options.shot >= run.noise.shots) {
     PrintError("--shot " + std::to_string(options.shot) + ": the run file's ensemble has " +
                std::to_string(run.noise.shots) + " shots (0 to " + std::to_string(run.noise.shots - 1) + ")");
     return kExitBadInput;
   }
-  for (PlotRequest& request : plots) {
-    request.decibelRange = options.view.decibelRange;
-    request.colourMap = PlotColourMap(options.view);
-  }
-  if (tablePath.empty() && plots.empty() && fieldPictures.empty() && options.spectrumOut.empty() &&
-      ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
-    tablePath = "-";
-  std::vector<RunFileName> outputs;
-  if (!tablePath.empty() && tablePath != "-")
-    outputs.push_back({tablePath, options.outputGiven ? "-o" : "[output] table"});
-  for (const PlotRequest& p : plots) outputs.push_back({p.file, "a picture"});
-  for (const FieldPictureRequest& p : fieldPictures) outputs.push_back({p.file, "a picture"});
-  if (ensemble && !run.output.coherence.empty()) outputs.push_back({run.output.coherence, "[output] coherence"});
-  if (ensemble && !run.output.coherencePicture.empty())
-    outputs.push_back({run.output.coherencePicture, "[output] coherence_picture"});
-  if (!options.spectrumOut.empty()) outputs.push_back({options.spectrumOut, "--spectrum-out"});
+  // A spectrogram's gate the grid cannot hold is refused before the run, not after it.
+  if (choice.view.gate.kind == SpectrogramGateKind::gaussian)
+    for (const FieldPictureRequest& request : choice.fieldPictures)
+      if (request.kind == FieldPictureKind::spectrogram)
+        if (const auto problem = GaussianGateProblem(choice.view.gate.fwhm, run.samples, run.window / run.samples)) {
+          PrintError("--spectrogram-gate: " + *problem);
+          return kExitBadInput;
+        }
+  const std::vector<RunFileName> outputs = RunFileOutputNames(run, ensemble, choice);
   if (const auto error = CheckOutputsAgainstInputs(RunFileInputs(options.runFile, run), outputs)) {
     PrintError(*error);
     return kExitBadInput;
@@ -689,7 +572,7 @@ int RunFileCommand(const ModelOptions& options) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  if (IsResultsFileName(tablePath))
+  if (choice.ResultsFile())
     if (const auto error = ReadRunInputs(run, record.inputs)) {
       PrintError(*error);
       return kExitBadInput;
@@ -700,7 +583,7 @@ int RunFileCommand(const ModelOptions& options) {
   std::string why;
   const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
   // A table named .h5 (or .mat) is the results file, as for a parameter file.
-  const bool resultsFile = IsResultsFileName(tablePath) || IsMatlabFileName(tablePath);
+  const bool resultsFile = choice.ResultsFile();
   if (run.method.integrator == Integrator::splitStep && !engineCase) {
     PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
                "; use \"adaptive\" or \"rk4ip\"");
@@ -710,17 +593,12 @@ int RunFileCommand(const ModelOptions& options) {
   // Ctrl+C or a scheduler's SIGTERM ends the run at its next step; nothing
   // is written then (exit 130 or 143).
   const StopOnSignal stopOnSignal;
-  const auto stopped = [] {
-    if (StopOnSignal::Signal() == 0) return 0;
-    PrintError(std::string("stopped by ") + StopOnSignal::SignalName() + "; nothing written");
-    return StopOnSignal::ExitStatus();
-  };
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
-  engineRun.keepFields = resultsFile || !fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
+  engineRun.keepFields = resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
-    if (const int signalStatus = stopped()) return signalStatus;
+    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
     if (status != kExitSuccess) return status;
     if (engineRun.keepFields && !engineRun.fields.Holds(store.sampleCount, store.traceCount)) {
       PrintError(runPath + ": the complex fields of the run could not be kept (memory); nothing written");
@@ -740,14 +618,14 @@ int RunFileCommand(const ModelOptions& options) {
     const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
     const unsigned wantedInFlight = ensemble ? std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots)) : 1;
     // The side-by-side maps are twice a window wide unless --size says otherwise.
-    const bool mapPair = std::any_of(fieldPictures.begin(), fieldPictures.end(), [](const FieldPictureRequest& p) {
+    const bool mapPair = std::any_of(choice.fieldPictures.begin(), choice.fieldPictures.end(), [](const FieldPictureRequest& p) {
       return p.kind == FieldPictureKind::spectrumAndPulseMaps;
     });
     const int keptWidth =
         mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
     const MemoryPlanResult memory =
         PlanRunMemory(run, wantedInFlight,
-                      KeptBytes(run, ensemble, resultsFile, !fieldPictures.empty() || !plots.empty(), keptWidth,
+                      KeptBytes(run, ensemble, resultsFile, !choice.fieldPictures.empty() || !choice.plots.empty(), keptWidth,
                                 options.pictureHeight),
                       CurrentMemoryLimit());
     if (!memory.plan) {
@@ -794,7 +672,7 @@ int RunFileCommand(const ModelOptions& options) {
     progress.Finish();
     results = std::move(delivered.results);
     coherence = std::move(delivered.coherence);
-    if (const int signalStatus = stopped()) return signalStatus;
+    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
     if (!results.failure.empty()) {
       PrintError(runPath + ": " +
                  (results.failure == "out of memory" ? std::string(kOutOfMemoryText)
@@ -816,22 +694,9 @@ int RunFileCommand(const ModelOptions& options) {
       if (!options.quiet)
         PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
                   Real(coherence.SpectralAverage()));
-      if (!run.output.coherence.empty())
-        if (const auto error = WriteOutput(run.output.coherence, [&](std::ostream& out) {
-              return WriteCoherenceTable(out, results.model.omega, results.model.carrier, coherence,
-                                         run.noise.shots);
-            })) {
-          if (const int signalStatus = stopped()) return signalStatus;
-          PrintError(*error);
-          return WriteFailureStatus();
-        }
-      if (!run.output.coherencePicture.empty())
-        if (const auto error = WriteCoherencePicture(run.output.coherencePicture, results.model.omega,
-                                                     results.model.carrier, coherence, options.pictureWidth,
-                                                     options.pictureHeight)) {
-          PrintError(*error);
-          return WriteFailureStatus();
-        }
+      const FinishedEnsemble done{results.model.omega, results.model.carrier, coherence, run.noise.shots};
+      for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
+        if (const int status = output(done)) return status;
     }
     if (!StoreFromModelRun(results, store)) {
       PrintError("out of memory for the results table");
@@ -852,7 +717,7 @@ int RunFileCommand(const ModelOptions& options) {
   if (options.errorEstimate && finite) {
     estimate.emplace();
     if (const int status = EstimateRunError(run, engineCase, options, traces, ensemble, *estimate)) {
-      if (const int signalStatus = stopped()) return signalStatus;
+      if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
       return status;
     }
     PrintNote(OutputEstimateText(estimate->figures, estimate->truer));
@@ -867,71 +732,16 @@ int RunFileCommand(const ModelOptions& options) {
                  " makes it smaller; the results are written all the same");
     }
   }
-  if (!options.spectrumOut.empty() && traces.TraceCount() > 0) {
-    ShotSpectrum shot;
-    shot.carrier = traces.carrier;
-    shot.shot = options.shot;
-    shot.seed = run.noise.seed;
-    shot.shots = run.noise.shots;
-    shot.omega.assign(traces.omega, traces.omega + traces.samples);
-    shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
-    if (const auto error = WriteOutput(options.spectrumOut, [&](std::ostream& out) {
-          WriteShotSpectrum(out, shot);
-          return static_cast<bool>(out);
-        })) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-  }
-  for (const FieldPictureRequest& picture : fieldPictures) {
-    if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
-      if (const auto note = NearestTraceNote("--plot " + picture.file, traces.distances, picture.distance))
-        PrintNote(*note);
-    if (const auto error = WriteFieldPicture(picture, traces, view, options.pictureWidth, options.pictureHeight,
-                                             options.pictureSizeGiven)) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
-  }
-  if (resultsFile) {
-    std::ostringstream text;
-    if (fromStandardInput) {
-      text << ReadStandardInput().text;
-    } else {
-      std::ifstream in(runPath, std::ios::binary);
-      text << in.rdbuf();
-    }
-    // The results file holds the spectra per wavelength and the spectrograms as the view says.
-    RunDescription written = run;
-    written.output.perWavelength = view.perWavelength;
-    written.output.spectrogramGate = view.gate;
-    if (!options.quiet)
-      for (const double z : run.output.spectrogramAt)
-        if (const auto note = NearestTraceNote("[output] spectrogram_at_m", traces.distances, z)) PrintNote(*note);
-    if (const auto error = WriteModelResultsFile(tablePath, written, traces, text.str(),
-                                                 QCoreApplication::applicationVersion().toStdString(), record)) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
-  }
-
-  // A terminal without -o gets the run's summary and a hint, not the table.
-  if (tablePath == "-" && !options.outputGiven && run.output.table.empty() && isatty(STDOUT_FILENO)) {
-    std::cout << RunFileSummaryText(store, traces.carrier) << '\n';
-    std::cout.flush();
-    PrintNote(kTableHint);
-  } else if (!tablePath.empty() && !resultsFile) {
-    if (const auto error = WriteOutput(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
-  }
-  const double width = engineCase ? engineCase->width : 1.0;
-  for (const PlotRequest& picture : plots)
-    if (const auto error = WritePlotPicture(picture, store, width, options.pictureWidth, options.pictureHeight)) {
-      PrintError(*error);
-      return WriteFailureStatus();
-    }
+  const FinishedRun done{run,
+                         traces,
+                         store,
+                         record,
+                         engineCase ? engineCase->width : 1.0,
+                         runPath,
+                         fromStandardInput,
+                         QCoreApplication::applicationVersion().toStdString()};
+  for (const RunFileOutput& output : AttachRunFileOutputs(choice))
+    if (const int status = output(done)) return status;
   if (!finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");
     return kExitNotFinite;

@@ -11,7 +11,6 @@
 
 #include "cli/StandardInput.h"
 #include "common/NearestName.h"
-#include "engine/RunProtocol.h"
 #include "solver/ParameterFile.h"
 #include "solver/FieldRules.h"
 #include "solver/RealFormat.h"
@@ -41,14 +40,6 @@ std::string ShapeChoices() {
     text += std::to_string(code) + " " + Quoted(ShapeName(code));
   }
   return text;
-}
-
-// "%.15g" of value as the window's field shows it; "1.79769313486232e+308"
-// for the largest double.
-std::string Fifteen(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -155,42 +146,4 @@ std::optional<std::string> ApplySetting(const std::string& assignment, SolverVal
     }
   }
   return option + "cannot be applied";
-}
-
-std::optional<std::string> RoundTripReals(SolverValues& values) {
-  for (int i = 0; i < kParameterCount; ++i) {
-    double* value = RealParameter(values, i);
-    if (!value) continue;
-    const double shown = RoundTrip15(*value);
-    if (!std::isfinite(shown))
-      return std::string(ParameterName(i)) + " = " + ShortestReal(*value) +
-             ": its 15-digit form, as the window shows it, lies beyond the range of a double (" +
-             Fifteen(*value) + ")";
-    *value = shown;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> CheckGammaRange(const SolverValues& values, const std::string& shown) {
-  const RealFieldRule& rule = RuleOfField(&SolverValues::m_gamma);
-  const FieldRange& range = *rule.range;
-  if (values.m_gamma >= range.minimum && values.m_gamma <= range.maximum) return std::nullopt;
-  return std::string(rule.fieldName) + " = " + shown + ": enter a number between " + ShowRealField(range.minimum) +
-         " and " + ShowRealField(range.maximum);
-}
-
-std::optional<std::string> CheckRunnable(const SolverValues& values) {
-  const int n = values.m_numSamples;
-  if (n <= 0 || (n & (n - 1)) != 0)
-    return std::string(kPropagatorFailureCaption) + ": " + kPropagatorNotPowerOfTwoText +
-           " (samples = " + std::to_string(n) + ")";
-  if (values.m_shape == kShapeFromFile)
-    return std::string(kShapeFromFileMessage.caption) + ": " + kShapeFromFileMessage.text;
-  return std::nullopt;
-}
-
-std::string ShortestReal(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // How zova-run assembles the values of a run: the solver window's start
-// values, a parameter file read by the window's reader, --set overrides, then
-// the 15-digit round trip that every real takes through the window's fields.
+// values, a parameter file read by the window's reader and --set overrides;
+// the 15-digit round trip and the checks that follow are run/EngineValues.h.
 // Each function returns the text of an error naming what is at fault, or
 // nullopt when all went well.
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "run/EngineValues.h"
 #include "solver/SolverValues.h"
 
 // The names --set takes, in the parameter file's order.
@@ -23,20 +24,3 @@ std::optional<std::string> LoadParameterFile(const std::string& path, SolverValu
 // or a shape name (any letter case), the rest reals; a value reads as the
 // window's field reads it (FieldRules.h).
 std::optional<std::string> ApplySetting(const std::string& assignment, SolverValues& values);
-
-// Gives every real the round trip through its field (RoundTrip15) and
-// refuses a value that is not finite afterwards.
-std::optional<std::string> RoundTripReals(SolverValues& values);
-
-// The range check the window's data exchange applies to gamma (FieldRules.h);
-// shown is gamma as the user typed it.
-std::optional<std::string> CheckGammaRange(const SolverValues& values, const std::string& shown);
-
-// What the run itself would refuse after its start: a sample count that is
-// no power of two (the propagator's "Fatal Error") and the "From File"
-// shape; refused before the run with the texts the run would show.
-std::optional<std::string> CheckRunnable(const SolverValues& values);
-
-// The shortest text that reads back as value: a value "as typed" when it
-// came from a file.
-std::string ShortestReal(double value);

@@ -1,6 +1,9 @@
 #include "cli/StopOnSignal.h"
 
 #include <csignal>
+#include <string>
+
+#include "cli/ConsoleReporter.h"
 
 namespace {
 
@@ -50,4 +53,10 @@ const char* StopOnSignal::SignalName() {
     case SIGTERM: return "SIGTERM";
     default: return "a signal";
   }
+}
+
+int StopOnSignal::Stopped() {
+  if (Signal() == 0) return 0;
+  PrintError(std::string("stopped by ") + SignalName() + "; nothing written");
+  return ExitStatus();
 }

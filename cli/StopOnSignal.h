@@ -24,4 +24,7 @@ class StopOnSignal {
   static const char* SignalName();
   // Whether a signal has asked to stop.
   static bool Asked() { return Flag()->load(); }
+  // ExitStatus() once a signal has asked to stop, said on standard error
+  // ("stopped by SIGINT; nothing written"); 0 while none has.
+  static int Stopped();
 };

@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "engine/SimulationResults.h"
+#include "engine/StepMethod.h"
+#include "run/EngineValues.h"
+#include "run/RunFileResults.h"
 
 namespace {
 
@@ -92,4 +95,44 @@ double TruerRunFactor(const TruerRunDescription& truer) {
   if (truer.adaptive)
     return truer.truerTolerance < truer.tolerance ? truer.tolerance / (truer.tolerance - truer.truerTolerance) : 1.0;
   return std::ldexp(1.0, truer.order) / (std::ldexp(1.0, truer.order) - 1);
+}
+
+TruerRunRefusal TruerEngineCase(const EngineCase& engineCase, EngineCase& doubled, TruerRunDescription& truer) {
+  doubled = engineCase;
+  if (doubled.steps > kLargestStepCount / 2) return TruerRunRefusal::tooManySteps;
+  doubled.steps *= 2;
+  truer.adaptive = false;
+  truer.integrator = std::string("the program's own ") + MethodName(EngineMethod(doubled));
+  truer.order = MethodOrder(EngineMethod(doubled));
+  return TruerRunRefusal::none;
+}
+
+TruerRunRefusal TruerModelRun(const RunDescription& run, RunDescription& finer, TruerRunDescription& truer) {
+  finer = run;
+  truer.integrator = IntegratorName(run.method.integrator);
+  if (run.method.integrator == Integrator::adaptive) {
+    truer.tolerance = run.method.tolerance;
+    truer.truerTolerance = std::max(run.method.tolerance / 10, kSmallestTolerance);
+    if (truer.truerTolerance >= truer.tolerance) return TruerRunRefusal::smallestTolerance;
+    finer.method.tolerance = truer.truerTolerance;
+    return TruerRunRefusal::none;
+  }
+  truer.adaptive = false;
+  truer.order = 4;
+  if (finer.method.steps > kLargestStepCount / 2) return TruerRunRefusal::tooManySteps;
+  finer.method.steps *= 2;
+  return TruerRunRefusal::none;
+}
+
+bool EstimateOutputError(const RunFields& traces, const RunFields& truerTraces, TruerRunDescription& truer,
+                         OutputDifference& figures) {
+  truer.truerSteps = truerTraces.steps;
+  if (traces.TraceCount() == 0 || truerTraces.TraceCount() == 0 || truerTraces.samples != traces.samples)
+    return false;
+  figures = CompareOutputs(traces.fields.back(), traces.spectra.back(), truerTraces.fields.back(),
+                           truerTraces.spectra.back(), traces.samples);
+  const double factor = TruerRunFactor(truer);
+  figures.time *= factor;
+  figures.frequency *= factor;
+  return true;
 }

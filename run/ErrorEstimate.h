@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/Complex.h"
+#include "model/EngineCase.h"
+#include "model/RunDescription.h"
+#include "run/RunFields.h"
 
 class ResultsStore;
 
@@ -57,3 +60,21 @@ struct TruerRunDescription {
 // the truer run's own error is a tenth (adaptive: the global error goes as
 // the tolerance) or 2^-p (fixed steps of order p) of it.
 double TruerRunFactor(const TruerRunDescription& truer);
+
+// Why no truer run of a case can be made: twice its steps are more than a
+// run may take, or its tolerance is at the smallest already.
+enum class TruerRunRefusal { none, tooManySteps, smallestTolerance };
+
+// The truer run of an engine case (twice its steps), described in truer
+// (its accepted steps filled in later).
+TruerRunRefusal TruerEngineCase(const EngineCase& engineCase, EngineCase& doubled, TruerRunDescription& truer);
+// The truer run of a run file's run on the general model: a tenth of the
+// adaptive integrator's tolerance (at least kSmallestTolerance), or twice
+// the fixed steps.
+TruerRunRefusal TruerModelRun(const RunDescription& run, RunDescription& finer, TruerRunDescription& truer);
+
+// The estimate of traces' output from the truer run's (truer.truerSteps
+// filled in from it): the output difference scaled to the first run's
+// error. False when either run has no output, or their grids differ.
+bool EstimateOutputError(const RunFields& traces, const RunFields& truerTraces, TruerRunDescription& truer,
+                         OutputDifference& figures);

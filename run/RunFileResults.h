@@ -42,3 +42,10 @@ std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<
 std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
                                               const std::string& runText, const std::string& version,
                                               const ModelRunRecord& record);
+
+// What the run file's [output] asks for beyond the fields, added to view
+// (made by RunFileResultsView): the spectra per unit wavelength, and the
+// spectrograms at the saved distances nearest those named, with their gate
+// (kept in /parameters too, so that --from draws the run's spectrograms with
+// the run's gate). The error text of a spectrogram that cannot be made.
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces, ResultsView& view);

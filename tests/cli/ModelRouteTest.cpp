@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/ModelRoute.h"
 #include "cli/RunValues.h"
+#include "run/EngineRoute.h"
+#include "run/EngineValues.h"
 #include "engine/RunSimulation.h"
 #include "model/ModelRun.h"
 #include "model/RunFile.h"
@@ -86,13 +87,11 @@ class ModelRoute : public ::testing::Test {
     const auto engineCase = AsEngineCase(*file.description, &why);
     ASSERT_TRUE(engineCase) << why;
     SolverValues values;
-    ASSERT_FALSE(EngineValues(*engineCase, values));
-    SolverValues checked = values;
-    ASSERT_FALSE(CheckRunValues(checked));
-    SimulationRequest request = FillRequest(values, nullptr, nullptr);
-    request.method = EngineMethod(*engineCase);
-    if (method != nullptr) *method = request.method;
-    ASSERT_EQ(RunSimulation(request, store), 0);
+    const auto refusal = PrepareEngineRun(*engineCase, false, values);
+    ASSERT_FALSE(refusal) << refusal->text;
+    if (method != nullptr) *method = EngineMethod(*engineCase);
+    EngineRun run;
+    ASSERT_EQ(RunEngineCase(*engineCase, values, EngineRunRequest{}, store, run), 0);
   }
   // The parameter file through zova-run's own path for it.
   void ParameterFileThroughEngine(const std::string& text, StepMethod method, ResultsStore& store) {
@@ -104,9 +103,9 @@ class ModelRoute : public ::testing::Test {
     ASSERT_FALSE(RoundTripReals(values));
     SolverValues checked = values;
     ASSERT_FALSE(CheckRunValues(checked));
-    SimulationRequest request = FillRequest(values, nullptr, nullptr);
-    request.method = method;
-    ASSERT_EQ(RunSimulation(request, store), 0);
+    EngineRunRequest route;
+    route.method = method;
+    ASSERT_EQ(RunSimulation(EngineRequest(values, route, nullptr), store), 0);
   }
 
   fs::path m_folder;

@@ -1,0 +1,79 @@
+#pragma once
+// The outputs of a run file's run, chosen from the command line and the run
+// file's [output] before the run, and attached to it as observers of its end:
+// each is written, in order, once the run has ended well, from the traces in
+// the run file's units and the plot windows' store. A run that is stopped
+// reaches none of them, so no old file is replaced by a part.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/FieldPictureOutput.h"
+#include "cli/OutputOverInput.h"
+#include "cli/PlotPictures.h"
+#include "model/Ensemble.h"
+#include "model/RunDescription.h"
+#include "run/RunFields.h"
+#include "run/RunFileResults.h"
+#include "engine/SimulationResults.h"
+
+struct RunFileOutputChoice {
+  std::string tablePath;  // the results table, or the results file (.h5, .mat); "-": standard output
+  bool outputGiven = false;  // -o, not the run file's [output] table
+  std::vector<PlotRequest> plots;
+  std::vector<FieldPictureRequest> fieldPictures;
+  FieldPictureView view;  // resolved with the run's own choices
+  std::string spectrumOut;  // --spectrum-out
+  int shot = -1;            // --shot, kept in the shot's spectrum
+  int pictureWidth = 0, pictureHeight = 0;
+  bool pictureSizeGiven = false;
+  bool quiet = false;
+  bool ResultsFile() const;
+};
+
+// Completes choice (which holds the command line's) with the run file's
+// pictures, and a table on standard output where nothing else is asked
+// for; ensemble: the run's shots are run side by side (their coherence is
+// an output of its own). The error text of a picture the run file names wrongly.
+std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const std::string& runPath,
+                                                bool ensemble, RunFileOutputChoice& choice);
+// The files the choice writes, with their roles, for the checks before the run.
+std::vector<RunFileName> RunFileOutputNames(const RunDescription& run, bool ensemble,
+                                            const RunFileOutputChoice& choice);
+
+// What a run that has ended hands its outputs.
+struct FinishedRun {
+  const RunDescription& run;
+  const RunFields& traces;
+  const ResultsStore& store;
+  const ModelRunRecord& record;
+  double engineWidth = 1.0;  // T0 (ps) of the program's own engine, for its plot pictures
+  std::string runPath;       // the run file, "-" read from standard input
+  bool fromStandardInput = false;
+  std::string version;
+};
+
+// One output: 0 when written, else the exit status of the command (the
+// output has printed why).
+using RunFileOutput = std::function<int(const FinishedRun&)>;
+
+// The observers the choice asks for, in the order they are written: the
+// shot's spectrum, the pictures over wavelength and delay, the results file,
+// the text table (or, on a terminal, the run's summary), the plot pictures.
+// They borrow choice, which must outlive them.
+std::vector<RunFileOutput> AttachRunFileOutputs(const RunFileOutputChoice& choice);
+
+// What an ensemble that has ended well hands its own outputs, before the
+// traces' outputs: the coherence of its shots.
+struct FinishedEnsemble {
+  const std::vector<double>& omega;  // rad/ps from the carrier
+  double carrier = 0.0;
+  const Coherence& coherence;
+  int shots = 0;
+};
+using EnsembleOutput = std::function<int(const FinishedEnsemble&)>;
+
+// The run file's [output] coherence table and coherence picture (at the
+// choice's picture size). They borrow run and choice.
+std::vector<EnsembleOutput> AttachEnsembleOutputs(const RunDescription& run, const RunFileOutputChoice& choice);

@@ -1,0 +1,22 @@
+#include "run/KeptBytes.h"
+
+#include <algorithm>
+
+#include "engine/Complex.h"
+#include "model/ModelRun.h"
+#include "model/Spectrogram.h"
+
+double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height) {
+  const double samples = run.samples, traces = run.output.traces;
+  double kept = TraceBytes(run);
+  if (ensemble) kept += (run.noise.shots + 3.0) * samples * sizeof(Complex);
+  double outputs = 0;
+  if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
+  if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
+  // The results file's further datasets, at their largest: the spectra per
+  // unit wavelength and the spectrograms.
+  if (resultsFile)
+    outputs += traces * samples * sizeof(double) +
+               static_cast<double>(run.output.spectrogramAt.size() * kLargestSpectrogramValues * sizeof(double));
+  return kept + outputs;
+}
