@@ -561,7 +561,7 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
   } else {
     RunDescription finer = run;
     truer.integrator = IntegratorName(run.method.integrator);
-    if (run.method.integrator == Integrator::adaptive) {
+    if (IsAdaptive(run.method.integrator)) {
       truer.tolerance = run.method.tolerance;
       truer.truerTolerance = std::max(run.method.tolerance / 10, kSmallestTolerance);
       if (truer.truerTolerance >= truer.tolerance) {

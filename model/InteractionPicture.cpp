@@ -11,15 +11,11 @@ inline Complex Times(const Complex& a, const Complex& b) {
 }
 inline Complex Plus(const Complex& a, double x, const Complex& b) { return Complex(a.re + x * b.re, a.im + x * b.im); }
 
-// The error norm sums blocks of this many samples, each in index order, and
-// adds the blocks' sums in block order: the rounding then depends on N
-// alone, not on how many threads took the blocks.
-constexpr std::size_t kNormBlock = 1024;
-
 }  // namespace
 
-InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool)
-    : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool) {
+InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool,
+                                       EmbeddedPair pair)
+    : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool), m_pair(pair) {
   const std::size_t n = m_count;
   FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(n), nullptr);
   if (!plan) throw std::bad_alloc();
@@ -27,10 +23,21 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   if (model.ramanFraction > 0) m_convolved.resize(n);
   if (!model.areaScale.empty()) m_scaled.resize(n);
   m_work.resize(2 * n);
-  for (CachedFactor& cached : m_factors) cached.factor.resize(n);
-  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_interaction,
-                      &m_sum, &m_stage, &m_k, &m_field, &m_product, &m_slope})
+  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_stage, &m_field,
+                      &m_product, &m_slope})
     array->resize(n);
+  if (pair == EmbeddedPair::erk43) {
+    for (CachedFactor& cached : m_factors) cached.factor.resize(n);
+    for (auto* array : {&m_interaction, &m_sum, &m_k}) array->resize(n);
+  } else {
+    for (StageFactors& cached : m_stageFactors)
+      for (int c = 0; c < 5; ++c) {
+        cached.forward[c].resize(n);
+        cached.backward[c].resize(n);
+      }
+    for (std::vector<Complex>& stage : m_stages) stage.resize(n);
+    m_difference.resize(n);
+  }
   m_intensity.resize(n);
   const std::size_t blocks = (n + kNormBlock - 1) / kNormBlock;
   m_partialDifference.resize(blocks);
@@ -162,7 +169,7 @@ const Complex* InteractionPicture::HalfStepFactor(double h) {
   return factor;
 }
 
-double InteractionPicture::TryStep(double h) {
+double InteractionPicture::TryErk43(double h) {
   const std::size_t n = m_count;
   const Complex* half = HalfStepFactor(h);
   ForEachIndex(m_pool, n, [&](std::size_t k) {
