@@ -20,7 +20,7 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(n), nullptr);
   if (!plan) throw std::bad_alloc();
   m_plan.emplace(std::move(*plan.plan));
-  if (model.ramanFraction > 0) m_convolved.resize(n);
+  if (model.ramanFraction > 0) m_convolution.emplace(n, model.ramanTransform);
   if (!model.areaScale.empty()) m_scaled.resize(n);
   m_work.resize(2 * n);
   for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_stage, &m_field,
@@ -49,7 +49,7 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
 }
 
 int InteractionPicture::TransformsPerEvaluation() const {
-  return 2 + (m_model.ramanFraction > 0 ? 2 : 0) + (m_model.linearRaman.empty() ? 0 : 3);
+  return 2 + (m_model.ramanFraction > 0 ? 1 : 0) + (m_model.linearRaman.empty() ? 0 : 3);
 }
 
 // Each per-sample loop runs inside the transform before it, on each range of
@@ -62,7 +62,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     for (std::size_t i = begin; i < end; ++i) {
       m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
       if (convolved) {
-        m_convolved[i] = Complex(m_intensity[i], 0.0);
+        m_convolution->SetInput(i, m_intensity[i]);
       } else {
         m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
       }
@@ -80,20 +80,17 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   const double gainScale = SaturatedGainScale(in);
 
   if (convolved) {
-    // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
-    const Complex* response = m_model.ramanTransform.data();
-    auto respond = [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) m_convolved[k] = Times(m_convolved[k], response[k]);
-    };
-    Transform(true, m_convolved.data(), m_convolved.data(), respond);
+    // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right),
+    // real ones: two of N/2, counted as one of N.
     const double f = m_model.ramanFraction;
     auto weigh = [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
-        const double effective = (1 - f) * m_intensity[i] + f * m_convolved[i].re;
+        const double effective = (1 - f) * m_intensity[i] + f * m_convolution->Output(i);
         m_product[i] = Complex(m_field[i].re * effective, m_field[i].im * effective);
       }
     };
-    Transform(false, m_convolved.data(), m_convolved.data(), weigh);
+    m_convolution->Convolve(m_pool, weigh);
+    ++m_transforms;
   }
   const Complex* factor = m_model.nonlinear.data();
   const double* gain = m_model.saturableGain.empty() ? nullptr : m_model.saturableGain.data();

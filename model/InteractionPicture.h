@@ -33,6 +33,7 @@
 #include "engine/FFTPlan.h"
 #include "engine/WorkerPool.h"
 #include "model/FibreModel.h"
+#include "model/RealConvolution.h"
 
 // The embedded pair a step takes: its orders, and so the exponent of its
 // step control, 1/(lower order + 1).
@@ -58,10 +59,11 @@ class InteractionPicture {
   // The field in the time domain (N values).
   void Field(std::vector<Complex>& out);
 
-  // Transforms taken so far (of N samples).
+  // Transforms taken so far (of N samples; the Raman convolution's two real
+  // ones of N/2 count as one).
   std::uint64_t Transforms() const { return m_transforms; }
-  // The transforms of one evaluation of N (four per step, six with
-  // Dormand-Prince).
+  // The transforms of one evaluation of N (its steps take four evaluations,
+  // six with Dormand-Prince).
   int TransformsPerEvaluation() const;
 
  private:
@@ -122,7 +124,7 @@ class InteractionPicture {
   std::vector<double> m_intensity;
   std::vector<double> m_partialDifference, m_partialNorm;  // per block of the error norm
   std::vector<double> m_partialEnergy;  // per block of a saturable gain's energy
-  std::vector<Complex> m_convolved;
+  std::optional<RealConvolution> m_convolution;  // with a convolved Raman response
   std::vector<Complex> m_scaled;  // s A, with an effective-area table
   StageFactors m_stageFactors[2];  // Dormand-Prince: the step's size and a landing's
   std::vector<Complex> m_stages[5];   // its k2 ... k6 in the picture of the step's start
