@@ -2,6 +2,7 @@
 // shows the solver window; the program ends when that window ends.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHashSeed>
 #include <cstdio>
 #include <optional>
 
@@ -10,6 +11,9 @@
 #include "solver/CSolverApp.h"
 
 int main(int argc, char** argv) {
+  // A plot window's PDF lists its fonts in the order of a hash: one seed for
+  // every process, so the same picture is the same bytes.
+  QHashSeed::setDeterministicGlobalSeed();
   // The command line is read before any window system is touched, so that
   // --help, --version and a refused argument answer on a terminal without a
   // display.

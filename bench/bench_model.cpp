@@ -16,17 +16,30 @@
 // The example's tolerance, 3e-8, keeps the output spectrum within 0.1 dB of a
 // converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak
 // (0.064 dB at the worst sample; 1e-7 gives 0.27 dB, 1e-6 4.6 dB).
+//
+// After Google Benchmark's table it prints, for N = 256 .. 2^18, the
+// adaptive integrator's and a two-shot ensemble's time on the automatic
+// thread count over their time on one thread (one thread per shot), flagged
+// "LOSES" where the automatic count is slower beyond noise, and the 1000-shot
+// ensemble on all the cores it may use against one core. Pin it and repeat:
+//   taskset -c 0-7 bench_model --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "AutomaticThreadsTable.h"
+#include "engine/AutomaticThreads.h"
 #include "engine/FFTPlan.h"
 #include "engine/WorkerPool.h"
 #include "model/Ensemble.h"
 #include "model/ModelRun.h"
 #include "model/RunFile.h"
+#include "model/RunMemory.h"
 
 namespace {
 
@@ -110,7 +123,8 @@ void SupercontinuumThreads(benchmark::State& state) {
       return;
     }
   }
-  state.counters["threads"] = static_cast<double>(AutomaticThreadCount(static_cast<std::size_t>(run.samples)));
+  state.counters["threads"] =
+      static_cast<double>(AutomaticThreadCount(static_cast<std::size_t>(run.samples), SharedWork::interactionPicture));
   state.counters["one_thread_s"] = one;
   state.counters["automatic_s"] = automatic;
   state.counters["one_thread_over_automatic"] = one / automatic;
@@ -144,4 +158,151 @@ void CoherenceOverShots(benchmark::State& state) {
 }
 BENCHMARK(CoherenceOverShots)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every power of two from 256 to 2^18.
+const std::vector<long> kSizes = {256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 262144};
+
+// The benchmark's first centimetre on `count` samples over the same window,
+// in steps held at max_step_m (a loose tolerance, so every step is accepted
+// at that size): about 2^21 sample-steps, so that each size takes about as
+// long; two traces, so that memory stays that of the integrator.
+RunDescription ScaledRun(const RunDescription& benchmark, int count) {
+  RunDescription run = benchmark;
+  run.samples = count;
+  run.fibre.length = 0.01;
+  run.method.tolerance = 1e-3;
+  run.method.maxStep = run.fibre.length / std::clamp((1 << 21) / count, 16, 8192);
+  run.output.traces = 2;
+  return run;
+}
+
+// The scaled run on threads state.range(1) (0: the automatic count).
+void AdaptiveThreads(benchmark::State& state) {
+  const RunFileResult file = SupercontinuumRun(state);
+  if (!file.description) return;
+  const RunDescription run = ScaledRun(*file.description, static_cast<int>(state.range(0)));
+  ModelRunOptions options;
+  options.threads = static_cast<unsigned>(state.range(1));
+  for (auto _ : state) {
+    const ModelResults results = RunModel(run, options);
+    if (!results.failure.empty()) {
+      state.SkipWithError(results.failure.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(results.spectra.data());
+  }
+}
+
+// Two shots of the scaled run with shot noise, on state.range(1) threads a
+// shot (0: the automatic count, which gives the shots the cores first).
+constexpr int kEnsembleShots = 2;
+void EnsembleThreads(benchmark::State& state) {
+  const RunFileResult file = SupercontinuumRun(state);
+  if (!file.description) return;
+  RunDescription run = ScaledRun(*file.description, static_cast<int>(state.range(0)));
+  run.noise.shotNoise = true;
+  run.noise.shots = kEnsembleShots;
+  const unsigned threads = static_cast<unsigned>(state.range(1)) * kEnsembleShots;
+  for (auto _ : state) {
+    const EnsembleResults results = RunEnsemble(run, threads, {}, nullptr, {});
+    if (!results.failure.empty()) {
+      state.SkipWithError(results.failure.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(results.coherence.g12.data());
+  }
+}
+
+// The threads of an ensemble's shot on the automatic count, as RunEnsemble chooses them.
+unsigned EnsembleShotThreads(long count) {
+  const unsigned cores = UsableCores();
+  const unsigned perShot = std::max(1u, cores / std::min<unsigned>(cores, kEnsembleShots));
+  return AutomaticShotThreadCount(static_cast<std::size_t>(count), SharedWork::interactionPicture, perShot);
+}
+
+void ThreadArguments(benchmark::internal::Benchmark* b) {
+  for (long n : kSizes)
+    for (long threads : {1, 2, 4, 8, 0}) b->Args({n, threads});
+}
+BENCHMARK(AdaptiveThreads)
+    ->Name("adaptive")
+    ->Apply(ThreadArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(EnsembleThreads)
+    ->Name("ensemble")
+    ->Apply(ThreadArguments)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+// 1000 shots of a small ensemble (the benchmark's first 5 mm on 2048
+// samples over 3.125 ps, the same time step; some 30 ms a shot) on state.range(0) cores (0: all
+// this process may use), with the shots in flight the memory plan allows, as
+// zova-run plans them. Reports the shots in flight, the planned peak, and
+// the process's peak resident memory.
+constexpr int kManyShots = 1000;
+RunDescription ManyShots(const RunDescription& benchmark) {
+  RunDescription run = benchmark;
+  run.samples = 2048;
+  run.window = benchmark.window / 4;
+  run.fibre.length = 0.005;
+  run.output.traces = 2;
+  run.noise.shotNoise = true;
+  run.noise.shots = kManyShots;
+  return run;
+}
+
+void ThousandShots(benchmark::State& state) {
+  const RunFileResult file = SupercontinuumRun(state);
+  if (!file.description) return;
+  const RunDescription run = ManyShots(*file.description);
+  const unsigned cores = state.range(0) != 0 ? static_cast<unsigned>(state.range(0)) : UsableCores();
+  const double kept = TraceBytes(run) + (kManyShots + 3.0) * run.samples * sizeof(Complex);
+  const MemoryPlanResult memory = PlanRunMemory(run, cores, kept, CurrentMemoryLimit());
+  if (!memory.plan) {
+    state.SkipWithError(memory.refusal.c_str());
+    return;
+  }
+  EnsembleWatch watch;
+  watch.shotsInFlight = memory.plan->shotsInFlight;
+  for (auto _ : state) {
+    const EnsembleResults results = RunEnsemble(run, cores, {}, nullptr, watch);
+    if (!results.failure.empty()) {
+      state.SkipWithError(results.failure.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(results.coherence.g12.data());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["cores"] = cores;
+  state.counters["shots_in_flight"] = memory.plan->shotsInFlight;
+  state.counters["planned_MiB"] = memory.plan->bytes / (1 << 20);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(ThousandShots)->Name("thousand_shots")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)
+    ->ComputeStatistics("min", Fastest);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  FastestTimes reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\n%u cores.\n", UsableCores());
+  int losing = PrintAutomaticThreads(reporter, "adaptive", kSizes, [](long n) {
+    return AutomaticThreadCount(static_cast<std::size_t>(n), SharedWork::interactionPicture);
+  });
+  losing += PrintAutomaticThreads(reporter, "ensemble", kSizes, EnsembleShotThreads, "1 thr a shot");
+  const double one = reporter.At("thousand_shots", {1});
+  const double all = reporter.At("thousand_shots", {0});
+  if (one > 0 && all > 0)
+    std::printf("\n%d shots: %.1f s on one core, %.1f s on %u, %.2fx\n", kManyShots, one, all, UsableCores(),
+                one / all);
+  if (losing > 0) std::printf("\nThe automatic count LOSES at %d sizes.\n", losing);
+  return 0;
+}

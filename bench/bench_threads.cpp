@@ -1,9 +1,13 @@
-// Whole runs on 1, 2, 4 and 8 threads and on the automatic choice, at
-// N = 256 .. 65536 with 1000 steps and 50 traces, beside the same split-step
-// scheme on single-threaded FFTW (FFTW_MEASURE plans made once, outside the
-// timing). After the table a summary prints the speed-ups over one thread
-// and the ratios to FFTW, and the number of cores the benchmark saw.
-//   bench_threads --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Whole runs of the engine's three integrators (the Kerr split step, the
+// split step with self-steepening and Raman, fixed-step RK4IP) on 1, 2, 4 and
+// 8 threads and on the automatic count, at N = 256 .. 2^18 with 50 traces and
+// steps enough for some 2^23 sample-steps (so every size takes about as
+// long), beside the Kerr split step on single-threaded FFTW (FFTW_MEASURE
+// plans made once, outside the timing). After the table it prints, for each
+// integrator and N, the speed-ups over one thread and the automatic count's
+// time over one thread's, flagging "LOSES" where the automatic count is
+// slower beyond noise; then the ratios to FFTW.
+//   taskset -c 0-7 bench_threads --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -15,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "AutomaticThreadsTable.h"
+#include "engine/AutomaticThreads.h"
 #include "engine/Complex.h"
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
@@ -23,10 +29,12 @@
 
 namespace {
 
-constexpr int kSteps = 1000;
-// From below the automatic choice's crossover to the largest grid.
-constexpr long kSizes[] = {256, 512, 1024, 2048, 4096, 8192, 16384, 65536};
+// Every power of two from 256 to 2^18.
+const std::vector<long> kSizes = {256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 262144};
 constexpr int kTraces = 50;
+
+// About 2^23 sample-steps a run: 32768 steps at 256 samples, 50 at 2^18.
+int StepsFor(int count) { return std::clamp((1 << 23) / count, 50, 32768); }
 
 class IgnoringReceiver final : public RunReceiver {
  public:
@@ -36,12 +44,13 @@ class IgnoringReceiver final : public RunReceiver {
 // The solver window's third-order soliton, the time window widened with N so
 // that the sampling stays that of 1024 samples over 20 time units.
 SimulationRequest SolitonRun(int count) {
+  const int steps = StepsFor(count);
   SimulationRequest request;
   request.sampleCount = count;
-  request.stepCount = kSteps;
+  request.stepCount = steps;
   request.traceCount = kTraces;
-  request.stepsPerTrace = static_cast<double>(kSteps) / (kTraces - 1);
-  request.stepSize = 1.570796326795 / kSteps;
+  request.stepsPerTrace = static_cast<double>(steps) / (kTraces - 1);
+  request.stepSize = 1.570796326795 / 1000;  // a thousandth of the soliton period, whatever the steps
   request.timeScale = 10.0 * count / 1024;
   request.timeStep = 2 * request.timeScale / count;
   request.peakPower = 1.0;
@@ -52,13 +61,31 @@ SimulationRequest SolitonRun(int count) {
   return request;
 }
 
-void WholeRun(benchmark::State& state) {
+// The integrators, each with the work its threads share.
+enum class Scheme { kerrSplitStep, generalSplitStep, rk4ip };
+
+SharedWork WorkOf(Scheme scheme) { return scheme == Scheme::rk4ip ? SharedWork::rk4ip : SharedWork::splitStep; }
+
+SimulationRequest SchemeRun(Scheme scheme, int count) {
+  SimulationRequest request = SolitonRun(count);
+  if (scheme == Scheme::generalSplitStep) {
+    request.ramanTime = 0.01;
+    request.selfSteepening = 0.01;
+  }
+  if (scheme == Scheme::rk4ip) request.method = StepMethod::rk4ip;
+  return request;
+}
+
+unsigned Automatic(Scheme scheme, long count) {
+  return AutomaticThreadCount(static_cast<std::size_t>(count), WorkOf(scheme));
+}
+
+void WholeRun(benchmark::State& state, Scheme scheme) {
   IgnoringReceiver receiver;
-  SimulationRequest request = SolitonRun(static_cast<int>(state.range(0)));
+  SimulationRequest request = SchemeRun(scheme, static_cast<int>(state.range(0)));
   request.threads = static_cast<unsigned>(state.range(1));
   request.receiver = &receiver;
-  const unsigned threads =
-      request.threads != 0 ? request.threads : AutomaticThreadCount(static_cast<std::size_t>(request.sampleCount));
+  const unsigned threads = request.threads != 0 ? request.threads : Automatic(scheme, request.sampleCount);
   state.SetLabel(std::to_string(threads) + " threads");
   ResultsStore store;
   for (auto _ : state) {
@@ -192,8 +219,20 @@ void Sizes(benchmark::internal::Benchmark* b, bool withThreads) {
   }
 }
 
-BENCHMARK(WholeRun)
-    ->Name("run")
+BENCHMARK_CAPTURE(WholeRun, split_step, Scheme::kerrSplitStep)
+    ->Name("split_step")
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(WholeRun, general_split_step, Scheme::generalSplitStep)
+    ->Name("general_split_step")
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(WholeRun, rk4ip, Scheme::rk4ip)
+    ->Name("rk4ip")
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, true); })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -220,21 +259,23 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  // threads 0: the automatic choice.
-  auto run = [&reporter](long n, long threads) { return reporter.At("run", {n, threads}); };
+  std::printf("\n%u cores.\n", UsableCores());
+  int losing = 0;
+  for (const auto& [name, scheme] : {std::pair{"split_step", Scheme::kerrSplitStep},
+                                     std::pair{"general_split_step", Scheme::generalSplitStep},
+                                     std::pair{"rk4ip", Scheme::rk4ip}})
+    losing += PrintAutomaticThreads(reporter, name, kSizes, [scheme](long n) { return Automatic(scheme, n); });
+
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  std::printf("\n%u cores. Speed-up of a whole run over one thread, and against single-threaded FFTW:\n",
-              UsableCores());
-  std::printf("%7s %9s %6s %6s %6s %6s(%s) %9s %10s %10s\n", "N", "1 thr ms", "x2", "x4", "x8", "auto", "thr",
-              "FFTW ms", "1thr/FFTW", "FFTW/8thr");
+  std::printf("\nThe Kerr split step against the same scheme on single-threaded FFTW:\n");
+  std::printf("%7s %9s %9s %10s %10s\n", "N", "1 thr ms", "FFTW ms", "1thr/FFTW", "FFTW/8thr");
   for (long n : kSizes) {
-    const double one = run(n, 1);
-    if (one == 0) continue;
+    const double one = reporter.At("split_step", {n, 1});
     const double fftw = reporter.At("fftw_split_step", {n});
-    std::printf("%7ld %9.1f %6.2f %6.2f %6.2f %6.2f(%2u) %9.1f %10.2f %10.2f\n", n, one, ratio(one, run(n, 2)),
-                ratio(one, run(n, 4)), ratio(one, run(n, 8)), ratio(one, run(n, 0)),
-                AutomaticThreadCount(static_cast<std::size_t>(n)), fftw, ratio(one, fftw),
-                ratio(fftw, run(n, 8)));
+    if (one == 0 || fftw == 0) continue;
+    std::printf("%7ld %9.1f %9.1f %10.2f %10.2f\n", n, one, fftw, ratio(one, fftw),
+                ratio(fftw, reporter.At("split_step", {n, 8})));
   }
+  if (losing > 0) std::printf("\nThe automatic count LOSES at %d sizes.\n", losing);
   return 0;
 }

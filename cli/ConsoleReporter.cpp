@@ -42,16 +42,18 @@ void PrintLine(const std::string& prefix, const std::string& text) {
 
 }  // namespace
 
-std::string ProgressLine(int done, int total, double elapsedSeconds, int columns, const std::string& label) {
+std::string ProgressLine(int done, int total, double elapsedSeconds, int columns, const std::string& label,
+                         const std::string& unit, bool firstIsFree) {
   total = std::max(total, 1);
   done = std::clamp(done, 0, total);
+  const int costly = firstIsFree ? done - 1 : done;  // the items whose time elapsed counts
   const double remaining =
-      done >= 2 ? elapsedSeconds / (done - 1) * (total - done) : std::numeric_limits<double>::quiet_NaN();
+      costly >= 1 ? elapsedSeconds / costly * (total - done) : std::numeric_limits<double>::quiet_NaN();
   // The count padded to the width of the total, so that the bar keeps its
   // length as the count grows.
   const std::string totalText = std::to_string(total), doneText = std::to_string(done);
   const std::string counts =
-      " " + std::string(totalText.size() - doneText.size(), ' ') + doneText + "/" + totalText + " traces";
+      " " + std::string(totalText.size() - doneText.size(), ' ') + doneText + "/" + totalText + " " + unit;
   const std::string times = "  " + Clock(elapsedSeconds) + " elapsed, " + Clock(remaining) + " left";
   const std::string head = "zova-run";
   const size_t room = static_cast<size_t>(std::max(columns - 1, 0));
@@ -68,13 +70,39 @@ std::string ProgressLine(int done, int total, double elapsedSeconds, int columns
   return line;
 }
 
+ProgressBar::ProgressBar(int total, bool show, std::string unit, bool firstIsFree, std::string label)
+    : m_total(std::max(total, 1)),
+      m_show(show),
+      m_unit(std::move(unit)),
+      m_firstIsFree(firstIsFree),
+      m_label(std::move(label)) {}
+
+void ProgressBar::Draw(int done) {
+  if (!m_show) return;
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+  // Back to the line's start, the line, then erase what an earlier, longer
+  // line left to its right.
+  const std::string line = ProgressLine(done, m_total, elapsed, TerminalColumns(), m_label, m_unit, m_firstIsFree);
+  const std::string text = "\r" + line + "\x1b[K";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+  m_drawn = true;
+}
+
+void ProgressBar::Finish() {
+  if (!m_drawn) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  m_drawn = false;
+}
+
 ConsoleReporter::ConsoleReporter(int traceCount, bool showProgress, std::string label)
-    : m_traceCount(std::max(traceCount, 1)), m_showProgress(showProgress), m_label(std::move(label)) {}
+    : m_bar(traceCount, showProgress, "traces", true, std::move(label)) {}
 
 void ConsoleReporter::Post(unsigned message, std::intptr_t wParam, std::intptr_t) {
   if (message == WM_RUN_PROGRESS) {
     ++m_tracesDone;
-    DrawProgress();
+    m_bar.Draw(m_tracesDone);
   } else if (message == WM_RUN_FINISHED) {
     m_outcome = static_cast<int>(wParam);
     FinishProgress();
@@ -86,24 +114,7 @@ void ConsoleReporter::ShowMessage(const std::string& text, const std::string& ca
   PrintError(caption + ": " + text);
 }
 
-void ConsoleReporter::DrawProgress() {
-  if (!m_showProgress) return;
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-  // Back to the line's start, the line, then erase what an earlier, longer
-  // line left to its right.
-  const std::string line = ProgressLine(m_tracesDone, m_traceCount, elapsed, TerminalColumns(), m_label);
-  const std::string text = "\r" + line + "\x1b[K";
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-  m_progressDrawn = true;
-}
-
-void ConsoleReporter::FinishProgress() {
-  if (!m_progressDrawn) return;
-  std::fputs("\r\x1b[K", stderr);
-  std::fflush(stderr);
-  m_progressDrawn = false;
-}
+void ConsoleReporter::FinishProgress() { m_bar.Finish(); }
 
 void PrintError(const std::string& text) { PrintLine("", text); }
 

@@ -8,8 +8,9 @@
 #include "cli/ModelResultsFile.h"
 #include "cli/PictureOutput.h"
 #include "common/QuotedInput.h"
+#include "processing/Wavelength.h"
 #include "solver/RealFormat.h"
-#include "model/SpectralDensity.h"
+#include "processing/SpectralDensity.h"
 #include "render/FieldPictures.h"
 
 namespace {
@@ -37,7 +38,7 @@ FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bo
   picture.distances = traces.distances;
   picture.decibelRange = view.decibelRange;
   if (spectral) {
-    for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(SampleWavelength(traces.carrier, traces.omega[k]));
+    for (std::size_t k = 0; k < n; ++k) picture.abscissa.push_back(WavelengthNm(traces.carrier, traces.omega[k]));
     intensities(traces.spectra, picture.traces);
     if (view.perWavelength)
       for (std::vector<double>& row : picture.traces)
@@ -228,7 +229,7 @@ std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& re
   FieldPicture picture;
   std::vector<double> factor(s.Columns(), 1.0);
   for (std::size_t m = 0; m < s.Columns(); ++m) {
-    picture.abscissa.push_back(SampleWavelength(traces.carrier, s.omega[m]));
+    picture.abscissa.push_back(WavelengthNm(traces.carrier, s.omega[m]));
     if (view.perWavelength) factor[m] = PerWavelengthFactor(picture.abscissa.back());
   }
   double peak = 0.0;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/RunFields.h"
+#include "run/RunFields.h"
 #include "model/Spectrogram.h"
 #include "render/ColourMap.h"
 

@@ -314,3 +314,7 @@ std::optional<std::string> WriteStandardOutput(const std::function<bool(std::ost
 }
 
 int WriteFailureStatus() { return StopOnSignal::Signal() != 0 ? StopOnSignal::ExitStatus() : kExitBadInput; }
+
+std::optional<std::string> WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+  return path == "-" ? WriteStandardOutput(write) : WriteOutputFile(path, write);
+}

@@ -37,6 +37,9 @@ std::optional<std::string> WriteOutputFile(const std::string& path, const std::f
 // The same through standard output, stopped by a signal as a file's write is.
 std::optional<std::string> WriteStandardOutput(const std::function<bool(std::ostream&)>& write);
 
+// Either of the two: "-" is standard output.
+std::optional<std::string> WriteOutput(const std::string& path, const std::function<bool(std::ostream&)>& write);
+
 // The exit status of a failed write: 128 + the signal when SIGINT or SIGTERM
 // stopped it (130, 143), else 2.
 int WriteFailureStatus();

@@ -93,7 +93,7 @@ std::optional<std::string> WriteResultsTo(const std::string& path, const Results
         stop);
     return !buildError && static_cast<bool>(out);
   };
-  const auto written = path == "-" ? WriteStandardOutput(bytes) : WriteOutputFile(path, bytes);
+  const auto written = WriteOutput(path, bytes);
   // The old file stays in either case.
   if (StopOnSignal::Asked())
     return "cannot write " + QuotedText(path) + ": stopped by " + StopOnSignal::SignalName() + "; the file is as it was";

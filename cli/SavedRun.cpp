@@ -21,8 +21,7 @@
 namespace {
 
 std::optional<std::string> WriteTable(const std::string& path, const ResultsStore& store) {
-  const auto table = [&](std::ostream& out) { return WriteExport(out, store); };
-  return path == "-" ? WriteStandardOutput(table) : WriteOutputFile(path, table);
+  return WriteOutput(path, [&](std::ostream& out) { return WriteExport(out, store); });
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ int DrawSavedRun(const RunOptions& options) {
     pulseWidth = values.m_width;
   }
   ResultsStore store;
-  if (const auto error = FillStore(data, store)) {
+  if (const auto error = StoreFromResultsFile(data, store)) {
     PrintError(quoted + *error);
     return kExitRunFailed;
   }

@@ -1,6 +1,7 @@
 // zova-run: the headless runner of ZOVA.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHashSeed>
 
 #include <csignal>
 #include <memory>
@@ -10,7 +11,7 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/HeadlessRun.h"
-#include "cli/ModelRun.h"
+#include "cli/RunFileCommand.h"
 #include "cli/QtMessages.h"
 #include "cli/RunOptions.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   // half way through.
   std::signal(SIGXFSZ, SIG_IGN);
   InstallQuietQtMessages();
+  // Qt's PDF writer lists a picture's fonts in the order of a hash: with the
+  // process's random seed the same picture came out in two byte orders.
+  QHashSeed::setDeterministicGlobalSeed();
   // A run file of the general model (RUN.toml) or --combine.
   if (IsModelCommand(argc, argv)) return RunModelCommand(argc, argv, PROJECT_VERSION_TEXT);
   // The command line is read first, as bytes (names need not be UTF-8), by

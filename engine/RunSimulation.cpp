@@ -12,6 +12,7 @@
 #include "engine/FieldTraces.h"
 #include "engine/Rk4ipPropagator.h"
 #include "engine/RunProtocol.h"
+#include "engine/AutomaticThreads.h"
 #include "engine/WorkerPool.h"
 
 namespace {
@@ -115,7 +116,9 @@ int Run::Travel(TakeStep takeStep) {
   }
   Propagator& propagator = *held;
   // Made once for the run; its threads wait between passes and end with it.
-  WorkerPool pool(m_request.threads != 0 ? m_request.threads : AutomaticThreadCount(static_cast<std::size_t>(m_count)));
+  const SharedWork work = m_request.method == StepMethod::rk4ip ? SharedWork::rk4ip : SharedWork::splitStep;
+  WorkerPool pool(m_request.threads != 0 ? m_request.threads
+                                         : AutomaticThreadCount(static_cast<std::size_t>(m_count), work));
   m_pool = pool.ThreadCount() > 1 ? &pool : nullptr;
   propagator.UseWorkerPool(m_pool);
   propagator.SetLoss(m_request.alpha);

@@ -43,17 +43,6 @@ inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
   return value.load(std::memory_order_acquire);
 }
 
-// The automatic thread count, from whole runs of 1000 steps (bench_threads,
-// the fastest of 7): at 512 samples two threads lose a sixth (a pass lasts a
-// few microseconds, about what handing out its blocks costs), at 1024 two
-// gain a fifth, at 2048 four gain half, at 4096 eight gain nine tenths, as
-// much as four. So one thread per 512 samples from 1024 on, up to the cores
-// of the machine and at most 8: beyond 8 the passes of these grids are too
-// short to share further.
-constexpr std::size_t kSamplesPerThread = 512;
-constexpr std::size_t kSmallestSharedGrid = 1024;
-constexpr unsigned kMaxAutomaticThreads = 8;
-
 }  // namespace
 
 unsigned UsableCores() {
@@ -150,11 +139,4 @@ void WorkerPool::WorkerLoop(unsigned index) {
     if (m_stopping.load(std::memory_order_acquire)) return;
     RunIfUnclaimed(seen, index);
   }
-}
-
-unsigned AutomaticThreadCount(std::size_t samples) {
-  if (samples < kSmallestSharedGrid) return 1;
-  const unsigned cores = UsableCores();
-  const std::size_t useful = samples / kSamplesPerThread;
-  return static_cast<unsigned>(std::min<std::size_t>({cores, useful, kMaxAutomaticThreads}));
 }

@@ -103,11 +103,6 @@ void ForEachIndex(WorkerPool* pool, std::size_t count, Body&& body) {
   });
 }
 
-// The thread count a run of `samples` samples uses when none is asked for:
-// one below 1024 samples, where a pass is too short to share; else one per
-// 512 samples, up to the cores this process may use and at most 8. The bits
-// do not depend on it.
-unsigned AutomaticThreadCount(std::size_t samples);
 // The processors this process may run on (a container's or taskset's share,
 // not every core of the machine); at least one.
 unsigned UsableCores();

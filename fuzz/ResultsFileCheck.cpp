@@ -26,7 +26,7 @@ std::string CheckResultsFileInput(const uint8_t* data, size_t size) {
   if (read.layout == ResultsLayout::runFile && (!read.complexFields || read.wavelength.size() != n))
     return "a run file's layout without its fields or wavelengths";
   ResultsStore store;
-  if (const auto error = FillStore(read, store)) return "an accepted file gave no store: " + *error;
+  if (const auto error = StoreFromResultsFile(read, store)) return "an accepted file gave no store: " + *error;
   if (store.sampleCount != read.sampleCount || store.traceCount != read.traceCount) return "the store's counts differ";
   // A run file's results file goes on to the pictures over wavelength and delay.
   if (read.layout != ResultsLayout::runFile) return "";

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/AutomaticThreads.h"
 #include "engine/WorkerPool.h"
 
 double Coherence::SpectralAverage() const {
@@ -82,7 +83,9 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
   unsigned shotThreads = std::min<unsigned>(threads, static_cast<unsigned>(shots));
   if (watch.shotsInFlight > 0) shotThreads = std::min(shotThreads, watch.shotsInFlight);
   unsigned threadsPerShot = std::max(1u, threads / shotThreads);
-  if (automatic) threadsPerShot = std::min(threadsPerShot, AutomaticThreadCount(static_cast<std::size_t>(run.samples)));
+  if (automatic)
+    threadsPerShot =
+        AutomaticShotThreadCount(static_cast<std::size_t>(run.samples), SharedWork::interactionPicture, threadsPerShot);
   const auto work = [&] {
     for (int shot = next++; shot < shots; shot = next++) {
       ShotEnd& end = ends[static_cast<std::size_t>(shot)];

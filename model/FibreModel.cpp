@@ -11,6 +11,8 @@
 #include "engine/FFTPlan.h"
 #include "model/CubicSpline.h"
 #include "model/RamanResponse.h"
+#include "processing/Energy.h"
+#include "processing/Wavelength.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ std::string Nm(double value) {
 // The wavelength at which a table is read for frequency sample k: beyond the
 // physical frequencies (w0 + w <= 0) the longest wavelength of the table.
 double TableWavelength(const FibreModel& model, std::size_t k, const CubicSpline& spline) {
-  return model.wavelength[k] > 0 ? model.wavelength[k] : spline.Highest();
+  return HasWavelength(model.wavelength[k]) ? model.wavelength[k] : spline.Highest();
 }
 
 // A warning when the grid reaches beyond the table's wavelengths, ending in
@@ -42,7 +44,7 @@ void WarnIfBeyond(FibreModel& model, const CubicSpline& spline, const std::strin
   double shortest = 0, longest = 0;
   bool unphysical = false;
   for (const double lambda : model.wavelength) {
-    if (lambda <= 0) {
+    if (!HasWavelength(lambda)) {
       unphysical = true;
       continue;
     }
@@ -192,7 +194,7 @@ SpectrumOverFrequency SpectrumRows(const SpectrumDescription& spectrum, double c
   SpectrumOverFrequency rows;
   std::vector<double> rawPhase;
   for (const auto& row : spectrum.table.rows) {
-    const double absolute = spectrum.overWavelength ? 2 * kPi * kSpeedOfLightNmPerPs / row[0] : 2 * kPi * row[0];
+    const double absolute = spectrum.overWavelength ? CarrierFrequency(row[0]) : 2 * kPi * row[0];
     // Per unit wavelength to per unit frequency: |d lambda / d w| = lambda^2 / (2 pi c).
     const double intensity = spectrum.perWavelength ? row[1] * row[0] * row[0] : row[1];
     rows.omega.push_back(absolute - carrier);
@@ -276,8 +278,7 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
   for (int k = 0; k < n; ++k) {
     model.time[k] = (k - n / 2) * model.dT;
     model.omega[k] = (k - n / 2) * dw;
-    const double absolute = model.carrier + model.omega[k];
-    model.wavelength[k] = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : 0.0;
+    model.wavelength[k] = WavelengthNm(model.carrier, model.omega[k]);
   }
 
   const std::vector<double> beta = PropagationConstant(run, model);
@@ -618,7 +619,7 @@ void AddShotNoise(const FibreModel& model, std::uint64_t seed, std::vector<Compl
     const double absolute = model.carrier + model.omega[k];
     if (absolute <= 0) continue;
     // dT |S_k|^2 / N = hbar w: one photon's energy in the sample.
-    const double magnitude = std::sqrt(kReducedPlanckWPs2 * absolute * model.count / model.dT);
+    const double magnitude = std::sqrt(PhotonEnergy(absolute) * model.count / model.dT);
     noise[k] = Complex(magnitude * std::cos(phase), magnitude * std::sin(phase));
   }
   FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(count), nullptr);
@@ -633,8 +634,8 @@ std::vector<double> PhotonsPerMode(const FibreModel& model, const std::vector<Co
   for (std::size_t k = 0; k < spectrum.size(); ++k) {
     const double absolute = model.carrier + model.omega[k];
     if (absolute <= 0) continue;
-    const double energy = model.dT * (spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im) / model.count;
-    photons[k] = energy / (kReducedPlanckWPs2 * absolute);
+    const double intensity = spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im;
+    photons[k] = SpectralSampleEnergy(intensity, model.dT, model.count) / PhotonEnergy(absolute);
   }
   return photons;
 }

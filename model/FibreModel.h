@@ -39,7 +39,7 @@ struct FibreModel {
   double carrier = 0.0;      // w0, rad/ps
   std::vector<double> time;        // ps, index N/2 at 0
   std::vector<double> omega;       // rad/ps relative to the carrier, index N/2 at 0
-  std::vector<double> wavelength;  // nm at each frequency sample; 0 where w0 + w <= 0
+  std::vector<double> wavelength;  // nm at each frequency sample; NaN where w0 + w <= 0
   std::vector<Complex> linear;     // L(w) per metre
   std::vector<Complex> nonlinear;  // i gamma0 (1 + tau_shock w) s(w), per W per metre
   std::vector<Complex> linearRaman;  // i gamma0 T_R s(w), for the linear model (else empty)

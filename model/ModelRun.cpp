@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/ArrayAllocator.h"
+#include "engine/AutomaticThreads.h"
 #include "engine/WorkerPool.h"
 #include "model/InteractionPicture.h"
 
@@ -24,20 +25,23 @@ bool AllFinite(const std::vector<Complex>& values) {
 // size is made once and reused (InteractionPicture::HalfStepFactor).
 double OnLadder(double h) { return std::exp2(std::floor(std::log2(h) * 8) / 8); }
 
-class Travel {
+// One run of the general model along the fibre: the input pulse, the steps
+// (fixed or adaptive) between the traces, each trace recorded on arrival.
+class FibreIntegration {
  public:
-  Travel(const RunDescription& run, const ModelRunOptions& options, ModelResults& results)
+  FibreIntegration(const RunDescription& run, const ModelRunOptions& options, ModelResults& results)
       : m_run(run), m_options(options), m_results(results) {}
 
   double SmallestLanding() const { return m_smallestLanding; }
 
-  void Go() {
+  void Integrate() {
     std::vector<Complex> input = InputPulse(m_run, m_results.model);
     if (m_run.noise.shotNoise)
       AddShotNoise(m_results.model, ShotSeed(m_run.noise.seed, m_options.shot), input);
     // Made once for the run; its threads wait between passes and end with it.
-    const unsigned threads =
-        m_options.threads != 0 ? m_options.threads : AutomaticThreadCount(m_results.model.time.size());
+    const unsigned threads = m_options.threads != 0
+                                 ? m_options.threads
+                                 : AutomaticThreadCount(m_results.model.time.size(), SharedWork::interactionPicture);
     WorkerPool pool(threads);
     const bool fifth = m_run.method.integrator == Integrator::adaptive5;
     InteractionPicture picture(m_results.model, input, pool.ThreadCount() > 1 ? &pool : nullptr,
@@ -188,9 +192,9 @@ ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options)
       results.failure = *error;
       return results;
     }
-    Travel travel(run, options, results);
-    travel.Go();
-    if (results.stats.smallestStep == 0) results.stats.smallestStep = travel.SmallestLanding();
+    FibreIntegration integration(run, options, results);
+    integration.Integrate();
+    if (results.stats.smallestStep == 0) results.stats.smallestStep = integration.SmallestLanding();
     NoteLightBeyondTables(results.model, results.spectra, results.distances);
     NoteLightAtTheEdges(results.model, results.fields, results.spectra, results.distances);
   } catch (const std::bad_alloc&) {

@@ -52,7 +52,7 @@ struct ModelRunOptions {
   std::function<void(const std::string&)> warning;
   const std::atomic<bool>* stop = nullptr;  // set: the run ends at its next step (failure "stopped")
   // Threads the run shares its transforms and per-sample loops among (the
-  // same bits at any count); 0: AutomaticThreadCount of the samples.
+  // same bits at any count); 0: AutomaticThreadCount of the samples and the integrator.
   unsigned threads = 0;
 };
 

@@ -23,7 +23,7 @@ constexpr VibrationalMode kSilicaModes[] = {
 
 // The sum of the modes, not yet normalised (t in ps).
 double HollenbeckCantrellSum(double t) {
-  constexpr double c = 2.99792458e-2;  // cm/ps
+  constexpr double c = kSpeedOfLightCmPerPs;
   double sum = 0;
   for (const VibrationalMode& mode : kSilicaModes) {
     const double w = 2 * kPi * c * mode.position;
@@ -36,7 +36,7 @@ double HollenbeckCantrellSum(double t) {
 
 // The transform of the mode sum at w, not yet normalised (w in rad/ps).
 std::complex<double> HollenbeckCantrellTransform(double w) {
-  constexpr double c = 2.99792458e-2;  // cm/ps
+  constexpr double c = kSpeedOfLightCmPerPs;
   const std::complex<double> i(0.0, 1.0);
   std::complex<double> sum = 0;
   for (const VibrationalMode& mode : kSilicaModes) {

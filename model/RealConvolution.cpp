@@ -3,14 +3,6 @@
 #include <cmath>
 #include <new>
 
-namespace {
-
-inline Complex Times(const Complex& a, const Complex& b) {
-  return Complex(a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re);
-}
-
-}  // namespace
-
 RealConvolution::RealConvolution(std::size_t count, const std::vector<Complex>& response)
     : m_half(count / 2), m_response(response) {
   FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(m_half), nullptr);
@@ -18,6 +10,7 @@ RealConvolution::RealConvolution(std::size_t count, const std::vector<Complex>& 
   m_plan.emplace(std::move(*plan.plan));
   m_work.resize(m_plan->ScratchDoubles());
   m_packed.resize(m_half);
+  m_values = reinterpret_cast<double*>(m_packed.data());
   m_spectrum.resize(m_half);
   m_twiddle.resize(m_half);
   const double quarter = static_cast<double>(m_half / 2);
@@ -33,19 +26,29 @@ RealConvolution::RealConvolution(std::size_t count, const std::vector<Complex>& 
 void RealConvolution::Spectrum(WorkerPool* pool) {
   m_plan->Forward(m_packed.data(), m_packed.data(), m_work.data(), pool);
   const std::size_t half = m_half, count = 2 * half, quarter = half / 2;
-  const Complex* z = m_packed.data();
-  const Complex* h = m_response.data();
-  ForEachIndex(pool, half, [&](std::size_t q) {
-    const Complex zk = z[q], zm = z[(half - q) % half];
-    const Complex even((zk.re + zm.re) / 2, (zk.im - zm.im) / 2);
-    const Complex odd((zk.im + zm.im) / 2, -(zk.re - zm.re) / 2);  // (zk - conj zm) / 2i
-    const Complex turned = Times(m_twiddle[q], odd);
-    const std::size_t a = q + quarter, b = (a + half) % count;
-    const Complex ya = Times(Complex(even.re + turned.re, even.im + turned.im), h[a]);
-    const Complex yb = Times(Complex(even.re - turned.re, even.im - turned.im), h[b]);
-    const Complex back(m_twiddle[q].re, -m_twiddle[q].im);
-    const Complex difference = Times(back, Complex(ya.re - yb.re, ya.im - yb.im));
-    // (sum + i difference) / 2
-    m_spectrum[q] = Complex((ya.re + yb.re - difference.im) / 2, (ya.im + yb.im + difference.re) / 2);
+  const Complex* const z = m_packed.data();
+  const Complex* const h = m_response.data();
+  const Complex* const twiddle = m_twiddle.data();
+  Complex* const w = m_spectrum.data();
+  // One loop per block with its arrays in locals, and no division by a
+  // count: the pass then costs little beside the transforms.
+  ForEachBlock(pool, half, [=](std::size_t begin, std::size_t end) {
+    for (std::size_t q = begin; q < end; ++q) {
+      const Complex zk = z[q], zm = z[q == 0 ? 0 : half - q];
+      const double evenRe = (zk.re + zm.re) / 2, evenIm = (zk.im - zm.im) / 2;
+      const double oddRe = (zk.im + zm.im) / 2, oddIm = (zm.re - zk.re) / 2;  // (zk - conj zm) / 2i
+      const Complex t = twiddle[q];
+      const double turnedRe = t.re * oddRe - t.im * oddIm, turnedIm = t.re * oddIm + t.im * oddRe;
+      const std::size_t a = q + quarter, b = a + half < count ? a + half : a - half;
+      const Complex ha = h[a], hb = h[b];
+      const double xaRe = evenRe + turnedRe, xaIm = evenIm + turnedIm;
+      const double xbRe = evenRe - turnedRe, xbIm = evenIm - turnedIm;
+      const double yaRe = xaRe * ha.re - xaIm * ha.im, yaIm = xaRe * ha.im + xaIm * ha.re;
+      const double ybRe = xbRe * hb.re - xbIm * hb.im, ybIm = xbRe * hb.im + xbIm * hb.re;
+      // (sum + i conj(t) difference) / 2
+      const double dRe = yaRe - ybRe, dIm = yaIm - ybIm;
+      const double backRe = t.re * dRe + t.im * dIm, backIm = t.re * dIm - t.im * dRe;
+      w[q] = Complex((yaRe + ybRe - backIm) / 2, (yaIm + ybIm + backRe) / 2);
+    }
   });
 }

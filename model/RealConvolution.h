@@ -30,10 +30,7 @@ class RealConvolution {
   RealConvolution& operator=(const RealConvolution&) = delete;
 
   // Sets x[i]; for each i before Convolve (from any thread, one i once).
-  void SetInput(std::size_t i, double x) {
-    Complex& pair = m_packed[i / 2];
-    (i % 2 == 0 ? pair.re : pair.im) = x;
-  }
+  void SetInput(std::size_t i, double x) { m_values[i] = x; }
   // y, then body(begin, end) on ranges of sample indices that together cover
   // [0, N) once, each after its y are stored (FFTPlan::OutputPass's rules).
   template <typename Body>
@@ -44,7 +41,7 @@ class RealConvolution {
     m_plan->Inverse(m_spectrum.data(), m_packed.data(), m_work.data(), pool, &pass);
   }
   // y[i] after Convolve (within body, for the indices it was given).
-  double Output(std::size_t i) const { return i % 2 == 0 ? m_packed[i / 2].re : m_packed[i / 2].im; }
+  double Output(std::size_t i) const { return m_values[i]; }
 
  private:
   // Z = F[z], then W from it.
@@ -56,4 +53,7 @@ class RealConvolution {
   std::vector<double> m_work;
   std::vector<Complex> m_packed, m_spectrum;  // z (then y), and Z (then W)
   std::vector<Complex> m_twiddle;             // w^k, k = q - N/4 for q in [0, N/2)
+  // z and y as N doubles: x[2j] and x[2j+1] are z[j]'s re and im (a Complex
+  // is these two doubles, as the transforms' kernels read it).
+  double* m_values;
 };

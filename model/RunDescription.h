@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/PhysicalConstants.h"
+#include "processing/Wavelength.h"
 #include "model/Spectrogram.h"
 
 // A table of rows of numbers as read from a file, columns as named by the
@@ -152,11 +154,3 @@ struct RunDescription {
   OutputDescription output;
 };
 
-// Physical constants in the model's units.
-inline constexpr double kSpeedOfLightNmPerPs = 299792.458;       // c, nm/ps
-inline constexpr double kSpeedOfLightMPerPs = 2.99792458e-4;      // c, m/ps
-inline constexpr double kReducedPlanckWPs2 = 1.054571817e-10;     // hbar in W ps^2 (so hbar w, w in rad/ps, is W ps)
-inline constexpr double kPi = 3.14159265358979323846;
-
-// The carrier's angular frequency in rad/ps.
-inline double CarrierFrequency(double wavelengthNm) { return 2 * kPi * kSpeedOfLightNmPerPs / wavelengthNm; }

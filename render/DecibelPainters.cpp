@@ -1,5 +1,7 @@
 #include "render/DecibelPainters.h"
 
+#include "processing/Decibels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -47,7 +49,7 @@ double PeakOfAllTraces(const PlotModel& model) {
 
 double DecibelHeight(double value, double peak, double range) {
   if (!(value > 0.0) || !(peak > 0.0)) return 0.0;
-  const double level = 10.0 * std::log10(value / peak);
+  const double level = DecibelsBelowPeak(value, peak);
   if (std::isnan(level)) return 0.0;
   return std::clamp(level, -range, 0.0) + range;
 }

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "processing/Decibels.h"
+#include "processing/Wavelength.h"
+
 namespace {
 
 constexpr double kFloorDb = -40;
@@ -33,14 +36,14 @@ void PaintCoherence(Canvas& canvas, const CoherencePicture& picture) {
   const std::size_t n = std::min({picture.wavelength.size(), picture.g12.size(), picture.meanSpectrum.size()});
   double peak = 0, total = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    if (picture.wavelength[k] <= 0) continue;
+    if (!HasWavelength(picture.wavelength[k])) continue;
     peak = std::max(peak, picture.meanSpectrum[k]);
     total += picture.meanSpectrum[k];
   }
   double shortest = 0, longest = 0, below = 0;
   // Samples in order of wavelength: the frequency axis runs the other way.
   for (std::size_t k = n; k-- > 0 && total > 0;) {
-    if (picture.wavelength[k] <= 0) continue;
+    if (!HasWavelength(picture.wavelength[k])) continue;
     const double before = below;
     below += picture.meanSpectrum[k];
     if (before <= 1e-4 * total && below > 1e-4 * total) shortest = picture.wavelength[k];
@@ -84,8 +87,8 @@ void PaintCoherence(Canvas& canvas, const CoherencePicture& picture) {
   std::vector<std::vector<CanvasPoint>> coherence(1);
   for (std::size_t k = n; k-- > 0;) {
     const double lambda = picture.wavelength[k];
-    if (lambda < shortest || lambda > longest) continue;
-    const double db = 10 * std::log10(std::max(picture.meanSpectrum[k], 1e-300) / peak);
+    if (!HasWavelength(lambda) || lambda < shortest || lambda > longest) continue;
+    const double db = DecibelsBelowPeak(std::max(picture.meanSpectrum[k], 1e-300), peak);
     spectrum.push_back({x(lambda), y((db - kFloorDb) / -kFloorDb)});
     if (db >= kFloorDb) {
       coherence.back().push_back({x(lambda), y(picture.g12[k])});

@@ -9,7 +9,7 @@
 #include "platform/Canvas.h"
 
 struct CoherencePicture {
-  std::vector<double> wavelength;    // nm per frequency sample (0 where none)
+  std::vector<double> wavelength;    // nm per frequency sample (NaN where none)
   std::vector<double> g12;           // |g12| per sample
   std::vector<double> meanSpectrum;  // mean spectral intensity per sample
 };

@@ -1,6 +1,6 @@
 #include "results/ResultsFile.h"
 
-#include "model/RunDescription.h"
+#include "processing/Wavelength.h"
 #include "results/ChunkedTable.h"
 #include "results/ContainedWrite.h"
 #include "results/Hdf5Handle.h"
@@ -569,10 +569,9 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
     return "/parameters carrier_frequency " + std::to_string(*carrier) + " rad/ps is not the carrier of " +
            std::to_string(*carrierWavelength) + " nm";
   for (std::size_t k = 0; k < n; ++k) {
-    const double absolute = *carrier + data.frequencyAxis[k];
+    const double expected = WavelengthNm(*carrier, data.frequencyAxis[k]);
     const double wavelength = data.wavelength[k];
-    const bool right = absolute > 0 ? near(wavelength, 2 * kPi * kSpeedOfLightNmPerPs / absolute)
-                                    : std::isnan(wavelength);
+    const bool right = HasWavelength(expected) ? near(wavelength, expected) : std::isnan(wavelength);
     if (!right)
       return "/axes/wavelength: value " + std::to_string(k) +
              " is not the wavelength of its frequency (2 pi c / (w0 + w), NaN where w0 + w <= 0)";

@@ -6,7 +6,7 @@
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 
-std::optional<std::string> FillStore(const ResultsData& data, ResultsStore& store) {
+std::optional<std::string> StoreFromResultsFile(const ResultsData& data, ResultsStore& store) {
   const int n = data.sampleCount, m = data.traceCount;
   if (!store.Replace(n, m, nullptr)) return "no memory for " + std::to_string(m) + " traces of " + std::to_string(n);
   const std::size_t width = static_cast<std::size_t>(n);
@@ -33,8 +33,7 @@ std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& res
     model.carrier = data.carrierFrequency;
     model.time = data.timeAxis;
     model.omega = data.frequencyAxis;
-    // The model's own convention: 0 where no wavelength belongs.
-    for (const double w : data.wavelength) model.wavelength.push_back(w > 0 ? w : 0.0);
+    model.wavelength = data.wavelength;
     taken.distances = data.distances;
     taken.fields.reserve(m);
     taken.spectra.reserve(m);

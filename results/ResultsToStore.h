@@ -11,7 +11,7 @@ struct ModelResults;
 
 // Replaces store with data's axes, distances and intensities. Returns the
 // error text when the store cannot be had (memory).
-std::optional<std::string> FillStore(const ResultsData& data, ResultsStore& store);
+std::optional<std::string> StoreFromResultsFile(const ResultsData& data, ResultsStore& store);
 
 // A run file's results file (ResultsLayout::runFile) back as the run's own
 // results, for the pictures over wavelength and delay: the grid, the

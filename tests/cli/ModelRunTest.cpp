@@ -193,8 +193,8 @@ TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
 
 // A shot's spectrum as --spectrum-out writes it: 8 samples 100 rad/ps apart
 // about a 1550 nm carrier, the same light in every shot but for its phase.
-std::string ShotFile(int shot, const char* shots) {
-  std::string text = "# zova shot spectrum 1\n# samples 8\n# carrier 1215.2590756831\n# shot " + std::to_string(shot) +
+std::string ShotFile(int shot, const char* shots, const char* carrier = "1215.2590756831") {
+  std::string text = "# zova shot spectrum 1\n# samples 8\n# carrier " + std::string(carrier) + "\n# shot " + std::to_string(shot) +
                      " seed 3" + shots + "\n";
   for (int k = 0; k < 8; ++k) {
     const double phase = 0.4 * shot * k;
@@ -280,6 +280,19 @@ TEST_F(ZovaModelRun, TheCoherenceTableGivesTheWavelengthOfTheAbsoluteFrequency) 
     ++rows;
   }
   EXPECT_EQ(rows, 8);
+  // A carrier of 250 rad/ps: the samples at -400 and -300 rad/ps lie below
+  // zero frequency and have no wavelength, written as nan.
+  for (int shot = 0; shot < 2; ++shot)
+    WriteFile(m_folder / ("low" + std::to_string(shot) + ".txt"), ShotFile(shot, " shots 2", "250"));
+  ASSERT_EQ(Run({"--combine", "low0.txt", "low1.txt", "-o", "low.txt"}).exitCode, 0);
+  std::istringstream low(ReadFile(m_folder / "low.txt"));
+  std::vector<std::string> wavelengths;
+  while (std::getline(low, line))
+    if (!line.empty() && line[0] != '#') wavelengths.push_back(line.substr(0, line.find(' ')));
+  ASSERT_EQ(wavelengths.size(), 8u);
+  EXPECT_EQ(wavelengths[0], "nan");
+  EXPECT_EQ(wavelengths[1], "nan");
+  EXPECT_EQ(wavelengths[2], "37673.03135");  // 2 pi c / (50 rad/ps)
 }
 
 TEST_F(ZovaModelRun, StandardInputStandsForAFileWhereOneIsRead) {

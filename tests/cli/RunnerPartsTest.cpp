@@ -89,6 +89,10 @@ TEST(ProgressLine, FitsTheTerminalAndEstimatesTheRemainingTime) {
   EXPECT_NE(ProgressLine(3, 51, 7300.0, 120, "").find("2:01:40 elapsed"), std::string::npos);
   // The count keeps the total's width, so the bar does not move as it grows.
   EXPECT_EQ(ProgressLine(3, 500, 1.0, 100, "").size(), ProgressLine(499, 500, 1.0, 100, "").size());
+  // An ensemble's shots all cost: 2 of 4 in 10 s leave 10 s; none done, no estimate.
+  const std::string shots = ProgressLine(2, 4, 10.0, 200, "", "shots", false);
+  EXPECT_NE(shots.find("2/4 shots  0:10 elapsed, 0:10 left"), std::string::npos) << shots;
+  EXPECT_NE(ProgressLine(0, 4, 3.0, 200, "", "shots", false).find("--:-- left"), std::string::npos);
 }
 
 // A batch log's progress lines, on a clock the test moves: one at most per

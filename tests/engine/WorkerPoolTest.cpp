@@ -1,10 +1,13 @@
 // The pool hands out every index exactly once, in fixed contiguous blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "engine/AutomaticThreads.h"
 #include "engine/WorkerPool.h"
 
 namespace {
@@ -47,14 +50,28 @@ TEST(WorkerPool, ForEachBlockWithoutAPoolRunsTheWholeRangeHere) {
   EXPECT_EQ(seenEnd, 5u);
 }
 
-TEST(WorkerPool, AutomaticChoiceKeepsSmallGridsOnOneThread) {
-  EXPECT_EQ(AutomaticThreadCount(16), 1u);
-  EXPECT_EQ(AutomaticThreadCount(512), 1u);
-  EXPECT_LE(AutomaticThreadCount(1024), 2u);
-  EXPECT_LE(AutomaticThreadCount(2048), 4u);
-  const unsigned large = AutomaticThreadCount(1u << 20);
-  EXPECT_GE(large, 1u);
-  EXPECT_LE(large, 8u);
+// For every integrator and machine: small grids on one thread, a power of
+// two within the cores, never fewer threads for a larger grid, and the
+// largest grids shared wherever there are two cores.
+TEST(WorkerPool, AutomaticChoiceGrowsWithTheGridWithinTheCores) {
+  for (const SharedWork work : {SharedWork::splitStep, SharedWork::rk4ip, SharedWork::interactionPicture}) {
+    for (const unsigned cores : {1u, 2u, 3u, 8u, 15u}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(work)) + " on " + std::to_string(cores) + " cores");
+      unsigned last = 1;
+      for (std::size_t samples = 16; samples <= (1u << 20); samples *= 2) {
+        const unsigned threads = AutomaticThreadCount(samples, work, cores);
+        EXPECT_GE(threads, last) << samples;
+        EXPECT_LE(threads, std::min(cores, 8u)) << samples;
+        EXPECT_EQ(threads & (threads - 1), 0u) << samples;
+        // A shot beside others on every core never takes more than a run alone.
+        EXPECT_LE(AutomaticShotThreadCount(samples, work, cores), threads) << samples;
+        last = threads;
+      }
+      EXPECT_EQ(AutomaticThreadCount(512, work, cores), 1u);
+      EXPECT_EQ(AutomaticThreadCount(1u << 18, work, cores) >= 2, cores >= 2);
+    }
+  }
+  EXPECT_LE(AutomaticThreadCount(1u << 20, SharedWork::splitStep), UsableCores());
 }
 
 }  // namespace

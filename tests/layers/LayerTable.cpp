@@ -74,6 +74,12 @@ std::vector<fs::path> SourcesBelow(const fs::path& folder) {
 // folder, or empty when it allows it.
 std::string Forbidden(const std::string& folder, const LayerRow& row, const LayerTable& table,
                       const std::string& header) {
+  // A path that climbs ("../solver/X.h", "engine/../solver/X.h") or starts at
+  // the root names a layer the check cannot see: refused in every folder.
+  if (!header.empty() && header[0] == '/') return "an include path starts at the root";
+  for (const fs::path& part : fs::path(header)) {
+    if (part == "..") return "an include path climbs with ..";
+  }
   if (row.everything) return {};
   const std::size_t slash = header.find('/');
   if (slash != std::string::npos && table.rows.count(header.substr(0, slash)) > 0) {

@@ -77,10 +77,13 @@ TEST(LayerTable, ForbiddenArrowsAreNamedByFileAndLine) {
         "#include <vector>\n"
         "  #  include \"platform/Canvas.h\"\n"
         "// #include \"platform/Commented.h\"\n"
-        "#include <QString>\n");
+        "#include <QString>\n"
+        "#include \"../platform/Canvas.h\"\n"
+        "#include \"engine/../platform/Canvas.h\"\n");
   Write(root / "engine/Step.h", "#pragma once\n");
   Write(root / "platform/Box.h", "#include \"engine/Step.h\"\n#include <QWidget>\n#include \"tests/Helper.h\"\n");
-  Write(root / "tests/engine/StepTest.cpp", "#include \"platform/Box.h\"\n#include <QTest>\n");
+  Write(root / "tests/engine/StepTest.cpp",
+        "#include \"platform/Box.h\"\n#include <QTest>\n#include \"../../engine/Step.h\"\n#include \"/usr/include/x.h\"\n");
   Write(root / "stray/Loose.cpp", "int main() {}\n");
   Write(root / "examples/run.zov", "1024\n");
   Write(root / "build/CMakeCache.txt", "");
@@ -89,8 +92,12 @@ TEST(LayerTable, ForbiddenArrowsAreNamedByFileAndLine) {
   EXPECT_THAT(ForbiddenIncludes(root, table),
               testing::ElementsAre("engine/Step.cpp:3:   #  include \"platform/Canvas.h\"  (engine/ may not use platform/)",
                                    "engine/Step.cpp:5: #include <QString>  (engine/ may not use Qt)",
+                                   "engine/Step.cpp:6: #include \"../platform/Canvas.h\"  (an include path climbs with ..)",
+                                   "engine/Step.cpp:7: #include \"engine/../platform/Canvas.h\"  (an include path climbs with ..)",
                                    "platform/Box.h:3: #include \"tests/Helper.h\"  (platform/ may not use tests/)",
-                                   "stray/: holds C++ sources but has no row in the layer table"));
+                                   "stray/: holds C++ sources but has no row in the layer table",
+                                   "tests/engine/StepTest.cpp:3: #include \"../../engine/Step.h\"  (an include path climbs with ..)",
+                                   "tests/engine/StepTest.cpp:4: #include \"/usr/include/x.h\"  (an include path starts at the root)"));
   fs::remove_all(root);
 }
 

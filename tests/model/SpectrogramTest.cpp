@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/RunDescription.h"
-#include "model/SpectralDensity.h"
+#include "processing/SpectralDensity.h"
 #include "model/Spectrogram.h"
 
 namespace {

@@ -177,7 +177,7 @@ TEST(ResultsFile, ARunComesBackBitForBit) {
 
   // And back into a store, as --from uses it.
   ResultsStore store;
-  ASSERT_EQ(FillStore(data, store), std::nullopt);
+  ASSERT_EQ(StoreFromResultsFile(data, store), std::nullopt);
   EXPECT_TRUE(SameBits(store.spectrumTraces[4][40], run.store.spectrumTraces[4][40]));
 }
 

@@ -7,11 +7,18 @@
 //   S_lambda = |A~|^2 / (2 pi) * 2 pi c / lambda^2 = |A~|^2 c / lambda^2
 //
 // in pJ/nm (W ps/nm), so that its integral over lambda is the same energy.
-// The wavelength of each sample comes from the caller's own conversion.
+// The wavelength of each sample comes from WavelengthNm (processing/Wavelength.h).
+#include <cmath>
+#include <limits>
+
+#include "common/PhysicalConstants.h"
 
 // The factor c / lambda^2 (nm/ps / nm^2) that turns |A~|^2 into S_lambda;
 // NaN where the sample has no wavelength (lambda not finite or not positive).
-double PerWavelengthFactor(double wavelengthNm);
+inline double PerWavelengthFactor(double wavelengthNm) {
+  if (!std::isfinite(wavelengthNm) || !(wavelengthNm > 0)) return std::numeric_limits<double>::quiet_NaN();
+  return kSpeedOfLightNmPerPs / (wavelengthNm * wavelengthNm);
+}
 
 inline constexpr const char* kPerWavelengthUnit = "pJ/nm (W ps/nm)";
 inline constexpr const char* kPerWavelengthJacobian =

@@ -1,4 +1,4 @@
-#include "cli/ModelRun.h"
+#include "cli/RunFileCommand.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -32,8 +32,10 @@
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunDiagnostics.h"
-#include "cli/RunFields.h"
 #include "cli/RunSummary.h"
+#include "run/GeneralModelRun.h"
+#include "run/ModelRunStore.h"
+#include "run/RunFields.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
@@ -45,6 +47,7 @@
 #include "model/RunFile.h"
 #include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
+#include "processing/Wavelength.h"
 #include "results/ResultsFile.h"
 #include "render/PaintCoherence.h"
 #include "solver/DataExport.h"
@@ -200,26 +203,6 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   return {};
 }
 
-// The run's traces in the program's store, for the export table and the
-// painters: time in ps, angular frequency in rad/ps from the carrier.
-bool FillStore(const ModelResults& results, ResultsStore& store) {
-  const int n = results.model.count, traces = static_cast<int>(results.distances.size());
-  if (!store.Replace(n, traces, nullptr)) return false;
-  for (int i = 0; i < n; ++i) {
-    store.timeAxis[i] = results.model.time[i];
-    store.frequencyAxis[i] = results.model.omega[i];
-  }
-  for (int t = 0; t < traces; ++t) {
-    store.traceDistances[t] = results.distances[t];
-    for (int i = 0; i < n; ++i) {
-      const Complex a = results.fields[t][i], s = results.spectra[t][i];
-      store.timeTraces[t][i] = a.re * a.re + a.im * a.im;
-      store.spectrumTraces[t][i] = s.re * s.re + s.im * s.im;
-    }
-  }
-  return true;
-}
-
 std::string Real(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", v);
@@ -235,8 +218,7 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
   for (std::size_t k = 0; k < omega.size(); ++k) {
     // A signal ends a long table; the write then fails and nothing replaces the old file.
     if (k % 4096 == 0 && stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
-    const double absolute = carrier + omega[k];
-    const double wavelength = absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute : 0.0;
+    const double wavelength = WavelengthNm(carrier, omega[k]);
     std::snprintf(line, sizeof line, "%.10g %.10g %.6g %.6g\n", wavelength, omega[k], coherence.g12[k],
                   coherence.meanSpectrum[k]);
     out << line;
@@ -244,17 +226,12 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
   return static_cast<bool>(out);
 }
 
-std::optional<std::string> WriteText(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-  return path == "-" ? WriteStandardOutput(write) : WriteOutputFile(path, write);
-}
-
 // The coherence picture as every other picture is made: PNG, SVG or PDF by
 // its extension (PNG for any other name, and for "-", standard output).
 std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
                                                  double carrier, const Coherence& coherence, int width, int height) {
   CoherencePicture picture;
-  for (const double w : omega)
-    picture.wavelength.push_back(carrier + w > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (carrier + w) : 0.0);
+  for (const double w : omega) picture.wavelength.push_back(WavelengthNm(carrier, w));
   picture.g12 = coherence.g12;
   picture.meanSpectrum = coherence.meanSpectrum;
   const PictureScale scaled = ScaleForPicture(width, height);
@@ -262,37 +239,11 @@ std::optional<std::string> WriteCoherencePicture(const std::string& path, const 
                                             Rgb{255, 255, 255}, scaled.paintWidth, scaled.paintHeight, width,
                                             height, scaled.scale, PictureFormatOf(path).value_or(PictureFormat::png));
   if (bytes.isEmpty()) return path + ": the picture could not be made";
-  return WriteText(path, [&](std::ostream& out) {
+  return WriteOutput(path, [&](std::ostream& out) {
     out.write(bytes.constData(), bytes.size());
     return static_cast<bool>(out);
   });
 }
-
-class Progress {
- public:
-  Progress(bool show, int total, const char* unit) : m_show(show), m_total(std::max(total, 1)), m_unit(unit) {}
-  ~Progress() { Finish(); }
-  void Update(int done) {
-    if (!m_show) return;
-    constexpr int kBarWidth = 40;
-    const int filled = static_cast<int>(static_cast<long long>(std::min(done, m_total)) * kBarWidth / m_total);
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\rzova-run [%s] %d/%d %s", bar.c_str(), std::min(done, m_total), m_total, m_unit);
-    std::fflush(stderr);
-    m_drawn = true;
-  }
-  void Finish() {
-    if (m_drawn) std::fputc('\n', stderr);
-    m_drawn = false;
-  }
-
- private:
-  bool m_show;
-  int m_total;
-  const char* m_unit;
-  bool m_drawn = false;
-};
 
 // "3, 5-7, 9" for the sorted numbers, at most a few dozen of them named.
 std::string NumberRanges(const std::vector<int>& numbers) {
@@ -431,7 +382,7 @@ int Combine(const ModelOptions& options) {
   }
   const Coherence coherence = sum.Result();
   const int shots = sum.Shots();
-  if (const auto error = WriteText(options.output, [&](std::ostream& out) {
+  if (const auto error = WriteOutput(options.output, [&](std::ostream& out) {
         return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
       })) {
     if (const int status = stopped()) return status;
@@ -580,15 +531,17 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
       }
       finer.method.steps *= 2;
     }
-    ConsoleReporter reporter(run.output.traces, !options.quiet && isatty(STDERR_FILENO), " (error estimate)");
-    ModelRunOptions runOptions;
-    runOptions.shot = std::max(options.shot, 0);
-    runOptions.allTraces = false;
-    runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
-    runOptions.stop = StopOnSignal::Flag();
-    runOptions.threads = options.threads;
-    truerModel = RunModel(finer, runOptions);
-    reporter.FinishProgress();
+    ProgressBar progress(run.output.traces, !options.quiet && isatty(STDERR_FILENO), "traces", true,
+                         " (error estimate)");
+    RunObserver observer;
+    observer.tracesDone = [&](int done) { progress.Draw(done); };
+    GeneralModelRequest request;
+    request.shot = std::max(options.shot, 0);
+    request.outputOnly = true;
+    request.threads = options.threads;
+    request.stop = StopOnSignal::Flag();
+    truerModel = RunGeneralModel(finer, request, observer).results;
+    progress.Finish();
     if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
     if (!truerModel.failure.empty()) {
       PrintError(options.runFile + ": the truer run of --error-estimate failed: " +
@@ -819,44 +772,30 @@ int RunFileCommand(const ModelOptions& options) {
       if (showProgress) std::fputc('\n', stderr);
       PrintWarning(text);
     };
-    if (ensemble) {
-      Progress progress(showProgress, run.noise.shots, "shots");
-      EnsembleWatch watch;
-      watch.warning = warnStuck;
-      watch.shotsInFlight = memory.plan->shotsInFlight;
-      if (batchProgress)
-        watch.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
-          batchProgress->Step(shot, z, stats.steps, step);
-        };
-      EnsembleResults shots = RunEnsemble(
-          run, options.threads,
-          [&](int done) {
-            progress.Update(done);
-            if (batchProgress) batchProgress->ShotsDone(done);
-          },
-          StopOnSignal::Flag(), watch);
-      progress.Finish();
-      results = std::move(shots.first);
-      if (results.failure.empty()) results.failure = shots.failure;
-      results.stats = shots.stats;
-      results.finite = shots.finite;
-      coherence = std::move(shots.coherence);
-    } else {
-      // The same progress bar as a parameter file's run, one step a trace.
-      ConsoleReporter reporter(run.output.traces, showProgress);
-      ModelRunOptions runOptions;
-      runOptions.shot = std::max(options.shot, 0);
-      runOptions.progress = [&](int) { reporter.Post(WM_RUN_PROGRESS, 0, 0); };
-      runOptions.stop = StopOnSignal::Flag();
-      runOptions.threads = options.threads;
-      runOptions.warning = warnStuck;
-      if (batchProgress)
-        runOptions.stepDone = [&](double z, const IntegrationStats& stats, double step) {
-          batchProgress->Step(0, z, stats.steps, step);
-        };
-      results = RunModel(run, runOptions);
-      reporter.FinishProgress();
-    }
+    // One bar: of the shots for an ensemble, else of the traces.
+    ProgressBar progress(ensemble ? run.noise.shots : run.output.traces, showProgress, ensemble ? "shots" : "traces",
+                         !ensemble);
+    RunObserver observer;
+    observer.warning = warnStuck;
+    observer.tracesDone = [&](int done) { progress.Draw(done); };
+    observer.shotsDone = [&](int done) {
+      progress.Draw(done);
+      if (batchProgress) batchProgress->ShotsDone(done);
+    };
+    if (batchProgress)
+      observer.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
+        batchProgress->Step(ensemble ? shot : 0, z, stats.steps, step);
+      };
+    GeneralModelRequest request;
+    request.ensemble = ensemble;
+    request.shot = std::max(options.shot, 0);
+    request.threads = options.threads;
+    request.shotsInFlight = memory.plan->shotsInFlight;
+    request.stop = StopOnSignal::Flag();
+    GeneralModelTraces delivered = RunGeneralModel(run, request, observer);
+    progress.Finish();
+    results = std::move(delivered.results);
+    coherence = std::move(delivered.coherence);
     if (const int signalStatus = stopped()) return signalStatus;
     if (!results.failure.empty()) {
       PrintError(runPath + ": " +
@@ -878,7 +817,7 @@ int RunFileCommand(const ModelOptions& options) {
         PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
                   Real(coherence.SpectralAverage()));
       if (!run.output.coherence.empty())
-        if (const auto error = WriteText(run.output.coherence, [&](std::ostream& out) {
+        if (const auto error = WriteOutput(run.output.coherence, [&](std::ostream& out) {
               return WriteCoherenceTable(out, results.model.omega, results.model.carrier, coherence,
                                          run.noise.shots);
             })) {
@@ -894,7 +833,7 @@ int RunFileCommand(const ModelOptions& options) {
           return WriteFailureStatus();
         }
     }
-    if (!FillStore(results, store)) {
+    if (!StoreFromModelRun(results, store)) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }
@@ -936,7 +875,7 @@ int RunFileCommand(const ModelOptions& options) {
     shot.shots = run.noise.shots;
     shot.omega.assign(traces.omega, traces.omega + traces.samples);
     shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
-    if (const auto error = WriteText(options.spectrumOut, [&](std::ostream& out) {
+    if (const auto error = WriteOutput(options.spectrumOut, [&](std::ostream& out) {
           WriteShotSpectrum(out, shot);
           return static_cast<bool>(out);
         })) {
@@ -982,7 +921,7 @@ int RunFileCommand(const ModelOptions& options) {
     std::cout.flush();
     PrintNote(kTableHint);
   } else if (!tablePath.empty() && !resultsFile) {
-    if (const auto error = WriteText(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
+    if (const auto error = WriteOutput(tablePath, [&](std::ostream& out) { return WriteExport(out, store); })) {
       PrintError(*error);
       return WriteFailureStatus();
     }

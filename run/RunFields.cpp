@@ -1,4 +1,4 @@
-#include "cli/RunFields.h"
+#include "run/RunFields.h"
 
 #include <algorithm>
 

@@ -1,0 +1,126 @@
+#include "run/RunFileResults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <new>
+#include <limits>
+#include <sstream>
+
+#include "model/EngineCase.h"
+#include "processing/Energy.h"
+#include "processing/Wavelength.h"
+#include "run/TraceBudget.h"
+
+namespace {
+
+ResultsParameter Real(const char* name, double value, const char* unit) {
+  ResultsParameter p;
+  p.name = name;
+  p.kind = ResultsParameter::Kind::real;
+  p.real = value;
+  p.unit = unit;
+  return p;
+}
+
+ResultsParameter Integer(const char* name, long long value) {
+  ResultsParameter p;
+  p.name = name;
+  p.kind = ResultsParameter::Kind::integer;
+  p.integer = value;
+  return p;
+}
+
+ResultsParameter Drift(const char* name, const std::vector<double>& values) {
+  ResultsParameter p = Real(name, TraceBudget::Drift(values), "(last - first) / first trace");
+  return p;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs) {
+  std::vector<std::pair<const char*, std::string>> tables;
+  if (run.pulse.shape == PulseShape::file) tables.emplace_back("pulse_file", run.pulse.file.path);
+  if (run.fibre.dispersion != DispersionSource::betas)
+    tables.emplace_back("dispersion_file", run.fibre.dispersionTable.path);
+  if (run.fibre.lossTable) tables.emplace_back("loss_file", run.fibre.lossTable->path);
+  if (run.fibre.areaTable) tables.emplace_back("effective_area_file", run.fibre.areaTable->path);
+  for (const auto& [name, path] : tables) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) return path + ": cannot be read again for the results file";
+    inputs.push_back({name, path, text.str()});
+  }
+  return std::nullopt;
+}
+
+const char* IntegratorName(Integrator integrator) {
+  switch (integrator) {
+    case Integrator::adaptive: return "adaptive ERK4(3)-IP";
+    case Integrator::adaptive5: return "adaptive Dormand-Prince 5(4)-IP";
+    case Integrator::rk4ip: return "rk4ip";
+    case Integrator::splitStep: return "split-step";
+  }
+  return "";
+}
+
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
+                                              const std::string& runText, const std::string& version,
+                                              const ModelRunRecord& record) {
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  const std::size_t m = static_cast<std::size_t>(traces.TraceCount());
+  if (n == 0 || m == 0 || traces.fields.size() != m || traces.spectra.size() != m || traces.time == nullptr ||
+      traces.omega == nullptr)
+    return std::nullopt;
+  std::vector<double> energy, photons;
+  for (const Complex* row : traces.fields) energy.push_back(FieldEnergy(row, n, traces.dT));
+  for (const Complex* row : traces.spectra)
+    photons.push_back(PhotonNumber(row, traces.omega, traces.samples, traces.carrier));
+
+  ResultsView view;
+  view.sampleCount = traces.samples;
+  view.traceCount = static_cast<int>(m);
+  view.timeAxis = traces.time;
+  view.frequencyAxis = traces.omega;
+  view.distances = traces.distances.data();
+  // Row by row, straight from the run's own arrays.
+  view.fieldTimeRows = traces.fields.data();
+  view.fieldSpectrumRows = traces.spectra.data();
+  view.method = IntegratorName(run.method.integrator);
+  view.steps = static_cast<int>(std::min<long>(traces.steps, std::numeric_limits<int>::max()));
+  view.version = version;
+  view.parameterFileText = runText;
+  view.diagnosticValues = {Drift("energy_drift", energy), Drift("photon_number_drift", photons)};
+  view.diagnosticSeries.push_back({"photon_number", "photons: sum |S|^2 dw / (2 pi hbar (w0 + w)) over w0 + w > 0",
+                                   std::move(photons)});
+  view.diagnosticSeries.push_back(
+      {"zero_dispersion_wavelength", "nm: where beta2(w) = 0 inside the window", record.dispersion.zeroDispersion});
+  view.energy = std::move(energy);
+  view.errorEstimate = record.errorEstimate;
+  view.diagnosticValues.insert(view.diagnosticValues.end(), record.estimateValues.begin(),
+                               record.estimateValues.end());
+  view.inputs = record.inputs;
+  view.timeUnit = "ps";
+  view.frequencyUnit = "rad/ps from the carrier";
+  view.energyUnit = "pJ (W ps)";
+  view.spectrumUnit = "sqrt(W) ps: dT * FFT(A), the transform of A(T) over T";
+  view.spectralDensityUnit =
+      "W ps^2 per unit angular frequency: |spectrum|^2, whose integral over w divided by 2 pi is the energy";
+  view.carrierWavelength = run.pulse.wavelength;
+  for (std::size_t k = 0; k < n; ++k) view.wavelength.push_back(WavelengthNm(traces.carrier, traces.omega[k]));
+  view.parameters = {Real("carrier_wavelength", run.pulse.wavelength, "nm"),
+                     Real("carrier_frequency", traces.carrier, "rad/ps"),
+                     Integer("samples", run.samples),
+                     Real("window", run.window, "ps"),
+                     Real("length", run.fibre.length, "m"),
+                     Integer("traces", static_cast<long long>(m)),
+                     Integer("rejected_steps", traces.rejected),
+                     Real("beta2_at_carrier", record.dispersion.beta2, "ps^2/m"),
+                     Real("beta3_at_carrier", record.dispersion.beta3, "ps^3/m"),
+                     Real("beta4_at_carrier", record.dispersion.beta4, "ps^4/m"),
+                     Real("gamma_at_carrier", record.dispersion.gamma, "1/(W m)")};
+  // The program's own engine draws its plot windows' time in units of T0: --from needs it to draw them again.
+  if (const auto engine = AsEngineCase(run)) view.parameters.push_back(Real("engine_t0", engine->width, "ps"));
+  return view;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The results file's content of a run file's run: the layout of the
+// parameter file's results file, in the model's physical units (ps, rad/ps
+// from the carrier, m), with the wavelength of every frequency sample and the
+// carrier, from the general model's integrators and from the program's own
+// engine alike.
+#include <optional>
+#include <string>
+
+#include "model/RunDescription.h"
+#include "results/ResultsFile.h"
+#include "run/CarrierDispersion.h"
+#include "run/RunFields.h"
+
+// "adaptive ERK4(3)-IP", "adaptive Dormand-Prince 5(4)-IP", "rk4ip" or
+// "split-step": /parameters method, and the error estimate's line.
+const char* IntegratorName(Integrator integrator);
+
+// What the results file keeps of a run beside its traces, so that the file
+// alone repeats and judges it: the error estimate (where one was made), the
+// dispersion and gamma at the carrier, and every table the run file names.
+struct ModelRunRecord {
+  std::optional<ResultsErrorEstimate> errorEstimate;
+  std::vector<ResultsParameter> estimateValues;  // its dB figures, for /diagnostics
+  CarrierDispersion dispersion;
+  std::vector<ResultsInputText> inputs;
+};
+
+// The text of each table the run file names, as /inputs keeps it (read
+// before the run, so that it is the table the run used); the error text of
+// a table that cannot be read again.
+std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs);
+
+// The view of traces (which it borrows: they must outlive it) with the run's
+// parameters, diagnostics and record; runText is the run file's text, kept so
+// the run can be repeated. Nothing when there are no traces to write.
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
+                                              const std::string& runText, const std::string& version,
+                                              const ModelRunRecord& record);
