@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/DisplayFailure.h"
+#include "modelwindow/OpenModelWindow.h"
 #include "plot/OpenPlotWindow.h"
 #include "solver/CSolverApp.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   theApp.SetPlotOpener(&OpenPlotWindow);
+  theApp.SetModelFileOpener([](const std::string& path, QWidget* from) { OpenModelFile(path, from); });
+  TakeModelFileDropsOnEveryWindow(app);
   theApp.InitInstance();
   return 0;
 }

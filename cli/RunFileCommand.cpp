@@ -591,11 +591,9 @@ std::vector<ResultsParameter> EstimateValues(const RunEstimate& estimate) {
 // runFile as given ("-": standard input).
 std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDescription& run) {
   std::vector<RunFileName> inputs{{runFile, "the run file"}};
-  if (run.pulse.shape == PulseShape::file) inputs.push_back({run.pulse.file.path, "[pulse] file"});
-  if (run.fibre.dispersion != DispersionSource::betas)
-    inputs.push_back({run.fibre.dispersionTable.path, "[fibre] dispersion_file"});
-  if (run.fibre.lossTable) inputs.push_back({run.fibre.lossTable->path, "[fibre] loss_file"});
-  if (run.fibre.areaTable) inputs.push_back({run.fibre.areaTable->path, "[fibre] effective_area_file"});
+  for (const NamedTable& table : TablesOfRun(run))
+    inputs.push_back({table.path, std::string("[") + table.section + "] " +
+                                      (std::string(table.key) == "pulse_file" ? "file" : table.key)});
   return inputs;
 }
 
@@ -805,6 +803,8 @@ int RunFileCommand(const ModelOptions& options) {
     }
     // The model's warnings, among them the edge checks of every trace.
     for (const std::string& warning : results.model.warnings) PrintWarning(warning);
+    record.edgeChecks = results.model.edgeChecks;
+    record.warnings = results.model.warnings;
     finite = results.finite;
     const IntegrationStats& s = results.stats;
     if (!options.quiet)

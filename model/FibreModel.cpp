@@ -414,6 +414,7 @@ void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Comp
         at = distances[t];
       }
     }
+    model.edgeChecks.beyondTables = std::max(model.edgeChecks.beyondTables, worst);
     std::ostringstream text;
     text.precision(3);
     text << "; the traces had at most " << worst << " of their energy beyond it";
@@ -459,6 +460,10 @@ void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Comple
     }
     if (total > 0) unphysical.Take(below / total, distances[t]);
   }
+  model.edgeChecks.made = true;
+  model.edgeChecks.timeEdge = time.value;
+  model.edgeChecks.frequencyEdge = frequency.value;
+  model.edgeChecks.atOrBelowZeroFrequency = unphysical.value;
   const bool timeEdge = time.value > kEdgeFraction, frequencyEdge = frequency.value > kEdgeFraction;
   std::ostringstream step;
   step.precision(3);

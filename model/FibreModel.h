@@ -56,6 +56,16 @@ struct FibreModel {
     double lowest, highest;
   };
   std::vector<TableReach> tableReaches;
+  // What the checks after the run found, as fractions of a trace's energy
+  // at the worst trace: near the edges of the time window and of the
+  // frequency window (their outer sixteenths), at w0 + w <= 0, and beyond
+  // the frequencies of the tables (the largest over the tables; 0 without
+  // tables). The results file keeps them beside the warnings they gave.
+  struct EdgeChecks {
+    bool made = false;  // the integrators of the general model make them; the program's own engine does not
+    double timeEdge = 0, frequencyEdge = 0, atOrBelowZeroFrequency = 0, beyondTables = 0;
+  };
+  EdgeChecks edgeChecks;
   // A saturable gain: g0(w)/2 of the field per metre, which the nonlinear
   // part multiplies by 1/(1 + E/E_sat) with E the energy of the field it is
   // given (an unsaturated gain is part of linear instead). Empty: none.

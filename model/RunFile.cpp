@@ -743,3 +743,16 @@ RunFileResult ReadRunFile(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   return ReadRunText(text, path, folder.empty() ? "." : folder.string());
 }
+
+std::vector<NamedTable> TablesOfRun(const RunDescription& run) {
+  std::vector<NamedTable> tables;
+  if (run.pulse.shape == PulseShape::file) tables.push_back({"pulse_file", "pulse", run.pulse.file.path});
+  if (run.pulse.shape == PulseShape::spectrum)
+    tables.push_back({"spectrum_file", "pulse", run.pulse.spectrum.table.path});
+  if (run.fibre.dispersion != DispersionSource::betas)
+    tables.push_back({"dispersion_file", "fibre", run.fibre.dispersionTable.path});
+  if (run.fibre.lossTable) tables.push_back({"loss_file", "fibre", run.fibre.lossTable->path});
+  if (run.fibre.areaTable) tables.push_back({"effective_area_file", "fibre", run.fibre.areaTable->path});
+  if (run.fibre.gainTable) tables.push_back({"gain_file", "fibre", run.fibre.gainTable->path});
+  return tables;
+}

@@ -26,5 +26,16 @@ const std::map<std::string, std::vector<std::string>>& RunFileKeys();
 
 // Reads the file at path.
 RunFileResult ReadRunFile(const std::string& path);
+
+// A table a run file names: its key ("dispersion_file", ...), the section
+// the key sits in and the path it was read from.
+struct NamedTable {
+  const char* key;
+  const char* section;
+  std::string path;
+};
+// Every table the run reads, in the order of the sections: the inputs that
+// no output may replace and that the results file keeps.
+std::vector<NamedTable> TablesOfRun(const RunDescription& run);
 // Reads text as the file `name`; tables are looked up relative to folder.
 RunFileResult ReadRunText(const std::string& text, const std::string& name, const std::string& folder);

@@ -293,3 +293,69 @@ void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel,
   canvas.SelectPen(Pen{PenStyle::solid, 2, kRed});
   canvas.Polyline(points.data(), static_cast<int>(points.size()));
 }
+
+void PaintFieldOutputs(Canvas& canvas, const std::vector<const FieldPicture*>& pictures,
+                       const std::vector<std::string>& names, bool decibel, bool roundTicks) {
+  const int width = canvas.Width(), height = canvas.Height();
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kWhite});
+  canvas.SelectBrush(Brush{kWhite});
+  canvas.Rectangle(0, 0, width, height);
+  const FieldArea area{70, 35, width - 30, height - 55};
+  if (area.right - area.left < 20 || area.bottom - area.top < 20 || pictures.empty()) return;
+  // The view over all outputs; the levels below the highest peak of all of
+  // them, so that a weaker run lies lower, as it is.
+  double from = 0, to = 0, peak = 0, outputPeak = 0;
+  for (std::size_t p = 0; p < pictures.size(); ++p) {
+    double a = 0, b = 0;
+    FieldView(*pictures[p], a, b);
+    if (!(b > a)) continue;
+    from = to > from ? std::min(from, a) : a;
+    to = std::max(to, b);
+    peak = std::max(peak, PeakOf(*pictures[p]));
+    if (!pictures[p]->traces.empty())
+      for (std::size_t k = 0; k < pictures[p]->traces.back().size() && k < pictures[p]->abscissa.size(); ++k)
+        if (std::isfinite(pictures[p]->abscissa[k])) outputPeak = std::max(outputPeak, pictures[p]->traces.back()[k]);
+  }
+  const double range = pictures.front()->decibelRange;
+  const double top = decibel ? 0.0 : outputPeak, bottom = decibel ? -range : 0.0;
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
+  canvas.Rectangle(area.left, area.top, area.right + 1, area.bottom + 1);
+  Frame(canvas, area, *pictures.front(), from, to, false, bottom, top, roundTicks);
+  if (!(to > from) || !(peak > 0)) return;
+  // Colours told apart in print and by colour-blind readers (Okabe and Ito).
+  constexpr Rgb kLineColours[] = {{213, 94, 0}, {0, 114, 178}, {0, 158, 115}, {204, 121, 167},
+                                  {230, 159, 0}, {86, 180, 233}, {0, 0, 0}};
+  constexpr std::size_t kColours = sizeof kLineColours / sizeof kLineColours[0];
+  for (std::size_t p = 0; p < pictures.size(); ++p) {
+    const FieldPicture& picture = *pictures[p];
+    if (picture.traces.empty()) continue;
+    const std::vector<double>& row = picture.traces.back();
+    std::vector<CanvasPoint> points;
+    for (const auto& [value, k] : Ordered(picture)) {
+      if (value < from || value > to || k >= row.size()) continue;
+      const double fraction = decibel ? DecibelHeight(row[k], peak, range) / range
+                                      : (outputPeak > 0 ? row[k] / outputPeak : 0.0);
+      points.push_back({area.left + static_cast<int>((value - from) / (to - from) * (area.right - area.left)),
+                        area.bottom - static_cast<int>(std::clamp(fraction, 0.0, 1.0) * (area.bottom - area.top))});
+    }
+    canvas.SelectPen(Pen{PenStyle::solid, 2, kLineColours[p % kColours]});
+    canvas.Polyline(points.data(), static_cast<int>(points.size()));
+  }
+  // The legend, top right inside the plot: a stroke of each colour and the name.
+  std::size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, name.size());
+  const int boxWidth = 40 + 8 * static_cast<int>(longest), lineHeight = 18;
+  const int left = std::max(area.left + 4, area.right - 8 - boxWidth), topEdge = area.top + 8;
+  canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
+  canvas.SelectBrush(Brush{kWhite});
+  canvas.Rectangle(left, topEdge, area.right - 8, topEdge + 6 + lineHeight * static_cast<int>(names.size()));
+  canvas.SelectFont(FontSpec{"Arial", 14, 400, 0});
+  canvas.SetBackgroundMode(BackgroundMode::transparent);
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    const int y = topEdge + 4 + lineHeight * static_cast<int>(p);
+    canvas.SelectPen(Pen{PenStyle::solid, 2, kLineColours[p % kColours]});
+    canvas.MoveTo(left + 6, y + 8);
+    canvas.LineTo(left + 30, y + 8);
+    canvas.TextOut(left + 36, y, names[p]);
+  }
+}

@@ -35,6 +35,12 @@ void PaintFieldMap(Canvas& canvas, const FieldPicture& picture, const FieldMapSt
 // labels at round values (render/RoundTicks.h), else at the quarters.
 void PaintFieldOutput(Canvas& canvas, const FieldPicture& picture, bool decibel, bool roundTicks = false);
 
+// The last trace of each picture as lines of their own colours over one
+// view, with a legend of names: the output spectra (or pulses) of runs
+// compared. In dB each lies below the highest peak of all pictures.
+void PaintFieldOutputs(Canvas& canvas, const std::vector<const FieldPicture*>& pictures,
+                       const std::vector<std::string>& names, bool decibel, bool roundTicks = false);
+
 // The map's plot area in a canvas of width x height (for tests that look at it).
 struct FieldArea {
   int left = 0, top = 0, right = 0, bottom = 0;

@@ -15,6 +15,7 @@ inline constexpr int kDialogPlotter = 132;        // "ZOVA Plotter"
 inline constexpr int kDialogAdvanced = 133;       // "Advanced Options"
 inline constexpr int kDialogPlotterAbout = 134;   // "About ZOVA Plotting Software"
 inline constexpr int kMenuPlotter = 139;
+inline constexpr int kMenuModel = 140;            // the model window's
 
 // Identifiers shared by every dialog.
 inline constexpr int kControlStatic = -1;  // texts, frames and icons nobody addresses
@@ -66,6 +67,8 @@ inline constexpr int kCommandInformationPdf = 32776;
 inline constexpr int kCommandAdvancedOptions = 32777;
 inline constexpr int kCommandOpenParameterFile = 32778;
 inline constexpr int kCommandSaveParameters = 32779;
+// Also the model window's File menu: a results file (or a run file) in a model window.
+inline constexpr int kCommandOpenRunOrResults = 32793;
 
 // Menu 139, the plot windows.
 inline constexpr int kCommandCloseFigure = 32783;
@@ -77,5 +80,25 @@ inline constexpr int kCommandGrid = 32788;
 inline constexpr int kCommandDisplayAngle = 32790;
 inline constexpr int kCommandCopyPicture = 32791;  // the picture to the clipboard
 inline constexpr int kCommandSavePicture = 32792;  // the picture to a file the user names
+
+// Menu 140, the model windows (Copy Picture, Save Picture, Close Figure and
+// Information (HTML) are the commands above).
+inline constexpr int kCommandSaveResults = 32794;       // the results file, copied
+inline constexpr int kCommandViewMaps = 32795;          // the two maps side by side
+inline constexpr int kCommandViewSpectrumMap = 32796;
+inline constexpr int kCommandViewPulseMap = 32797;
+inline constexpr int kCommandViewSpectrum = 32798;      // at the chosen distance
+inline constexpr int kCommandViewPulse = 32799;
+inline constexpr int kCommandViewEnergy = 32800;
+inline constexpr int kCommandViewPhotonNumber = 32801;
+inline constexpr int kCommandDecibels = 32802;          // the spectrum and pulse in dB or linear
+inline constexpr int kCommandResetZoom = 32803;
+inline constexpr int kCommandColoursInferno = 32804;
+inline constexpr int kCommandColoursMagma = 32805;
+inline constexpr int kCommandColoursViridis = 32806;
+inline constexpr int kCommandColoursWhiteRed = 32807;
+inline constexpr int kCommandViewCompareSpectra = 32808;  // the output spectra of every open model window
+inline constexpr int kCommandViewComparePulses = 32809;
+inline constexpr int kCommandPerWavelength = 32810;  // the spectra per unit wavelength or frequency
 
 }  // namespace res

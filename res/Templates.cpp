@@ -119,6 +119,7 @@ constexpr DialogTemplate kDialogs[] = {
 // tab is the item's shortcut, shown beside it and pressed from the window.
 constexpr MenuItemTemplate kSolverFile[] = {
     {"&Open Parameter File\tCtrl+O", kCommandOpenParameterFile},
+    {"Open &Run or Results File\u2026\tCtrl+Shift+O", kCommandOpenRunOrResults},
     {nullptr, 0},
     {"Save &Parameters\tCtrl+S", kCommandSaveParameters},
     {"Save &Data", kCommandSaveData, menuGrayed},
@@ -162,9 +163,51 @@ constexpr PopupTemplate kPlotterPopups[] = {
     {"&Info", kPlotterInfo},
 };
 
+// Menu 140, the model windows.
+constexpr MenuItemTemplate kModelFile[] = {
+    {"&Open Run or Results File\u2026\tCtrl+O", kCommandOpenRunOrResults},
+    {"Save &Results\u2026", kCommandSaveResults},
+    {nullptr, 0},
+    {"&Save Picture\u2026\tCtrl+S", kCommandSavePicture},
+    {"&Copy Picture\tCtrl+C", kCommandCopyPicture},
+    {nullptr, 0},
+    {"Clos&e\tCtrl+W", kCommandCloseFigure},
+};
+constexpr MenuItemTemplate kModelView[] = {
+    {"Spectrum and Pulse &Maps\tCtrl+1", kCommandViewMaps, menuChecked},
+    {"&Spectrum Map\tCtrl+2", kCommandViewSpectrumMap},
+    {"&Pulse Map\tCtrl+3", kCommandViewPulseMap},
+    {"Spectrum at &Distance\tCtrl+4", kCommandViewSpectrum},
+    {"Pulse at Dis&tance\tCtrl+5", kCommandViewPulse},
+    {"&Energy\tCtrl+6", kCommandViewEnergy},
+    {"P&hoton Number\tCtrl+7", kCommandViewPhotonNumber},
+    {"C&ompare Output Spectra\tCtrl+8", kCommandViewCompareSpectra},
+    {"Compare Output Pu&lses\tCtrl+9", kCommandViewComparePulses},
+    {nullptr, 0},
+    {"De&cibels", kCommandDecibels, menuChecked},
+    {"Per Unit &Wavelength", kCommandPerWavelength},
+    {"&Reset Zoom\tCtrl+0", kCommandResetZoom},
+};
+constexpr MenuItemTemplate kModelColours[] = {
+    {"&Inferno", kCommandColoursInferno, menuChecked},
+    {"&Magma", kCommandColoursMagma},
+    {"&Viridis", kCommandColoursViridis},
+    {"&White-Red", kCommandColoursWhiteRed},
+};
+constexpr MenuItemTemplate kModelInfo[] = {
+    {"Information (&HTML)\tF1", kCommandInformationHtml},
+};
+constexpr PopupTemplate kModelPopups[] = {
+    {"&File", kModelFile},
+    {"&View", kModelView},
+    {"&Colours", kModelColours},
+    {"&Info", kModelInfo},
+};
+
 constexpr MenuTemplate kMenus[] = {
     {kMenuSolver, kSolverPopups},
     {kMenuPlotter, kPlotterPopups},
+    {kMenuModel, kModelPopups},
 };
 
 }  // namespace

@@ -104,6 +104,13 @@ void Send(Sender& out, const ResultsData& data) {
   out.Value(data.carrierWavelength);
   out.Value(data.carrierFrequency);
   out.Value(data.engineT0);
+  // /diagnostics' series beside the energy (photon number, ...).
+  out.Value<std::uint64_t>(data.diagnosticSeries.size());
+  for (const ResultsSeries& series : data.diagnosticSeries) {
+    out.Text(series.name);
+    out.Text(series.unit);
+    out.Array(series.values);
+  }
 }
 
 // ---- the parent's side: every size checked against what is left ----------
@@ -234,6 +241,15 @@ bool Receive(Receiver& in, ResultsData& data, std::optional<std::string>& messag
   got.carrierWavelength = in.Value<double>();
   got.carrierFrequency = in.Value<double>();
   got.engineT0 = in.Value<double>();
+  const auto series = in.Value<std::uint64_t>();
+  // Each series takes at least its three lengths.
+  if (!in.ok || series > in.Left() / 24) return false;
+  got.diagnosticSeries.resize(static_cast<std::size_t>(series));
+  for (ResultsSeries& s : got.diagnosticSeries) {
+    in.Text(s.name);
+    in.Text(s.unit);
+    in.Array(s.values);
+  }
   if (!in.ok || in.Value<std::uint32_t>() != kEndMark || !in.ok || in.Left() != 0) return false;
   if (!Consistent(got, limits)) return false;
   data = std::move(got);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "model/EngineCase.h"
+#include "model/RunFile.h"
 #include "processing/Energy.h"
 #include "processing/Wavelength.h"
 #include "run/TraceBudget.h"
@@ -20,6 +21,14 @@ ResultsParameter Real(const char* name, double value, const char* unit) {
   p.kind = ResultsParameter::Kind::real;
   p.real = value;
   p.unit = unit;
+  return p;
+}
+
+ResultsParameter Text(const char* name, const std::string& value) {
+  ResultsParameter p;
+  p.name = name;
+  p.kind = ResultsParameter::Kind::text;
+  p.text = value;
   return p;
 }
 
@@ -39,13 +48,7 @@ ResultsParameter Drift(const char* name, const std::vector<double>& values) {
 }  // namespace
 
 std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs) {
-  std::vector<std::pair<const char*, std::string>> tables;
-  if (run.pulse.shape == PulseShape::file) tables.emplace_back("pulse_file", run.pulse.file.path);
-  if (run.fibre.dispersion != DispersionSource::betas)
-    tables.emplace_back("dispersion_file", run.fibre.dispersionTable.path);
-  if (run.fibre.lossTable) tables.emplace_back("loss_file", run.fibre.lossTable->path);
-  if (run.fibre.areaTable) tables.emplace_back("effective_area_file", run.fibre.areaTable->path);
-  for (const auto& [name, path] : tables) {
+  for (const auto& [name, section, path] : TablesOfRun(run)) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -100,6 +103,17 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
   view.errorEstimate = record.errorEstimate;
   view.diagnosticValues.insert(view.diagnosticValues.end(), record.estimateValues.begin(),
                                record.estimateValues.end());
+  if (const FibreModel::EdgeChecks& checks = record.edgeChecks; checks.made) {
+    const char* fraction = "of a trace's energy, at the worst trace";
+    view.diagnosticValues.push_back(Real("time_edge_energy_fraction", checks.timeEdge, fraction));
+    view.diagnosticValues.push_back(Real("frequency_edge_energy_fraction", checks.frequencyEdge, fraction));
+    view.diagnosticValues.push_back(
+        Real("zero_frequency_energy_fraction", checks.atOrBelowZeroFrequency, fraction));
+    view.diagnosticValues.push_back(Real("beyond_tables_energy_fraction", checks.beyondTables, fraction));
+    std::string warnings;
+    for (const std::string& warning : record.warnings) warnings += (warnings.empty() ? "" : "\n") + warning;
+    view.diagnosticValues.push_back(Text("warnings", warnings));
+  }
   view.inputs = record.inputs;
   view.timeUnit = "ps";
   view.frequencyUnit = "rad/ps from the carrier";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "model/FibreModel.h"
 #include "model/RunDescription.h"
 #include "results/ResultsFile.h"
 #include "run/CarrierDispersion.h"
@@ -24,6 +25,10 @@ struct ModelRunRecord {
   std::vector<ResultsParameter> estimateValues;  // its dB figures, for /diagnostics
   CarrierDispersion dispersion;
   std::vector<ResultsInputText> inputs;
+  // The checks after the run: the energy near the windows' edges, at
+  // w0 + w <= 0 and beyond the tables, and the warnings the run gave.
+  FibreModel::EdgeChecks edgeChecks;
+  std::vector<std::string> warnings;
 };
 
 // The text of each table the run file names, as /inputs keeps it (read

@@ -12,6 +12,12 @@ CSolverApp theApp;
 namespace {
 constexpr int kExitBadCommandLine = 2;
 
+bool IsRunOrResultsFile(const std::string& path) {
+  const QString name = QString::fromStdString(path);
+  return name.endsWith(QStringLiteral(".h5"), Qt::CaseInsensitive) ||
+         name.endsWith(QStringLiteral(".toml"), Qt::CaseInsensitive);
+}
+
 CommandLineAnswer Refused(const QString& program, const QString& why) {
   CommandLineAnswer answer;
   answer.start = false;
@@ -33,9 +39,10 @@ CommandLineAnswer CSolverApp::ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Displays version information."));
   parser.addOption(version);
-  parser.addPositionalArgument(QStringLiteral("FILE.zov"),
-                               QStringLiteral("A parameter file, read at start as Open Parameter File would."),
-                               QStringLiteral("[FILE.zov]"));
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("A parameter file (.zov), read at start as Open Parameter File would, "
+                                              "or a results file (.h5) or run file (.toml), opened in a model window."),
+                               QStringLiteral("[FILE.zov|FILE.h5|FILE.toml]"));
   if (!parser.parse(arguments)) return Refused(program, parser.errorText());
 
   CommandLineAnswer answer;
@@ -50,7 +57,7 @@ CommandLineAnswer CSolverApp::ParseCommandLine(const QStringList& arguments) {
   }
   const QStringList files = parser.positionalArguments();
   if (files.size() > 1)
-    return Refused(program, QStringLiteral("one parameter file at most, %1 given: %2")
+    return Refused(program, QStringLiteral("one file at most, %1 given: %2")
                                 .arg(files.size())
                                 .arg(files.join(QStringLiteral(", "))));
   // Made absolute now: the name was typed against this working folder. An
@@ -68,12 +75,18 @@ bool CSolverApp::InitInstance() {
   // Qt's widgets need neither control containers nor 3-D controls enabled.
   CSolverDlg dlg;
   dlg.SetPlotOpener(m_plotOpener);
+  dlg.SetModelFileOpener(m_modelFileOpener);
   m_pMainWnd = &dlg;
   // The file of the command line is read once the window is up, so that its
   // messages stand over it, as they do for Open Parameter File.
   if (m_startFile) {
     const std::string path = *m_startFile;
-    QTimer::singleShot(0, &dlg, [&dlg, path] { dlg.LoadParameterFile(path); });
+    QTimer::singleShot(0, &dlg, [&dlg, path] {
+      if (IsRunOrResultsFile(path))
+        dlg.OpenRunOrResultsFile(path);
+      else
+        dlg.LoadParameterFile(path);
+    });
   }
   // The window's end has stopped and joined a run still going.
   dlg.DoModal();

@@ -19,7 +19,8 @@ class CSolverApp {
  public:
   // arguments as QCoreApplication::arguments() gives them (the program name
   // first, Qt's own options already taken out): at most one parameter file,
-  // which the window reads as Open Parameter File would once it is shown.
+  // which the window reads as Open Parameter File would once it is shown,
+  // or a results file (.h5) or run file (.toml), opened in a model window.
   CommandLineAnswer ParseCommandLine(const QStringList& arguments);
 
   // Runs the solver window until it ends, then returns false: the program
@@ -29,6 +30,8 @@ class CSolverApp {
 
   // How the Plot command opens its windows (OpenPlotWindow in the program).
   void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }
+  // How results and run files open (OpenModelFile in the program).
+  void SetModelFileOpener(ModelFileOpener opener) { m_modelFileOpener = std::move(opener); }
 
   // The parameter file of the command line, absolute; read at start.
   const std::optional<std::string>& StartFile() const { return m_startFile; }
@@ -38,6 +41,7 @@ class CSolverApp {
 
  private:
   PlotOpener m_plotOpener;
+  ModelFileOpener m_modelFileOpener;
   std::optional<std::string> m_startFile;
 };
 

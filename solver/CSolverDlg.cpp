@@ -27,6 +27,7 @@
 #include "platform/AppIcon.h"
 #include "platform/CommandMenu.h"
 #include "platform/DataExchange.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/RunChecks.h"
@@ -57,14 +58,17 @@ constexpr PlotChoice kPlotChoices[] = {
     {&SolverValues::m_animatedFreq, plotAnimated, domainFrequency},   // 1041
 };
 
-// The one local parameter file of a drag, or an empty string: several
-// files, a file of another kind or one that is not local are not taken.
-std::string DroppedParameterFile(const QMimeData* data) {
+// The one local file of a drag, or an empty string: several files, a file
+// of another kind or one that is not local are not taken. modelFile: a
+// results file or a run file, which open in a model window.
+std::string DroppedFile(const QMimeData* data, bool& modelFile) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
   const QString path = urls.front().toLocalFile();
-  if (!path.endsWith(QStringLiteral(".zov"), Qt::CaseInsensitive)) return {};
+  modelFile = path.endsWith(QStringLiteral(".h5"), Qt::CaseInsensitive) ||
+              path.endsWith(QStringLiteral(".toml"), Qt::CaseInsensitive);
+  if (!modelFile && !path.endsWith(QStringLiteral(".zov"), Qt::CaseInsensitive)) return {};
   return path.toStdString();
 }
 
@@ -300,16 +304,30 @@ void CSolverDlg::contextMenuEvent(QContextMenuEvent* event) {
 void CSolverDlg::dragEnterEvent(QDragEnterEvent* event) {
   // Not while a dialog of the window is open: it may hand back values of its own.
   if (QApplication::activeModalWidget()) return;
-  if (!DroppedParameterFile(event->mimeData()).empty()) event->acceptProposedAction();
+  bool modelFile = false;
+  const std::string path = DroppedFile(event->mimeData(), modelFile);
+  if (!path.empty() && (!modelFile || m_modelFileOpener)) event->acceptProposedAction();
 }
 
 void CSolverDlg::dropEvent(QDropEvent* event) {
-  const std::string path = DroppedParameterFile(event->mimeData());
-  if (path.empty()) return;
+  bool modelFile = false;
+  const std::string path = DroppedFile(event->mimeData(), modelFile);
+  if (path.empty() || (modelFile && !m_modelFileOpener)) return;
   event->acceptProposedAction();
   // Read after the drop has ended, so that the source is not held waiting
   // on a message box.
-  QTimer::singleShot(0, this, [this, path] { LoadParameterFile(path); });
+  QTimer::singleShot(0, this, [this, path, modelFile] {
+    if (modelFile)
+      OpenRunOrResultsFile(path);
+    else
+      LoadParameterFile(path);
+  });
+}
+
+bool CSolverDlg::OpenRunOrResultsFile(const std::string& path) {
+  if (!m_modelFileOpener) return false;
+  m_modelFileOpener(path, this);
+  return true;
 }
 
 void CSolverDlg::LoadParameterFile(const std::string& path) {
@@ -327,6 +345,17 @@ void CSolverDlg::OnCommand(int command) {
       return;
     case res::kCommandOpenParameterFile:
       ::OnOpenParameterFile(*this, m_values);
+      return;
+    case res::kCommandOpenRunOrResults:
+      if (m_modelFileOpener) {
+        FileDialogRequest request;
+        request.title = "Open Run or Results File";
+        request.filters = {{"Results and Run Files *.h5 *.toml", "*.h5 *.toml"},
+                           {"HDF5 Results File *.h5", "*.h5"},
+                           {"Run File *.toml", "*.toml"}};
+        request.fileMustExist = true;
+        if (const auto path = RunFileDialog(request)) OpenRunOrResultsFile(*path);
+      }
       return;
     case res::kCommandSaveParameters:
       ::OnSaveParameters(*this, m_values);

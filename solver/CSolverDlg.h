@@ -28,6 +28,9 @@ class UiThreadMessageSink;
 // Opens one plot window; the signature of OpenPlotWindow (plot/OpenPlotWindow.h).
 using PlotOpener =
     std::function<void(PlotKind kind, PlotDomain domain, const ResultsStore& results, double t0, QWidget* solverWindow)>;
+// Opens a results file (or a run file) in a model window; from: the window
+// its boxes stand over. OpenModelFile (modelwindow/OpenModelWindow.h) in the program.
+using ModelFileOpener = std::function<void(const std::string& path, QWidget* from)>;
 
 class CSolverDlg : public QWidget, public SolverView {
   Q_OBJECT
@@ -71,6 +74,9 @@ class CSolverDlg : public QWidget, public SolverView {
   void LoadParameterFile(const std::string& path);
 
   void SetPlotOpener(PlotOpener opener) { m_plotOpener = std::move(opener); }
+  void SetModelFileOpener(ModelFileOpener opener) { m_modelFileOpener = std::move(opener); }
+  // File > Open Run or Results File, and a dropped results or run file.
+  bool OpenRunOrResultsFile(const std::string& path) override;
 
   // True from an accepted Run Program until its WM_RUN_FINISHED is handled.
   bool IsRunning() const { return m_running; }
@@ -117,6 +123,7 @@ class CSolverDlg : public QWidget, public SolverView {
   QEventLoop* m_modalLoop = nullptr;
   QString m_aboutItemText;  // "&About ZOVA..."; empty: no such item
   PlotOpener m_plotOpener;
+  ModelFileOpener m_modelFileOpener;
   std::shared_ptr<QueuedRunReceiver> m_receiver;
   std::shared_ptr<UiThreadMessageSink> m_messages;
   RunWorker m_worker;  // after the receiver and the sink: stopped before they go

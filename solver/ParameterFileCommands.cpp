@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -133,6 +135,15 @@ void ReadDefaultParameterFile(SolverView& view, SolverValues& values) {
 void OnOpenParameterFile(SolverView& view, SolverValues& values) {
   const std::optional<std::string> path = AskFileName(ParameterFileDialog(false));
   if (!path) return;
+  // A run file or a results file typed here is not read as 23 lines of
+  // values (which would keep a mix of the old case and whatever parsed):
+  // it opens in a model window, and the values stay as they were.
+  const auto endsWith = [&](const char* tail) {
+    const std::string t = tail;
+    return path->size() >= t.size() &&
+           std::equal(t.rbegin(), t.rend(), path->rbegin(), [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  };
+  if ((endsWith(".toml") || endsWith(".h5")) && view.OpenRunOrResultsFile(*path)) return;
   LoadParameterFile(view, values, *path);
 }
 

@@ -22,4 +22,10 @@ class SolverView {
   virtual void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
   // The window as owner of modal dialogs (nullptr in tests).
   virtual QWidget* Widget() = 0;
+  // Hands a results file (.h5) or run file (.toml) to a model window; false
+  // when the view has none to hand it to.
+  virtual bool OpenRunOrResultsFile(const std::string& path) {
+    (void)path;
+    return false;
+  }
 };

@@ -27,6 +27,12 @@ TEST_F(ZovaRun, NoOutputOfAnyRouteMayReplaceAnInputOfTheRun) {
   const std::string runText = kRunFile;
   const std::string noise = "[noise]\nshot_noise = \"one-photon-per-mode\"\nshots = 2\n";
   const std::string ensemble = runText + noise;
+  std::string withGain = runText;
+  withGain.replace(withGain.find("gamma_per_w_km"), 0, "gain_file = \"gain.txt\"\n");
+  std::string spectrumRun = runText;
+  spectrumRun.replace(spectrumRun.find("t0_fs = 100"), 11,
+                      "shape = \"spectrum\"\nspectrum_file = \"spec.txt\"\nspectrum_axis = \"wavelength_nm\"\n"
+                      "spectrum_density = \"per-frequency\"");
   const struct {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // name, content
@@ -40,6 +46,12 @@ TEST_F(ZovaRun, NoOutputOfAnyRouteMayReplaceAnInputOfTheRun) {
        "\"disp.txt\" (-o) is the input \"./disp.txt\" ([fibre] dispersion_file)"},
       {"a picture over the dispersion table", {{"case.toml", runText}},
        {"case.toml", "-o", "out.txt", "--plot", "io-time=disp.png"}, "disp.txt", "([fibre] dispersion_file)"},
+      {"-o over the gain table",
+       {{"case.toml", withGain}, {"gain.txt", "1000 1\n2000 1\n"}},
+       {"case.toml", "-o", "gain.txt"}, "gain.txt", "(-o) is the input \"./gain.txt\" ([fibre] gain_file)"},
+      {"-o over the measured spectrum",
+       {{"spec.toml", spectrumRun}, {"spec.txt", "1540 0\n1550 1\n1560 0\n"}},
+       {"spec.toml", "-o", "spec.txt"}, "spec.txt", "(-o) is the input \"./spec.txt\" ([pulse] spectrum_file)"},
       {"[output] table over its own run file",
        {{"self.toml", runText + "table = \"self.toml\"\n"}}, {"self.toml"}, "self.toml",
        "\"self.toml\" ([output] table) is the input \"self.toml\" (the run file)"},

@@ -170,3 +170,43 @@ TEST_F(ZovaRun, TheZeroDispersionOfADTableIsWhereItsBeta2Vanishes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZovaRun, TheResultsFileKeepsTheEdgeChecksAndTheirWarnings) {
+  // The soliton on a window of 0.8 ps, 8 T0: in the input trace its sech^2
+  // tails in the outer sixteenths (0.35 ps <= |T| < 0.4 ps) hold
+  // (tanh 4 - tanh 3.5) / tanh 4 of the energy on the window, and the worst
+  // trace holds at least that (the cut tails shed light that comes round the
+  // window); the file keeps it beside the warning. On 4 ps nothing is warned.
+  const struct {
+    const char* window;
+    double timeEdge;  // the input trace's fraction, 0: below 1e-6
+  } cases[] = {{"0.8", (std::tanh(4.0) - std::tanh(3.5)) / std::tanh(4.0)}, {"4", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    std::string text = SolitonRunFile(1e-7);
+    text.replace(text.find("window_ps = 4"), 13, std::string("window_ps = ") + c.window);
+    WriteFile(m_folder / "edge.toml", text);
+    const Outcome outcome = Run({"edge.toml", "-o", "edge.h5"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const ResultsData data = Read(m_folder / "edge.h5");
+    const ResultsParameter* time = data.DiagnosticValue("time_edge_energy_fraction");
+    const ResultsParameter* warnings = data.DiagnosticValue("warnings");
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(warnings, nullptr);
+    ASSERT_NE(data.DiagnosticValue("frequency_edge_energy_fraction"), nullptr);
+    EXPECT_LT(data.DiagnosticValue("frequency_edge_energy_fraction")->real, 1e-6);
+    if (c.timeEdge > 0) {
+      EXPECT_GE(time->real, 0.97 * c.timeEdge);
+      EXPECT_LT(time->real, 10 * c.timeEdge);
+      EXPECT_NE(warnings->text.find("widen window_ps"), std::string::npos) << warnings->text;
+      EXPECT_NE(outcome.err.find("widen window_ps"), std::string::npos) << outcome.err;
+    } else {
+      EXPECT_LT(time->real, 1e-6);
+      EXPECT_EQ(warnings->text, "");
+    }
+  }
+}
+
+}  // namespace

@@ -64,10 +64,12 @@ bool Quotes(const std::string& text) { return Manual().text.find(InQuotes(text))
 
 TEST(ManualMenus, EveryMenuPathItNamesExistsAndEveryItemIsNamed) {
   std::vector<Item> all = MenuItems(res::kMenuSolver);
-  const std::vector<Item> plotter = MenuItems(res::kMenuPlotter);
+  const std::vector<Item> plotter = MenuItems(res::kMenuPlotter), model = MenuItems(res::kMenuModel);
   ASSERT_FALSE(all.empty());
   ASSERT_FALSE(plotter.empty());
+  ASSERT_FALSE(model.empty());
   all.insert(all.end(), plotter.begin(), plotter.end());
+  all.insert(all.end(), model.begin(), model.end());
 
   std::set<std::string> titles, paths;
   for (const Item& item : all) titles.insert(item.popup), paths.insert(item.popup + " / " + item.item);
@@ -133,8 +135,9 @@ TEST(ManualMenus, TheKeysItGivesForMenuItemsAreTheMenusOwn) {
   });
   ASSERT_NE(table, tables.end());
   std::vector<Item> items = MenuItems(res::kMenuSolver);
-  const std::vector<Item> plotter = MenuItems(res::kMenuPlotter);
+  const std::vector<Item> plotter = MenuItems(res::kMenuPlotter), model = MenuItems(res::kMenuModel);
   items.insert(items.end(), plotter.begin(), plotter.end());
+  items.insert(items.end(), model.begin(), model.end());
   for (const Item& item : items) {
     if (item.shortcut.empty()) continue;
     const bool listed = std::any_of(table->begin(), table->end(), [&](const std::vector<std::string>& cells) {

@@ -1,0 +1,106 @@
+// The model window on the supercontinuum benchmark's results file (8192
+// samples x 200 traces, 45 MB): opening it (read in the child process) and
+// painting both maps into the window's back buffer, under 1 s; a cursor
+// move (the read-out) and a zoom's repaint, under 30 ms a frame
+// ("frame_percent": per cent of 30 ms).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "modelwindow/ModelView.h"
+#include "platform/WindowBackBuffer.h"
+#include "tests/support/UniqueFolder.h"
+
+namespace {
+
+std::string g_results;  // the benchmark's results file
+
+void PaintMaps(WindowBackBuffer& buffer, ModelDocument& document, const ModelViewState& state, double ratio) {
+  buffer.Fit(QSize(1170, 500), ratio);
+  buffer.Erase(Rgb{255, 255, 255});
+  buffer.Paint([&](Canvas& canvas) { PaintModelView(canvas, document, state, ratio); });
+  benchmark::DoNotOptimize(buffer.Screen().constBits());
+}
+
+void FramePercent(benchmark::State& state, std::chrono::steady_clock::time_point start, double frame) {
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.counters["frame_percent"] =
+      100.0 * elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / frame;
+}
+
+void BM_OpenAndShowMaps(benchmark::State& state) {
+  const double ratio = static_cast<double>(state.range(0));
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    ModelDocument document;
+    if (OpenModelDocument(g_results, document)) {
+      state.SkipWithError("the results file could not be read");
+      return;
+    }
+    WindowBackBuffer buffer;
+    PaintMaps(buffer, document, ModelViewState{}, ratio);
+  }
+  FramePercent(state, start, 1.0);  // per cent of the second it may take
+}
+
+void BM_CursorMove(benchmark::State& state) {
+  ModelDocument document;
+  if (OpenModelDocument(g_results, document)) return state.SkipWithError("the results file could not be read");
+  const ModelViewState view;
+  int x = 100;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const auto point = PointOfView(document, view, 1170, 500, x, 200);
+    if (point) benchmark::DoNotOptimize(ReadoutText(document, *point));
+    x = x < 1000 ? x + 7 : 100;
+  }
+  FramePercent(state, start, 0.03);
+}
+
+void BM_ZoomFrame(benchmark::State& state) {
+  const double ratio = static_cast<double>(state.range(0));
+  ModelDocument document;
+  if (OpenModelDocument(g_results, document)) return state.SkipWithError("the results file could not be read");
+  WindowBackBuffer buffer;
+  ModelViewState view;
+  int step = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    ResetZoom(view);
+    ZoomToDrag(document, view, 1170, 500, 120 + step % 50, 300 + step % 50, 200);
+    PaintMaps(buffer, document, view, ratio);
+    ++step;
+  }
+  FramePercent(state, start, 0.03);
+}
+
+BENCHMARK(BM_OpenAndShowMaps)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CursorMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoomFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // fonts need the application's font database
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::filesystem::path folder = MakeUniqueFolder("zova-bench-modelwindow");
+  g_results = (folder / "supercontinuum.h5").string();
+  const std::string command = std::string("'") + ZOVA_RUN_PATH + "' '" + ZOVA_EXAMPLES_DIR +
+                              "/supercontinuum-benchmark.toml' --quiet -o '" + g_results + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "bench_modelwindow: %s failed\n", command.c_str());
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,127 @@
+#include "modelwindow/ModelDocument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "model/ModelRun.h"
+#include "model/RunDescription.h"
+#include "results/ReadInChild.h"
+#include "results/ResultsToStore.h"
+
+namespace {
+
+bool EndsWith(std::string text, const std::string& tail) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<std::vector<double>> Intensities(const std::vector<std::vector<Complex>>& rows, std::size_t n) {
+  std::vector<std::vector<double>> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) {
+    std::vector<double>& values = out.emplace_back(n);
+    for (std::size_t k = 0; k < n && k < row.size(); ++k) values[k] = row[k].re * row[k].re + row[k].im * row[k].im;
+  }
+  return out;
+}
+
+std::vector<std::vector<double>> Rows(const std::vector<double>& block, std::size_t n, std::size_t m) {
+  std::vector<std::vector<double>> out(m);
+  for (std::size_t r = 0; r < m; ++r)
+    out[r].assign(block.begin() + static_cast<std::ptrdiff_t>(r * n),
+                  block.begin() + static_cast<std::ptrdiff_t>((r + 1) * n));
+  return out;
+}
+
+}  // namespace
+
+ModelFileRole RoleOfFile(const std::string& path) {
+  if (EndsWith(path, ".h5") || EndsWith(path, ".hdf5")) return ModelFileRole::results;
+  if (EndsWith(path, ".toml")) return ModelFileRole::runFile;
+  if (EndsWith(path, ".zov")) return ModelFileRole::parameterFile;
+  return ModelFileRole::other;
+}
+
+std::string RunFileNotYetText(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return "\"" + name + "\" is a run file. The desktop program runs run files in a coming version; "
+         "until then run it with\n\n    zova-run " + name + " -o " +
+         std::filesystem::path(name).replace_extension(".h5").string() +
+         "\n\nand open the results file here to study it.";
+}
+
+std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocument& document) {
+  ResultsData data;
+  if (const auto error = ReadResultsFileInChild(path, data)) return *error;
+  ModelDocument read;
+  read.path = path;
+  read.name = std::filesystem::path(path).filename().string();
+  const std::size_t n = static_cast<std::size_t>(data.sampleCount), m = static_cast<std::size_t>(data.traceCount);
+  if (data.layout == ResultsLayout::runFile && data.complexFields) {
+    // As zova-run --from draws them: re^2 + im^2 of the stored fields, each
+    // frequency sample at its wavelength (NaN where none belongs).
+    ModelResults run;
+    if (const auto error = TakeModelResults(data, run)) return "\"" + read.name + "\": " + *error;
+    read.spectrum.traces = Intensities(run.spectra, n);
+    read.pulse.traces = Intensities(run.fields, n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const double absolute = run.model.carrier + run.model.omega[k];
+      read.spectrum.abscissa.push_back(absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute
+                                                    : std::numeric_limits<double>::quiet_NaN());
+    }
+    read.pulse.abscissa = run.model.time;
+    read.spectrum.abscissaTitle = "Wavelength (nm)";
+    read.pulse.abscissaTitle = "Delay (ps)";
+  } else {
+    read.kind = data.layout == ResultsLayout::runFile ? ModelFileKind::runFile : ModelFileKind::parameterFile;
+    read.spectrum.traces = Rows(data.intensitySpectrum, n, m);
+    read.pulse.traces = Rows(data.intensityTime, n, m);
+    if (read.kind == ModelFileKind::runFile && data.wavelength.size() == n) {
+      read.spectrum.abscissa = data.wavelength;
+      read.spectrum.abscissaTitle = "Wavelength (nm)";
+      read.pulse.abscissaTitle = "Delay (ps)";
+    } else {
+      read.spectrum.abscissa = data.frequencyAxis;
+      read.spectrum.abscissaTitle = "Frequency (1/T0)";
+      read.pulse.abscissaTitle = "Time (T0)";
+    }
+    read.pulse.abscissa = data.timeAxis;
+  }
+  read.spectrum.distances = read.pulse.distances = data.distances;
+  read.spectrum.valueTitle = "Spectral density (dB)";
+  read.pulse.valueTitle = "Intensity (dB)";
+  // sum |A|^2 dT: pJ in ps and W, W T0 in a parameter file's units.
+  if (data.energy.size() == m) read.energy = data.energy;
+  read.energyUnit = read.kind == ModelFileKind::runFile ? "pJ" : "W T0";
+  if (const ResultsSeries* photons = data.Series("photon_number"); photons && photons->values.size() == m)
+    read.photonNumber = photons->values;
+  // As the painters take it: over the samples that have an abscissa.
+  const auto peakOf = [](const FieldPicture& picture) {
+    double peak = 0.0;
+    for (const auto& row : picture.traces)
+      for (std::size_t k = 0; k < row.size() && k < picture.abscissa.size(); ++k)
+        if (std::isfinite(picture.abscissa[k])) peak = std::max(peak, row[k]);
+    return peak;
+  };
+  read.spectrumPeak = peakOf(read.spectrum);
+  read.pulsePeak = peakOf(read.pulse);
+  document = std::move(read);
+  return std::nullopt;
+}
+
+const FieldPicture& SpectrumPerWavelength(const ModelDocument& document) {
+  if (document.spectrum.abscissaTitle != "Wavelength (nm)") return document.spectrum;
+  if (!document.spectrumPerWavelength) {
+    auto picture = std::make_shared<FieldPicture>(document.spectrum);
+    for (auto& row : picture->traces)
+      for (std::size_t k = 0; k < row.size() && k < picture->abscissa.size(); ++k) {
+        const double lambda = picture->abscissa[k];
+        // |d omega / d lambda| in rad/ps per nm; no wavelength: no density.
+        row[k] *= std::isfinite(lambda) && lambda > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (lambda * lambda) : 0.0;
+      }
+    document.spectrumPerWavelength = std::move(picture);
+  }
+  return *document.spectrumPerWavelength;
+}
