@@ -88,34 +88,47 @@ double InteractionPicture::RelativeNorm(const Complex* d, const Complex* s) {
 double InteractionPicture::TryDormandPrince(double h) {
   const std::size_t n = m_count;
   const StageFactors& factors = DormandPrinceFactors(h);
-  const Complex* k1 = m_stateNonlinear.data();
+  const Complex* const k1 = m_stateNonlinear.data();
+  const Complex* const state = m_state.data();
+  Complex* stages[5];
+  for (int s = 0; s < 5; ++s) stages[s] = m_stages[s].data();
+  Complex* const stage = m_stage.data();
   // Stage s + 2 (s = 0 ... 4): N of exp(L c h) (S + h sum a k); the loop that
   // forms a stage first takes the previous one into the picture.
   for (int s = 0; s < 5; ++s) {
-    const Complex* into = factors.forward[s].data();
-    const Complex* back = s > 0 ? factors.backward[s - 1].data() : nullptr;
-    Complex* previous = s > 0 ? m_stages[s - 1].data() : nullptr;
-    const double* a = kA[s];
-    ForEachIndex(m_pool, n, [&](std::size_t k) {
-      if (previous != nullptr) previous[k] = Times(back[k], previous[k]);
-      Complex u = Plus(m_state[k], h * a[0], k1[k]);
-      for (int j = 1; j <= s; ++j) u = Plus(u, h * a[j], m_stages[j - 1][k]);
-      m_stage[k] = Times(into[k], u);
+    const Complex* const into = factors.forward[s].data();
+    const Complex* const back = s > 0 ? factors.backward[s - 1].data() : nullptr;
+    Complex* const previous = s > 0 ? stages[s - 1] : nullptr;
+    double ha[5];
+    for (int j = 0; j <= s; ++j) ha[j] = h * kA[s][j];
+    ForEachBlock(m_pool, n, [&, s](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        if (previous != nullptr) previous[k] = Times(back[k], previous[k]);
+        Complex u = Plus(state[k], ha[0], k1[k]);
+        for (int j = 1; j <= s; ++j) u = Plus(u, ha[j], stages[j - 1][k]);
+        stage[k] = Times(into[k], u);
+      }
     });
-    Nonlinear(m_stage.data(), m_stages[s].data());
+    Nonlinear(stage, stages[s]);
   }
-  const Complex* whole = factors.forward[4].data();
-  const Complex* back = factors.backward[4].data();
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_stages[4][k] = Times(back[k], m_stages[4][k]);  // k6
-    Complex u = Plus(m_state[k], h * kB[0], k1[k]);
-    Complex d = Complex(kE[0] * k1[k].re, kE[0] * k1[k].im);
-    for (int j = 2; j < 6; ++j) {
-      u = Plus(u, h * kB[j], m_stages[j - 1][k]);
-      d = Plus(d, kE[j], m_stages[j - 1][k]);
+  const Complex* const whole = factors.forward[4].data();
+  const Complex* const back = factors.backward[4].data();
+  Complex* const candidate = m_candidate.data();
+  Complex* const difference = m_difference.data();
+  double hb[6];
+  for (int j = 0; j < 6; ++j) hb[j] = h * kB[j];
+  ForEachBlock(m_pool, n, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      stages[4][k] = Times(back[k], stages[4][k]);  // k6
+      Complex u = Plus(state[k], hb[0], k1[k]);
+      Complex d = Complex(kE[0] * k1[k].re, kE[0] * k1[k].im);
+      for (int j = 2; j < 6; ++j) {
+        u = Plus(u, hb[j], stages[j - 1][k]);
+        d = Plus(d, kE[j], stages[j - 1][k]);
+      }
+      candidate[k] = Times(whole[k], u);
+      difference[k] = Times(whole[k], d);
     }
-    m_candidate[k] = Times(whole[k], u);
-    m_difference[k] = Times(whole[k], d);
   });
   Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // N(S'), exp(L h) k7
   ForEachIndex(m_pool, n, [&](std::size_t k) {
