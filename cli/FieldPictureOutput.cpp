@@ -209,7 +209,8 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
   const auto a = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(0, colon));
   const auto b = colon == std::string::npos ? std::nullopt : ParseReal(text.substr(colon + 1));
   if (!a || !b || !std::isfinite(*a) || !std::isfinite(*b) || !(*a < *b))
-    return option + " " + QuotedInput(text) + ": expected A:B with A below B, e.g. 500:1200";
+    return option + " " + QuotedInput(text) + ": expected A:B with A below B, e.g. " +
+           (option == "--delay-range" ? "-0.5:5 (ps)" : "500:1200 (nm)");
   from = *a;
   to = *b;
   return std::nullopt;

@@ -15,7 +15,7 @@ std::vector<OptionDescription> MakeOptions() {
       {{"o", "output"},
        "OUT",
        "Writes the results table to OUT (\"-\": standard output); a name ending in .h5 writes the results file "
-       "instead. With --combine: the coherence table.",
+       "instead, one ending in .mat the same in MATLAB's v7.3 form. With --combine: the coherence table.",
        kBothRoutes},
       {{"set"},
        "NAME=VALUE",

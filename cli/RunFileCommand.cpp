@@ -96,8 +96,8 @@ const char* kModelDescription =
     "Runs a run file (RUN.toml) of the general fibre model: every key with its unit is in section 13\n"
     "of the manual. The results table (the layout of \"Save Data\", time in ps, angular frequency in\n"
     "rad/ps from the carrier) goes to -o, to the run file's [output] table, or to standard output.\n"
-    "An ensemble ([noise] shots) runs its shots side by side on all cores; --shot K runs one of its shots, and --combine\n"
-    "gathers the shots' spectra into the coherence table.\n"
+    "An ensemble ([noise] shots) runs its shots side by side on all cores; --shot K runs one of\n"
+    "its shots, and --combine gathers the shots' spectra into the coherence table.\n"
     "\n"
     "\"-\" as RUN.toml (or as a shot's spectrum): standard input. An output that is an input of\n"
     "the run, or a file you may not write, is refused before the run.\n"
@@ -191,6 +191,12 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     options.errorEstimate = true;
   }
   if (options.errorEstimate && options.combine) return "--error-estimate goes with a run file, not with --combine";
+  // --combine reads no run file and draws only its coherence picture (at --size): what
+  // belongs to a run or to its pictures over wavelength and delay is refused, not ignored.
+  if (options.combine)
+    for (const char* runOnly : {"plot", "shot", "spectrum-out", "threads", "db-range", "lambda-range", "delay-range",
+                                "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
+      if (line.IsSet(runOnly)) return std::string("--") + runOnly + " goes with a run file, not with --combine";
   if (line.IsSet("threads"))
     if (const auto error = ParseThreadCount(line.Value("threads"), options.threads)) return *error;
   if (line.IsSet("shot")) {
@@ -649,6 +655,14 @@ int RunFileCommand(const ModelOptions& options) {
                std::to_string(run.noise.shots) + " shots (0 to " + std::to_string(run.noise.shots - 1) + ")");
     return kExitBadInput;
   }
+  // A spectrogram's gate the grid cannot hold is refused before the run, not after it.
+  if (view.gate.kind == SpectrogramGateKind::gaussian)
+    for (const FieldPictureRequest& request : fieldPictures)
+      if (request.kind == FieldPictureKind::spectrogram)
+        if (const auto problem = GaussianGateProblem(view.gate.fwhm, run.samples, run.window / run.samples)) {
+          PrintError("--spectrogram-gate: " + *problem);
+          return kExitBadInput;
+        }
   for (PlotRequest& request : plots) {
     request.decibelRange = options.view.decibelRange;
     request.colourMap = PlotColourMap(options.view);
@@ -689,7 +703,7 @@ int RunFileCommand(const ModelOptions& options) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  if (IsResultsFileName(tablePath))
+  if (IsResultsFileName(tablePath) || IsMatlabFileName(tablePath))
     if (const auto error = ReadRunInputs(run, record.inputs)) {
       PrintError(*error);
       return kExitBadInput;

@@ -594,6 +594,16 @@ class Reader {
                                     [](double v) { return v > 0; });
     if (gate == "gaussian") {
       if (!fwhm) output.Missing("spectrogram_gate_fwhm_fs", "the Gaussian gate's intensity FWHM in fs");
+      // The spectrogram refuses a gate within two samples (model/Spectrogram.h): refused before the run.
+      const double twoSamples = 2e3 * run.window / run.samples;
+      if (*fwhm < twoSamples)
+        output.Fail("spectrogram_gate_fwhm_fs", "expected a gate at least two of the grid's samples wide (" +
+                                                    Shown(toml::value<double>(twoSamples)) + " fs), found " +
+                                                    Shown(toml::value<double>(*fwhm)));
+      if (*fwhm > 1e3 * run.window)
+        output.Fail("spectrogram_gate_fwhm_fs", "expected a gate within the time window (" +
+                                                    Shown(toml::value<double>(1e3 * run.window)) + " fs), found " +
+                                                    Shown(toml::value<double>(*fwhm)));
       run.output.spectrogramGate = {SpectrogramGateKind::gaussian, *fwhm * 1e-3};
     } else if (fwhm) {
       output.Fail("spectrogram_gate_fwhm_fs", "goes with spectrogram_gate = \"gaussian\" (the input pulse is its own width)");

@@ -26,6 +26,27 @@ std::size_t PowerOfTwoAtLeast(std::size_t value) {
 
 }  // namespace
 
+std::optional<std::string> GaussianGateProblem(double fwhm, int samples, double dT) {
+  char text[200];
+  // Narrower than two samples the gate is one or two samples wide: its spectrogram would have a
+  // handful of frequencies, a picture of one colour over a wavelength axis of one value.
+  if (fwhm < 2 * dT) {
+    std::snprintf(text, sizeof text,
+                  "the Gaussian gate of %.4g fs FWHM is narrower than two of the grid's samples (%.4g fs apart): "
+                  "give a gate of %.4g fs or more, or more samples",
+                  fwhm * 1e3, dT * 1e3, 2 * dT * 1e3);
+    return std::string(text);
+  }
+  // Wider than the window the gate passes the whole field at every delay: the spectrum, not a spectrogram.
+  if (fwhm > samples * dT) {
+    std::snprintf(text, sizeof text,
+                  "the Gaussian gate of %.4g fs FWHM is wider than the time window (%.4g fs): give a narrower gate",
+                  fwhm * 1e3, samples * dT * 1e3);
+    return std::string(text);
+  }
+  return std::nullopt;
+}
+
 std::vector<Complex> GaussianGate(const double* time, int samples, double fwhm) {
   std::vector<Complex> gate(static_cast<std::size_t>(std::max(samples, 0)));
   for (std::size_t k = 0; k < gate.size(); ++k)
@@ -106,6 +127,7 @@ std::optional<std::string> MakeSpectrogram(const Complex* field, const Complex* 
                                            Spectrogram& out) {
   if (gate.kind == SpectrogramGateKind::input) return MakeSpectrogram(field, input, samples, dT, omega, out);
   if (!(gate.fwhm > 0) || !std::isfinite(gate.fwhm)) return std::string("the Gaussian gate has no width");
+  if (const auto problem = GaussianGateProblem(gate.fwhm, samples, dT)) return problem;
   const std::vector<Complex> gaussian = GaussianGate(time, samples, gate.fwhm);
   return MakeSpectrogram(field, gaussian.data(), samples, dT, omega, out);
 }

@@ -47,6 +47,10 @@ struct Spectrogram {
   const double* Row(std::size_t delayIndex) const { return values.data() + delayIndex * omega.size(); }
 };
 
+// Why a Gaussian gate of this FWHM (ps) makes no spectrogram on the grid:
+// narrower than two samples, or wider than the window; none when it does.
+std::optional<std::string> GaussianGateProblem(double fwhm, int samples, double dT);
+
 // The gate as the grid's samples: exp(-2 ln2 T^2 / FWHM^2) at time[k] (ps).
 std::vector<Complex> GaussianGate(const double* time, int samples, double fwhm);
 

@@ -95,6 +95,7 @@ class MatWriter {
   }
   void Double(Struct* in, const std::string& name, double value) { Doubles(in, name, &value, 1, 1); }
 
+
   void Int64(Struct* in, const std::string& name, long long value) {
     const hsize_t dims[2] = {1, 1};
     const std::int64_t v = value;
@@ -295,7 +296,8 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
     w.Text(&parameters, "parameter_file", view.parameterFileText);
     w.CloseStruct(parameters);
   }
-  if (view.energy.size() == m || view.errorEstimate) {
+  if (view.energy.size() == m || view.errorEstimate || !view.diagnosticSeries.empty() ||
+      !view.diagnosticValues.empty()) {
     MatWriter::Struct diagnostics = w.OpenStruct("diagnostics");
     if (view.energy.size() == m) {
       w.Doubles(&diagnostics, "energy", view.energy.data(), m, 1);
@@ -306,7 +308,33 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
       w.Double(&diagnostics, "error_estimate_frequency", view.errorEstimate->frequency);
       w.Int64(&diagnostics, "error_estimate_order", view.errorEstimate->order);
     }
+    // A run file's record: photon numbers, drifts, zero-dispersion wavelengths, the estimate's dB figures.
+    // A series of no values (no zero-dispersion wavelength) is left out: GNU Octave reads
+    // MATLAB's form of an empty double array as the two numbers of its dimensions.
+    for (const ResultsSeries& series : view.diagnosticSeries) {
+      if (series.values.empty()) continue;
+      w.Doubles(&diagnostics, MatlabName(series.name), series.values.data(), series.values.size(), 1);
+      if (!series.unit.empty()) w.Text(&diagnostics, MatlabName(series.name + "_unit"), series.unit);
+    }
+    for (const ResultsParameter& value : view.diagnosticValues) {
+      const std::string name = MatlabName(value.name);
+      switch (value.kind) {
+        case ResultsParameter::Kind::integer: w.Int64(&diagnostics, name, value.integer); break;
+        case ResultsParameter::Kind::real: w.Double(&diagnostics, name, value.real); break;
+        case ResultsParameter::Kind::text: w.Text(&diagnostics, name, value.text); break;
+      }
+      if (!value.unit.empty()) w.Text(&diagnostics, MatlabName(value.name + "_unit"), value.unit);
+    }
     w.CloseStruct(diagnostics);
+  }
+  // The text of every table a run file names, with the path it was read from.
+  if (!view.inputs.empty()) {
+    MatWriter::Struct inputs = w.OpenStruct("inputs");
+    for (const ResultsInputText& input : view.inputs) {
+      w.Text(&inputs, MatlabName(input.name), input.text);
+      w.Text(&inputs, MatlabName(input.name + "_path"), input.path);
+    }
+    w.CloseStruct(inputs);
   }
   // The datasets a run asked for, one struct per group; attributes become
   // fields NAME_ATTRIBUTE beside them.

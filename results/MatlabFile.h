@@ -15,7 +15,10 @@
 //                                  for a run in physical units
 //   parameters.NAME                each value of the run (int64, double or
 //                                  text), method, steps, version, parameter_file
-//   diagnostics.energy             M x 1, and the error estimate, when made
+//   diagnostics.energy             M x 1, and the error estimate, when made;
+//                                  a run file's further series and values
+//                                  (photon_number, the drifts, ...)
+//   inputs.KEY, inputs.KEY_path    a run file's: the text of each table it names
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -241,6 +241,18 @@ TEST_F(ZovaModelRun, CombineRefusesRepeatedAndMissingShotsAndWhatIsNoShotFile) {
     EXPECT_EQ(fs::exists(m_folder / "g12.txt"), c.exitCode == 0) << c.message;
     fs::remove(m_folder / "g12.txt");
   }
+  // What belongs to a run or its maps is refused with --combine, not ignored.
+  const std::vector<std::vector<std::string>> runOnly = {
+      {"--plot", "spectrum-map=map.png"}, {"--ticks", "round"}, {"--lambda-range", "1500:1600"}, {"--shot", "1"}};
+  for (const std::vector<std::string>& option : runOnly) {
+    std::vector<std::string> arguments = {"--combine", "s0.txt", "s1.txt", "s2.txt", "s3.txt", "-o", "g12.txt"};
+    arguments.insert(arguments.end(), option.begin(), option.end());
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << option[0];
+    EXPECT_NE(outcome.err.find(option[0] + " goes with a run file, not with --combine"), std::string::npos)
+        << outcome.err;
+    EXPECT_FALSE(fs::exists(m_folder / "g12.txt")) << option[0];
+  }
   // Files without the ensemble's size show the gaps below the highest shot.
   WriteFile(m_folder / "old0.txt", ShotFile(0, ""));
   const Outcome old = Run({"--combine", "old0.txt", "old.txt", "-o", "g12.txt"});

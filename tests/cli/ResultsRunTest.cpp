@@ -303,7 +303,6 @@ TEST_F(ZovaRun, FieldPicturesPutThePeakAtTheTopColourAndTheFloorOnTheWings) {
     EXPECT_EQ(whiteCount(pixels), 0) << file;
     EXPECT_TRUE(IsTopColour(pixels[pixels.size() / 2])) << file;
   }
-  // A shallower floor shows less of the wings.
   // Over one view, a shallower floor shows less of the wings.
   EXPECT_GT(whiteCount(row("shallow.png")), whiteCount(row("deep.png")));
   for (const char* file : {"out.png", "outpulse.png"}) EXPECT_TRUE(fs::exists(m_folder / file)) << file;
@@ -616,6 +615,8 @@ TEST_F(ZovaRun, SpectrogramsAndSpectraPerWavelengthFollowTheRunFileAndTheCommand
        "--spectral-density \"nm\": expected frequency or wavelength"},
       {{"--spectrogram-gate", "0", "--plot", "spectrogram@0=x.png"},
        "--spectrogram-gate \"0\": expected input (the input pulse) or a Gaussian gate's FWHM in fs"},
+      {{"--spectrogram-gate", "0.01", "--plot", "spectrogram@0=x.png"},
+       "--spectrogram-gate: the Gaussian gate of 0.01 fs FWHM is narrower than two of the grid's samples"},
   };
   for (const Bad& b : bad) {
     std::vector<std::string> arguments = {"--quiet", "short.toml"};

@@ -3,6 +3,7 @@
 // beyond --tolerance; photon number kept where the physics keeps it; the
 // zero-dispersion wavelength where beta2(w) vanishes; and a results file that
 // holds what repeats its run (the tables as read, the version).
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -218,4 +219,61 @@ TEST_F(ZovaRun, TheResultsFileKeepsTheEdgeChecksAndTheirWarnings) {
   }
 }
 
+// A run file that names a table for every key that takes one.
+const char* kEveryTableRun = R"([pulse]
+shape = "spectrum"
+spectrum_file = "spec.txt"
+spectrum_axis = "wavelength_nm"
+spectrum_density = "per-frequency"
+peak_power_w = 100
+wavelength_nm = 1550
+[fibre]
+length_m = 0.1
+dispersion_file = "disp.txt"
+loss_file = "loss.txt"
+gain_file = "gain.txt"
+n2_m2_per_w = 2.6e-20
+effective_area_file = "area.txt"
+[grid]
+samples = 256
+window_ps = 4
+[output]
+traces = 3
+)";
+
 }  // namespace
+
+TEST_F(ZovaRun, EveryTableOfARunFileIsKeptInItsResultsFileAndNoOutputMayReplaceIt) {
+  std::string spectrum;
+  for (int lambda = 1530; lambda <= 1570; ++lambda)
+    spectrum += std::to_string(lambda) + " " + std::to_string(std::exp(-std::pow((lambda - 1550) / 6.0, 2))) + " 0\n";
+  const struct {
+    const char* key;
+    const char* file;
+    std::string text;
+  } tables[] = {
+      {"spectrum_file", "spec.txt", spectrum},
+      {"dispersion_file", "disp.txt", "1000 -20\n1400 10\n1550 17\n1700 22\n2000 30\n"},
+      {"loss_file", "loss.txt", "1000 0.5\n2000 0.5\n"},
+      {"gain_file", "gain.txt", "1000 1\n2000 1\n"},
+      {"effective_area_file", "area.txt", "1000 80\n2000 90\n"},
+  };
+  for (const auto& table : tables) WriteFile(m_folder / table.file, table.text);
+  WriteFile(m_folder / "all.toml", kEveryTableRun);
+
+  const Outcome outcome = Run({"all.toml", "-q", "-o", "all.h5"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const ResultsData data = Read(m_folder / "all.h5");
+  ASSERT_EQ(data.inputs.size(), std::size(tables));
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.key);
+    const auto kept = std::find_if(data.inputs.begin(), data.inputs.end(),
+                                   [&](const ResultsInputText& input) { return input.name == table.key; });
+    ASSERT_NE(kept, data.inputs.end());
+    EXPECT_EQ(kept->text, table.text);
+    const Outcome over = Run({"all.toml", "-q", "-o", table.file});
+    EXPECT_EQ(over.exitCode, 2) << over.err;
+    EXPECT_NE(over.err.find(std::string("] ") + table.key + ")"), std::string::npos) << over.err;
+    EXPECT_EQ(ReadFile(m_folder / table.file), table.text);
+  }
+}

@@ -53,6 +53,8 @@ def compare(folder, name, arguments):
         t, w, z = f["/axes/time"][...], f["/axes/frequency"][...], f["/axes/distance"][...]
         steps, method = int(f["/parameters"].attrs["steps"]), f["/parameters"].attrs["method"]
         time_unit = f["/axes/time"].attrs["unit"]
+        diagnostics = {k: v[...] for k, v in f["/diagnostics"].items() if v.size} if "diagnostics" in f else {}
+        inputs = {k: v[()] for k, v in f["/inputs"].items()} if "inputs" in f else {}
     M, N = A.shape
 
     # The MATLAB form as HDF5 sees it.
@@ -70,6 +72,14 @@ def compare(folder, name, arguments):
               name + ": field.time differs from /field/time")
         check(stored.fletcher32, name + ": no checksums")
         check(m["axes/time"].shape == (1, N), name + ": axes.time stored %s" % (m["axes/time"].shape,))
+        # A run file's record: every series of /diagnostics and the text of every table.
+        for key, values in diagnostics.items():
+            check(key in m["diagnostics"] and np.array_equal(m["diagnostics"][key][...].ravel(), values.ravel()),
+                  name + ": diagnostics." + key + " differs from /diagnostics/" + key)
+        for key, text in inputs.items():
+            stored = m["inputs/" + key][...].ravel().astype("<u2").tobytes().decode("utf-16-le") \
+                if "inputs" in m and key in m["inputs"] else None
+            check(stored == text.decode(), name + ": inputs." + key + " differs from /inputs/" + key)
 
     if octave is None:
         return
@@ -105,6 +115,14 @@ def compare(folder, name, arguments):
 with tempfile.TemporaryDirectory() as folder:
     compare(folder, "parameters", ["--set", "samples=256", "--set", "steps=300", "--set", "traces=31"])
     compare(folder, "runfile", [os.path.join(examples, "spm-normal-dispersion.toml")])
+    # A run file that names a table, whose text both files keep.
+    with open(os.path.join(examples, "spm-normal-dispersion.toml")) as example:
+        run = example.read().replace("loss_db_per_km = 1", 'loss_file = "loss.txt"')
+    with open(os.path.join(folder, "tabled.toml"), "w") as tabled:
+        tabled.write(run)
+    with open(os.path.join(folder, "loss.txt"), "w") as loss:
+        loss.write("# wavelength_nm loss_db_per_km\n800 1\n1400 1\n")
+    compare(folder, "tabled", [os.path.join(folder, "tabled.toml")])
 
 if failures:
     print("\n".join(failures))

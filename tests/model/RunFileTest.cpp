@@ -152,6 +152,10 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
        "[output] spectrogram_gate_fwhm_fs: goes with spectrogram_gate = \"gaussian\""},
       {"traces = 11", "traces = 11\nspectrogram_gate = \"gaussian\"",
        "[output] misses the key spectrogram_gate_fwhm_fs (the Gaussian gate's intensity FWHM in fs)"},
+      {"traces = 11", "traces = 11\nspectrogram_gate = \"gaussian\"\nspectrogram_gate_fwhm_fs = 0.5",
+       "[output] spectrogram_gate_fwhm_fs: expected a gate at least two of the grid's samples wide ("},
+      {"traces = 11", "traces = 11\nspectrogram_gate = \"gaussian\"\nspectrogram_gate_fwhm_fs = 1e9",
+       "[output] spectrogram_gate_fwhm_fs: expected a gate within the time window ("},
       {"traces = 11", "traces = 11\nspectral_density = \"nm\"",
        "[output] spectral_density: expected one of frequency, wavelength, found \"nm\""},
       // two keys for one value

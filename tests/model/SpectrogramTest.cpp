@@ -112,11 +112,26 @@ TEST(Spectrogram, MarginalOverDelayIsTheSpectrumConvolvedWithTheGates) {
   }
 }
 
-TEST(Spectrogram, ZeroGateIsRefused) {
+TEST(Spectrogram, ZeroGateAndGaussiansWithinTwoSamplesOrBeyondTheWindowAreRefused) {
   const Grid grid;
   Spectrogram s;
   const std::vector<Complex> zero(kSamples), field = ChirpedGaussian(grid, 0.0);
   EXPECT_NE(MakeSpectrogram(field.data(), zero.data(), kSamples, grid.dT, grid.omega.data(), s), std::nullopt);
+  // A gate of one sample would give a spectrogram of a few frequencies; two samples is the least.
+  const SpectrogramGate narrow{SpectrogramGateKind::gaussian, 1.9 * grid.dT};
+  const SpectrogramGate least{SpectrogramGateKind::gaussian, 2 * grid.dT};
+  const auto refusal = MakeSpectrogram(field.data(), nullptr, narrow, kSamples, grid.dT, grid.time.data(),
+                                       grid.omega.data(), s);
+  ASSERT_NE(refusal, std::nullopt);
+  EXPECT_NE(refusal->find("narrower than two of the grid's samples"), std::string::npos) << *refusal;
+  EXPECT_EQ(MakeSpectrogram(field.data(), nullptr, least, kSamples, grid.dT, grid.time.data(), grid.omega.data(), s),
+            std::nullopt);
+  // Wider than the window it passes the whole field at every delay.
+  const SpectrogramGate wide{SpectrogramGateKind::gaussian, 1.01 * kWindow};
+  const auto wider = MakeSpectrogram(field.data(), nullptr, wide, kSamples, grid.dT, grid.time.data(),
+                                     grid.omega.data(), s);
+  ASSERT_NE(wider, std::nullopt);
+  EXPECT_NE(wider->find("wider than the time window"), std::string::npos) << *wider;
 }
 
 TEST(SpectralDensity, PerWavelengthKeepsTheEnergyOfABroadSpectrum) {
