@@ -11,26 +11,33 @@ inline Complex Times(const Complex& a, const Complex& b) {
 }
 inline Complex Plus(const Complex& a, double x, const Complex& b) { return Complex(a.re + x * b.re, a.im + x * b.im); }
 
-// The error norm sums blocks of this many samples, each in index order, and
-// adds the blocks' sums in block order: the rounding then depends on N
-// alone, not on how many threads took the blocks.
-constexpr std::size_t kNormBlock = 1024;
-
 }  // namespace
 
-InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool)
-    : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool) {
+InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool,
+                                       EmbeddedPair pair)
+    : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool), m_pair(pair) {
   const std::size_t n = m_count;
   FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(n), nullptr);
   if (!plan) throw std::bad_alloc();
   m_plan.emplace(std::move(*plan.plan));
-  if (model.ramanFraction > 0) m_convolved.resize(n);
+  if (model.ramanFraction > 0) m_convolution.emplace(n, model.ramanTransform);
   if (!model.areaScale.empty()) m_scaled.resize(n);
   m_work.resize(2 * n);
-  for (CachedFactor& cached : m_factors) cached.factor.resize(n);
-  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_interaction,
-                      &m_sum, &m_stage, &m_k, &m_field, &m_product, &m_slope})
+  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_stage, &m_field,
+                      &m_product, &m_slope})
     array->resize(n);
+  if (pair == EmbeddedPair::erk43) {
+    for (CachedFactor& cached : m_factors) cached.factor.resize(n);
+    for (auto* array : {&m_interaction, &m_sum, &m_k}) array->resize(n);
+  } else {
+    for (StageFactors& cached : m_stageFactors)
+      for (int c = 0; c < 5; ++c) {
+        cached.forward[c].resize(n);
+        cached.backward[c].resize(n);
+      }
+    for (std::vector<Complex>& stage : m_stages) stage.resize(n);
+    m_difference.resize(n);
+  }
   m_intensity.resize(n);
   const std::size_t blocks = (n + kNormBlock - 1) / kNormBlock;
   m_partialDifference.resize(blocks);
@@ -42,7 +49,7 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
 }
 
 int InteractionPicture::TransformsPerEvaluation() const {
-  return 2 + (m_model.ramanFraction > 0 ? 2 : 0) + (m_model.linearRaman.empty() ? 0 : 3);
+  return 2 + (m_model.ramanFraction > 0 ? 1 : 0) + (m_model.linearRaman.empty() ? 0 : 3);
 }
 
 // Each per-sample loop runs inside the transform before it, on each range of
@@ -55,7 +62,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     for (std::size_t i = begin; i < end; ++i) {
       m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
       if (convolved) {
-        m_convolved[i] = Complex(m_intensity[i], 0.0);
+        m_convolution->SetInput(i, m_intensity[i]);
       } else {
         m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
       }
@@ -73,20 +80,17 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   const double gainScale = SaturatedGainScale(in);
 
   if (convolved) {
-    // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
-    const Complex* response = m_model.ramanTransform.data();
-    auto respond = [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) m_convolved[k] = Times(m_convolved[k], response[k]);
-    };
-    Transform(true, m_convolved.data(), m_convolved.data(), respond);
+    // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right),
+    // real ones: two of N/2, counted as one of N.
     const double f = m_model.ramanFraction;
     auto weigh = [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
-        const double effective = (1 - f) * m_intensity[i] + f * m_convolved[i].re;
+        const double effective = (1 - f) * m_intensity[i] + f * m_convolution->Output(i);
         m_product[i] = Complex(m_field[i].re * effective, m_field[i].im * effective);
       }
     };
-    Transform(false, m_convolved.data(), m_convolved.data(), weigh);
+    m_convolution->Convolve(m_pool, weigh);
+    ++m_transforms;
   }
   const Complex* factor = m_model.nonlinear.data();
   const double* gain = m_model.saturableGain.empty() ? nullptr : m_model.saturableGain.data();
@@ -162,7 +166,7 @@ const Complex* InteractionPicture::HalfStepFactor(double h) {
   return factor;
 }
 
-double InteractionPicture::TryStep(double h) {
+double InteractionPicture::TryErk43(double h) {
   const std::size_t n = m_count;
   const Complex* half = HalfStepFactor(h);
   ForEachIndex(m_pool, n, [&](std::size_t k) {
