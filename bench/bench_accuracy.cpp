@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,8 @@ struct TimedRun {
   double seconds = 0;
 };
 
-std::optional<TimedRun> RunAt(double tolerance, std::string& failure) {
+std::optional<TimedRun> RunAt(double tolerance, std::string& failure, Integrator integrator = Integrator::adaptive,
+                              unsigned threads = 0) {
   RunFileResult file = ReadRunFile(ZOVA_SOURCE_DIR "/examples/supercontinuum-benchmark.toml");
   if (!file.description) {
     failure = file.error;
@@ -34,8 +36,10 @@ std::optional<TimedRun> RunAt(double tolerance, std::string& failure) {
   }
   RunDescription run = *file.description;
   run.method.tolerance = tolerance;
+  run.method.integrator = integrator;
   ModelRunOptions options;
   options.allTraces = false;
+  options.threads = threads;
   TimedRun timed;
   const auto start = std::chrono::steady_clock::now();
   timed.results = RunModel(run, options);
@@ -93,5 +97,53 @@ void ToleranceAgainstConverged(benchmark::State& state) {
   state.counters["db_rms"] = d.rmsDecibels;
 }
 BENCHMARK(ToleranceAgainstConverged)->DenseRange(0, 8)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The two adaptive pairs side by side, ERK4(3)-IP (pair 4) and Dormand-Prince
+// 5(4) in the interaction picture (pair 5), on one thread: steps, seconds
+// and the error reached against one converged run at 1e-12 (Dormand-Prince,
+// the truer of the two there), for the manual's table of the pairs:
+//   taskset -c 3 build/bin/bench_accuracy --benchmark_filter=Pair --benchmark_counters_tabular=true
+// The seconds are this machine's; the ratio of the pairs' times at an equal
+// error is what carries over.
+const TimedRun* ConvergedAtOneInATrillion(std::string& failure) {
+  static std::string error;
+  static const std::optional<TimedRun> run = RunAt(1e-12, error, Integrator::adaptive5, 1);
+  failure = error;
+  return run ? &*run : nullptr;
+}
+
+void PairAgainstConverged(benchmark::State& state) {
+  const bool fifth = state.range(0) == 5;
+  const double tolerance = std::pow(10.0, -static_cast<double>(state.range(1)));
+  std::string failure;
+  const TimedRun* converged = ConvergedAtOneInATrillion(failure);
+  if (converged == nullptr) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  std::optional<TimedRun> run;
+  for (auto _ : state) {
+    run = RunAt(tolerance, failure, fifth ? Integrator::adaptive5 : Integrator::adaptive, 1);
+    if (!run) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+  }
+  const ModelResults& a = run->results;
+  const ModelResults& b = converged->results;
+  const OutputDifference d = CompareOutputs(a.fields.back().data(), a.spectra.back().data(), b.fields.back().data(),
+                                            b.spectra.back().data(), a.model.count);
+  state.counters["pair"] = fifth ? 5 : 4;
+  state.counters["tolerance"] = tolerance;
+  state.counters["steps"] = static_cast<double>(a.stats.steps);
+  state.counters["rejected"] = static_cast<double>(a.stats.rejected);
+  state.counters["seconds"] = run->seconds;
+  state.counters["field_error_freq"] = d.frequency;
+  state.counters["db_rms"] = d.rmsDecibels;
+}
+BENCHMARK(PairAgainstConverged)
+    ->ArgsProduct({{4, 5}, benchmark::CreateDenseRange(4, 11, 1)})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

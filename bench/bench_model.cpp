@@ -7,11 +7,10 @@
 // is the model's transform against FFTW's.
 //
 // What limits it: besides its transforms a step makes passes of its own
-// over the N values (the first stage's sums before the first transform, the
-// error norm over fixed blocks), and a new step size costs N cosines and
-// sines (steps keep to a ladder of sizes so that most find their factor
-// made); the per-sample work of N and the later stage sums ride on the
-// transforms' output passes.
+// over the N values (the stage sums, the error norm over fixed blocks), and
+// a new step size costs N cosines and sines (steps keep to a ladder of sizes
+// so that most find their factor made); the per-sample work of N rides on
+// the transforms' output passes.
 //
 // The example's tolerance, 3e-8, keeps the output spectrum within 0.1 dB of a
 // converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak

@@ -239,6 +239,11 @@ std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& re
   picture.decibelRange = view.decibelRange;
   picture.viewFrom = view.lambdaFrom;
   picture.viewTo = view.lambdaTo;
+  // The delays asked for, as the axis reads, whichever rows the spectrogram has there.
+  if (view.delayTo > view.delayFrom) {
+    picture.rowsFrom = view.delayFrom;
+    picture.rowsTo = view.delayTo;
+  }
   picture.abscissaTitle = "Wavelength (nm)";
   picture.ordinateTitle = "Delay (ps)";
   picture.valueTitle = "Spectrogram at " + Real(traces.distances[static_cast<std::size_t>(trace)]) + " m" +

@@ -36,9 +36,9 @@ std::string CheckRunFileInput(const uint8_t* data, std::size_t size) {
   if (!(run.pulse.peakPower >= 0)) return "peak power negative";
   if (!(run.pulse.wavelength > 0)) return "wavelength not positive";
   if (run.output.traces < 2) return "fewer than two traces";
-  if (run.method.integrator == Integrator::adaptive && !(run.method.tolerance > 0 && run.method.tolerance <= 0.1))
+  if (IsAdaptive(run.method.integrator) && !(run.method.tolerance > 0 && run.method.tolerance <= 0.1))
     return "tolerance out of range";
-  if (run.method.integrator != Integrator::adaptive && run.method.steps < 1) return "no steps";
+  if (!IsAdaptive(run.method.integrator) && run.method.steps < 1) return "no steps";
   for (const double beta : run.fibre.betas)
     if (!std::isfinite(beta)) return "a beta not finite";
   return {};

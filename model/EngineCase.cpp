@@ -5,7 +5,7 @@ std::optional<EngineCase> AsEngineCase(const RunDescription& run, std::string* r
     if (reason != nullptr) *reason = why;
     return std::nullopt;
   };
-  if (run.method.integrator == Integrator::adaptive) return refuse("[method] integrator is adaptive");
+  if (IsAdaptive(run.method.integrator)) return refuse("[method] integrator is adaptive");
   const PulseDescription& pulse = run.pulse;
   EngineCase values;
   switch (pulse.shape) {

@@ -11,26 +11,33 @@ inline Complex Times(const Complex& a, const Complex& b) {
 }
 inline Complex Plus(const Complex& a, double x, const Complex& b) { return Complex(a.re + x * b.re, a.im + x * b.im); }
 
-// The error norm sums blocks of this many samples, each in index order, and
-// adds the blocks' sums in block order: the rounding then depends on N
-// alone, not on how many threads took the blocks.
-constexpr std::size_t kNormBlock = 1024;
-
 }  // namespace
 
-InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool)
-    : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool) {
+InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool,
+                                       EmbeddedPair pair)
+    : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool), m_pair(pair) {
   const std::size_t n = m_count;
   SelfSortingFFT::Made plan = SelfSortingFFT::Make(static_cast<unsigned>(n), nullptr);
   if (!plan) throw std::bad_alloc();
   m_plan.emplace(std::move(*plan.plan));
-  if (model.ramanFraction > 0) m_convolved.resize(n);
+  if (model.ramanFraction > 0) m_convolution.emplace(n, model.ramanTransform);
   if (!model.areaScale.empty()) m_scaled.resize(n);
   m_work.resize(m_plan->ScratchDoubles());
-  for (CachedFactor& cached : m_factors) cached.factor.resize(n);
-  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_interaction,
-                      &m_sum, &m_stage, &m_k, &m_field, &m_product, &m_slope})
+  for (auto* array : {&m_state, &m_stateNonlinear, &m_candidate, &m_candidateNonlinear, &m_stage, &m_field,
+                      &m_product, &m_slope})
     array->resize(n);
+  if (pair == EmbeddedPair::erk43) {
+    for (CachedFactor& cached : m_factors) cached.factor.resize(n);
+    for (auto* array : {&m_interaction, &m_sum, &m_k}) array->resize(n);
+  } else {
+    for (StageFactors& cached : m_stageFactors)
+      for (int c = 0; c < 5; ++c) {
+        cached.forward[c].resize(n);
+        cached.backward[c].resize(n);
+      }
+    for (std::vector<Complex>& stage : m_stages) stage.resize(n);
+    m_difference.resize(n);
+  }
   m_intensity.resize(n);
   const std::size_t blocks = (n + kNormBlock - 1) / kNormBlock;
   m_partialDifference.resize(blocks);
@@ -38,26 +45,24 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   if (!model.saturableGain.empty()) m_partialEnergy.resize(blocks);
   m_plan->Forward(field.data(), m_state.data(), m_work.data(), m_pool);
   ++m_transforms;
-  auto nothing = [](std::size_t, std::size_t) {};
-  Nonlinear(m_state.data(), m_stateNonlinear.data(), nothing);
+  Nonlinear(m_state.data(), m_stateNonlinear.data());
 }
 
 int InteractionPicture::TransformsPerEvaluation() const {
-  return 2 + (m_model.ramanFraction > 0 ? 2 : 0) + (m_model.linearRaman.empty() ? 0 : 3);
+  return 2 + (m_model.ramanFraction > 0 ? 1 : 0) + (m_model.linearRaman.empty() ? 0 : 3);
 }
 
 // Each per-sample loop runs inside the transform before it, on each range of
 // samples as soon as the transform has stored it (FFTPlan::OutputPass): the
 // same operations on every sample, with fewer passes over memory.
-template <typename After>
-void InteractionPicture::Nonlinear(const Complex* in, Complex* out, After& after) {
+void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
   const bool convolved = m_model.ramanFraction > 0;
   const bool linearRaman = !m_model.linearRaman.empty();
   auto intensity = [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
       if (convolved) {
-        m_convolved[i] = Complex(m_intensity[i], 0.0);
+        m_convolution->SetInput(i, m_intensity[i]);
       } else {
         m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
       }
@@ -75,20 +80,17 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out, After& after
   const double gainScale = SaturatedGainScale(in);
 
   if (convolved) {
-    // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right).
-    const Complex* response = m_model.ramanTransform.data();
-    auto respond = [&](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) m_convolved[k] = Times(m_convolved[k], response[k]);
-    };
-    Transform(true, m_convolved.data(), m_convolved.data(), respond);
+    // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right),
+    // real ones: two of N/2, counted as one of N.
     const double f = m_model.ramanFraction;
     auto weigh = [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
-        const double effective = (1 - f) * m_intensity[i] + f * m_convolved[i].re;
+        const double effective = (1 - f) * m_intensity[i] + f * m_convolution->Output(i);
         m_product[i] = Complex(m_field[i].re * effective, m_field[i].im * effective);
       }
     };
-    Transform(false, m_convolved.data(), m_convolved.data(), weigh);
+    m_convolution->Convolve(m_pool, weigh);
+    ++m_transforms;
   }
   const Complex* factor = m_model.nonlinear.data();
   const double* gain = m_model.saturableGain.empty() ? nullptr : m_model.saturableGain.data();
@@ -96,7 +98,6 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out, After& after
     for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
     if (gain != nullptr)
       for (std::size_t k = begin; k < end; ++k) out[k] = Plus(out[k], gainScale * gain[k], in[k]);
-    if (!linearRaman) after(begin, end);
   };
   Transform(true, m_product.data(), out, scale);
 
@@ -120,7 +121,6 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out, After& after
         const Complex term = Times(m_product[k], raman[k]);
         out[k] = Complex(out[k].re - term.re, out[k].im - term.im);
       }
-      after(begin, end);
     };
     Transform(true, m_product.data(), m_product.data(), subtract);
   }
@@ -166,7 +166,7 @@ const Complex* InteractionPicture::HalfStepFactor(double h) {
   return factor;
 }
 
-double InteractionPicture::TryStep(double h) {
+double InteractionPicture::TryErk43(double h) {
   const std::size_t n = m_count;
   const Complex* half = HalfStepFactor(h);
   ForEachIndex(m_pool, n, [&](std::size_t k) {
@@ -175,30 +175,20 @@ double InteractionPicture::TryStep(double h) {
     m_sum[k] = Plus(m_interaction[k], h / 6, k1);
     m_stage[k] = Plus(m_interaction[k], h / 2, k1);
   });
-  // The stage sums run in the output pass of each evaluation's last
-  // transform, on each range as soon as its k is complete.
-  auto afterK2 = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
-      m_stage[k] = Plus(m_interaction[k], h / 2, m_k[k]);
-    }
-  };
-  Nonlinear(m_stage.data(), m_k.data(), afterK2);  // k2
-  auto afterK3 = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
-      m_stage[k] = Times(half[k], Plus(m_interaction[k], h, m_k[k]));
-    }
-  };
-  Nonlinear(m_stage.data(), m_k.data(), afterK3);  // k3
-  auto afterK4 = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]);
-  };
-  Nonlinear(m_stage.data(), m_k.data(), afterK4);  // k4
-  // The error norm's sums stay a pass of their own: they are taken over
-  // blocks fixed by N, in index order, which the output pass's ranges are not.
-  auto nothing = [](std::size_t, std::size_t) {};
-  Nonlinear(m_candidate.data(), m_candidateNonlinear.data(), nothing);  // k5
+  Nonlinear(m_stage.data(), m_k.data());  // k2
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
+    m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
+    m_stage[k] = Plus(m_interaction[k], h / 2, m_k[k]);
+  });
+  Nonlinear(m_stage.data(), m_k.data());  // k3
+  ForEachIndex(m_pool, n, [&](std::size_t k) {
+    m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
+    m_stage[k] = Times(half[k], Plus(m_interaction[k], h, m_k[k]));
+  });
+  Nonlinear(m_stage.data(), m_k.data());  // k4
+  ForEachIndex(m_pool, n,
+               [&](std::size_t k) { m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]); });
+  Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // k5
   ForEachIndex(m_pool, m_partialNorm.size(), [&](std::size_t block) {
     double difference = 0, norm = 0;
     const std::size_t last = std::min(n, (block + 1) * kNormBlock);

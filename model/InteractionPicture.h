@@ -23,24 +23,35 @@
 // of N: N is evaluated at the field of each stage, so its energy is that
 // stage's and the method keeps its order (in L it would be frozen over a
 // step, a first-order splitting of the saturation).
+//
+// The other pair, Dormand-Prince 5(4) in the interaction picture
+// (DormandPrinceStep.cpp), takes six evaluations of N a step for a local
+// error of order h^6, and pays at tight tolerances.
 #include <cstdint>
 #include <optional>
 
 #include "engine/SelfSortingFFT.h"
 #include "engine/WorkerPool.h"
 #include "model/FibreModel.h"
+#include "model/RealConvolution.h"
+
+// The embedded pair a step takes: its orders, and so the exponent of its
+// step control, 1/(lower order + 1).
+enum class EmbeddedPair { erk43, dormandPrince54 };
 
 class InteractionPicture {
  public:
   // field: the input pulse, N values. pool: shared by the steps (may be
   // null: one thread); it must outlive the integrator.
-  InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool = nullptr);
+  InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool = nullptr,
+                     EmbeddedPair pair = EmbeddedPair::erk43);
   InteractionPicture(const InteractionPicture&) = delete;
   InteractionPicture& operator=(const InteractionPicture&) = delete;
 
   // Tries a step of h from the current state and returns the relative local
-  // error ||S4 - S3|| / ||S4||; the step is kept only when Accept() follows.
-  double TryStep(double h);
+  // error ||S4 - S3|| / ||S4|| (of the pair's two solutions); the step is
+  // kept only when Accept() follows.
+  double TryStep(double h) { return m_pair == EmbeddedPair::erk43 ? TryErk43(h) : TryDormandPrince(h); }
   // Makes the tried step the state.
   void Accept();
 
@@ -48,18 +59,24 @@ class InteractionPicture {
   // The field in the time domain (N values).
   void Field(std::vector<Complex>& out);
 
-  // Transforms taken so far (of N samples).
+  // Transforms taken so far (of N samples; the Raman convolution's two real
+  // ones of N/2 count as one).
   std::uint64_t Transforms() const { return m_transforms; }
-  // The transforms of one evaluation of N (four per step).
+  // The transforms of one evaluation of N (its steps take four evaluations,
+  // six with Dormand-Prince).
   int TransformsPerEvaluation() const;
 
  private:
-  // out = N(in), in and out distinct arrays of N values; then after(begin,
-  // end) on each range of out as soon as N is complete there (the next
-  // stage's sums, folded into the last transform's stores). after may write
-  // in at the indices of its range.
-  template <typename After>
-  void Nonlinear(const Complex* in, Complex* out, After& after);
+  // The error norm sums blocks of this many samples, each in index order,
+  // and adds the blocks' sums in block order: the rounding then depends on
+  // N alone, not on how many threads took the blocks.
+  static constexpr std::size_t kNormBlock = 1024;
+  // The relative norm sqrt(sum |d|^2 / sum |s|^2) so taken.
+  double RelativeNorm(const Complex* d, const Complex* s);
+  double TryErk43(double h);
+  double TryDormandPrince(double h);
+  // out = N(in), in and out distinct arrays of N values.
+  void Nonlinear(const Complex* in, Complex* out);
   // in to out, forward or inverse, then body(begin, end) on each range of out
   // as soon as the transform has stored it.
   template <typename Body>
@@ -76,12 +93,21 @@ class InteractionPicture {
   // a ladder of sizes, so most steps find their factor made (the cosine and
   // sine of N phases cost as much as several transforms).
   const Complex* HalfStepFactor(double h);
+  // exp(+-L c h) at the Dormand-Prince stages' c = 1/5, 3/10, 4/5, 8/9, 1,
+  // made and cached as HalfStepFactor's.
+  struct StageFactors {
+    double h = 0.0;
+    std::uint64_t used = 0;
+    std::vector<Complex> forward[5], backward[5];
+  };
+  const StageFactors& DormandPrinceFactors(double h);
   // The factor 1/(1 + E/E_sat) of a saturable gain at the spectrum in.
   double SaturatedGainScale(const Complex* in);
 
   const FibreModel& m_model;
   std::size_t m_count;
   WorkerPool* m_pool;
+  EmbeddedPair m_pair;
   // The self-sorting transform: its own bits, not the split step's.
   std::optional<SelfSortingFFT> m_plan;  // made first; a grid of N samples, N a power of two
   std::vector<double> m_work;  // the transforms' scratch
@@ -99,7 +125,10 @@ class InteractionPicture {
   std::vector<double> m_intensity;
   std::vector<double> m_partialDifference, m_partialNorm;  // per block of the error norm
   std::vector<double> m_partialEnergy;  // per block of a saturable gain's energy
-  std::vector<Complex> m_convolved;
+  std::optional<RealConvolution> m_convolution;  // with a convolved Raman response
   std::vector<Complex> m_scaled;  // s A, with an effective-area table
+  StageFactors m_stageFactors[2];  // Dormand-Prince: the step's size and a landing's
+  std::vector<Complex> m_stages[5];   // its k2 ... k6 in the picture of the step's start
+  std::vector<Complex> m_difference;  // exp(L h) sum (b - b*) k over k1 ... k6
   std::uint64_t m_transforms = 0;
 };

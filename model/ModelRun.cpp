@@ -43,11 +43,16 @@ class FibreIntegration {
                                  ? m_options.threads
                                  : AutomaticThreadCount(m_results.model.time.size(), SharedWork::interactionPicture);
     WorkerPool pool(threads);
-    InteractionPicture picture(m_results.model, input, pool.ThreadCount() > 1 ? &pool : nullptr);
+    const bool fifth = m_run.method.integrator == Integrator::adaptive5;
+    InteractionPicture picture(m_results.model, input, pool.ThreadCount() > 1 ? &pool : nullptr,
+                               fifth ? EmbeddedPair::dormandPrince54 : EmbeddedPair::erk43);
+    // The usual controller of a pair whose error estimate is of order h^q
+    // (q = 4 for ERK4(3), 5 for Dormand-Prince 5(4)), with a safety factor.
+    const double exponent = fifth ? 1.0 / 5 : 1.0 / 4;
     const int traces = m_run.output.traces;
     const double length = m_run.fibre.length;
     Record(picture, 0, 0.0);
-    const bool adaptive = m_run.method.integrator == Integrator::adaptive;
+    const bool adaptive = IsAdaptive(m_run.method.integrator);
     const double minStep = m_run.method.minStep > 0 ? m_run.method.minStep : length * 1e-12;
     const double maxStep = m_run.method.maxStep > 0 ? m_run.method.maxStep : length;
     double h = adaptive ? std::min(maxStep, length / (traces - 1) / 10) : length / m_run.method.steps;
@@ -83,9 +88,7 @@ class FibreIntegration {
           Accept(picture, step, landing);
           z = landing ? target : z + step;
           if (m_options.stepDone) m_options.stepDone(z, stats, step);
-          // The usual controller of a fourth-order pair whose error
-          // estimate is of order h^4, with a safety factor.
-          const double factor = error == 0 ? 2.0 : std::clamp(0.9 * std::pow(tolerance / error, 0.25), 0.2, 2.0);
+          const double factor = error == 0 ? 2.0 : std::clamp(0.9 * std::pow(tolerance / error, exponent), 0.2, 2.0);
           const double proposed = std::clamp(OnLadder(step * factor), minStep, maxStep);
           h = landing ? std::min(h, proposed) : proposed;
           if (landing && h < minStep) h = minStep;
@@ -97,7 +100,7 @@ class FibreIntegration {
             m_results.finite = false;
             return;
           }
-          const double factor = finite ? std::clamp(0.9 * std::pow(tolerance / error, 0.25), 0.2, 0.9) : 0.2;
+          const double factor = finite ? std::clamp(0.9 * std::pow(tolerance / error, exponent), 0.2, 0.9) : 0.2;
           h = std::max(OnLadder(step * factor), minStep);
         }
       }

@@ -94,7 +94,12 @@ struct NoiseDescription {
   int shots = 1;
 };
 
-enum class Integrator { adaptive, rk4ip, splitStep };
+// adaptive: ERK4(3)-IP; adaptive5: Dormand-Prince 5(4) in the interaction
+// picture; both with adaptive steps. rk4ip and splitStep take fixed steps.
+enum class Integrator { adaptive, rk4ip, splitStep, adaptive5 };
+inline bool IsAdaptive(Integrator integrator) {
+  return integrator == Integrator::adaptive || integrator == Integrator::adaptive5;
+}
 
 // The smallest tolerance the adaptive integrator takes. Each step rounds the
 // state in every sample to about 1.1e-16 (double precision) once per

@@ -627,11 +627,12 @@ class Reader {
   void ReadMethod(RunDescription& run) const {
     const Section method = Get("method");
     MethodDescription& m = run.method;
-    const std::string integrator = method.Choice("integrator", {"adaptive", "rk4ip", "split-step"}).value_or("adaptive");
+    const std::string integrator = method.Choice("integrator", {"adaptive", "adaptive5", "rk4ip", "split-step"}).value_or("adaptive");
     m.integrator = integrator == "rk4ip"        ? Integrator::rk4ip
                    : integrator == "split-step" ? Integrator::splitStep
+                   : integrator == "adaptive5"  ? Integrator::adaptive5
                                                 : Integrator::adaptive;
-    if (m.integrator == Integrator::adaptive) {
+    if (IsAdaptive(m.integrator)) {
       method.NotWith("steps", "a fixed number of steps needs integrator = \"rk4ip\" or \"split-step\"");
       m.tolerance = method
                         .Number("tolerance",
@@ -653,7 +654,7 @@ class Reader {
         method.Fail("min_step_m", "must not exceed max_step_m");
     } else {
       for (const char* key : {"tolerance", "min_step_m", "max_step_m"})
-        method.NotWith(key, "only with integrator = \"adaptive\"");
+        method.NotWith(key, "only with integrator = \"adaptive\" or \"adaptive5\"");
       const std::string stepsExpected = "the number of steps, 1 to 100000000";
       const auto steps =
           method.Integer("steps", stepsExpected, [](std::int64_t v) { return v >= 1 && v <= 100000000; });

@@ -101,8 +101,12 @@ double ShotWorkingBytes(const RunDescription& run) {
   // its candidate with their nonlinear terms, four cached factors, eleven
   // stages and products: about 20), the input pulse and the output trace's
   // field and spectrum (3); rounded up for the allocator's own.
-  constexpr double kComplexPerSample = 30;
-  return kComplexPerSample * sizeof(Complex) * run.samples;
+  // Dormand-Prince 5(4) keeps five stages, its error and two sets of ten
+  // stage factors in place of four factors and three stages: 19 more.
+  constexpr double kComplexPerSample = 30, kMoreForDormandPrince = 19;
+  const double perSample =
+      kComplexPerSample + (run.method.integrator == Integrator::adaptive5 ? kMoreForDormandPrince : 0);
+  return perSample * sizeof(Complex) * run.samples;
 }
 
 MemoryPlanResult PlanRunMemory(const RunDescription& run, unsigned wantedInFlight, double keptBytes,

@@ -141,6 +141,23 @@ void FillWhite(Canvas& canvas) {
 }
 
 // The map of picture in area with its axes: abscissa across, distance up.
+// The row (of the first `traces`, whose distances rise) a pixel row shows at
+// `height` (0 at the bottom, 1 at the top) of the rows' view: the nearest,
+// or -1 beyond the rows by more than half a row's step.
+int RowInView(const FieldPicture& picture, int traces, double height) {
+  const double value = picture.rowsFrom + (picture.rowsTo - picture.rowsFrom) * height;
+  const std::vector<double>& at = picture.distances;
+  const std::size_t last = static_cast<std::size_t>(traces - 1);
+  if (last == 0) return 0;  // one row: no step to reach beyond, it fills the view
+  const double before = (at[1] - at[0]) / 2, after = (at[last] - at[last - 1]) / 2;
+  if (value < at[0] - before || value > at[last] + after) return -1;
+  const auto next = std::lower_bound(at.begin(), at.begin() + traces, value);
+  if (next == at.begin()) return 0;
+  if (next == at.begin() + traces) return traces - 1;
+  const std::size_t j = static_cast<std::size_t>(next - at.begin());
+  return static_cast<int>(value - at[j - 1] <= at[j] - value ? j - 1 : j);
+}
+
 void DrawMapWithAxes(Canvas& canvas, const FieldArea& area, const FieldPicture& picture, const FieldMapStyle& style) {
   const int w = area.right - area.left, h = area.bottom - area.top;
   double from = 0, to = 0;
@@ -148,6 +165,7 @@ void DrawMapWithAxes(Canvas& canvas, const FieldArea& area, const FieldPicture& 
   const auto order = Ordered(picture);
   const int traces = static_cast<int>(std::min(picture.traces.size(), picture.distances.size()));
   const double range = picture.decibelRange, peak = PeakOf(picture);
+  const bool rowView = picture.rowsTo > picture.rowsFrom;
   if (!order.empty() && traces > 0 && to > from) {
     // At a pixel ratio above 1 the map is sampled at that many device
     // pixels per pixel, and drawn as a fine block.
@@ -170,8 +188,16 @@ void DrawMapWithAxes(Canvas& canvas, const FieldArea& area, const FieldPicture& 
     int shown = -1;  // the trace whose colours the row holds: neighbouring rows often show the same
     for (int y = 0; y < rows; ++y) {
       // Distance up: the bottom row is the input, the top one the output.
-      const int trace =
-          std::clamp(static_cast<int>((rows - 1 - y) * static_cast<long long>(traces) / rows), 0, traces - 1);
+      const int trace = rowView ? RowInView(picture, traces, (rows - 1 - y + 0.5) / rows)
+                                : std::clamp(static_cast<int>((rows - 1 - y) * static_cast<long long>(traces) / rows),
+                                             0, traces - 1);
+      if (trace < 0) {
+        // Beyond the rows there is no light.
+        if (shown != -2) std::fill(colours.begin(), colours.end(), MapColour(style.colourMap, 0.0, range));
+        shown = -2;
+        map.SetPixelRow(0, y, colours.data(), columns);
+        continue;
+      }
       const std::vector<double>& row = picture.traces[static_cast<std::size_t>(trace)];
       for (int x = 0; x < columns && trace != shown; ++x) {
         const std::size_t k = sampleOfColumn[static_cast<std::size_t>(x)];
@@ -188,8 +214,8 @@ void DrawMapWithAxes(Canvas& canvas, const FieldArea& area, const FieldPicture& 
   }
   canvas.SelectPen(Pen{PenStyle::solid, 1, kBlack});
   canvas.SelectBrush(Brush{});
-  const double far = traces > 0 ? picture.distances[static_cast<std::size_t>(traces - 1)] : 0.0;
-  const double near = traces > 0 ? picture.distances.front() : 0.0;
+  const double far = rowView ? picture.rowsTo : traces > 0 ? picture.distances[static_cast<std::size_t>(traces - 1)] : 0.0;
+  const double near = rowView ? picture.rowsFrom : traces > 0 ? picture.distances.front() : 0.0;
   Frame(canvas, area, picture, from, to, true, near, far, style.roundTicks);
 }
 

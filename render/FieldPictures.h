@@ -21,6 +21,10 @@ struct FieldPicture {
   std::string valueTitle;                     // the ordinate's (line pictures) or the bar's (maps)
   std::string ordinateTitle = "Distance (m)";  // the map's rows: distances, or the delays of a spectrogram
   double peak = 0.0;                          // the 0 dB level; 0: the peak of the traces given
+  // The rows' view (distances, or delays): equal, the rows' own extent; else
+  // the ordinate from rowsFrom to rowsTo, each pixel row showing the nearest
+  // row and the floor beyond the rows.
+  double rowsFrom = 0.0, rowsTo = 0.0;
 };
 
 // The view [from, to] of a picture: its own, or the abscissa's extent over

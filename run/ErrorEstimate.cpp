@@ -110,7 +110,7 @@ TruerRunRefusal TruerEngineCase(const EngineCase& engineCase, EngineCase& double
 TruerRunRefusal TruerModelRun(const RunDescription& run, RunDescription& finer, TruerRunDescription& truer) {
   finer = run;
   truer.integrator = IntegratorName(run.method.integrator);
-  if (run.method.integrator == Integrator::adaptive) {
+  if (IsAdaptive(run.method.integrator)) {
     truer.tolerance = run.method.tolerance;
     truer.truerTolerance = std::max(run.method.tolerance / 10, kSmallestTolerance);
     if (truer.truerTolerance >= truer.tolerance) return TruerRunRefusal::smallestTolerance;

@@ -64,6 +64,7 @@ std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<
 const char* IntegratorName(Integrator integrator) {
   switch (integrator) {
     case Integrator::adaptive: return "adaptive ERK4(3)-IP";
+    case Integrator::adaptive5: return "adaptive Dormand-Prince 5(4)-IP";
     case Integrator::rk4ip: return "rk4ip";
     case Integrator::splitStep: return "split-step";
   }

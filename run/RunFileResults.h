@@ -13,8 +13,8 @@
 #include "run/CarrierDispersion.h"
 #include "run/RunFields.h"
 
-// "adaptive ERK4(3)-IP", "rk4ip" or "split-step": /parameters method, and the
-// error estimate's line.
+// "adaptive ERK4(3)-IP", "adaptive Dormand-Prince 5(4)-IP", "rk4ip" or
+// "split-step": /parameters method, and the error estimate's line.
 const char* IntegratorName(Integrator integrator);
 
 // What the results file keeps of a run beside its traces, so that the file

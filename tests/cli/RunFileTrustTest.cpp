@@ -61,12 +61,21 @@ TEST_F(ZovaRun, TheErrorEstimateOfARunFileIsWithinTwiceTheErrorAgainstAConverged
   WriteFile(m_folder / "reference.toml", SolitonRunFile(1e-11));
   ASSERT_EQ(Run({"reference.toml", "--quiet", "-o", "reference.h5"}).exitCode, 0);
   const ResultsData reference = Read(m_folder / "reference.h5");
-  for (const double tolerance : {1e-5, 1e-7}) {
-    SCOPED_TRACE(tolerance);
-    WriteFile(m_folder / "run.toml", SolitonRunFile(tolerance));
+  // The fifth-order pair's global error goes as its tolerance too (h^5 at
+  // steps of tolerance^(1/5)), so the same estimate holds for it.
+  struct Case {
+    double tolerance;
+    const char* integrator;
+    const char* named;
+  };
+  for (const Case& c : {Case{1e-5, "adaptive", "adaptive ERK4(3)-IP"}, Case{1e-7, "adaptive", "adaptive ERK4(3)-IP"},
+                        Case{1e-5, "adaptive5", "adaptive Dormand-Prince 5(4)-IP"}}) {
+    SCOPED_TRACE(testing::Message() << c.integrator << " at " << c.tolerance);
+    WriteFile(m_folder / "run.toml", SolitonRunFile(c.tolerance, std::string("integrator = \"") + c.integrator + "\"\n"));
     const Outcome outcome = Run({"run.toml", "--error-estimate", "-o", "run.h5"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_NE(outcome.err.find("error estimate of the output (adaptive ERK4(3)-IP"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(std::string("error estimate of the output (") + c.named), std::string::npos)
+        << outcome.err;
     const ResultsData run = Read(m_folder / "run.h5");
     ASSERT_TRUE(run.errorEstimate);
     const double time = OutputError(run.fieldTime, reference.fieldTime, run.sampleCount, run.traceCount);

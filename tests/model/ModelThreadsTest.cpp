@@ -29,11 +29,19 @@ RunDescription SolitonWithRaman(RamanModel raman) {
 }
 
 TEST(ModelThreads, EveryTraceIsTheSameBitsAtAnyThreadCount) {
-  // The last case adds a saturable gain, whose energy is summed anew in
-  // every evaluation of the nonlinear part.
-  for (const auto& [raman, saturable] :
-       {std::pair{RamanModel::blowWood, false}, {RamanModel::linear, false}, {RamanModel::blowWood, true}}) {
+  // The third case adds a saturable gain, whose energy is summed anew in
+  // every evaluation of the nonlinear part; the last takes the fifth-order pair.
+  struct Case {
+    RamanModel raman;
+    bool saturable;
+    Integrator integrator;
+  };
+  for (const auto& [raman, saturable, integrator] :
+       {Case{RamanModel::blowWood, false, Integrator::adaptive}, Case{RamanModel::linear, false, Integrator::adaptive},
+        Case{RamanModel::blowWood, true, Integrator::adaptive},
+        Case{RamanModel::blowWood, true, Integrator::adaptive5}}) {
     RunDescription run = SolitonWithRaman(raman);
+    run.method.integrator = integrator;
     if (saturable) {
       run.fibre.gain = 5;                // 1/m
       run.fibre.saturationEnergy = 50;   // pJ; the soliton has 80
@@ -46,7 +54,8 @@ TEST(ModelThreads, EveryTraceIsTheSameBitsAtAnyThreadCount) {
     EXPECT_GT(reference.stats.steps, 3);  // the error control had choices to make
     for (const unsigned threads : {2u, 3u, 5u}) {
       SCOPED_TRACE(testing::Message() << "Raman model " << static_cast<int>(raman)
-                                      << (saturable ? ", saturable gain, " : ", ") << threads << " threads");
+                                      << (saturable ? ", saturable gain, " : ", ") << threads << " threads"
+                                      << (integrator == Integrator::adaptive5 ? ", adaptive5" : ""));
       ModelRunOptions options;
       options.threads = threads;
       const ModelResults shared = RunModel(run, options);
@@ -69,8 +78,8 @@ TEST(ModelThreads, TheLocalErrorIsTheSameBitsAtAnyThreadCount) {
   FibreModel model;
   ASSERT_FALSE(BuildFibreModel(run, model));
   const std::vector<Complex> input = InputPulse(run, model);
-  const auto errors = [&](WorkerPool* pool) {
-    InteractionPicture picture(model, input, pool);
+  const auto errors = [&](WorkerPool* pool, EmbeddedPair pair) {
+    InteractionPicture picture(model, input, pool, pair);
     std::vector<double> tried;
     for (const double h : {1e-3, 2e-3, 5e-4}) {
       tried.push_back(picture.TryStep(h));
@@ -78,12 +87,14 @@ TEST(ModelThreads, TheLocalErrorIsTheSameBitsAtAnyThreadCount) {
     }
     return std::make_pair(tried, picture.Spectrum());
   };
-  const auto reference = errors(nullptr);
-  for (const unsigned threads : {2u, 3u, 5u}) {
-    WorkerPool pool(threads);
-    const auto shared = errors(&pool);
-    EXPECT_EQ(std::memcmp(shared.first.data(), reference.first.data(), 3 * sizeof(double)), 0) << threads;
-    EXPECT_TRUE(SameBits(shared.second, reference.second)) << threads;
+  for (const EmbeddedPair pair : {EmbeddedPair::erk43, EmbeddedPair::dormandPrince54}) {
+    const auto reference = errors(nullptr, pair);
+    for (const unsigned threads : {2u, 3u, 5u}) {
+      WorkerPool pool(threads);
+      const auto shared = errors(&pool, pair);
+      EXPECT_EQ(std::memcmp(shared.first.data(), reference.first.data(), 3 * sizeof(double)), 0) << threads;
+      EXPECT_TRUE(SameBits(shared.second, reference.second)) << threads;
+    }
   }
 }
 

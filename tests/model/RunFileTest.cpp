@@ -213,6 +213,15 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
   const RunFileResult method = Read(std::string(kBase) + "[method]\nintegrator = \"adaptive\"\nsteps = 100\n");
   EXPECT_NE(method.error.find("[method] steps: a fixed number of steps needs integrator"), std::string::npos)
       << method.error;
+  // The fifth-order pair takes the adaptive keys, and refuses fixed steps as the other does.
+  const RunFileResult fifth =
+      Read(std::string(kBase) + "[method]\nintegrator = \"adaptive5\"\ntolerance = 1e-11\nmax_step_m = 0.01\n");
+  ASSERT_TRUE(fifth.description) << fifth.error;
+  EXPECT_EQ(fifth.description->method.integrator, Integrator::adaptive5);
+  EXPECT_EQ(fifth.description->method.tolerance, 1e-11);
+  const RunFileResult fifthSteps = Read(std::string(kBase) + "[method]\nintegrator = \"adaptive5\"\nsteps = 100\n");
+  EXPECT_NE(fifthSteps.error.find("[method] steps: a fixed number of steps needs integrator"), std::string::npos)
+      << fifthSteps.error;
 }
 
 // toml++ 3.3 reaches a point it marks unreachable when it asks whether some

@@ -192,6 +192,23 @@ TEST(FieldMap, AViewBeyondTheSamplesShowsTheFloorThereNotTheEdgeSampleDrawnOut) 
   EXPECT_EQ(at(1750), Q(floor));
 }
 
+TEST(FieldMap, ARowViewBeyondTheRowsShowsTheFloorThereAndEachRowAtItsOwnHeight) {
+  // Rows at 0 to 0.19 m (as a spectrogram's delays would be), light only in
+  // the rows at 0.05 to 0.10, drawn over a view of -0.2 to 0.4.
+  FieldPicture picture = Picture(true);
+  for (std::size_t t = 0; t < picture.traces.size(); ++t)
+    picture.traces[t].assign(picture.traces[t].size(), t >= 5 && t <= 10 ? 1.0 : 1e-9);
+  picture.rowsFrom = -0.2;
+  picture.rowsTo = 0.4;
+  const QImage image = Painted(585, 465, [&](Canvas& c) { PaintFieldMap(c, picture, {ColourMap::inferno}); });
+  const FieldArea area = FieldMapArea(585, 465);
+  const int x = (area.left + area.right) / 2, h = area.bottom - area.top;
+  const Rgb floor = MapColour(ColourMap::inferno, 0, 40), peak = MapColour(ColourMap::inferno, 40, 40);
+  const auto at = [&](double z) { return image.pixel(x, area.bottom - 1 - static_cast<int>((z + 0.2) / 0.6 * h)); };
+  for (const double z : {-0.15, -0.05, 0.02, 0.13, 0.25, 0.35}) EXPECT_EQ(at(z), Q(floor)) << z;
+  for (const double z : {0.055, 0.075, 0.095}) EXPECT_EQ(at(z), Q(peak)) << z;
+}
+
 TEST(FieldMap, DrawnAtTwiceTheRatioItsMapHoldsFinerSamplesNotTheOnceDrawnMapScaledUp) {
   const FieldPicture spectrum = Picture(true);
   const FieldArea area = FieldMapArea(585, 465);
