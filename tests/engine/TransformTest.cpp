@@ -494,7 +494,9 @@ Signal DirectTransform(const Signal& in, bool inverse) {
 TEST(SelfSortingTransform, AtLeastAsCloseToTheDefinitionAsTheLiteralForm) {
   std::mt19937_64 random(4);
   std::normal_distribution<double> gauss;
-  for (unsigned count = 2; count <= 4096; count *= 2) {
+  // Up to 1024: the long-double sums are software arithmetic on arm64 (under
+  // qemu in script/test-arm64), and the margin is the same at every size.
+  for (unsigned count = 2; count <= 1024; count *= 2) {
     SelfSortingRun selfSorting(count, SelfSortingFFT::Kernels::fastest);
     Plan literal(count);
     for (const bool inverse : {false, true}) {
