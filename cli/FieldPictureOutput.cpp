@@ -7,6 +7,7 @@
 
 #include "cli/ModelResultsFile.h"
 #include "cli/PictureOutput.h"
+#include "cli/PlotPictures.h"
 #include "common/QuotedInput.h"
 #include "processing/Wavelength.h"
 #include "solver/RealFormat.h"
@@ -286,4 +287,97 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
                                              const FieldPictureView& view, int width, int height,
                                              bool sizeGiven) {
   return WriteFieldPicture(request, FieldsOfModelRun(results), view, width, height, sizeGiven);
+}
+
+std::optional<std::string> UnusedPictureStyle(const FieldPictureView& view, const std::vector<PlotRequest>& plots,
+                                              const std::vector<FieldPictureRequest>& pictures) {
+  if (!pictures.empty()) return std::nullopt;
+  if (view.roundTicks)
+    return std::string("--ticks goes with the pictures over wavelength and delay (spectrum-map, pulse-map, ...); "
+                       "none is asked for");
+  const bool decibelSurface = std::any_of(plots.begin(), plots.end(), [](const PlotRequest& plot) {
+    return plot.kind == plotSurface && plot.decibel;
+  });
+  if (view.colourMap && !decibelSurface)
+    return std::string("--colour-map goes with the maps in decibels (surface-time-db, surface-freq-db and the "
+                       "pictures over wavelength and delay); none is asked for");
+  return std::nullopt;
+}
+
+namespace {
+
+// Where the light of rows lies on abscissa: the span of the samples above
+// the floor, decibelRange below the rows' peak (weight: a factor per sample,
+// the spectra per wavelength's). Empty (from > to) when there is no light.
+struct LightSpan {
+  double from = 0.0, to = -1.0;
+  bool Meets(double a, double b) const { return from <= to && from <= b && to >= a; }
+};
+
+LightSpan SpanOfLight(const std::vector<double>& abscissa, const std::vector<const Complex*>& rows,
+                      const std::vector<double>& weight, double decibelRange) {
+  const auto value = [&](const Complex* row, std::size_t k) {
+    return (row[k].re * row[k].re + row[k].im * row[k].im) * weight[k];
+  };
+  double peak = 0.0;
+  for (const Complex* row : rows)
+    for (std::size_t k = 0; k < abscissa.size(); ++k)
+      if (std::isfinite(abscissa[k]) && std::isfinite(value(row, k))) peak = std::max(peak, value(row, k));
+  LightSpan span;
+  if (!(peak > 0)) return span;
+  const double floor = peak * std::pow(10.0, -decibelRange / 10);
+  bool found = false;
+  for (const Complex* row : rows)
+    for (std::size_t k = 0; k < abscissa.size(); ++k) {
+      const double v = value(row, k);
+      if (!std::isfinite(abscissa[k]) || !std::isfinite(v) || !(v > floor)) continue;
+      span.from = found ? std::min(span.from, abscissa[k]) : abscissa[k];
+      span.to = found ? std::max(span.to, abscissa[k]) : abscissa[k];
+      found = true;
+    }
+  return span;
+}
+
+}  // namespace
+
+std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& request, const RunFields& traces,
+                                                   const FieldPictureView& view) {
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  if (n == 0 || traces.TraceCount() == 0) return std::nullopt;
+  const FieldPictureKind kind = request.kind;
+  const bool wavelengths = kind != FieldPictureKind::pulseMap && kind != FieldPictureKind::outputPulse;
+  const bool delays = kind == FieldPictureKind::pulseMap || kind == FieldPictureKind::outputPulse ||
+                      kind == FieldPictureKind::spectrumAndPulseMaps || kind == FieldPictureKind::spectrogram;
+  // The maps show every trace; the output's pictures the last; a
+  // spectrogram the light of its trace.
+  const auto rowsOf = [&](const std::vector<const Complex*>& all) -> std::vector<const Complex*> {
+    if (all.empty()) return {};
+    if (kind == FieldPictureKind::outputSpectrum || kind == FieldPictureKind::outputPulse) return {all.back()};
+    if (kind == FieldPictureKind::spectrogram)
+      return {all[static_cast<std::size_t>(NearestTrace(traces.distances, request.distance))]};
+    return all;
+  };
+  std::vector<std::string> outside;
+  if (wavelengths && view.lambdaTo > view.lambdaFrom) {
+    std::vector<double> lambda(n), weight(n, 1.0);
+    for (std::size_t k = 0; k < n; ++k) {
+      lambda[k] = WavelengthNm(traces.carrier, traces.omega[k]);
+      if (view.perWavelength) weight[k] = PerWavelengthFactor(lambda[k]);
+    }
+    const LightSpan span = SpanOfLight(lambda, rowsOf(traces.spectra), weight, view.decibelRange);
+    if (span.from <= span.to && !span.Meets(view.lambdaFrom, view.lambdaTo))
+      outside.push_back("its wavelength view " + Real(view.lambdaFrom) + ":" + Real(view.lambdaTo) +
+                        " nm lies wholly outside the light (" + Real(span.from) + " to " + Real(span.to) + " nm)");
+  }
+  if (delays && view.delayTo > view.delayFrom && traces.fields.size() == static_cast<std::size_t>(traces.TraceCount())) {
+    const std::vector<double> time(traces.time, traces.time + n), weight(n, 1.0);
+    const LightSpan span = SpanOfLight(time, rowsOf(traces.fields), weight, view.decibelRange);
+    if (span.from <= span.to && !span.Meets(view.delayFrom, view.delayTo))
+      outside.push_back("its delay view " + Real(view.delayFrom) + ":" + Real(view.delayTo) +
+                        " ps lies wholly outside the light (" + Real(span.from) + " to " + Real(span.to) + " ps)");
+  }
+  if (outside.empty()) return std::nullopt;
+  std::string text = "--plot " + request.file + ": ";
+  for (std::size_t i = 0; i < outside.size(); ++i) text += (i > 0 ? "; " : "") + outside[i];
+  return text + " at " + Real(view.decibelRange) + " dB below the peak: nothing to draw there; written all the same";
 }

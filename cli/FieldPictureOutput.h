@@ -76,6 +76,20 @@ std::optional<std::string> ParseTicks(const std::string& text, FieldPictureView&
 // one asked for, else white-red.
 inline ColourMap PlotColourMap(const FieldPictureView& view) { return view.colourMap.value_or(ColourMap::whiteRed); }
 
+struct PlotRequest;
+
+// The refusal of --colour-map or --ticks (given: set in view) when no picture
+// asked for uses it: the colours are those of the pictures over wavelength and
+// delay and of the surface-*-db pictures, the ticks those of the former only.
+std::optional<std::string> UnusedPictureStyle(const FieldPictureView& view, const std::vector<PlotRequest>& plots,
+                                              const std::vector<FieldPictureRequest>& pictures);
+
+// The warning for a picture whose wavelength or delay view holds none of the
+// light (nothing above the floor, --db-range below the peak of what the
+// picture shows): it is drawn blank. nullopt when the view shows some.
+std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& request, const RunFields& traces,
+                                                   const FieldPictureView& view);
+
 // Paints the picture of the traces and writes it, complete or not at all.
 // sizeGiven: width x height came from --size (else the kind's own size).
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "model/RunDescription.h"
+#include "results/ResultsFile.h"
 #include "run/RunFields.h"
 #include "run/RunFileResults.h"
 
-// Writes the HDF5 file of the traces to path ("-": standard output, not a
-// terminal); runText is the run file's text, kept so the run can be repeated.
-std::optional<std::string> WriteModelResultsFile(const std::string& path, const RunDescription& run,
+// Writes the results file of the traces, in HDF5 or MATLAB's form, to path
+// ("-": standard output, not a terminal); runText is the run file's text, kept so the run can be repeated.
+std::optional<std::string> WriteModelResultsFile(const std::string& path, ResultsFormat format, const RunDescription& run,
                                                  const RunFields& traces, const std::string& runText,
                                                  const std::string& version, const ModelRunRecord& record);

@@ -57,7 +57,7 @@ std::vector<OptionDescription> MakeOptions() {
        "The form of -o's output: text (the table of \"Save Data\"), hdf5 (the results file: complex fields, "
        "axes, distances, parameters) or matlab (the same in MATLAB's v7.3 form, for MATLAB and Octave). "
        "Default: hdf5 for a name ending in .h5, matlab for .mat, else text.",
-       kParameterFileRoute},
+       kBothRoutes},
       {{"from"},
        "FILE.h5",
        "Draws the --plot pictures (and writes -o's table) of a saved results file, of a parameter file's run or a "

@@ -71,6 +71,7 @@ struct ModelOptions {
   int shot = -1;          // --shot: one shot of the ensemble
   std::string spectrumOut;  // --spectrum-out
   std::string picture;      // --picture: the coherence picture of --combine
+  std::optional<std::string> format;  // --format: text, hdf5 or matlab; else -o's name chooses
   bool errorEstimate = false;  // --error-estimate: a second, truer run of the case
   double tolerance = 0.0;      // --tolerance: the error of the output above which the exit status is 5; 0: none
 };
@@ -135,12 +136,17 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   options.allowMissing = line.IsSet("allow-missing");
   if (options.allowMissing && !options.combine) return "--allow-missing goes with --combine";
   for (const char* single :
-       {"output", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range", "delay-range",
-        "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
+       {"output", "format", "size", "threads", "shot", "spectrum-out", "picture", "db-range", "lambda-range",
+        "delay-range", "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
     if (line.Count(single) > 1) return std::string("--") + single + " given more than once";
   options.outputGiven = line.IsSet("output");
   options.output = line.Value("output");
   if (options.outputGiven && options.output.empty()) return "-o needs a file name (or \"-\")";
+  if (line.IsSet("format")) {
+    options.format = line.Value("format");
+    if (*options.format != "text" && *options.format != "hdf5" && *options.format != "matlab")
+      return "--format \"" + *options.format + "\": expected text, hdf5 or matlab";
+  }
   if (line.IsSet("db-range"))
     if (const auto error = ParseDecibelRange(line.Value("db-range"), options.view.decibelRange)) return *error;
   if (line.IsSet("lambda-range"))
@@ -190,8 +196,8 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
   // --combine reads no run file and draws only its coherence picture (at --size): what
   // belongs to a run or to its pictures over wavelength and delay is refused, not ignored.
   if (options.combine)
-    for (const char* runOnly : {"plot", "shot", "spectrum-out", "threads", "db-range", "lambda-range", "delay-range",
-                                "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
+    for (const char* runOnly : {"plot", "format", "shot", "spectrum-out", "threads", "db-range", "lambda-range",
+                                "delay-range", "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
       if (line.IsSet(runOnly)) return std::string("--") + runOnly + " goes with a run file, not with --combine";
   if (line.IsSet("threads"))
     if (const auto error = ParseThreadCount(line.Value("threads"), options.threads)) return *error;
@@ -533,6 +539,25 @@ int RunFileCommand(const ModelOptions& options) {
   if (const auto error = ChooseRunFileOutputs(run, runPath, ensemble, choice)) {
     PrintError(*error);
     return kExitBadInput;
+  }
+  // --colour-map and --ticks with no picture to take them are refused, not ignored.
+  if (const auto error = UnusedPictureStyle(choice.view, choice.plots, choice.fieldPictures)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
+  // --format: the form of the table's output, as for a parameter file; it has
+  // none to give when no table is written (pictures only, a shot's spectrum).
+  if (options.format) {
+    if (choice.tablePath.empty()) {
+      PrintError("--format goes with a results table or file: this run writes none (name one with -o)");
+      return kExitBadInput;
+    }
+    const ResultsWords words{options.format, std::nullopt, choice.tablePath == "-" ? std::string() : choice.tablePath,
+                             {}};
+    if (const auto error = ResolveResultsOptions(words, choice.format)) {
+      PrintError(*error);
+      return kExitBadInput;
+    }
   }
   if (options.shot >= run.noise.shots) {
     PrintError("--shot " + std::to_string(options.shot) + ": the run file's ensemble has " +

@@ -17,7 +17,14 @@
 #include "results/ResultsFile.h"
 #include "solver/DataExport.h"
 
-bool RunFileOutputChoice::ResultsFile() const { return IsResultsFileName(tablePath) || IsMatlabFileName(tablePath); }
+bool RunFileOutputChoice::ResultsFile() const {
+  return format.formatGiven ? format.hdf5 : IsResultsFileName(tablePath) || IsMatlabFileName(tablePath);
+}
+
+ResultsFormat RunFileOutputChoice::ResultsFileFormat() const {
+  return (format.formatGiven ? format.matlab : IsMatlabFileName(tablePath)) ? ResultsFormat::matlab
+                                                                             : ResultsFormat::hdf5;
+}
 
 std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const std::string& runPath,
                                                 bool ensemble, RunFileOutputChoice& choice) {
@@ -84,6 +91,7 @@ int WriteFieldPictureOutput(const RunFileOutputChoice& choice, const FieldPictur
   if (picture.kind == FieldPictureKind::spectrogram && !choice.quiet)
     if (const auto note = NearestTraceNote("--plot " + picture.file, done.traces.distances, picture.distance))
       PrintNote(*note);
+  if (const auto warning = ViewOutsideLightWarning(picture, done.traces, choice.view)) PrintWarning(*warning);
   if (const auto error = WriteFieldPicture(picture, done.traces, choice.view, choice.pictureWidth,
                                            choice.pictureHeight, choice.pictureSizeGiven)) {
     PrintError(*error);
@@ -109,7 +117,8 @@ int WriteResultsFileOutput(const RunFileOutputChoice& choice, const FinishedRun&
     for (const double z : done.run.output.spectrogramAt)
       if (const auto note = NearestTraceNote("[output] spectrogram_at_m", done.traces.distances, z)) PrintNote(*note);
   if (const auto error =
-          WriteModelResultsFile(choice.tablePath, written, done.traces, text.str(), done.version, done.record)) {
+          WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text.str(),
+                                done.version, done.record)) {
     PrintError(*error);
     return WriteFailureStatus();
   }

@@ -12,6 +12,7 @@
 #include "cli/FieldPictureOutput.h"
 #include "cli/OutputOverInput.h"
 #include "cli/PlotPictures.h"
+#include "cli/ResultsOptions.h"
 #include "model/Ensemble.h"
 #include "model/RunDescription.h"
 #include "run/RunFields.h"
@@ -29,7 +30,11 @@ struct RunFileOutputChoice {
   int pictureWidth = 0, pictureHeight = 0;
   bool pictureSizeGiven = false;
   bool quiet = false;
+  // --format, resolved against tablePath (ResolveResultsOptions); without
+  // it the name chooses: .h5 the results file, .mat its MATLAB form.
+  ResultsOptions format;
   bool ResultsFile() const;
+  ResultsFormat ResultsFileFormat() const;
 };
 
 // Completes choice (which holds the command line's) with the run file's

@@ -175,7 +175,7 @@ std::optional<std::string> ReadPictureStyle(const ParsedCommandLine& line, RunOp
   if (line.IsSet("ticks"))
     if (auto error = ParseTicks(line.Value("ticks"), options.fieldView)) return error;
   for (PlotRequest& request : options.plots) request.colourMap = PlotColourMap(options.fieldView);
-  return std::nullopt;
+  return UnusedPictureStyle(options.fieldView, options.plots, options.fieldPictures);
 }
 
 std::optional<std::string> ReadThreads(const ParsedCommandLine& line, RunOptions& options) {

@@ -71,6 +71,14 @@ int DrawSavedRun(const RunOptions& options) {
                  "parameter file's (time in the unit of T0, no wavelengths); nothing drawn");
       return kExitBadInput;
     }
+    // Nothing of such a file is drawn over wavelength, nor by a gate.
+    for (const auto& [given, option] : {std::pair{options.fieldView.perWavelengthGiven, "--spectral-density"},
+                                        {options.fieldView.gateGiven, "--spectrogram-gate"}})
+      if (given) {
+        PrintError(quoted + option + " goes with a run file's results file; this is a parameter file's (no "
+                                     "wavelengths, no spectrograms); nothing drawn");
+        return kExitBadInput;
+      }
     pulseWidth = values.m_width;
   }
   ResultsStore store;
@@ -116,6 +124,7 @@ int DrawSavedRun(const RunOptions& options) {
     if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
       if (const auto note = NearestTraceNote("--plot " + picture.file, run.distances, picture.distance))
         PrintNote(*note);
+    if (const auto warning = ViewOutsideLightWarning(picture, FieldsOfModelRun(run), view)) PrintWarning(*warning);
     if (const auto error = WriteFieldPicture(picture, run, view, options.pictureWidth, options.pictureHeight,
                                              options.pictureSizeGiven)) {
       PrintError(*error);

@@ -668,3 +668,80 @@ TEST_F(ZovaRun, FromRefusesWhatItsFileCannotDraw) {
   EXPECT_NE(cut.err.find("nothing drawn"), std::string::npos) << cut.err;
   EXPECT_FALSE(fs::exists(m_folder / "map.png") || fs::exists(m_folder / "io.png"));
 }
+
+TEST_F(ZovaRun, FormatChoosesTheFormOfARunFilesOutputOverItsName) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  const std::string hdf5Signature("\x89HDF\r\n\x1a\n", 8), matlabHeader = "MATLAB 7.3 MAT-file";
+  struct Case {
+    const char* output;
+    const char* format;
+    std::string begins;
+  };
+  const Case cases[] = {
+      {"run.txt", "hdf5", hdf5Signature},
+      {"run.bin", "matlab", matlabHeader},
+      {"table.h5", "text", "Time scale 1x256"},
+      {"table.mat", "text", "Time scale 1x256"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Run({"--quiet", "short.toml", "-o", c.output, "--format", c.format});
+    ASSERT_EQ(outcome.exitCode, 0) << c.output << ": " << outcome.err;
+    EXPECT_EQ(ReadFile(m_folder / c.output).substr(0, c.begins.size()), c.begins) << c.output;
+  }
+  // The HDF5 written under another name is the results file: --from draws it.
+  EXPECT_EQ(Run({"--quiet", "--from", "run.txt", "--plot", "spectrum-map=map.png"}).exitCode, 0);
+}
+
+// Options that nothing asked for could use are refused (exit 2, nothing
+// written), not ignored.
+TEST_F(ZovaRun, PictureOptionsWithNoPictureToTakeThemAreRefused) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  ASSERT_EQ(Run({"--quiet", "short.toml", "-o", "short.h5"}).exitCode, 0);
+  ASSERT_EQ(Run(With(kSmallRun, {"-o", "zov.h5"})).exitCode, 0);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"short.toml", "-o", "x.txt", "--ticks", "round"}, "--ticks goes with the pictures over wavelength and delay"},
+      {{"short.toml", "--ticks", "round", "--plot", "surface-freq-db=x.png"}, "--ticks goes with"},
+      {{"short.toml", "--colour-map", "viridis", "--plot", "waterfall-time-db=x.png"},
+       "--colour-map goes with the maps in decibels"},
+      {{"--from", "short.h5", "--colour-map", "magma", "--plot", "io-time=x.png"}, "--colour-map goes with"},
+      {{"--from", "zov.h5", "--spectral-density", "wavelength", "--plot", "io-time=x.png"},
+       "--spectral-density goes with a run file's results file; this is a parameter file's"},
+      {{"short.toml", "--format", "hdf5", "--plot", "io-time=x.png"}, "--format goes with a results table or file"},
+      {{"short.toml", "--format", "h5", "-o", "x.txt"}, "--format \"h5\": expected text, hdf5 or matlab"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--quiet"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome refused = Run(arguments);
+    EXPECT_EQ(refused.exitCode, 2) << c.message;
+    EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(m_folder / "x.txt") || fs::exists(m_folder / "x.png")) << c.message;
+  }
+}
+
+TEST_F(ZovaRun, APictureWhoseViewMissesTheLightIsWrittenWithAWarning) {
+  WriteFile(m_folder / "short.toml", kShortPulseRun);
+  const Outcome outside = Run({"--quiet", "short.toml", "-o", "short.h5", "--lambda-range", "0:100", "--plot",
+                               "spectrum-map=blank.png", "--plot", "pulse-map=pulse.png"});
+  ASSERT_EQ(outside.exitCode, 0) << outside.err;
+  EXPECT_NE(outside.err.find("warning: --plot blank.png: its wavelength view 0:100 nm lies wholly outside the light"),
+            std::string::npos)
+      << outside.err;
+  EXPECT_EQ(outside.err.find("pulse.png"), std::string::npos) << outside.err;  // its delays are not restricted
+  EXPECT_TRUE(fs::is_regular_file(m_folder / "blank.png"));
+  // The same from the results file, and for the delay view of the output.
+  const Outcome from = Run({"--quiet", "--from", "short.h5", "--delay-range", "10:20", "--plot", "output-pulse=op.png"});
+  ASSERT_EQ(from.exitCode, 0) << from.err;
+  EXPECT_NE(from.err.find("warning: --plot op.png: its delay view 10:20 ps lies wholly outside"), std::string::npos)
+      << from.err;
+  EXPECT_TRUE(fs::is_regular_file(m_folder / "op.png"));
+  // A view that holds some of the light draws without a word.
+  const Outcome inside = Run({"--quiet", "--from", "short.h5", "--lambda-range", "1500:1600", "--plot",
+                              "spectrum-map=map.png"});
+  ASSERT_EQ(inside.exitCode, 0) << inside.err;
+  EXPECT_EQ(inside.err, "");
+}
