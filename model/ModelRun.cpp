@@ -221,6 +221,16 @@ ModelResults RunChain(const RunDescription& run, const std::vector<FibreDescript
     return chain;
   }
   RunDescription section = run;
+  if (options.allTraces) {
+    // The memory of the whole chain's traces, not of one section's.
+    const double traces = static_cast<double>(sections.size()) * (run.output.traces - 1) + 1;
+    section.output.traces = static_cast<int>(std::min(traces, 2147483647.0));
+    if (auto refusal = CheckTraceMemory(section)) {
+      chain.failure = std::move(*refusal);
+      return chain;
+    }
+    section.output.traces = run.output.traces;
+  }
   std::vector<Complex> state;
   double start = 0;
   int recorded = 0;
