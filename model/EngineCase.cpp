@@ -20,6 +20,7 @@ std::optional<EngineCase> AsEngineCase(const RunDescription& run, std::string* r
   }
   if (pulse.gdd != 0 || pulse.tod != 0 || pulse.fod != 0)
     return refuse("[pulse] gdd_fs2, tod_fs3 or fod_fs4 (a spectral phase)");
+  if (!run.chain.empty()) return refuse("[[fibre]] sections (a chain of fibres)");
   const FibreDescription& fibre = run.fibre;
   if (fibre.dispersion != DispersionSource::betas) return refuse("[fibre] dispersion_file");
   if (fibre.betas.size() > 2) return refuse("[fibre] betas_psk_per_km beyond beta3");

@@ -14,7 +14,7 @@ inline Complex Plus(const Complex& a, double x, const Complex& b) { return Compl
 }  // namespace
 
 InteractionPicture::InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool,
-                                       EmbeddedPair pair)
+                                       EmbeddedPair pair, bool isSpectrum)
     : m_model(model), m_count(static_cast<std::size_t>(model.count)), m_pool(pool), m_pair(pair) {
   const std::size_t n = m_count;
   SelfSortingFFT::Made plan = SelfSortingFFT::Make(static_cast<unsigned>(n), nullptr);
@@ -43,8 +43,12 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
   m_partialDifference.resize(blocks);
   m_partialNorm.resize(blocks);
   if (!model.saturableGain.empty()) m_partialEnergy.resize(blocks);
-  m_plan->Forward(field.data(), m_state.data(), m_work.data(), m_pool);
-  ++m_transforms;
+  if (isSpectrum) {
+    std::copy(field.begin(), field.end(), m_state.begin());
+  } else {
+    m_plan->Forward(field.data(), m_state.data(), m_work.data(), m_pool);
+    ++m_transforms;
+  }
   Nonlinear(m_state.data(), m_stateNonlinear.data());
 }
 

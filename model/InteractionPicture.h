@@ -41,10 +41,12 @@ enum class EmbeddedPair { erk43, dormandPrince54 };
 
 class InteractionPicture {
  public:
-  // field: the input pulse, N values. pool: shared by the steps (may be
-  // null: one thread); it must outlive the integrator.
+  // field: the input pulse, N values; or, with isSpectrum, the state to go
+  // on from (Spectrum() of an integrator on the same grid: a later fibre of a
+  // chain continues exactly). pool: shared by the steps (may be null: one
+  // thread); it must outlive the integrator.
   InteractionPicture(const FibreModel& model, const std::vector<Complex>& field, WorkerPool* pool = nullptr,
-                     EmbeddedPair pair = EmbeddedPair::erk43);
+                     EmbeddedPair pair = EmbeddedPair::erk43, bool isSpectrum = false);
   InteractionPicture(const InteractionPicture&) = delete;
   InteractionPicture& operator=(const InteractionPicture&) = delete;
 

@@ -35,8 +35,11 @@ class FibreIntegration {
   double SmallestLanding() const { return m_smallestLanding; }
 
   void Integrate() {
-    std::vector<Complex> input = InputPulse(m_run, m_results.model);
-    if (m_run.noise.shotNoise)
+    const bool continued = m_options.startState != nullptr || m_options.startField != nullptr;
+    std::vector<Complex> input = m_options.startState != nullptr ? *m_options.startState
+                                 : m_options.startField != nullptr ? *m_options.startField
+                                                                   : InputPulse(m_run, m_results.model);
+    if (!continued && m_run.noise.shotNoise)
       AddShotNoise(m_results.model, ShotSeed(m_run.noise.seed, m_options.shot), input);
     // Made once for the run; its threads wait between passes and end with it.
     const unsigned threads = m_options.threads != 0
@@ -45,7 +48,8 @@ class FibreIntegration {
     WorkerPool pool(threads);
     const bool fifth = m_run.method.integrator == Integrator::adaptive5;
     InteractionPicture picture(m_results.model, input, pool.ThreadCount() > 1 ? &pool : nullptr,
-                               fifth ? EmbeddedPair::dormandPrince54 : EmbeddedPair::erk43);
+                               fifth ? EmbeddedPair::dormandPrince54 : EmbeddedPair::erk43,
+                               m_options.startState != nullptr);
     // The usual controller of a pair whose error estimate is of order h^q
     // (q = 4 for ERK4(3), 5 for Dormand-Prince 5(4)), with a safety factor.
     const double exponent = fifth ? 1.0 / 5 : 1.0 / 4;
@@ -149,6 +153,7 @@ class FibreIntegration {
       m_results.distances.assign(1, z);
     }
     m_results.stats.transforms = picture.Transforms();
+    if (r == m_run.output.traces - 1) m_results.endState = picture.Spectrum();
     if (m_options.progress) m_options.progress(r + 1);
     const bool finite = AllFinite(picture.Spectrum());
     if (!finite) m_results.finite = false;
@@ -205,4 +210,81 @@ ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options)
     results.failure = "out of memory";
   }
   return results;
+}
+
+ModelResults RunChain(const RunDescription& run, const std::vector<FibreDescription>& sections,
+                      const ModelRunOptions& options, std::vector<double>* sectionStarts) {
+  ModelResults chain;
+  if (sectionStarts != nullptr) sectionStarts->clear();
+  if (sections.empty()) {
+    chain.failure = "a chain needs at least one fibre";
+    return chain;
+  }
+  RunDescription section = run;
+  if (options.allTraces) {
+    // The memory of the whole chain's traces, not of one section's.
+    const double traces = static_cast<double>(sections.size()) * (run.output.traces - 1) + 1;
+    section.output.traces = static_cast<int>(std::min(traces, 2147483647.0));
+    if (auto refusal = CheckTraceMemory(section)) {
+      chain.failure = std::move(*refusal);
+      return chain;
+    }
+    section.output.traces = run.output.traces;
+  }
+  std::vector<Complex> state;
+  double start = 0;
+  int recorded = 0;
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    section.fibre = sections[s];
+    ModelRunOptions sectionOptions = options;
+    if (s > 0) {
+      sectionOptions.startField = nullptr;
+      sectionOptions.startState = &state;
+    }
+    // Progress counts the chain's traces; a later section's first trace is
+    // the boundary already counted.
+    if (options.progress)
+      sectionOptions.progress = [&options, recorded, s](int traces) {
+        if (s == 0 || traces > 1) options.progress(recorded + traces - (s == 0 ? 0 : 1));
+      };
+    if (options.stepDone)
+      sectionOptions.stepDone = [&options, start](double z, const IntegrationStats& stats, double step) {
+        options.stepDone(start + z, stats, step);
+      };
+    ModelResults part = RunModel(section, sectionOptions);
+    if (sectionStarts != nullptr) sectionStarts->push_back(start);
+    if (s == 0) {
+      chain = std::move(part);
+    } else {
+      IntegrationStats& stats = chain.stats;
+      stats.steps += part.stats.steps;
+      stats.rejected += part.stats.rejected;
+      stats.forced += part.stats.forced;
+      stats.transforms += part.stats.transforms;
+      stats.largestStep = std::max(stats.largestStep, part.stats.largestStep);
+      if (part.stats.smallestStep > 0)
+        stats.smallestStep = stats.smallestStep == 0 ? part.stats.smallestStep
+                                                     : std::min(stats.smallestStep, part.stats.smallestStep);
+      chain.finite = part.finite;
+      chain.endState = std::move(part.endState);
+      chain.failure = part.failure;
+      // The boundary trace is the last one of the section before.
+      const std::size_t first = options.allTraces ? 1 : 0;
+      if (!options.allTraces) {
+        chain.fields.clear();
+        chain.spectra.clear();
+        chain.distances.clear();
+      }
+      for (std::size_t i = first; i < part.fields.size(); ++i) {
+        chain.fields.push_back(std::move(part.fields[i]));
+        chain.spectra.push_back(std::move(part.spectra[i]));
+      }
+      for (std::size_t i = first; i < part.distances.size(); ++i) chain.distances.push_back(start + part.distances[i]);
+    }
+    if (!chain.failure.empty() || !chain.finite || chain.endState.empty()) return chain;
+    recorded = static_cast<int>(chain.distances.size());
+    state = chain.endState;
+    start += sections[s].length;
+  }
+  return chain;
 }

@@ -36,6 +36,9 @@ struct ModelResults {
   std::vector<std::vector<Complex>> fields;   // per trace, the field A(T) (sqrt W)
   std::vector<std::vector<Complex>> spectra;  // per trace, dT times the forward transform of A
   IntegrationStats stats;
+  // The integrator's spectrum at the end, unscaled: a later fibre started
+  // from it goes on exactly as one longer fibre would.
+  std::vector<Complex> endState;
   bool finite = true;   // false when the field became infinite or NaN (the run stops there)
   std::string failure;  // set when the run could not be made (then nothing else is)
 };
@@ -54,9 +57,26 @@ struct ModelRunOptions {
   // Threads the run shares its transforms and per-sample loops among (the
   // same bits at any count); 0: AutomaticThreadCount of the samples and the integrator.
   unsigned threads = 0;
+  // Set: the run starts from this field A(T) (sqrt W) on the run's grid in
+  // place of its input pulse, and adds no shot noise (a later fibre of a chain).
+  const std::vector<Complex>* startField = nullptr;
+  // Set: the run goes on from this state (ModelResults::endState of a run on
+  // the same grid), before startField.
+  const std::vector<Complex>* startState = nullptr;
 };
 
 ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options = {});
+
+// Fibres one after another (a chain): the run's grid, pulse, noise, method
+// and Raman response with each section's fibre in place of run.fibre, each
+// section starting from the field the one before it ended with. Every
+// section records run.output.traces traces evenly spaced over its own length;
+// the trace at a boundary (the end of one section, the start of the next) is
+// recorded once, so the results hold sections * (traces - 1) + 1 traces on
+// one distance axis. The model is the first section's (the grid is common).
+// sectionStarts receives each section's start distance in m.
+ModelResults RunChain(const RunDescription& run, const std::vector<FibreDescription>& sections,
+                      const ModelRunOptions& options = {}, std::vector<double>* sectionStarts = nullptr);
 
 // The memory the recorded traces take (fields and spectra, and the export
 // store that zova-run fills from them), and a refusal when that exceeds the

@@ -143,7 +143,13 @@ struct OutputDescription {
 struct RunDescription {
   std::string path;  // the run file, for messages and relative table paths
   PulseDescription pulse;
+  // One fibre ([fibre]), or a chain of fibres ([[fibre]], two or more) run
+  // one after another: then chain holds every section, chainNames their
+  // names ("fibre 1", ... when none is given), and fibre is the first
+  // section with the chain's whole length (the distance axis of the run).
   FibreDescription fibre;
+  std::vector<FibreDescription> chain;
+  std::vector<std::string> chainNames;
   RamanDescription raman;
   double shockTime = 0.0;  // ps, self-steepening (1/w0 "at the carrier"); 0: none
   bool shockAtCarrier = false;

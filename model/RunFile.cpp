@@ -33,7 +33,7 @@ const std::map<std::string, std::vector<std::string>>& RunFileKeys() {
       {"fibre",
        {"length_m", "betas_psk_per_km", "dispersion_file", "dispersion_quantity", "loss_db_per_km", "loss_file",
         "gamma_per_w_km", "n2_m2_per_w", "effective_area_um2", "effective_area_file", "gain_db_per_m", "gain_file",
-        "saturation_energy_nj"}},
+        "saturation_energy_nj", "name"}},
       {"raman", {"model", "fraction", "tau1_fs", "tau2_fs", "t_r_fs", "discretisation"}},
       {"nonlinearity", {"self_steepening", "shock_time_fs"}},
       {"grid", {"samples", "window_ps"}},
@@ -263,9 +263,17 @@ class Reader {
         throw RunFileError{Where(m_file, key.source()) + ": unknown section or key " + QuotedInput(name) + " (" +
                            (near ? "did you mean [" + *near + "]?" : "expected " + JoinWords(sections)) + ")"};
       }
-      if (!node.is_table())
-        throw RunFileError{Where(m_file, key.source()) + ": \"" + name + "\" must be a section [" + name + "]"};
-      for (auto&& [inner, value] : *node.as_table()) {
+      std::vector<const toml::table*> tables;
+      if (name == "fibre" && node.is_array_of_tables()) {
+        for (auto&& element : *node.as_array()) tables.push_back(element.as_table());
+      } else if (node.is_table()) {
+        tables.push_back(node.as_table());
+      } else {
+        throw RunFileError{Where(m_file, key.source()) + ": \"" + name + "\" must be a section [" + name + "]" +
+                           (name == "fibre" ? " or sections [[fibre]]" : "")};
+      }
+      for (const toml::table* table : tables)
+      for (auto&& [inner, value] : *table) {
         const std::string innerName(inner.str());
         bool found = false;
         for (const std::string& k : entry->second) found = found || k == innerName;
@@ -411,9 +419,38 @@ class Reader {
     return 1;
   }
 
+  // [fibre], or [[fibre]] sections one after another.
   void ReadFibre(RunDescription& run) const {
-    const Section fibre = Get("fibre");
-    FibreDescription& f = run.fibre;
+    const toml::node* node = m_root.get("fibre");
+    if (node == nullptr || !node->is_array_of_tables()) {
+      const Section fibre = Get("fibre");
+      fibre.NotWith("name", "only in sections [[fibre]] of a chain");
+      ReadFibreSection(fibre, run.fibre);
+      return;
+    }
+    const toml::array& sections = *node->as_array();
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      const Section fibre(sections[i].as_table(), "fibre", m_file);
+      FibreDescription f;
+      ReadFibreSection(fibre, f);
+      std::string name = fibre.Text("name", "the section's name, a string").value_or("fibre " + std::to_string(i + 1));
+      if (name.empty() || name.size() > 200 || name.find_first_of("\n\r\t;") != std::string::npos)
+        fibre.Fail("name", "expected a name of 1 to 200 characters on one line, without \";\"");
+      run.chain.push_back(std::move(f));
+      run.chainNames.push_back(std::move(name));
+    }
+    run.fibre = run.chain.front();
+    if (run.chain.size() == 1) {
+      run.chain.clear();
+      run.chainNames.clear();
+      return;
+    }
+    double length = 0;
+    for (const FibreDescription& f : run.chain) length += f.length;
+    run.fibre.length = length;
+  }
+
+  void ReadFibreSection(const Section& fibre, FibreDescription& f) const {
     f.length = fibre.RequiredNumber("length_m", "the fibre length in m, above 0", Positive);
 
     fibre.AtMostOne("betas_psk_per_km", "dispersion_file");
@@ -620,6 +657,8 @@ class Reader {
     run.noise.shots = static_cast<int>(
         noise.Integer("shots", "the number of shots, 1 to 100000", [](std::int64_t v) { return v >= 1 && v <= 100000; })
             .value_or(1));
+    if (run.noise.shots > 1 && !run.chain.empty())
+      noise.Fail("shots", "a chain of [[fibre]] sections runs one shot (shots = 1)");
     if (run.noise.shots > 1 && !run.noise.shotNoise)
       noise.Fail("shots", "an ensemble needs shot_noise = \"one-photon-per-mode\" (without noise every shot is the same)");
   }

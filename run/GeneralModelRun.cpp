@@ -34,6 +34,6 @@ GeneralModelTraces RunGeneralModel(const RunDescription& run, const GeneralModel
     options.stepDone = [&](double z, const IntegrationStats& stats, double step) {
       observer.stepDone(request.shot, z, stats, step);
     };
-  traces.results = RunModel(run, options);
+  traces.results = run.chain.empty() ? RunModel(run, options) : RunChain(run, run.chain, options);
   return traces;
 }

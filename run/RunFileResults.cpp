@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <new>
 #include <limits>
@@ -145,6 +146,18 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
 std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces, ResultsView& view) {
   const std::vector<double>& wavelength = view.wavelength;
   const std::size_t n = wavelength.size(), m = traces.spectra.size();
+  if (!run.chain.empty()) {
+    // The fibres of a chain: "start_m name" per section, one a line.
+    std::string sections;
+    double start = 0;
+    for (std::size_t i = 0; i < run.chain.size(); ++i) {
+      char at[40];
+      std::snprintf(at, sizeof at, "%.17g", start);
+      sections += std::string(at) + " " + run.chainNames[i] + "\n";
+      start += run.chain[i].length;
+    }
+    view.parameters.push_back(Text("fibre_sections", sections));
+  }
   view.parameters.push_back(Text("spectral_density", run.output.perWavelength ? "wavelength" : "frequency"));
   view.parameters.push_back(Text("spectrogram_gate",
                                  run.output.spectrogramGate.kind == SpectrogramGateKind::input ? "input" : "gaussian"));

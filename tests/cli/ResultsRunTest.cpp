@@ -202,6 +202,37 @@ traces = 3
 
 }  // namespace
 
+TEST_F(ZovaRun, AChainOfFibresHoldsEverySectionOnOneDistanceAxisAndNamesThem) {
+  // The short run's fibre, then a named second one; a name is refused in a
+  // single [fibre], and a chain runs on the general model only.
+  std::string chain = kShortPulseRun;
+  chain.replace(chain.find("[fibre]"), 7, "[[fibre]]");
+  chain.replace(chain.find("[grid]"), 6,
+                "[[fibre]]\nname = \"HNLF\"\nlength_m = 0.01\nbetas_psk_per_km = [5]\ngamma_per_w_km = 10\n[grid]");
+  WriteFile(m_folder / "chain.toml", chain);
+  const Outcome outcome = Run({"--quiet", "chain.toml", "-o", "chain.h5"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  ResultsData data;
+  ASSERT_EQ(ReadResultsFile((m_folder / "chain.h5").string(), data), std::nullopt);
+  ASSERT_EQ(data.traceCount, 5);  // three per section, the boundary's once
+  EXPECT_EQ(data.distances[2], 0.01);
+  EXPECT_NEAR(data.distances.back(), 0.02, 1e-15);
+  std::string sections;
+  for (const ResultsParameter& p : data.parameters)
+    if (p.name == "fibre_sections") sections = p.text;
+  EXPECT_EQ(sections, "0 fibre 1\n0.01 HNLF\n");
+  std::string named = kShortPulseRun;
+  named.replace(named.find("[grid]"), 6, "name = \"SMF\"\n[grid]");
+  WriteFile(m_folder / "named.toml", named);
+  const Outcome refused = Run({"--quiet", "named.toml"});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.err.find("only in sections [[fibre]] of a chain"), std::string::npos) << refused.err;
+  WriteFile(m_folder / "engine.toml", chain + "[method]\nintegrator = \"split-step\"\nsteps = 10\n");
+  const Outcome engine = Run({"--quiet", "engine.toml"});
+  EXPECT_NE(engine.exitCode, 0);
+  EXPECT_NE(engine.err.find("[[fibre]] sections (a chain of fibres)"), std::string::npos) << engine.err;
+}
+
 TEST_F(ZovaRun, RunFileResultsFileHoldsWavelengthsAndSpectralDensity) {
   WriteFile(m_folder / "short.toml", kShortPulseRun);
   const Outcome outcome = Run({"--quiet", "short.toml", "-o", "short.h5"});
