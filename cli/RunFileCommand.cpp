@@ -492,8 +492,7 @@ std::vector<ResultsParameter> EstimateValues(const RunEstimate& estimate) {
 std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDescription& run) {
   std::vector<RunFileName> inputs{{runFile, "the run file"}};
   for (const NamedTable& table : TablesOfRun(run))
-    inputs.push_back({table.path, std::string("[") + table.section + "] " +
-                                      (std::string(table.key) == "pulse_file" ? "file" : table.key)});
+    inputs.push_back({table.path, "[" + table.section + "] " + table.key});
   return inputs;
 }
 

@@ -795,13 +795,21 @@ RunFileResult ReadRunFile(const std::string& path) {
 
 std::vector<NamedTable> TablesOfRun(const RunDescription& run) {
   std::vector<NamedTable> tables;
-  if (run.pulse.shape == PulseShape::file) tables.push_back({"pulse_file", "pulse", run.pulse.file.path});
+  if (run.pulse.shape == PulseShape::file) tables.push_back({"file", "pulse", run.pulse.file.path, "pulse_file"});
   if (run.pulse.shape == PulseShape::spectrum)
-    tables.push_back({"spectrum_file", "pulse", run.pulse.spectrum.table.path});
-  if (run.fibre.dispersion != DispersionSource::betas)
-    tables.push_back({"dispersion_file", "fibre", run.fibre.dispersionTable.path});
-  if (run.fibre.lossTable) tables.push_back({"loss_file", "fibre", run.fibre.lossTable->path});
-  if (run.fibre.areaTable) tables.push_back({"effective_area_file", "fibre", run.fibre.areaTable->path});
-  if (run.fibre.gainTable) tables.push_back({"gain_file", "fibre", run.fibre.gainTable->path});
+    tables.push_back({"spectrum_file", "pulse", run.pulse.spectrum.table.path, "spectrum_file"});
+  // The first section is run.fibre; a chain's later ones follow, numbered.
+  for (std::size_t i = 0; i == 0 || i < run.chain.size(); ++i) {
+    const FibreDescription& fibre = i == 0 ? run.fibre : run.chain[i];
+    const std::string number = i == 0 ? std::string() : std::to_string(i + 1);
+    const std::string section = i == 0 ? std::string("fibre") : "fibre " + number;
+    const auto add = [&](const char* key, const std::string& path) {
+      tables.push_back({key, section, path, number.empty() ? std::string(key) : key + ("_" + number)});
+    };
+    if (fibre.dispersion != DispersionSource::betas) add("dispersion_file", fibre.dispersionTable.path);
+    if (fibre.lossTable) add("loss_file", fibre.lossTable->path);
+    if (fibre.areaTable) add("effective_area_file", fibre.areaTable->path);
+    if (fibre.gainTable) add("gain_file", fibre.gainTable->path);
+  }
   return tables;
 }

@@ -30,9 +30,10 @@ RunFileResult ReadRunFile(const std::string& path);
 // A table a run file names: its key ("dispersion_file", ...), the section
 // the key sits in and the path it was read from.
 struct NamedTable {
-  const char* key;
-  const char* section;
+  std::string key;      // as the run file names it: "dispersion_file", "file" of [pulse]
+  std::string section;  // "pulse", "fibre", "fibre 2" (the second of a chain)
   std::string path;
+  std::string dataset;  // its name in the results file: "pulse_file", "dispersion_file_2" ...
 };
 // Every table the run reads, in the order of the sections: the inputs that
 // no output may replace and that the results file keeps.

@@ -52,7 +52,9 @@ ResultsParameter Drift(const char* name, const std::vector<double>& values) {
 }  // namespace
 
 std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs) {
-  for (const auto& [name, section, path] : TablesOfRun(run)) {
+  for (const NamedTable& table : TablesOfRun(run)) {
+    const std::string& name = table.dataset;
+    const std::string& path = table.path;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -29,6 +29,12 @@ TEST_F(ZovaRun, NoOutputOfAnyRouteMayReplaceAnInputOfTheRun) {
   const std::string ensemble = runText + noise;
   std::string withGain = runText;
   withGain.replace(withGain.find("gamma_per_w_km"), 0, "gain_file = \"gain.txt\"\n");
+  // Two fibres, the second with the table.
+  std::string chainRun = runText;
+  const std::string oneFibre = "[fibre]\nlength_m = 0.1\ndispersion_file = \"disp.txt\"\n";
+  chainRun.replace(chainRun.find(oneFibre), oneFibre.size(),
+                   "[[fibre]]\nlength_m = 0.05\nbetas_psk_per_km = [-20]\ngamma_per_w_km = 1.3\n"
+                   "[[fibre]]\nlength_m = 0.05\ndispersion_file = \"disp.txt\"\n");
   std::string spectrumRun = runText;
   spectrumRun.replace(spectrumRun.find("t0_fs = 100"), 11,
                       "shape = \"spectrum\"\nspectrum_file = \"spec.txt\"\nspectrum_axis = \"wavelength_nm\"\n"
@@ -52,6 +58,8 @@ TEST_F(ZovaRun, NoOutputOfAnyRouteMayReplaceAnInputOfTheRun) {
       {"-o over the measured spectrum",
        {{"spec.toml", spectrumRun}, {"spec.txt", "1540 0\n1550 1\n1560 0\n"}},
        {"spec.toml", "-o", "spec.txt"}, "spec.txt", "(-o) is the input \"./spec.txt\" ([pulse] spectrum_file)"},
+      {"-o over the second fibre's dispersion table of a chain", {{"chain.toml", chainRun}},
+       {"chain.toml", "-o", "disp.txt"}, "disp.txt", "(-o) is the input \"./disp.txt\" ([fibre 2] dispersion_file)"},
       {"[output] table over its own run file",
        {{"self.toml", runText + "table = \"self.toml\"\n"}}, {"self.toml"}, "self.toml",
        "\"self.toml\" ([output] table) is the input \"self.toml\" (the run file)"},
