@@ -37,7 +37,7 @@ TEST_F(ZovaRun, NoOutputOfAnyRouteMayReplaceAnInputOfTheRun) {
                    "[[fibre]]\nlength_m = 0.05\ndispersion_file = \"disp.txt\"\n");
   std::string spectrumRun = runText;
   spectrumRun.replace(spectrumRun.find("t0_fs = 100"), 11,
-                      "shape = \"spectrum\"\nspectrum_file = \"spec.txt\"\nspectrum_axis = \"wavelength_nm\"\n"
+                      "shape = \"spectrum\"\nspectrum_file = \"measured.txt\"\nspectrum_axis = \"wavelength_nm\"\n"
                       "spectrum_density = \"per-frequency\"");
   const struct {
     const char* what;
@@ -56,8 +56,8 @@ TEST_F(ZovaRun, NoOutputOfAnyRouteMayReplaceAnInputOfTheRun) {
        {{"case.toml", withGain}, {"gain.txt", "1000 1\n2000 1\n"}},
        {"case.toml", "-o", "gain.txt"}, "gain.txt", "(-o) is the input \"./gain.txt\" ([fibre] gain_file)"},
       {"-o over the measured spectrum",
-       {{"spec.toml", spectrumRun}, {"spec.txt", "1540 0\n1550 1\n1560 0\n"}},
-       {"spec.toml", "-o", "spec.txt"}, "spec.txt", "(-o) is the input \"./spec.txt\" ([pulse] spectrum_file)"},
+       {{"measured.toml", spectrumRun}, {"measured.txt", "1540 0\n1550 1\n1560 0\n"}},
+       {"measured.toml", "-o", "measured.txt"}, "measured.txt", "(-o) is the input \"./measured.txt\" ([pulse] spectrum_file)"},
       {"-o over the second fibre's dispersion table of a chain", {{"chain.toml", chainRun}},
        {"chain.toml", "-o", "disp.txt"}, "disp.txt", "(-o) is the input \"./disp.txt\" ([fibre 2] dispersion_file)"},
       {"[output] table over its own run file",

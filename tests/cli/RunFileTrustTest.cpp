@@ -222,7 +222,7 @@ TEST_F(ZovaRun, TheResultsFileKeepsTheEdgeChecksAndTheirWarnings) {
 // A run file that names a table for every key that takes one.
 const char* kEveryTableRun = R"([pulse]
 shape = "spectrum"
-spectrum_file = "spec.txt"
+spectrum_file = "measured.txt"
 spectrum_axis = "wavelength_nm"
 spectrum_density = "per-frequency"
 peak_power_w = 100
@@ -252,7 +252,7 @@ TEST_F(ZovaRun, EveryTableOfARunFileIsKeptInItsResultsFileAndNoOutputMayReplaceI
     const char* file;
     std::string text;
   } tables[] = {
-      {"spectrum_file", "spec.txt", spectrum},
+      {"spectrum_file", "measured.txt", spectrum},
       {"dispersion_file", "disp.txt", "1000 -20\n1400 10\n1550 17\n1700 22\n2000 30\n"},
       {"loss_file", "loss.txt", "1000 0.5\n2000 0.5\n"},
       {"gain_file", "gain.txt", "1000 1\n2000 1\n"},
