@@ -30,6 +30,7 @@
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunDiagnostics.h"
+#include "cli/RunOptions.h"
 #include "cli/RunFileOutputs.h"
 #include "run/EngineRoute.h"
 #include "run/EngineValues.h"
@@ -182,16 +183,7 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight))
       return *error;
   options.quiet = line.IsSet("quiet");
-  options.errorEstimate = line.IsSet("error-estimate");
-  if (line.Count("tolerance") > 1) return "--tolerance given more than once";
-  if (line.IsSet("tolerance")) {
-    const std::string text = line.Value("tolerance");
-    const auto value = ParseReal(text);
-    if (!value || !std::isfinite(*value) || *value <= 0)
-      return "--tolerance \"" + text + "\": expected a positive number, e.g. 1e-3";
-    options.tolerance = *value;
-    options.errorEstimate = true;
-  }
+  if (const auto error = ReadErrorEstimateOptions(line, options.errorEstimate, options.tolerance)) return *error;
   if (options.errorEstimate && options.combine) return "--error-estimate goes with a run file, not with --combine";
   // --combine reads no run file and draws only its coherence picture (at --size): what
   // belongs to a run or to its pictures over wavelength and delay is refused, not ignored.

@@ -104,16 +104,7 @@ std::optional<std::string> ReadMethod(const ParsedCommandLine& line, RunOptions&
 }
 
 std::optional<std::string> ReadErrorEstimate(const ParsedCommandLine& line, RunOptions& options) {
-  options.errorEstimate = line.IsSet("error-estimate");
-  if (auto error = OnceAtMost(line, "tolerance", "--tolerance")) return error;
-  if (!line.IsSet("tolerance")) return std::nullopt;
-  const std::string text = line.Value("tolerance");
-  const auto value = ParseReal(text);
-  if (!value || !std::isfinite(*value) || *value <= 0)
-    return "--tolerance \"" + text + "\": expected a positive number, e.g. 1e-3";
-  options.tolerance = *value;
-  options.errorEstimate = true;
-  return std::nullopt;
+  return ReadErrorEstimateOptions(line, options.errorEstimate, options.tolerance);
 }
 
 // --format, --from and --db-range; the logic is in ResultsOutput.cpp and
@@ -228,4 +219,18 @@ CommandLineOutcome ReadRunOptions(const std::vector<std::string>& arguments, con
   }
   outcome.run = std::move(options);
   return outcome;
+}
+
+std::optional<std::string> ReadErrorEstimateOptions(const ParsedCommandLine& line, bool& errorEstimate,
+                                                    double& tolerance) {
+  errorEstimate = line.IsSet("error-estimate");
+  if (auto error = OnceAtMost(line, "tolerance", "--tolerance")) return error;
+  if (!line.IsSet("tolerance")) return std::nullopt;
+  const std::string text = line.Value("tolerance");
+  const auto value = ParseReal(text);
+  if (!value || !std::isfinite(*value) || *value <= 0)
+    return "--tolerance \"" + text + "\": expected a positive number, e.g. 1e-3";
+  tolerance = *value;
+  errorEstimate = true;
+  return std::nullopt;
 }

@@ -13,6 +13,8 @@
 #include "cli/ResultsOptions.h"
 #include "engine/StepMethod.h"
 
+class ParsedCommandLine;
+
 struct RunOptions {
   std::string parameterFile;  // empty: the start values
   std::string output;         // the -o value; "-": standard output
@@ -40,6 +42,12 @@ struct RunOptions {
 
 // What the command line came to: options to run with, or an answer already
 // given (help, version: printed to standard output), or an error text.
+// --error-estimate and --tolerance X (which implies it), as both command
+// lines read them: the error text of a second --tolerance or of an X that
+// is not a positive number.
+std::optional<std::string> ReadErrorEstimateOptions(const ParsedCommandLine& line, bool& errorEstimate,
+                                                    double& tolerance);
+
 struct CommandLineOutcome {
   std::optional<RunOptions> run;
   std::optional<std::string> error;

@@ -64,13 +64,15 @@ const InteractionPicture::StageFactors& InteractionPicture::DormandPrinceFactors
   return made;
 }
 
-double InteractionPicture::RelativeNorm(const Complex* d, const Complex* s) {
+double InteractionPicture::RelativeNorm(const Complex* d, const Complex* minus, const Complex* s) {
   const std::size_t n = m_count;
   ForEachIndex(m_pool, m_partialNorm.size(), [&](std::size_t block) {
     double difference = 0, norm = 0;
     const std::size_t last = std::min(n, (block + 1) * kNormBlock);
     for (std::size_t k = block * kNormBlock; k < last; ++k) {
-      difference += d[k].re * d[k].re + d[k].im * d[k].im;
+      const double dr = minus != nullptr ? d[k].re - minus[k].re : d[k].re;
+      const double di = minus != nullptr ? d[k].im - minus[k].im : d[k].im;
+      difference += dr * dr + di * di;
       norm += s[k].re * s[k].re + s[k].im * s[k].im;
     }
     m_partialDifference[block] = difference;
@@ -135,5 +137,5 @@ double InteractionPicture::TryDormandPrince(double h) {
     const Complex d = Plus(m_difference[k], kE[6], m_candidateNonlinear[k]);
     m_difference[k] = Complex(h * d.re, h * d.im);
   });
-  return RelativeNorm(m_difference.data(), m_candidate.data());
+  return RelativeNorm(m_difference.data(), nullptr, m_candidate.data());
 }

@@ -193,24 +193,7 @@ double InteractionPicture::TryErk43(double h) {
   ForEachIndex(m_pool, n,
                [&](std::size_t k) { m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]); });
   Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // k5
-  ForEachIndex(m_pool, m_partialNorm.size(), [&](std::size_t block) {
-    double difference = 0, norm = 0;
-    const std::size_t last = std::min(n, (block + 1) * kNormBlock);
-    for (std::size_t k = block * kNormBlock; k < last; ++k) {
-      const double dr = m_k[k].re - m_candidateNonlinear[k].re, di = m_k[k].im - m_candidateNonlinear[k].im;
-      difference += dr * dr + di * di;
-      norm += m_candidate[k].re * m_candidate[k].re + m_candidate[k].im * m_candidate[k].im;
-    }
-    m_partialDifference[block] = difference;
-    m_partialNorm[block] = norm;
-  });
-  double difference = 0, norm = 0;
-  for (std::size_t block = 0; block < m_partialNorm.size(); ++block) {
-    difference += m_partialDifference[block];
-    norm += m_partialNorm[block];
-  }
-  if (norm == 0) return difference == 0 ? 0.0 : INFINITY;
-  return std::fabs(h) / 10 * std::sqrt(difference / norm);
+  return std::fabs(h) / 10 * RelativeNorm(m_k.data(), m_candidateNonlinear.data(), m_candidate.data());
 }
 
 void InteractionPicture::Accept() {

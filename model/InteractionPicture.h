@@ -73,8 +73,9 @@ class InteractionPicture {
   // and adds the blocks' sums in block order: the rounding then depends on
   // N alone, not on how many threads took the blocks.
   static constexpr std::size_t kNormBlock = 1024;
-  // The relative norm sqrt(sum |d|^2 / sum |s|^2) so taken.
-  double RelativeNorm(const Complex* d, const Complex* s);
+  // The relative norm sqrt(sum |d - minus|^2 / sum |s|^2) so taken (minus
+  // null: sum |d|^2), the error of both embedded pairs.
+  double RelativeNorm(const Complex* d, const Complex* minus, const Complex* s);
   double TryErk43(double h);
   double TryDormandPrince(double h);
   // out = N(in), in and out distinct arrays of N values.
