@@ -154,6 +154,8 @@ class FibreIntegration {
     }
     m_results.stats.transforms = picture.Transforms();
     if (r == m_run.output.traces - 1) m_results.endState = picture.Spectrum();
+    if (m_options.traceMade && (m_options.allTraces || r == m_run.output.traces - 1))
+      m_options.traceMade(r, z, m_results.fields[index], m_results.spectra[index]);
     if (m_options.progress) m_options.progress(r + 1);
     const bool finite = AllFinite(picture.Spectrum());
     if (!finite) m_results.finite = false;
@@ -246,6 +248,15 @@ ModelResults RunChain(const RunDescription& run, const std::vector<FibreDescript
     if (options.progress)
       sectionOptions.progress = [&options, recorded, s](int traces) {
         if (s == 0 || traces > 1) options.progress(recorded + traces - (s == 0 ? 0 : 1));
+      };
+    // A later section's first trace is the boundary the section before made.
+    if (options.traceMade)
+      sectionOptions.traceMade = [&options, &sections, s, start, perSection = run.output.traces - 1](
+                                     int r, double z, const std::vector<Complex>& field,
+                                     const std::vector<Complex>& spectrum) {
+        const bool last = s + 1 == sections.size();
+        if ((s == 0 || r > 0) && (options.allTraces || last))
+          options.traceMade(static_cast<int>(s) * perSection + r, start + z, field, spectrum);
       };
     if (options.stepDone)
       sectionOptions.stepDone = [&options, start](double z, const IntegrationStats& stats, double step) {

@@ -47,6 +47,12 @@ struct ModelRunOptions {
   int shot = 0;                // the shot of the ensemble: its noise seed is ShotSeed(seed, shot)
   bool allTraces = true;       // false: keep only the output trace (an ensemble's later shots)
   std::function<void(int)> progress;    // called with the number of traces recorded so far
+  // Called as each trace is recorded (before progress), with its index on the
+  // run's distance axis, its distance (m), the field A(T) (sqrt W) and its
+  // spectrum (dT times the forward transform), from the run's thread: the
+  // outputs that stream a run (a results file, a live view) copy what they need.
+  std::function<void(int index, double z, const std::vector<Complex>& field,
+                     const std::vector<Complex>& spectrum)> traceMade;
   // Called after every accepted step with the distance reached, the run's
   // counts so far and the step taken (for a progress line in a batch log).
   std::function<void(double z, const IntegrationStats& stats, double step)> stepDone;

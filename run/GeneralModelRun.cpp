@@ -27,6 +27,7 @@ GeneralModelTraces RunGeneralModel(const RunDescription& run, const GeneralModel
   options.shot = request.shot;
   options.allTraces = !request.outputOnly;
   options.progress = observer.tracesDone;
+  options.traceMade = observer.traceMade;
   options.stop = request.stop;
   options.threads = request.threads;
   options.warning = observer.warning;

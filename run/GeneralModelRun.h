@@ -14,6 +14,12 @@
 // ensemble's shots call it side by side).
 struct RunObserver {
   std::function<void(int)> tracesDone;  // one shot: the traces recorded so far
+  // One shot: each trace as it is recorded (its index on the run's distance
+  // axis, distance in m, the field A(T) and its spectrum), before tracesDone.
+  // With outputOnly, only the output trace. Copy what is kept: the vectors
+  // belong to the run.
+  std::function<void(int index, double z, const std::vector<Complex>& field,
+                     const std::vector<Complex>& spectrum)> traceMade;
   std::function<void(int)> shotsDone;   // an ensemble: the shots finished so far
   // After every accepted step: the shot, the distance reached (m), the counts
   // so far (steps taken and rejected) and the step taken (m).

@@ -90,3 +90,33 @@ TEST(FibreChain, IsItsFirstFibreThenTheSecondStartedFromTheFirstOutput) {
 }
 
 }  // namespace
+
+TEST(FibreChain, HandsEachTraceToItsWatcherOnceAsItIsMade) {
+  // The streamed traces are the kept ones, in order, the boundary once; with
+  // only the output kept, only the output is handed on.
+  RunDescription half = ChainRun(kStandard, "integrator = \"rk4ip\"\nsteps = 32", 5);
+  half.fibre.length = 0.5;
+  for (const bool all : {true, false}) {
+    std::vector<int> indices;
+    std::vector<double> distances;
+    std::vector<std::vector<Complex>> fields, spectra;
+    ModelRunOptions options;
+    options.allTraces = all;
+    options.traceMade = [&](int index, double z, const std::vector<Complex>& field,
+                            const std::vector<Complex>& spectrum) {
+      indices.push_back(index);
+      distances.push_back(z);
+      fields.push_back(field);
+      spectra.push_back(spectrum);
+    };
+    const ModelResults chain = RunChain(half, {half.fibre, half.fibre}, options);
+    ASSERT_TRUE(chain.failure.empty()) << chain.failure;
+    EXPECT_EQ(distances, chain.distances) << all;
+    EXPECT_EQ(indices, all ? (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}) : std::vector<int>{8});
+    ASSERT_EQ(fields.size(), chain.fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      EXPECT_TRUE(SameBits(fields[i], chain.fields[i])) << i;
+      EXPECT_TRUE(SameBits(spectra[i], chain.spectra[i])) << i;
+    }
+  }
+}
