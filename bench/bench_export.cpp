@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/SimulationResults.h"
-#include "solver/DataExport.h"
+#include "parameters/DataExport.h"
 
 namespace {
 

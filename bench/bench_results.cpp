@@ -12,7 +12,7 @@
 #include "engine/FieldTraces.h"
 #include "engine/SimulationResults.h"
 #include "results/ResultsFile.h"
-#include "solver/DataExport.h"
+#include "parameters/DataExport.h"
 
 namespace {
 

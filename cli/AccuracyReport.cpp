@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "engine/PhysicalScales.h"
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/StepMethod.h"
 #include "run/ErrorEstimate.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 // One line: dispersion length, nonlinear length, soliton order, soliton
 // period, and the fibre length in each of the finite ones.

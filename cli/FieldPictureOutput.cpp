@@ -10,7 +10,7 @@
 #include "cli/PlotPictures.h"
 #include "common/QuotedInput.h"
 #include "processing/Wavelength.h"
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 #include "processing/SpectralDensity.h"
 #include "render/FieldPictures.h"
 

@@ -18,9 +18,9 @@
 #include "engine/FiniteResults.h"
 #include "engine/RunSimulation.h"
 #include "run/EngineRoute.h"
-#include "solver/DataExport.h"
-#include "solver/ParameterFile.h"
-#include "solver/RunChecks.h"
+#include "parameters/DataExport.h"
+#include "parameters/ParameterFile.h"
+#include "parameters/RunChecks.h"
 
 namespace {
 

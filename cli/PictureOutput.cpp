@@ -13,7 +13,7 @@
 #include "plotmodel/PlotSetup.h"
 #include "render/ColourBar.h"
 #include "render/PictureFile.h"
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

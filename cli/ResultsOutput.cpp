@@ -12,7 +12,7 @@
 #include "cli/StopOnSignal.h"
 #include "cli/TerminalText.h"
 #include "engine/SimulationResults.h"
-#include "solver/ResultsFileContent.h"
+#include "parameters/ResultsFileContent.h"
 
 std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, ResultsOptions& options) {
   options.formatGiven = words.format.has_value();

@@ -9,7 +9,7 @@
 #include "cli/ResultsOptions.h"
 #include "engine/FieldTraces.h"
 #include "results/ResultsFile.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 class ResultsStore;
 enum class StepMethod;

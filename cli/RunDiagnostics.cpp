@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/AccuracyReport.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 namespace {
 

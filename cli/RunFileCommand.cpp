@@ -49,7 +49,7 @@
 #include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
 #include "results/ResultsFile.h"
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "cli/StopOnSignal.h"
 #include "model/ShotSpectrumFile.h"
 #include "results/ResultsFile.h"
-#include "solver/DataExport.h"
+#include "parameters/DataExport.h"
 
 bool RunFileOutputChoice::ResultsFile() const {
   return format.formatGiven ? format.hdf5 : IsResultsFileName(tablePath) || IsMatlabFileName(tablePath);

@@ -10,7 +10,7 @@
 #include "cli/PictureOutput.h"
 #include "cli/RunValues.h"
 #include "cli/ThreadsOption.h"
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "cli/RunDiagnostics.h"
 #include "engine/SimulationResults.h"
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

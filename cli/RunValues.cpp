@@ -11,9 +11,9 @@
 
 #include "cli/StandardInput.h"
 #include "common/NearestName.h"
-#include "solver/ParameterFile.h"
-#include "solver/FieldRules.h"
-#include "solver/RealFormat.h"
+#include "parameters/ParameterFile.h"
+#include "parameters/FieldRules.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "run/EngineValues.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 // The names --set takes, in the parameter file's order.
 std::string SettableNames();

@@ -15,8 +15,8 @@
 #include "model/ModelRun.h"
 #include "results/ReadInChild.h"
 #include "results/ResultsToStore.h"
-#include "solver/DataExport.h"
-#include "solver/ParameterFile.h"
+#include "parameters/DataExport.h"
+#include "parameters/ParameterFile.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/SimulationResults.h"
 #include "fuzz/ExportReader.h"
 #include "fuzz/SixDigits.h"
-#include "solver/DataExport.h"
+#include "parameters/DataExport.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "fuzz/SixDigits.h"
-#include "solver/FieldRules.h"
-#include "solver/RealFormat.h"
+#include "parameters/FieldRules.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

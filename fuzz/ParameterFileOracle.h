@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "solver/ParameterFile.h"
+#include "parameters/ParameterFile.h"
 
 // Reads like ReadParameterFile: values in file order, white space (blank,
 // tab, line feed, carriage return, vertical tab, form feed) skipped before

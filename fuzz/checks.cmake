@@ -12,7 +12,7 @@ add_library(zova_fuzz_checks STATIC
 zova_warnings(zova_fuzz_checks)
 zova_layer(zova_fuzz_checks fuzz)
 set_target_properties(zova_fuzz_checks PROPERTIES AUTOMOC OFF)
-target_link_libraries(zova_fuzz_checks PUBLIC zova_solver_core zova_results)
+target_link_libraries(zova_fuzz_checks PUBLIC zova_parameters zova_results)
 
 # The model's readers (run file, tables), apart so that the targets above
 # need no model.

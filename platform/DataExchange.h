@@ -21,7 +21,7 @@
 //
 // How a text reads as a number and how a double is shown are the window's
 // rules, not the exchange's: the window hands them in (the solver window's
-// live in solver/FieldRules.h, beside the runner that shares them).
+// live in parameters/FieldRules.h, beside the runner that shares them).
 #include <QString>
 #include <optional>
 #include <string>

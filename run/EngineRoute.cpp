@@ -6,9 +6,9 @@
 #include "engine/RunSimulation.h"
 #include "results/ResultsFile.h"
 #include "run/EngineValues.h"
-#include "solver/RealFormat.h"
-#include "solver/ResultsFileContent.h"
-#include "solver/RunChecks.h"
+#include "parameters/RealFormat.h"
+#include "parameters/ResultsFileContent.h"
+#include "parameters/RunChecks.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/SimulationResults.h"
 #include "engine/StepMethod.h"
 #include "model/EngineCase.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 class RunReceiver;
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "engine/RunProtocol.h"
-#include "solver/FieldRules.h"
-#include "solver/ParameterFile.h"
-#include "solver/RealFormat.h"
+#include "parameters/FieldRules.h"
+#include "parameters/ParameterFile.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

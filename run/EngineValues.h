@@ -8,7 +8,7 @@
 
 #include "engine/StepMethod.h"
 #include "model/EngineCase.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 // Gives every real the round trip through its field (RoundTrip15) and
 // refuses a value that is not finite afterwards.

@@ -4,7 +4,7 @@
 // window's counts.
 #include <array>
 
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 // The list of dialog 133, top to bottom; a list index is an index here.
 inline constexpr std::array<int, 6> kSampleCounts = {64, 128, 256, 512, 1024, 2048};

@@ -30,7 +30,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
-#include "solver/RunChecks.h"
+#include "parameters/RunChecks.h"
 #include "solver/LastRun.h"
 #include "solver/SolverFieldTexts.h"
 #include "solver/SolverCommands.h"

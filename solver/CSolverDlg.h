@@ -14,7 +14,7 @@
 #include "engine/SimulationRequest.h"
 #include "platform/TemplateForm.h"
 #include "plotmodel/PlotModel.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 #include "solver/SolverView.h"
 
 class DataExchange;

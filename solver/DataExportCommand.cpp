@@ -6,7 +6,7 @@
 
 #include "platform/FileDialog.h"
 #include "results/ResultsFile.h"
-#include "solver/DataExport.h"
+#include "parameters/DataExport.h"
 #include "solver/LastRun.h"
 #include "solver/ResultsFileCommand.h"
 #include "solver/SolverCommands.h"

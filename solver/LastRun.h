@@ -3,7 +3,7 @@
 // store: the values it ran with (the fields may have changed since) and where
 // its complex fields are kept.
 #include "engine/StepMethod.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 class FieldTraces;
 

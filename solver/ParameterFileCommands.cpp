@@ -16,7 +16,7 @@
 #include "platform/FileDialog.h"
 #include "platform/ShippedFiles.h"
 #include "platform/WorkingFolder.h"
-#include "solver/ParameterFile.h"
+#include "parameters/ParameterFile.h"
 #include "solver/SolverCommands.h"
 #include "solver/SolverView.h"
 

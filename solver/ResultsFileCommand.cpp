@@ -8,7 +8,7 @@
 #include "engine/SimulationRequest.h"
 #include "engine/SimulationResults.h"
 #include "solver/LastRun.h"
-#include "solver/ResultsFileContent.h"
+#include "parameters/ResultsFileContent.h"
 #include "solver/SolverView.h"
 
 RunRecord& LastRun() {

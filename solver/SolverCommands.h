@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 class ResultsStore;
 struct RunRecord;

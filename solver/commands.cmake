@@ -23,4 +23,4 @@ zova_warnings(zova_solver_commands)
 zova_layer(zova_solver_commands solver)
 target_compile_definitions(zova_solver_commands PRIVATE
   ZOVA_GROUP_WEB_ADDRESS="${ZOVA_GROUP_WEB_ADDRESS}")
-target_link_libraries(zova_solver_commands PUBLIC zova_solver_core zova_solver_results zova_platform zova_res zova_engine Qt6::Widgets)
+target_link_libraries(zova_solver_commands PUBLIC zova_parameters zova_parameters_results zova_platform zova_res zova_engine Qt6::Widgets)

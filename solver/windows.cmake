@@ -12,5 +12,5 @@ add_library(zova_solver STATIC
 )
 zova_warnings(zova_solver)
 zova_layer(zova_solver solver)
-target_link_libraries(zova_solver PUBLIC zova_solver_core zova_solver_commands zova_plot_model zova_platform zova_res
+target_link_libraries(zova_solver PUBLIC zova_parameters zova_solver_commands zova_plot_model zova_platform zova_res
                       zova_engine Qt6::Widgets)

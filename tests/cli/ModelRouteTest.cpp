@@ -15,7 +15,7 @@
 #include "engine/RunSimulation.h"
 #include "model/ModelRun.h"
 #include "model/RunFile.h"
-#include "solver/RunChecks.h"
+#include "parameters/RunChecks.h"
 #include "tests/support/UniqueFolder.h"
 
 namespace fs = std::filesystem;

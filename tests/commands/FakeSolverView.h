@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 #include "solver/SolverView.h"
 
 class FakeSolverView : public SolverView {

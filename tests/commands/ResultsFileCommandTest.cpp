@@ -16,7 +16,7 @@
 #include "platform/MessageBox.h"
 #include "results/ResultsFile.h"
 #include "solver/LastRun.h"
-#include "solver/RunChecks.h"
+#include "parameters/RunChecks.h"
 #include "solver/SolverCommands.h"
 #include "tests/commands/FakeSolverView.h"
 #include "tests/commands/TestFolder.h"

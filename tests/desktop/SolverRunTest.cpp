@@ -4,7 +4,7 @@
 #include "engine/FieldTraces.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
-#include "solver/RunChecks.h"
+#include "parameters/RunChecks.h"
 
 namespace {
 

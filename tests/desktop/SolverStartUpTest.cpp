@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "SolverWindowFixture.h"
-#include "solver/ParameterFile.h"
+#include "parameters/ParameterFile.h"
 
 namespace {
 struct ShownField {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "solver/ParameterFile.h"
-#include "solver/RunChecks.h"
-#include "solver/SolverValues.h"
+#include "parameters/ParameterFile.h"
+#include "parameters/RunChecks.h"
+#include "parameters/SolverValues.h"
 #include "tests/documentation/ManualText.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "res/ResourceIds.h"
 #include "solver/CAdvancedDlg.h"
 #include "solver/CSolverDlg.h"
-#include "solver/ParameterFile.h"
+#include "parameters/ParameterFile.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "solver/DataExport.h"
+#include "parameters/DataExport.h"
 
 #include <ostream>
 #include <string>
 
 #include "engine/SimulationResults.h"
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

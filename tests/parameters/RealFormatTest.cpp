@@ -1,5 +1,5 @@
-#include "solver/FieldRules.h"
-#include "solver/RealFormat.h"
+#include "parameters/FieldRules.h"
+#include "parameters/RealFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "engine/StepMethod.h"
 #include "results/ResultsFile.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 class FieldTraces;
 class ResultsStore;

@@ -1,4 +1,4 @@
-#include "solver/RunChecks.h"
+#include "parameters/RunChecks.h"
 
 #include <gtest/gtest.h>
 

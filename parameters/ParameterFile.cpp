@@ -1,4 +1,4 @@
-#include "solver/ParameterFile.h"
+#include "parameters/ParameterFile.h"
 
 #include <array>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

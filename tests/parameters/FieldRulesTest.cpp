@@ -1,6 +1,6 @@
 // The solver window's field rules: how a typed text reads as a number and
 // how a real is shown, shared by the window's data exchange and zova-run.
-#include "solver/FieldRules.h"
+#include "parameters/FieldRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "solver/ResultsFileContent.h"
+#include "parameters/ResultsFileContent.h"
 
 #include <cstdio>
 
 #include "engine/FieldTraces.h"
 #include "engine/SimulationResults.h"
-#include "solver/ParameterFile.h"
+#include "parameters/ParameterFile.h"
 
 namespace {
 

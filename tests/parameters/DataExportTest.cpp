@@ -1,4 +1,4 @@
-#include "solver/DataExport.h"
+#include "parameters/DataExport.h"
 
 #include <gtest/gtest.h>
 

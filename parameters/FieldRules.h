@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 // A field's text as a real: blanks (spaces, tabs) around it allowed, then the
 // one real grammar of the program (ParseReal, RealFormat.h). nullopt for

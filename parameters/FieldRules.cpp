@@ -1,10 +1,10 @@
-#include "solver/FieldRules.h"
+#include "parameters/FieldRules.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 namespace {
 

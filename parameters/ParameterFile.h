@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 inline constexpr int kParameterCount = 23;
 // A run of text without white space is never longer than this in a sound

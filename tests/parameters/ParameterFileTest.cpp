@@ -1,4 +1,4 @@
-#include "solver/ParameterFile.h"
+#include "parameters/ParameterFile.h"
 
 #include <gtest/gtest.h>
 

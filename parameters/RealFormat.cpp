@@ -1,4 +1,4 @@
-#include "solver/RealFormat.h"
+#include "parameters/RealFormat.h"
 
 #include <cerrno>
 #include <charconv>

@@ -5,7 +5,7 @@
 
 #include "engine/MessageSink.h"
 #include "engine/SimulationRequest.h"
-#include "solver/SolverValues.h"
+#include "parameters/SolverValues.h"
 
 class RunReceiver;
 
