@@ -16,8 +16,8 @@
 #include "cli/SavedRun.h"
 #include "cli/StopOnSignal.h"
 #include "engine/FiniteResults.h"
-#include "engine/RunSimulation.h"
 #include "run/EngineRoute.h"
+#include "run/ParameterFileRun.h"
 #include "parameters/DataExport.h"
 #include "parameters/ParameterFile.h"
 #include "parameters/RunChecks.h"
@@ -123,7 +123,7 @@ int Simulate(const SimulationRequest& request, int traces, bool showProgress, co
   SimulationRequest own = request;
   own.receiver = &reporter;
   own.messages = &reporter;
-  RunSimulation(own, results);
+  RunParameterFile(own, results);
   reporter.FinishProgress();
   if (const int status = StopOnSignal::Stopped()) return status;
   if (reporter.Outcome() == kRunSucceeded) return 0;

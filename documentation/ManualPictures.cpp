@@ -40,6 +40,7 @@
 #include "solver/AdvancedOptionsModel.h"
 #include "solver/CAdvancedDlg.h"
 #include "solver/CSolverDlg.h"
+#include "solver/ProgramResults.h"
 
 namespace {
 
@@ -270,7 +271,8 @@ int main(int argc, char** argv) {
   }
 
   MessageRecorder recorder;  // boxes are printed, never shown
-  CSolverDlg solver;
+  ProgramResults programResults;  // as the application object holds them
+  CSolverDlg solver(programResults);
   std::string currentRun = kStartValuesRun;
   bool runOpening = false;  // the windows "Run Program" opens, not "Plot"
   solver.SetPlotOpener([&](PlotKind kind, PlotDomain domain, const ResultsStore& results, double t0, QWidget* owner) {

@@ -6,7 +6,6 @@
 
 #include "engine/ArrayAllocator.h"
 
-FieldTraces SimulationFields;
 
 FieldTraces::~FieldTraces() { Release(); }
 

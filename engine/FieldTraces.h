@@ -42,6 +42,3 @@ class FieldTraces {
  private:
   ArrayAllocator* m_allocator = nullptr;
 };
-
-// The fields of the desktop program's last run, beside SimulationResults.
-extern FieldTraces SimulationFields;

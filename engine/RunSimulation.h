@@ -6,5 +6,5 @@
 // Copies request, replaces the contents of store (which belongs to the run
 // for the length of the call), posts progress and outcome to
 // request.receiver. Returns 0 after a successful run and 1 otherwise. The
-// desktop window runs it on a thread of its own through RunWorker.
+// front ends reach it through the run layer (run/ParameterFileRun.h).
 int RunSimulation(const SimulationRequest& request, ResultsStore& store);

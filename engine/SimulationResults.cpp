@@ -6,8 +6,6 @@
 
 #include "engine/ArrayAllocator.h"
 
-ResultsStore SimulationResults;
-
 namespace {
 
 // What a store held before a replacement, released piece by piece in the

@@ -1,12 +1,17 @@
 #pragma once
-// The process-wide store of the latest run's results.
+// The store of a run's results: the intensities of its traces in both
+// domains with their axes and distances.
+//
+// The desktop program's one store, SimulationResults, is owned by its
+// application object and handed to the run and to whoever reads it; the
+// engine keeps none.
 //
 // Layout: centred arrays of sampleCount doubles (index N/2 is t = 0 or
 // omega = 0); each table is an array of traceCount row pointers, row 0 the
 // input (z = 0), the last row the output. Only a run writes the store: the
-// owner moves its contents into the store a run takes (RunWorker.h) and gets
-// them back with WM_RUN_FINISHED, so while a run goes on the owner's store is
-// empty and nobody else can reach the one being written. The counts always
+// owner moves its contents into the store a run takes and gets them back
+// with WM_RUN_FINISHED, so while a run goes on the owner's store is empty and
+// nobody else can reach the one being written. The counts always
 // describe what the store holds, also when a run ran out of memory half way
 // through replacing it.
 //
@@ -65,7 +70,3 @@ class ResultsStore {
   int spectrumRowsHeld = 0;
   ArrayAllocator* allocator = nullptr;  // null: plain new
 };
-
-// The one store of the program, which Plot and Save Data read: a run takes
-// its contents when it starts and hands them back with its end.
-extern ResultsStore SimulationResults;

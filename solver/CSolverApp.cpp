@@ -73,7 +73,7 @@ CommandLineAnswer CSolverApp::ParseCommandLine(const QStringList& arguments) {
 
 bool CSolverApp::InitInstance() {
   // Qt's widgets need neither control containers nor 3-D controls enabled.
-  CSolverDlg dlg;
+  CSolverDlg dlg(m_results);
   dlg.SetPlotOpener(m_plotOpener);
   dlg.SetModelFileOpener(m_modelFileOpener);
   m_pMainWnd = &dlg;

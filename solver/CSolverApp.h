@@ -6,6 +6,7 @@
 #include <string>
 
 #include "solver/CSolverDlg.h"
+#include "solver/ProgramResults.h"
 
 // What the command line asks for before any window opens.
 struct CommandLineAnswer {
@@ -23,9 +24,9 @@ class CSolverApp {
   // or a results file (.h5) or run file (.toml), opened in a model window.
   CommandLineAnswer ParseCommandLine(const QStringList& arguments);
 
-  // Runs the solver window until it ends, then returns false: the program
-  // ends. When a run is still going on, the process ends at once, without
-  // waiting for it (its thread writes the process-wide results).
+  // Runs the solver window on the program's results until it ends, then
+  // returns false: the program ends. The window's end stops and joins a run
+  // still going.
   bool InitInstance();
 
   // How the Plot command opens its windows (OpenPlotWindow in the program).
@@ -38,6 +39,9 @@ class CSolverApp {
   void SetStartFile(std::optional<std::string> path) { m_startFile = std::move(path); }
 
   CSolverDlg* m_pMainWnd = nullptr;
+  // The results of the program's latest run, which the solver window hands
+  // to its runs, Plot and Save Data.
+  ProgramResults m_results;
 
  private:
   PlotOpener m_plotOpener;

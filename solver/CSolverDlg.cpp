@@ -22,7 +22,6 @@
 
 #include "engine/FiniteResults.h"
 #include "engine/RunProtocol.h"
-#include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
 #include "platform/AppIcon.h"
 #include "platform/CommandMenu.h"
@@ -31,7 +30,7 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "parameters/RunChecks.h"
-#include "solver/LastRun.h"
+#include "solver/ProgramResults.h"
 #include "solver/SolverFieldTexts.h"
 #include "solver/SolverCommands.h"
 #include "solver/UiThreadPosting.h"
@@ -74,7 +73,8 @@ std::string DroppedFile(const QMimeData* data, bool& modelFile) {
 
 }  // namespace
 
-CSolverDlg::CSolverDlg(QWidget* parent) : QWidget(parent, Qt::Window), m_form(*this, res::kDialogSolver) {
+CSolverDlg::CSolverDlg(ProgramResults& results, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_results(results), m_form(*this, res::kDialogSolver) {
   m_receiver = std::make_shared<QueuedRunReceiver>(
       [this](unsigned message, std::intptr_t w, std::intptr_t l) {
         if (message == WM_RUN_FINISHED) OnRunFinished(w, l);
@@ -120,7 +120,7 @@ void CSolverDlg::TakeBackStore(std::unique_ptr<ResultsStore> store) {
   // Plot and Save Data index the store by its counts: one whose counts do not
   // describe its arrays is released (by its own bookkeeping), never read.
   if (!store->Inconsistency().empty()) store->Release();
-  SimulationResults = std::move(*store);
+  m_results.SimulationResults = std::move(*store);
 }
 
 // ---- Start-up -------------------------------------------------------------
@@ -141,8 +141,8 @@ bool CSolverDlg::OnInitDialog() {
 
   // 4. The store starts empty, so the first run has nothing to release. It is
   // released rather than only marked empty: a store filled before this window
-  // (a second window in one process) would otherwise be held by nobody.
-  SimulationResults.Release();
+  // (a second window on the same results) would otherwise be held by nobody.
+  m_results.SimulationResults.Release();
 
   // 5. The start values.
   m_values = SolverValues{};
@@ -361,7 +361,7 @@ void CSolverDlg::OnCommand(int command) {
       ::OnSaveParameters(*this, m_values);
       return;
     case res::kCommandSaveData:
-      ::OnSaveData(*this, SimulationResults);
+      ::OnSaveData(*this, m_results);
       return;
     case res::kCommandAdvancedOptions:
       ::OnAdvancedOptions(*this, m_values);
@@ -404,14 +404,14 @@ void CSolverDlg::OnRunProgram() {
   m_progress->setValue(0);
 
   m_request = FillRequest(m_values, m_receiver.get(), m_messages.get());
-  KeepFieldsOfThisRun(m_request, m_values);
+  m_results.KeepFieldsOfRun(m_request, m_values);
 
   // The store goes to the run, which alone writes it, and comes back with its
   // WM_RUN_FINISHED; until then SimulationResults is empty.
-  auto store = std::make_unique<ResultsStore>(std::move(SimulationResults));
+  auto store = std::make_unique<ResultsStore>(std::move(m_results.SimulationResults));
   m_running = true;
   if (!m_worker.Start(m_request, m_receiver, store)) {
-    SimulationResults = std::move(*store);
+    m_results.SimulationResults = std::move(*store);
     m_running = false;
     EnableRunProgram(true);
     ShowMessage("Unable to start the simulation.\n\rThe system refused a new thread.", "Error",
@@ -451,9 +451,10 @@ long CSolverDlg::OnRunFinished(std::intptr_t wParam, std::intptr_t) {
 
 void CSolverDlg::WarnOfNonFiniteField() {
   // The run followed its steps; its results and plots are kept as they are.
-  const int trace = FirstNonFiniteTrace(SimulationResults);
+  const ResultsStore& results = m_results.SimulationResults;
+  const int trace = FirstNonFiniteTrace(results);
   if (trace >= 0)
-    ShowMessage(NonFiniteFieldText(SimulationResults.traceDistances[trace]), "Warning", MessageIcon::exclamation);
+    ShowMessage(NonFiniteFieldText(results.traceDistances[trace]), "Warning", MessageIcon::exclamation);
 }
 
 void CSolverDlg::OnPlot() {
@@ -467,5 +468,5 @@ void CSolverDlg::OnPlot() {
   if (!m_plotOpener) return;
   for (const PlotChoice& choice : kPlotChoices)
     if (m_values.*choice.member)
-      m_plotOpener(choice.kind, choice.domain, SimulationResults, m_values.m_width, this);
+      m_plotOpener(choice.kind, choice.domain, m_results.SimulationResults, m_values.m_width, this);
 }

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/RunWorker.h"
 #include "engine/SimulationRequest.h"
+#include "parameters/SolverValues.h"
 #include "platform/TemplateForm.h"
 #include "plotmodel/PlotModel.h"
-#include "parameters/SolverValues.h"
+#include "run/ParameterFileRun.h"
 #include "solver/SolverView.h"
 
 class DataExchange;
@@ -23,6 +23,7 @@ class QListWidget;
 class QProgressBar;
 class QueuedRunReceiver;
 class ResultsStore;
+struct ProgramResults;
 class UiThreadMessageSink;
 
 // Opens one plot window; the signature of OpenPlotWindow (plot/OpenPlotWindow.h).
@@ -36,7 +37,10 @@ class CSolverDlg : public QWidget, public SolverView {
   Q_OBJECT
  public:
   // Builds the window from its template and runs the start-up (OnInitDialog).
-  explicit CSolverDlg(QWidget* parent = nullptr);
+  // results: the program's results (its application object's), which the
+  // window empties at its start, hands to its runs, to Plot and to Save Data,
+  // and which outlive it.
+  explicit CSolverDlg(ProgramResults& results, QWidget* parent = nullptr);
   ~CSolverDlg() override;
 
   // Shows the window and runs the event loop until the window ends; returns
@@ -81,11 +85,12 @@ class CSolverDlg : public QWidget, public SolverView {
   // True from an accepted Run Program until its WM_RUN_FINISHED is handled.
   bool IsRunning() const { return m_running; }
   // Worker threads of any window that have not returned yet.
-  static int WorkersAlive() { return RunWorker::ThreadsAlive(); }
+  static int WorkersAlive() { return ParameterFileWorker::ThreadsAlive(); }
 
   const TemplateForm& Form() const { return m_form; }
   SolverValues& Values() { return m_values; }
   const SimulationRequest& Request() const { return m_request; }
+  const ProgramResults& Results() const { return m_results; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -106,6 +111,7 @@ class CSolverDlg : public QWidget, public SolverView {
   // The store a run hands back becomes the one Plot and Save Data read.
   void TakeBackStore(std::unique_ptr<ResultsStore> store);
 
+  ProgramResults& m_results;
   TemplateForm m_form;
 
   // The members of the window, in their order.
@@ -126,5 +132,5 @@ class CSolverDlg : public QWidget, public SolverView {
   ModelFileOpener m_modelFileOpener;
   std::shared_ptr<QueuedRunReceiver> m_receiver;
   std::shared_ptr<UiThreadMessageSink> m_messages;
-  RunWorker m_worker;  // after the receiver and the sink: stopped before they go
+  ParameterFileWorker m_worker;  // after the receiver and the sink: stopped before they go
 };

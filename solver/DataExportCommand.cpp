@@ -7,7 +7,7 @@
 #include "platform/FileDialog.h"
 #include "results/ResultsFile.h"
 #include "parameters/DataExport.h"
-#include "solver/LastRun.h"
+#include "solver/ProgramResults.h"
 #include "solver/ResultsFileCommand.h"
 #include "solver/SolverCommands.h"
 #include "solver/SolverView.h"
@@ -36,7 +36,9 @@ void ShowError(SolverView& view, const char* text) { view.ShowMessage(text, "Err
 
 }  // namespace
 
-void OnSaveData(SolverView& view, const ResultsStore& results) { OnSaveData(view, results, LastRun()); }
+void OnSaveData(SolverView& view, const ProgramResults& results) {
+  OnSaveData(view, results.SimulationResults, results.lastRun);
+}
 
 void OnSaveData(SolverView& view, const ResultsStore& results, const RunRecord& run) {
   const FileDialogRequest request = SaveDataDialog();

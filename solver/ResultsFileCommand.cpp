@@ -5,22 +5,10 @@
 #include <QSaveFile>
 
 #include "engine/FieldTraces.h"
-#include "engine/SimulationRequest.h"
 #include "engine/SimulationResults.h"
-#include "solver/LastRun.h"
+#include "solver/ProgramResults.h"
 #include "parameters/ResultsFileContent.h"
 #include "solver/SolverView.h"
-
-RunRecord& LastRun() {
-  static RunRecord record;
-  return record;
-}
-
-void KeepFieldsOfThisRun(SimulationRequest& request, const SolverValues& values) {
-  SimulationFields.Release();
-  request.fields = &SimulationFields;
-  LastRun() = RunRecord{values, request.method, &SimulationFields};
-}
 
 void SaveResultsFile(SolverView& view, const std::string& path, const ResultsStore& results, const RunRecord& run) {
   const ResultsView content =

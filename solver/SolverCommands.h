@@ -8,6 +8,7 @@
 #include "parameters/SolverValues.h"
 
 class ResultsStore;
+struct ProgramResults;
 struct RunRecord;
 class SolverView;
 
@@ -23,8 +24,9 @@ void ReadDefaultParameterFile(SolverView& view, SolverValues& values);
 
 void OnOpenParameterFile(SolverView& view, SolverValues& values);       // File > Open Parameter File
 void OnSaveParameters(SolverView& view, SolverValues& values);          // File > Save Parameters
-void OnSaveData(SolverView& view, const ResultsStore& results);         // File > Save Data
-// The same with the record of the run that made results (the HDF5 type).
+void OnSaveData(SolverView& view, const ProgramResults& results);      // File > Save Data
+// The same of a store and the record of the run that made it (the results
+// file's type describes that run).
 void OnSaveData(SolverView& view, const ResultsStore& results, const RunRecord& run);
 void OnAdvancedOptions(SolverView& view, SolverValues& values);         // Advanced > Advanced Options
 void OnAbout(SolverView& view);                                         // Info > About, and the window's "&About ZOVA..."

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "engine/MessageSink.h"
-#include "engine/RunWorker.h"
+#include "run/ParameterFileRun.h"
 
 class QueuedRunReceiver : public RunOwner {
  public:

@@ -9,6 +9,8 @@ add_library(zova_solver_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ParameterFileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataExportCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultsFileCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramResults.h
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramResults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentationCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdvancedOptionsModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdvancedOptionsCommand.cpp

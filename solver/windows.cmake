@@ -1,7 +1,8 @@
 # The windows of the desktop program: the application object and the solver
-# window with its run command, and how the run reaches the window: the
-# queued receiver of its posted messages and the sink that shows its
-# failures on the UI thread (engine interfaces implemented on Qt).
+# window with its run command (started through the run layer's worker), and
+# how the run reaches the window: the queued receiver of its posted messages
+# and the sink that shows its failures on the UI thread (engine interfaces
+# implemented on Qt).
 add_library(zova_solver STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CSolverApp.h
   ${CMAKE_CURRENT_LIST_DIR}/CSolverApp.cpp
@@ -12,5 +13,5 @@ add_library(zova_solver STATIC
 )
 zova_warnings(zova_solver)
 zova_layer(zova_solver solver)
-target_link_libraries(zova_solver PUBLIC zova_parameters zova_solver_commands zova_plot_model zova_platform zova_res
-                      zova_engine Qt6::Widgets)
+target_link_libraries(zova_solver PUBLIC zova_parameters zova_solver_commands zova_run_layer zova_plot_model zova_platform
+                      zova_res zova_engine Qt6::Widgets)

@@ -13,6 +13,7 @@
 #include "engine/SimulationResults.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "solver/ProgramResults.h"
 #include "solver/SolverCommands.h"
 #include "tests/commands/FakeSolverView.h"
 #include "tests/commands/TestFolder.h"
@@ -78,7 +79,7 @@ class SaveData : public ::testing::Test {
 TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
   OwnedResults results(16, 3);
   ScriptedSave dialog(std::nullopt);
-  OnSaveData(view, results.store);
+  OnSaveData(view, results.store, RunRecord{});
   ASSERT_EQ(dialog.requests.size(), 1u);
   FileDialogRequest expected;
   expected.save = true;
@@ -106,7 +107,7 @@ TEST_F(SaveData, DialogOffersTheThreeTextTypesThenHdf5WithTextPreselected) {
 TEST_F(SaveData, DefaultRunGivesA109LineTableInANameWithTxtAppended) {
   OwnedResults results(1024, 50);
   ScriptedSave dialog(folder.File("run"));
-  OnSaveData(view, results.store);
+  OnSaveData(view, results.store, RunRecord{});
   EXPECT_TRUE(messages.Messages().empty());
 
   const std::vector<std::string> lines = SplitLines(ReadWholeFile(folder.File("run.txt")));
@@ -128,7 +129,7 @@ TEST_F(SaveData, DefaultRunGivesA109LineTableInANameWithTxtAppended) {
 TEST_F(SaveData, CsvTypeStillSeparatesByBlanks) {
   OwnedResults results(8, 2);
   ScriptedSave dialog(folder.File("table.csv"));
-  OnSaveData(view, results.store);
+  OnSaveData(view, results.store, RunRecord{});
   const std::string text = ReadWholeFile(folder.File("table.csv"));
   EXPECT_EQ(text.find(','), std::string::npos);
   EXPECT_EQ(SplitLines(text)[1], "-0.5 -0.375 -0.25 -0.125 0 0.125 0.25 0.375 ");
@@ -138,7 +139,7 @@ TEST_F(SaveData, CsvTypeStillSeparatesByBlanks) {
 TEST_F(SaveData, UnwritablePathShowsTheOpenMessage) {
   OwnedResults results(8, 2);
   ScriptedSave dialog(folder.File("no-such-folder/table.txt"));
-  OnSaveData(view, results.store);
+  OnSaveData(view, results.store, RunRecord{});
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_EQ(messages.Messages()[0].text,
             "Unable to open the specified File for saving.\n\rMake sure its not being used by another program");
@@ -154,7 +155,7 @@ TEST_F(SaveData, TableThatCannotBeWrittenToTheEndIsReported) {
     messages.Clear();
     OwnedResults results(samples, 50);
     ScriptedSave dialog(folder.DeviceFull("full-" + std::to_string(samples) + ".txt"));
-    OnSaveData(view, results.store);
+    OnSaveData(view, results.store, RunRecord{});
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text,
               "Unable to write all the data to the file just saved!?\n\rThe file is incomplete");

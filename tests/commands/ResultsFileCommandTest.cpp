@@ -15,7 +15,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "results/ResultsFile.h"
-#include "solver/LastRun.h"
+#include "solver/ProgramResults.h"
 #include "parameters/RunChecks.h"
 #include "solver/SolverCommands.h"
 #include "tests/commands/FakeSolverView.h"

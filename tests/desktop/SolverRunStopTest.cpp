@@ -39,21 +39,21 @@ TEST_F(SolverWindowTest, EveryWayOutEndsALongRunWithinAPassAndJoinsIt) {
     dlg.OnRunProgram();
     ASSERT_TRUE(dlg.IsRunning()) << way.way;
     // The store is the run's now: the window's is empty until it comes back.
-    EXPECT_EQ(SimulationResults.sampleCount, 0) << way.way;
+    EXPECT_EQ(m_results.SimulationResults.sampleCount, 0) << way.way;
     way.end(*this, dlg);
     EXPECT_TRUE(dlg.HasEnded()) << way.way;
     EXPECT_EQ(CSolverDlg::WorkersAlive(), 0) << way.way << ": the thread is joined when the window ends";
     WaitForRun();
     EXPECT_TRUE(m_plots.empty()) << way.way << ": a stopped run opens no plot";
     EXPECT_TRUE(Messages().empty()) << way.way;
-    EXPECT_EQ(SimulationResults.Inconsistency(), "") << way.way;
-    EXPECT_EQ(SimulationResults.sampleCount, 256) << way.way << ": the store came back";
+    EXPECT_EQ(m_results.SimulationResults.Inconsistency(), "") << way.way;
+    EXPECT_EQ(m_results.SimulationResults.sampleCount, 256) << way.way << ": the store came back";
   }
 }
 
 TEST_F(SolverWindowTest, DestroyingTheWindowDuringARunStopsAndJoinsIt) {
   {
-    CSolverDlg dlg;
+    CSolverDlg dlg(m_results);
     MakeRunLong(dlg);
     dlg.OnRunProgram();
     ASSERT_TRUE(dlg.IsRunning());
@@ -68,7 +68,7 @@ TEST_F(SolverWindowTest, AWorkerWaitingOnAPropagatorBoxDoesNotHoldTheWindowsEnd)
   // window ends before the UI thread has shown it: the join must not wait on
   // this thread, and the box of a window that is gone is not shown.
   {
-    CSolverDlg dlg;
+    CSolverDlg dlg(m_results);
     dlg.Values().m_numSamples = 17;
     dlg.OnRunProgram();
     ASSERT_TRUE(dlg.IsRunning());

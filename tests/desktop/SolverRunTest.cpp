@@ -116,7 +116,7 @@ TEST_F(SolverWindowTest, RunFromTheWindowFillsTheBarTraceByTraceAndThenPlots) {
   EXPECT_EQ(r.pulseWidth, 2);
   // Beside the store, the run keeps its complex fields for Save Data's HDF5 type.
   SimulationRequest expected = FillRequest(dlg.Values(), r.receiver, r.messages);
-  expected.fields = &SimulationFields;
+  expected.fields = &m_results.SimulationFields;
   EXPECT_TRUE(r == expected);
 
   // Everything but Run Program, Plot and Save Data stays usable.
@@ -131,14 +131,14 @@ TEST_F(SolverWindowTest, RunFromTheWindowFillsTheBarTraceByTraceAndThenPlots) {
   EXPECT_TRUE(Enabled(res::kControlPlot));
   EXPECT_TRUE(SaveDataEnabled());
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(SimulationResults.traceCount, 50);
-  EXPECT_EQ(SimulationResults.sampleCount, 1024);
+  EXPECT_EQ(m_results.SimulationResults.traceCount, 50);
+  EXPECT_EQ(m_results.SimulationResults.sampleCount, 1024);
 
   // The run's end opened the ticked plot: one time-domain waterfall.
   ASSERT_EQ(m_plots.size(), 1u);
   EXPECT_EQ(m_plots[0].kind, plotWaterfall);
   EXPECT_EQ(m_plots[0].domain, domainTime);
-  EXPECT_EQ(m_plots[0].results, &SimulationResults);
+  EXPECT_EQ(m_plots[0].results, &m_results.SimulationResults);
   EXPECT_EQ(m_plots[0].t0, 2);
   EXPECT_EQ(m_plots[0].owner, &dlg);
 }
@@ -166,10 +166,10 @@ TEST_F(SolverWindowTest, ChangesDuringARunChangeOnlyTheWindowNotTheRun) {
   again.receiver = nullptr;
   again.messages = nullptr;
   ASSERT_EQ(RunSimulation(again, reference), 0);
-  ASSERT_EQ(SimulationResults.traceCount, 10);
-  ASSERT_EQ(SimulationResults.sampleCount, 256);
+  ASSERT_EQ(m_results.SimulationResults.traceCount, 10);
+  ASSERT_EQ(m_results.SimulationResults.sampleCount, 256);
   for (int r = 0; r < 10; ++r)
-    EXPECT_EQ(std::memcmp(SimulationResults.timeTraces[r], reference.timeTraces[r], 256 * sizeof(double)), 0) << r;
+    EXPECT_EQ(std::memcmp(m_results.SimulationResults.timeTraces[r], reference.timeTraces[r], 256 * sizeof(double)), 0) << r;
 }
 
 TEST_F(SolverWindowTest, FailedRunsEnableOnlyRunProgram) {
@@ -252,7 +252,7 @@ TEST_F(SolverWindowTest, AFieldThatBlowsUpKeepsItsResultsAndWarnsOnce) {
       << Messages()[0].text;
   EXPECT_TRUE(Messages()[0].hadOwner);
   // Results, plots and their commands stay as after any run.
-  EXPECT_EQ(SimulationResults.traceCount, 5);
+  EXPECT_EQ(m_results.SimulationResults.traceCount, 5);
   EXPECT_EQ(m_plots.size(), 1u);
   EXPECT_TRUE(Enabled(res::kControlPlot));
   EXPECT_TRUE(SaveDataEnabled());

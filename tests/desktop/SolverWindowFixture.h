@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/CSolverDlg.h"
+#include "solver/ProgramResults.h"
 #include "tests/support/UniqueFolder.h"
 
 struct OpenedPlot {
@@ -46,7 +47,7 @@ class SolverWindowTest : public ::testing::Test {
   }
 
   CSolverDlg& Open() {
-    m_window = std::make_unique<CSolverDlg>();
+    m_window = std::make_unique<CSolverDlg>(m_results);
     m_window->SetPlotOpener([this](PlotKind kind, PlotDomain domain, const ResultsStore& results, double t0,
                                    QWidget* owner) { m_plots.push_back({kind, domain, &results, t0, owner}); });
     return *m_window;
@@ -82,6 +83,9 @@ class SolverWindowTest : public ::testing::Test {
   const std::vector<RecordedMessage>& Messages() const { return m_recorder.Messages(); }
 
   MessageRecorder m_recorder;
+  // The program's results, which the window is handed (the application
+  // object's in the program); they outlive the window.
+  ProgramResults m_results;
   std::vector<OpenedPlot> m_plots;
   std::filesystem::path m_folder;
 

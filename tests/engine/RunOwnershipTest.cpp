@@ -1,15 +1,11 @@
 // Who may end a run and who holds its store: the stop flag read once per
-// pass, the worker that is always joined, and the store's hand-over.
+// pass, and a store's hand-over by moving.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "engine/RunProtocol.h"
 #include "engine/RunSimulation.h"
-#include "engine/RunWorker.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/RunRequests.h"
 
@@ -60,72 +56,6 @@ TEST(RunStop, TheFlagEndsTheRunBeforeTheNextPassWithTheStoppedCode) {
   ResultsStore store;
   EXPECT_EQ(RunSimulation(request, store), 0);
   EXPECT_EQ(plain.ProgressCount(), 100);
-}
-
-// The owner side: keeps what comes back, and lets the test wait for it.
-class Owner final : public RunOwner {
- public:
-  void Post(unsigned message, std::intptr_t wParam, std::intptr_t) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (message == WM_RUN_PROGRESS) ++progress;
-    if (message == WM_RUN_FINISHED) ++postedFinished;
-    (void)wParam;
-  }
-  void Finished(int code, std::unique_ptr<ResultsStore> back) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    outcome = code;
-    store = std::move(back);
-    finished.notify_all();
-  }
-  std::mutex mutex;
-  std::condition_variable finished;
-  int progress = 0;
-  int postedFinished = 0;
-  int outcome = -1;
-  std::unique_ptr<ResultsStore> store;
-};
-
-TEST(RunWorker, TheStoreGoesToTheRunAndComesBackWithItsEnd) {
-  auto owner = std::make_shared<Owner>();
-  auto store = std::make_unique<ResultsStore>();
-  ResultsStore* lent = store.get();
-  RunWorker worker;
-  SimulationRequest request = SmallRun(64, 20, 5);
-  ASSERT_TRUE(worker.Start(request, owner, store));
-  EXPECT_EQ(store, nullptr) << "the caller no longer holds the store";
-  {
-    std::unique_lock<std::mutex> lock(owner->mutex);
-    owner->finished.wait(lock, [&] { return owner->outcome != -1; });
-  }
-  worker.Stop();  // joins the thread that has handed its store back
-  EXPECT_EQ(RunWorker::ThreadsAlive(), 0);
-  EXPECT_EQ(owner->outcome, kRunSucceeded);
-  EXPECT_EQ(owner->progress, 5);
-  EXPECT_EQ(owner->postedFinished, 0) << "the end comes through Finished, once";
-  ASSERT_EQ(owner->store.get(), lent);
-  EXPECT_EQ(owner->store->traceCount, 5);
-  EXPECT_EQ(owner->store->Inconsistency(), "");
-}
-
-TEST(RunWorker, StopEndsALongRunWithinAPassAndJoinsIt) {
-  auto owner = std::make_shared<Owner>();
-  auto store = std::make_unique<ResultsStore>();
-  {
-    RunWorker worker;
-    // Far more steps than the test could wait for.
-    ASSERT_TRUE(worker.Start(SmallRun(256, 50000000, 2), owner, store));
-    worker.Stop();
-    EXPECT_EQ(RunWorker::ThreadsAlive(), 0);
-  }
-  EXPECT_EQ(owner->outcome, kRunStopped);
-  ASSERT_NE(owner->store, nullptr);
-  EXPECT_EQ(owner->store->Inconsistency(), "");
-  // A worker going out of scope stops its run the same way.
-  auto again = std::make_shared<Owner>();
-  store = std::make_unique<ResultsStore>();
-  { RunWorker worker; ASSERT_TRUE(worker.Start(SmallRun(256, 50000000, 2), again, store)); }
-  EXPECT_EQ(again->outcome, kRunStopped);
-  EXPECT_EQ(RunWorker::ThreadsAlive(), 0);
 }
 
 TEST(ResultsStore, MovingHandsEveryArrayOverAndLeavesTheSourceEmpty) {

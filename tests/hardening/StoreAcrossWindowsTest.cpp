@@ -1,6 +1,6 @@
-// The results store outlives a solver window: a process that builds a second
-// window (every test suite of the desktop program does) must not lose what
-// the store holds when the new window empties it at its start.
+// The program's results outlive a solver window: a second window handed the
+// same results must not lose what their store holds when it empties the
+// store at its start.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "engine/SimulationResults.h"
 #include "platform/MessageBox.h"
 #include "solver/CSolverDlg.h"
+#include "solver/ProgramResults.h"
 #include "tests/support/UniqueFolder.h"
 
 namespace {
@@ -47,10 +48,12 @@ TEST(StoreAcrossWindows, ANewSolverWindowReleasesWhatTheStoreHolds) {
   MessageRecorder recorder;
 
   CountingAllocator arrays;
+  ProgramResults results;
+  ResultsStore& SimulationResults = results.SimulationResults;
   ASSERT_TRUE(SimulationResults.Replace(16, 3, &arrays));  // what a finished run leaves
   ASSERT_GT(arrays.Outstanding(), 0u);
   {
-    CSolverDlg window;
+    CSolverDlg window(results);
     EXPECT_EQ(SimulationResults.sampleCount, 0);
     EXPECT_EQ(SimulationResults.traceCount, 0);
   }

@@ -31,7 +31,6 @@ class BigInputs : public SolverWindowTest {
  protected:
   void SetUp() override {
     SolverWindowTest::SetUp();
-    SimulationResults.Release();
     Open();
   }
   void TearDown() override {
@@ -39,7 +38,7 @@ class BigInputs : public SolverWindowTest {
       if (qobject_cast<CPlotterDlg*>(widget)) widget->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SolverWindowTest::TearDown();
-    SimulationResults.Release();
+    m_results.SimulationResults.Release();
     SetDefaultArrayBudget(m_budget);
   }
   // Opens a parameter file of these lines through the window's menu.
@@ -76,7 +75,7 @@ TEST_F(BigInputs, TwoToTheTwentySamplesRunAndPlotWithTheEnergyKept) {
   OpenFile("1048576\n8\n2\n0\n1\n-1\n0\n1\n0\n1\n10\n1\n0.5\n");
   RunToTheEnd();
   ASSERT_TRUE(Messages().empty()) << Messages()[0].text;
-  const ResultsStore& store = SimulationResults;
+  const ResultsStore& store = m_results.SimulationResults;
   ASSERT_EQ(store.sampleCount, 1 << 20);
   ASSERT_EQ(store.traceCount, 2);
   EXPECT_EQ(Bar()->maximum(), 2);
@@ -125,8 +124,8 @@ TEST_F(BigInputs, AMillionTracesAreRefusedBeforeAnythingIsTakenAndTheBarIsNotWra
   WaitForRun();
   while (CSolverDlg::WorkersAlive() > 0) std::this_thread::yield();
   ExpectOutOfMemory();
-  EXPECT_EQ(SimulationResults.sampleCount, 0);
-  EXPECT_EQ(SimulationResults.traceCount, 0);
+  EXPECT_EQ(m_results.SimulationResults.sampleCount, 0);
+  EXPECT_EQ(m_results.SimulationResults.traceCount, 0);
   EXPECT_EQ(DefaultArrayBytesHeld(), 0u) << "a refused store holds nothing";
 }
 
@@ -140,7 +139,7 @@ TEST_F(BigInputs, ARunBeyondTheBudgetIsRefusedBeforeAnythingIsTakenAndTheNextRun
   OpenFile("1048576\n4\n2\n");
   RunToTheEnd();
   ExpectOutOfMemory();
-  const ResultsStore& store = SimulationResults;
+  const ResultsStore& store = m_results.SimulationResults;
   EXPECT_EQ(store.traceCount, 0);
   EXPECT_EQ(DefaultArrayBytesHeld(), 0u);
 
@@ -184,7 +183,7 @@ TEST_F(BigInputs, MoreTracesThanASixteenBitBarHoldsFillTheBarToTheEnd) {
   OpenFile("64\n70000\n70000\n");
   RunToTheEnd();
   ASSERT_TRUE(Messages().empty());
-  EXPECT_EQ(SimulationResults.traceCount, 70000);
+  EXPECT_EQ(m_results.SimulationResults.traceCount, 70000);
   EXPECT_EQ(Bar()->maximum(), 70000);
   EXPECT_EQ(Bar()->value(), 70000);
   EXPECT_TRUE(Enabled(res::kControlPlot));

@@ -21,11 +21,10 @@ class FileCloseFailure : public SolverWindowTest {
  protected:
   void SetUp() override {
     SolverWindowTest::SetUp();
-    SimulationResults.Release();
   }
   void TearDown() override {
     SolverWindowTest::TearDown();
-    SimulationResults.Release();
+    m_results.SimulationResults.Release();
   }
   void Command(int command, const std::filesystem::path& answer) {
     FileDialogOverride dialog([answer](const FileDialogRequest&) { return answer.string(); });
@@ -66,7 +65,7 @@ TEST_F(FileCloseFailure, SaveDataSaysSoAndTheFileHoldsTheWholeTable) {
   ExpectOneError("Unable to close the file just saved!?");
   EXPECT_EQ(ReadAll(m_folder / "closed.txt"), ReadAll(m_folder / "good.txt"));
   EXPECT_TRUE(SaveDataEnabled());
-  EXPECT_EQ(SimulationResults.traceCount, 4);
+  EXPECT_EQ(m_results.SimulationResults.traceCount, 4);
 }
 
 TEST_F(FileCloseFailure, SaveParametersSaysSoAndTheFileHoldsEveryValue) {

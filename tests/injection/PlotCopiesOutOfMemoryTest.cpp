@@ -39,7 +39,6 @@ class PlotCopiesOutOfMemory : public SolverWindowTest {
  protected:
   void SetUp() override {
     SolverWindowTest::SetUp();
-    SimulationResults.Release();
     CSolverDlg& window = Open();
     window.SetPlotOpener(&OpenPlotWindow);
     window.Values().m_numSamples = kSamples;
@@ -50,7 +49,7 @@ class PlotCopiesOutOfMemory : public SolverWindowTest {
     failing_heap::Disarm();
     CloseAll();
     SolverWindowTest::TearDown();
-    SimulationResults.Release();
+    m_results.SimulationResults.Release();
   }
 };
 
@@ -96,7 +95,7 @@ TEST_F(PlotCopiesOutOfMemory, EachRefusedCopyShowsSorryOpensNoWindowAndKeepsNoth
   open = PlotWindows()[0];
   Control<QCheckBox>(res::kControlWaterfallTime)->setChecked(false);
 
-  const double* storeAxis = SimulationResults.timeAxis;
+  const double* storeAxis = m_results.SimulationResults.timeAxis;
   for (const auto& [box, name] : boxes) {
     Control<QCheckBox>(box)->setChecked(true);
     for (long refused = 1; refused <= copies; ++refused) {
@@ -121,9 +120,9 @@ TEST_F(PlotCopiesOutOfMemory, EachRefusedCopyShowsSorryOpensNoWindowAndKeepsNoth
   EXPECT_TRUE(open->Model().m_dataReady);
   EXPECT_EQ(open->Model().m_traces, before.m_traces);
   EXPECT_EQ(open->Model().m_xAxis, before.m_xAxis);
-  EXPECT_EQ(SimulationResults.timeAxis, storeAxis);
-  EXPECT_EQ(SimulationResults.sampleCount, kSamples);
-  EXPECT_EQ(SimulationResults.traceCount, kTraces);
+  EXPECT_EQ(m_results.SimulationResults.timeAxis, storeAxis);
+  EXPECT_EQ(m_results.SimulationResults.sampleCount, kSamples);
+  EXPECT_EQ(m_results.SimulationResults.traceCount, kTraces);
   EXPECT_TRUE(Enabled(res::kControlPlot));
   EXPECT_TRUE(SaveDataEnabled());
 }

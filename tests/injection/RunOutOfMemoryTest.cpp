@@ -43,7 +43,6 @@ class RunOutOfMemory : public SolverWindowTest {
  protected:
   void SetUp() override {
     SolverWindowTest::SetUp();
-    SimulationResults.Release();  // what earlier windows of this program left
     CSolverDlg& window = Open();
     window.Values().m_numSamples = kSamples;
     window.Values().m_numSteps = 8;
@@ -52,7 +51,7 @@ class RunOutOfMemory : public SolverWindowTest {
   void TearDown() override {
     failing_heap::Disarm();
     SolverWindowTest::TearDown();
-    SimulationResults.Release();
+    m_results.SimulationResults.Release();
   }
   // Runs to the end of the worker: a run posts its end before its
   // propagator goes out of scope.
@@ -79,7 +78,7 @@ class RunOutOfMemory : public SolverWindowTest {
 TEST_F(RunOutOfMemory, AWorkArrayRefusedLeavesTheLastResultsAsTheyWere) {
   Run();
   ASSERT_TRUE(Messages().empty());
-  const ResultsStore& store = SimulationResults;
+  const ResultsStore& store = m_results.SimulationResults;
   const double* timeAxis = store.timeAxis;
   const double* output = store.timeTraces[kTraces - 1];
   for (int refused = 1; refused <= kWorkArrays; ++refused) {
@@ -102,7 +101,7 @@ TEST_F(RunOutOfMemory, AWorkArrayRefusedLeavesTheLastResultsAsTheyWere) {
 }
 
 TEST_F(RunOutOfMemory, AStoreCutShortKeepsTrueCountsAndTheNextRunReleasesExactlyWhatExists) {
-  const ResultsStore& store = SimulationResults;
+  const ResultsStore& store = m_results.SimulationResults;
   for (int refused = kWorkArrays + 1; refused <= kWorkArrays + kStoreArrays; ++refused) {
     SCOPED_TRACE(refused);
     Run();  // a complete store to be replaced
@@ -154,7 +153,7 @@ TEST_F(RunOutOfMemory, APropagatorArrayRefusedShowsItsOwnMessageAndNoOther) {
     ExpectOneMessage(kPropagatorAllocationFailedText, "Fatal Error", false);
     ExpectOnlyRunProgramEnabled();
     EXPECT_TRUE(m_plots.empty());
-    ExpectCountsDescribeArrays(SimulationResults);
+    ExpectCountsDescribeArrays(m_results.SimulationResults);
     // The propagator gave back what it had taken, the run its work arrays.
     EXPECT_EQ(failing_heap::MatchedAlive(), kStoreArrays);
     failing_heap::Disarm();
@@ -180,7 +179,7 @@ TEST_F(RunOutOfMemory, ComplexFieldsRefusedLeaveTheRunWhole) {
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(SaveDataEnabled());
     EXPECT_FALSE(m_plots.empty());
-    EXPECT_FALSE(SimulationFields.Holds(kSamples, kTraces));
+    EXPECT_FALSE(m_results.SimulationFields.Holds(kSamples, kTraces));
     EXPECT_EQ(failing_heap::MatchedAlive(), kStoreArrays);
     failing_heap::Disarm();
   }

@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/CSolverDlg.h"
+#include "solver/ProgramResults.h"
 #include "tests/cli/ZovaRunSupport.h"
 
 namespace {
@@ -311,7 +312,8 @@ TEST_F(ModelWindowTest, MenusHaveTheirOwnLettersAndTheSolverWindowOpensResultsFi
   }
   // The solver window's new item sits after Open Parameter File and hands
   // the chosen file to the model window's opener.
-  CSolverDlg solver;
+  ProgramResults results;
+  CSolverDlg solver(results);
   std::vector<std::string> opened;
   solver.SetModelFileOpener([&](const std::string& path, QWidget*) { opened.push_back(path); });
   const QMenuBar* bar = solver.findChild<QMenuBar*>();

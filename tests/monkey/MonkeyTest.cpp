@@ -26,14 +26,13 @@ class MonkeyTest : public SolverWindowTest, public ::testing::WithParamInterface
  protected:
   void SetUp() override {
     SolverWindowTest::SetUp();
-    SimulationResults.Release();
   }
   void TearDown() override {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget->isVisible() && widget != &Window()) widget->close();
     Monkey::Settle();
     SolverWindowTest::TearDown();
-    SimulationResults.Release();
+    m_results.SimulationResults.Release();
   }
 };
 
@@ -63,7 +62,7 @@ TEST_P(MonkeyTest, InvariantsHoldAfterEveryAction) {
 
   auto actAndCheck = [&](auto act) {
     act();
-    std::string faults = CheckSolverWindow(solver, SimulationResults) + MessageFaults(Messages());
+    std::string faults = CheckSolverWindow(solver, m_results.SimulationResults) + MessageFaults(Messages());
     for (const CPlotterDlg* window : monkey.PlotWindows()) faults += CheckPlotWindow(*window);
     m_recorder.Clear();
     return faults;
@@ -76,7 +75,7 @@ TEST_P(MonkeyTest, InvariantsHoldAfterEveryAction) {
     ASSERT_FALSE(solver.HasEnded()) << monkey.History();
   }
   monkey.FinishRun();
-  EXPECT_TRUE(CheckSolverWindow(solver, SimulationResults).empty());
+  EXPECT_TRUE(CheckSolverWindow(solver, m_results.SimulationResults).empty());
   EXPECT_GE(monkey.runsStarted, 20);
 
   // Which kinds the random actions opened depends on how far their runs got

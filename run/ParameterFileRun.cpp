@@ -1,4 +1,4 @@
-#include "engine/RunWorker.h"
+#include "run/ParameterFileRun.h"
 
 #include <new>
 #include <system_error>
@@ -8,6 +8,7 @@
 
 namespace {
 
+// Counted for the owner's checks that every thread has been joined.
 std::atomic<int> g_threadsAlive{0};
 
 // Passes the progress on and keeps the outcome, which goes back with the store.
@@ -27,8 +28,12 @@ class HandOver final : public RunReceiver {
 
 }  // namespace
 
-bool RunWorker::Start(const SimulationRequest& request, std::shared_ptr<RunOwner> owner,
-                      std::unique_ptr<ResultsStore>& store) {
+int RunParameterFile(const SimulationRequest& request, ResultsStore& store) {
+  return RunSimulation(request, store);
+}
+
+bool ParameterFileWorker::Start(const SimulationRequest& request, std::shared_ptr<RunOwner> owner,
+                                std::unique_ptr<ResultsStore>& store) {
   if (m_thread.joinable()) m_thread.join();
   m_stop = false;
   ResultsStore* lent = store.get();
@@ -43,7 +48,7 @@ bool RunWorker::Start(const SimulationRequest& request, std::shared_ptr<RunOwner
       // An exception must not leave the thread (that would end the program);
       // the owner hears of it as a failed run.
       try {
-        RunSimulation(request, *own);
+        RunParameterFile(request, *own);
         outcome = handOver.Outcome();
       } catch (const std::bad_alloc&) {
         outcome = kRunOutOfMemory;
@@ -61,10 +66,10 @@ bool RunWorker::Start(const SimulationRequest& request, std::shared_ptr<RunOwner
   return true;
 }
 
-void RunWorker::Stop() {
+void ParameterFileWorker::Stop() {
   if (!m_thread.joinable()) return;
   m_stop = true;
   m_thread.join();
 }
 
-int RunWorker::ThreadsAlive() { return g_threadsAlive.load(); }
+int ParameterFileWorker::ThreadsAlive() { return g_threadsAlive.load(); }
