@@ -1,6 +1,7 @@
 #pragma once
-// The application object: it reads the command line, shows the solver window
-// and ends the program when that window ends.
+// The application object: it reads the command line, owns the program's
+// results, shows the solver window on them and ends the program when that
+// window ends.
 #include <QStringList>
 #include <optional>
 #include <string>

@@ -23,16 +23,16 @@
 #include "engine/FiniteResults.h"
 #include "engine/RunProtocol.h"
 #include "engine/SimulationResults.h"
+#include "parameters/RunChecks.h"
 #include "platform/AppIcon.h"
 #include "platform/CommandMenu.h"
 #include "platform/DataExchange.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
-#include "parameters/RunChecks.h"
 #include "solver/ProgramResults.h"
-#include "solver/SolverFieldTexts.h"
 #include "solver/SolverCommands.h"
+#include "solver/SolverFieldTexts.h"
 #include "solver/UiThreadPosting.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "parameters/DataExport.h"
 #include "platform/FileDialog.h"
 #include "results/ResultsFile.h"
-#include "parameters/DataExport.h"
 #include "solver/ProgramResults.h"
 #include "solver/ResultsFileCommand.h"
 #include "solver/SolverCommands.h"

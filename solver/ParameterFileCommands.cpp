@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "parameters/ParameterFile.h"
 #include "platform/FileDialog.h"
 #include "platform/ShippedFiles.h"
 #include "platform/WorkingFolder.h"
-#include "parameters/ParameterFile.h"
 #include "solver/SolverCommands.h"
 #include "solver/SolverView.h"
 

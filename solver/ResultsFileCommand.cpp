@@ -6,8 +6,8 @@
 
 #include "engine/FieldTraces.h"
 #include "engine/SimulationResults.h"
-#include "solver/ProgramResults.h"
 #include "parameters/ResultsFileContent.h"
+#include "solver/ProgramResults.h"
 #include "solver/SolverView.h"
 
 void SaveResultsFile(SolverView& view, const std::string& path, const ResultsStore& results, const RunRecord& run) {
