@@ -26,6 +26,14 @@ TEST(LayerTable, EveryIncludeOfTheTreeIsAnArrowTheReadmeAllows) {
   ASSERT_EQ(table.rows.count("engine"), 1u);
   EXPECT_EQ(table.rows.at("engine").folders, std::set<std::string>{"common"});
   EXPECT_TRUE(table.rows.at("engine").libraries.empty());
+  // The run layer sits between the front ends and the numerics: neither it,
+  // nor what it uses of the solver window's values, nor zova-run uses the
+  // windows' folder; the windows reach the engine's run through it.
+  for (const char* below : {"parameters", "run", "cli"}) {
+    ASSERT_EQ(table.rows.count(below), 1u) << below;
+    EXPECT_EQ(table.rows.at(below).folders.count("solver"), 0u) << below << "/ uses solver/";
+  }
+  EXPECT_EQ(table.rows.at("solver").folders.count("run"), 1u);
 
   const std::vector<std::string> forbidden = ForbiddenIncludes(ZOVA_SOURCE_DIR, table);
   std::string listed;
