@@ -309,6 +309,7 @@ void CRunFileForm::ShowVerdict() {
     if (rows == nullptr) continue;
     const NumberTable* table = run ? TableOf(*run, widgets.ref) : nullptr;
     rows->setText(table ? QString::fromStdString(TableSummary(*table)) : QString());
+    rows->setVisible(table != nullptr);
   }
 }
 
