@@ -228,7 +228,7 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   connect(m_view, &CModelView::readout, m_readout, &QLabel::setText);
   connect(m_view, &CModelView::traceChosen, m_distance, &QSlider::setValue);
   connect(m_view, &CModelView::zoomed, this, &CModelWindow::Refresh);
-  resize(m_form ? 1800 : 1170, m_form ? 820 : 560);
+  resize(m_form ? 1500 : 1170, m_form ? 760 : 560);
   OpenWindows().push_back(this);
   for (CModelWindow* window : OpenWindows()) window->Refresh();
 }

@@ -127,12 +127,53 @@ TEST_F(RunFileFormTest, ARunFileOpensAsAFormOfEveryKeyWithItsValuesAndScales) {
   EXPECT_NE(scales.find("\u03b22 = -11.83 ps\u00b2/km"), std::string::npos) << scales;
   EXPECT_NE(scales.find("Zero dispersion at"), std::string::npos) << scales;
   EXPECT_NE(scales.find("Time window 12.5 ps"), std::string::npos) << scales;
-  // The view of a run not yet made paints (empty).
+  // Every view of a run not yet made paints (empty), beside a results file's window that compares with it.
   window->show();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(ModelViewPicture(const_cast<ModelDocument&>(window->Document()), window->State(), 600, 400,
-                                PictureFormat::png)
-                   .isEmpty());
+  const std::string results = (m_folder / "spm.h5").string();
+  ASSERT_EQ(Run({Example("spm-normal-dispersion.toml"), "-o", results, "--quiet"}).exitCode, 0);
+  CModelWindow* other = OpenModelFile(results, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Form(), nullptr);
+  EXPECT_FALSE(other->Menu().IsEnabled(res::kCommandSaveRunFile));
+  for (CModelWindow* w : {window, other})
+    for (const ModelViewKind kind : {ModelViewKind::maps, ModelViewKind::spectrumMap, ModelViewKind::pulseMap,
+                                     ModelViewKind::spectrum, ModelViewKind::pulse, ModelViewKind::energy,
+                                     ModelViewKind::photonNumber, ModelViewKind::compareSpectra,
+                                     ModelViewKind::comparePulses}) {
+      ModelViewState state = w->State();
+      state.kind = kind;
+      EXPECT_FALSE(ModelViewPicture(const_cast<ModelDocument&>(w->Document()), state, 600, 400, PictureFormat::png)
+                       .isEmpty());
+    }
+}
+
+// The form's lists of words are the reader's: each word is taken, any other refused.
+TEST_F(RunFileFormTest, TheWordsOfEveryChoiceAreTheReadersOwn) {
+  const std::string path = Benchmark();
+  for (const RunFormKey& key : RunFormKeys()) {
+    if (key.kind != RunFormKind::choice) continue;
+    RunFileEditor editor;
+    ASSERT_FALSE(RunFileEditor::Open(path, editor));
+    const RunFieldRef field{key.section, 0, key.key};
+    // The keys that go only with others get them (the words are read before the tables).
+    const std::string name = key.key;
+    if (name == "spectrum_axis" || name == "spectrum_density") {
+      editor.Set({"pulse", 0, "shape"}, "spectrum");
+      editor.Set({"pulse", 0, "fwhm_fs"}, "");
+      editor.Set({"pulse", 0, "spectrum_file"}, "none.txt");
+      if (name == "spectrum_density") editor.Set({"pulse", 0, "spectrum_axis"}, "wavelength_nm");
+    } else if (name == "dispersion_quantity") {
+      editor.Set({"fibre", 0, "betas_psk_per_km"}, "");
+      editor.Set({"fibre", 0, "dispersion_file"}, "none.txt");
+    }
+    for (const std::string& word : key.choices) {
+      editor.Set(field, word);
+      EXPECT_EQ(editor.Error().find("expected one of"), std::string::npos) << key.key << " " << word << ": " << editor.Error();
+    }
+    editor.Set(field, "no-such-word");
+    EXPECT_NE(editor.Error().find(std::string(key.key) + ": expected one of"), std::string::npos) << editor.Error();
+  }
 }
 
 TEST_F(RunFileFormTest, AChainShowsEachFibreAndItsTableReadOnly) {
