@@ -73,6 +73,18 @@ std::string TableSummary(const NumberTable& table) {
          " columns, the first from " + Real(lowest) + " to " + Real(highest);
 }
 
+// The first rows as the reader took them (in the model's units), for the tooltip.
+std::string TableRows(const NumberTable& table) {
+  constexpr std::size_t kShown = 30;
+  std::string text = "The rows as the run takes them (a loss or gain in 1/m of power):\n";
+  for (std::size_t r = 0; r < table.rows.size() && r < kShown; ++r) {
+    for (std::size_t c = 0; c < table.rows[r].size(); ++c) text += (c ? "  " : "") + Real(table.rows[r][c], "%.6g");
+    text += "\n";
+  }
+  if (table.rows.size() > kShown) text += "\u2026 " + std::to_string(table.rows.size() - kShown) + " rows more";
+  return text;
+}
+
 std::string ScalesOf(const RunDescription& run) {
   const RunFileScales s = ScalesOfRun(run);
   std::string text;
@@ -309,6 +321,7 @@ void CRunFileForm::ShowVerdict() {
     if (rows == nullptr) continue;
     const NumberTable* table = run ? TableOf(*run, widgets.ref) : nullptr;
     rows->setText(table ? QString::fromStdString(TableSummary(*table)) : QString());
+    rows->setToolTip(table ? QString::fromStdString(TableRows(*table)) : QString());
     rows->setVisible(table != nullptr);
   }
 }
