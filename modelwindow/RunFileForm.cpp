@@ -392,7 +392,21 @@ bool CRunFileForm::WriteTo(const std::string& path) {
   return true;
 }
 
-bool CRunFileForm::Save() { return WriteTo(m_editor->Path()); }
+bool CRunFileForm::Save() {
+  // Another program may have changed the file since it was read here: its
+  // changes are not overwritten unasked (a file gone since is written anew).
+  if (QFileInfo::exists(QString::fromStdString(m_editor->Path()))) {
+    RunFileEditor onDisk;
+    const bool same = !RunFileEditor::Open(m_editor->Path(), onDisk) && onDisk.SavedText() == m_editor->SavedText();
+    const std::string name = std::filesystem::path(m_editor->Path()).filename().string();
+    if (!same && AskToSave(window(),
+                           "\"" + name + "\" was changed by another program since it was read here. "
+                           "Save the form's values over it?",
+                           "ZOVA") != SaveAnswer::save)
+      return false;
+  }
+  return WriteTo(m_editor->Path());
+}
 
 bool CRunFileForm::SaveAs() {
   FileDialogRequest request;

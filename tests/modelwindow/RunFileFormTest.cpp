@@ -294,6 +294,19 @@ TEST_F(RunFileFormTest, SaveWritesTheValuesIntoTheFilesOwnTextAndItReadsBackTheS
   Type(form, {"pulse", 0, "peak_power_w"}, QStringLiteral("2000"));
   window->OnCommand(res::kCommandSaveRunFile);
   EXPECT_EQ(ReadFile(path), expected.replace(expected.find("peak_power_w = 5000"), 19, "peak_power_w = 2000"));
+  EXPECT_TRUE(messages.Messages().empty());
+  // The file changed by another program meanwhile: Save asks before it writes over it.
+  const std::string theirs = expected + "# another program's line\n";
+  WriteFile(path, theirs);
+  Type(form, {"pulse", 0, "peak_power_w"}, QStringLiteral("3000"));
+  window->OnCommand(res::kCommandSaveRunFile);  // Cancel, as the recorder answers
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages().front().text.find("was changed by another program"), std::string::npos);
+  EXPECT_EQ(ReadFile(path), theirs);
+  EXPECT_TRUE(form.Editor().Modified());
+  messages.SetAnswer(SaveAnswer::save);
+  window->OnCommand(res::kCommandSaveRunFile);
+  EXPECT_EQ(ReadFile(path), expected.replace(expected.find("peak_power_w = 2000"), 19, "peak_power_w = 3000"));
 }
 
 TEST_F(RunFileFormTest, SaveAsWritesANewFileAFifoThroughAndAFailedWriteLosesNothing) {
