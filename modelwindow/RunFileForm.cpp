@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -92,7 +93,7 @@ std::string ScalesOf(const RunDescription& run) {
     text += "No dispersion at the carrier: " + s.dispersionError + "\n";
   } else {
     const CarrierDispersion& d = s.dispersion;
-    text += "At " + Real(run.pulse.wavelength) + " nm:\n";
+    text += "At " + Real(run.pulse.wavelength) + " nm" + (run.chain.empty() ? "" : " in the chain's first fibre") + ":\n";
     text += "  \u03b22 = " + Real(d.beta2 * 1e3) + " ps\u00b2/km\n";
     text += "  \u03b23 = " + Real(d.beta3 * 1e3) + " ps\u00b3/km\n";
     text += "  \u03b3 = " + Real(d.gamma * 1e3) + " /(W km)\n";
@@ -202,7 +203,12 @@ void CRunFileForm::Build() {
   }
   column->addStretch(1);
   scroll->setWidget(page);
-  scroll->setMinimumWidth(520);
+  // The form scrolls down, never sideways: as wide as its fields need (set when shown, with the style's sizes).
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll = scroll;
+  page->ensurePolished();
+  scroll->setMinimumWidth(page->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                          2 * scroll->frameWidth());
   outer->addWidget(scroll, 3);
 
   auto* scalesBox = new QGroupBox(QStringLiteral("Scales of the run"), this);
@@ -211,6 +217,7 @@ void CRunFileForm::Build() {
   m_scales->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_scales->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   m_scales->setMinimumWidth(230);
+  m_scales->setWordWrap(true);
   scalesLayout->addWidget(m_scales);
   scalesLayout->addStretch(1);
   outer->addWidget(scalesBox, 0);
@@ -433,6 +440,13 @@ bool CRunFileForm::MayClose() {
     case SaveAnswer::cancel: break;
   }
   return false;
+}
+
+void CRunFileForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (QWidget* page = m_scroll->widget())
+    m_scroll->setMinimumWidth(page->minimumSizeHint().width() + m_scroll->verticalScrollBar()->sizeHint().width() +
+                              2 * m_scroll->frameWidth());
 }
 
 bool CRunFileForm::eventFilter(QObject* watched, QEvent* event) {

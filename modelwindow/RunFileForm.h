@@ -18,6 +18,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
@@ -52,6 +53,7 @@ class CRunFileForm : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct FieldWidgets {
@@ -72,6 +74,7 @@ class CRunFileForm : public QWidget {
   std::shared_ptr<RunFileEditor> m_editor;
   std::vector<FieldWidgets> m_fields;
   std::vector<QWidget*> m_tabOrder;
+  QScrollArea* m_scroll = nullptr;
   QLabel* m_general = nullptr;
   QLabel* m_scales = nullptr;
   QTimer* m_scalesTimer = nullptr;
