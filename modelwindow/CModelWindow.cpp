@@ -15,10 +15,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "modelwindow/OpenModelWindow.h"
+#include "modelwindow/RunFileForm.h"
 #include "platform/AppIcon.h"
 #include "platform/CommandMenu.h"
 #include "platform/Documents.h"
@@ -162,7 +164,17 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   connect(m_menu, &CommandMenu::commandTriggered, this, &CModelWindow::OnCommand);
 
   m_view = new CModelView(m_document, m_state, this);
-  layout->addWidget(m_view, 1);
+  if (m_document.runFile) {
+    // A run file: its form beside the views.
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    m_form = new CRunFileForm(m_document.runFile, this);
+    split->addWidget(m_form);
+    split->addWidget(m_view);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+  } else {
+    layout->addWidget(m_view, 1);
+  }
 
   auto* row = new QHBoxLayout;
   row->setContentsMargins(8, 0, 8, 0);
@@ -200,6 +212,7 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   row->addWidget(m_pictureSize);
   row->addWidget(m_readout);
   layout->addLayout(row);
+  if (m_form && m_form->LastField()) setTabOrder(m_form->LastField(), m_view);
   setTabOrder(m_view, m_distance);
   setTabOrder(m_distance, m_range);
   setTabOrder(m_range, m_pictureSize);
@@ -215,7 +228,7 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   connect(m_view, &CModelView::readout, m_readout, &QLabel::setText);
   connect(m_view, &CModelView::traceChosen, m_distance, &QSlider::setValue);
   connect(m_view, &CModelView::zoomed, this, &CModelWindow::Refresh);
-  resize(1170, 560);
+  resize(m_form ? 1500 : 1170, m_form ? 760 : 560);
   OpenWindows().push_back(this);
   for (CModelWindow* window : OpenWindows()) window->Refresh();
 }
@@ -235,6 +248,8 @@ void CModelWindow::Refresh() {
     m_menu->Enable(v.command, HasView(m_document, v.kind));
   }
   for (const ColourCommand& c : kColourCommands) m_menu->Check(c.command, c.map == m_state.colourMap);
+  m_menu->Enable(res::kCommandSaveRunFile, m_form != nullptr);
+  m_menu->Enable(res::kCommandSaveRunFileAs, m_form != nullptr);
   m_menu->Check(res::kCommandDecibels, m_state.decibel);
   m_menu->Check(res::kCommandPerWavelength, m_state.perWavelength);
   m_menu->Enable(res::kCommandPerWavelength, m_document.spectrum.abscissaTitle == "Wavelength (nm)");
@@ -279,6 +294,12 @@ void CModelWindow::OnCommand(int command) {
       return;
     case res::kCommandSaveResults:
       SaveResults();
+      return;
+    case res::kCommandSaveRunFile:
+      if (m_form) m_form->Save();
+      return;
+    case res::kCommandSaveRunFileAs:
+      if (m_form) m_form->SaveAs();
       return;
     case res::kCommandSavePicture:
       SavePicture();

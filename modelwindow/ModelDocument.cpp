@@ -7,6 +7,7 @@
 
 #include "model/ModelRun.h"
 #include "model/RunDescription.h"
+#include "modelwindow/RunFileEditor.h"
 #include "results/ReadInChild.h"
 #include "results/ResultsToStore.h"
 
@@ -44,15 +45,22 @@ ModelFileRole RoleOfFile(const std::string& path) {
   return ModelFileRole::other;
 }
 
-std::string RunFileNotYetText(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  return "\"" + name + "\" is a run file. The desktop program runs run files in a coming version; "
-         "until then run it with\n\n    zova-run " + name + " -o " +
-         std::filesystem::path(name).replace_extension(".h5").string() +
-         "\n\nand open the results file here to study it.";
+std::optional<RunDescription> ModelDocument::description() const {
+  if (!runFile) return std::nullopt;
+  return runFile->Description();
 }
 
 std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocument& document) {
+  if (RoleOfFile(path) == ModelFileRole::runFile) {
+    auto editor = std::make_shared<RunFileEditor>();
+    if (const auto error = RunFileEditor::Open(path, *editor)) return *error;
+    ModelDocument read;
+    read.path = path;
+    read.name = std::filesystem::path(path).filename().string();
+    read.runFile = std::move(editor);
+    document = std::move(read);
+    return std::nullopt;
+  }
   ResultsData data;
   if (const auto error = ReadResultsFileInChild(path, data)) return *error;
   ModelDocument read;

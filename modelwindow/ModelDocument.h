@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "model/RunDescription.h"
 #include "render/FieldPictures.h"
+
+class RunFileEditor;
 
 enum class ModelFileKind { runFile, parameterFile };
 
@@ -34,19 +37,24 @@ struct ModelDocument {
   std::vector<double> energy, photonNumber;
   std::string energyUnit;  // "pJ", or "W T0" for a parameter file's run
   int TraceCount() const { return static_cast<int>(pulse.distances.size()); }
+  // A run file opened in the window's form (modelwindow/RunFileEditor.h):
+  // its text as saved and as edited; null for a results file.
+  std::shared_ptr<RunFileEditor> runFile;
+  // The run the form describes now: the run file reader's reading of the
+  // edited text (what Run runs); empty while the reader refuses it (the
+  // message is runFile->Error()) and for a results file.
+  std::optional<RunDescription> description() const;
 };
 
 // The spectra per unit wavelength of a run file's run, or the spectra as
 // they are (per unit frequency) for a parameter file's, which has no wavelengths.
 const FieldPicture& SpectrumPerWavelength(const ModelDocument& document);
 
-// Reads path into document. The error text names the file and gives the
-// reader's own reason; document is left as it was then.
+// Reads path into document: a results file, or a run file into the form.
+// The error text names the file and gives the reader's own reason; document
+// is left as it was then.
 std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocument& document);
 
 // What a file's name asks the model window to do.
 enum class ModelFileRole { results, runFile, parameterFile, other };
 ModelFileRole RoleOfFile(const std::string& path);
-
-// The box a run file gets until the desktop program runs them.
-std::string RunFileNotYetText(const std::string& path);

@@ -15,14 +15,12 @@
 #include "platform/MessageBox.h"
 
 CModelWindow* OpenModelFile(const std::string& path, QWidget* from) {
-  if (RoleOfFile(path) == ModelFileRole::runFile) {
-    ShowMessageBox(from, RunFileNotYetText(path), "ZOVA", MessageIcon::information);
-    return nullptr;
-  }
   ModelDocument document;
   if (const auto error = OpenModelDocument(path, document)) {
     // The reader's own text names the file; a quoted path keeps it plain.
-    ShowMessageBox(from, "Cannot open the results file \"" + path + "\":\n" + *error, "ZOVA", MessageIcon::error);
+    const char* what = RoleOfFile(path) == ModelFileRole::runFile ? "run file" : "results file";
+    ShowMessageBox(from, std::string("Cannot open the ") + what + " \"" + path + "\":\n" + *error, "ZOVA",
+                   MessageIcon::error);
     return nullptr;
   }
   auto* window = new CModelWindow(std::move(document));

@@ -3,7 +3,7 @@
 // drop on any window, the solver window's File menu, the model window's):
 // a results file opens in a window of its own titled with its name; a file
 // that cannot be read gets a box naming it with the reader's reason and
-// nothing else changes; a run file gets a box saying how to run it.
+// nothing else changes; a run file opens in the window's form.
 #include <string>
 
 class QWidget;

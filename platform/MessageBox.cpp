@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -38,4 +39,22 @@ void ShowMessageBox(QWidget* owner, const std::string& text, const std::string& 
   // the box is modal to the whole program, as a box without owner is.
   box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
   box.exec();
+}
+
+SaveAnswer AskToSave(QWidget* owner, const std::string& text, const std::string& caption) {
+  if (MessageRecorder* recorder = MessageRecorder::Current()) {
+    recorder->Record({text, caption, MessageIcon::exclamation, owner != nullptr});
+    return recorder->Answer();
+  }
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption), QString::fromStdString(DisplayText(text)),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  box.exec();
+  const QAbstractButton* clicked = box.clickedButton();
+  if (clicked == box.button(QMessageBox::Save)) return SaveAnswer::save;
+  if (clicked == box.button(QMessageBox::Discard)) return SaveAnswer::discard;
+  return SaveAnswer::cancel;
 }

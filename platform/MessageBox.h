@@ -1,8 +1,8 @@
 #pragma once
 // Modal message boxes. Texts are kept exactly as the program states them,
 // "\n\r" pairs included; the display shows each such pair as one line break.
-// While a MessageRecorder exists, boxes are recorded instead of shown, so no
-// test ever blocks on one.
+// While a MessageRecorder exists, boxes are recorded instead of shown (and
+// questions answered as it says), so no test ever blocks on one.
 #include <string>
 #include <vector>
 
@@ -17,6 +17,11 @@ void ShowMessageBox(QWidget* owner, const std::string& text, const std::string& 
 // The text as shown on screen: every "\n\r" pair becomes one "\n".
 std::string DisplayText(const std::string& text);
 
+// A question with the buttons Save, Don't Save and Cancel (Escape: Cancel),
+// as asked before a window with unsaved changes closes.
+enum class SaveAnswer { save, discard, cancel };
+SaveAnswer AskToSave(QWidget* owner, const std::string& text, const std::string& caption);
+
 struct RecordedMessage {
   std::string text;
   std::string caption;
@@ -29,7 +34,11 @@ class MessageRecorder : public ScopedOverride<MessageRecorder> {
   const std::vector<RecordedMessage>& Messages() const { return m_messages; }
   void Clear() { m_messages.clear(); }
   void Record(RecordedMessage message) { m_messages.push_back(std::move(message)); }
+  // The answer a question gets while recorded (Cancel unless told: nothing is lost).
+  SaveAnswer Answer() const { return m_answer; }
+  void SetAnswer(SaveAnswer answer) { m_answer = answer; }
 
  private:
   std::vector<RecordedMessage> m_messages;
+  SaveAnswer m_answer = SaveAnswer::cancel;
 };

@@ -100,5 +100,7 @@ inline constexpr int kCommandColoursWhiteRed = 32807;
 inline constexpr int kCommandViewCompareSpectra = 32808;  // the output spectra of every open model window
 inline constexpr int kCommandViewComparePulses = 32809;
 inline constexpr int kCommandPerWavelength = 32810;  // the spectra per unit wavelength or frequency
+inline constexpr int kCommandSaveRunFile = 32830;    // the form's run file, written back into its text
+inline constexpr int kCommandSaveRunFileAs = 32831;  // ... into a new file
 
 }  // namespace res

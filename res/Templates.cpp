@@ -166,9 +166,11 @@ constexpr PopupTemplate kPlotterPopups[] = {
 // Menu 140, the model windows.
 constexpr MenuItemTemplate kModelFile[] = {
     {"&Open Run or Results File\u2026\tCtrl+O", kCommandOpenRunOrResults},
+    {"&Save\tCtrl+S", kCommandSaveRunFile, menuGrayed},
+    {"Save &As\u2026\tCtrl+Shift+S", kCommandSaveRunFileAs, menuGrayed},
     {"Save &Results\u2026", kCommandSaveResults},
     {nullptr, 0},
-    {"&Save Picture\u2026\tCtrl+S", kCommandSavePicture},
+    {"Save &Picture\u2026\tCtrl+E", kCommandSavePicture},
     {"&Copy Picture\tCtrl+C", kCommandCopyPicture},
     {nullptr, 0},
     {"Clos&e\tCtrl+W", kCommandCloseFigure},

@@ -114,11 +114,14 @@ TEST_F(ModelWindowTest, AFileThatCannotBeReadIsNamedAndOpensNothing) {
     EXPECT_NE(messages.Messages().front().text.find(fs::path(path).filename().string()), std::string::npos);
     EXPECT_EQ(messages.Messages().front().icon, MessageIcon::error);
   }
-  // A run file is not run here yet: a box says how to run it.
+  // A run file that is no TOML: the reader's line and column.
+  const std::string broken = (m_folder / "broken.toml").string();
+  WriteFile(broken, "[grid]\nsamples = = 3\n");
   MessageRecorder messages;
-  EXPECT_EQ(OpenModelFile(Example("spm-normal-dispersion.toml"), nullptr), nullptr);
+  EXPECT_EQ(OpenModelFile(broken, nullptr), nullptr);
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Messages().front().text.find("zova-run spm-normal-dispersion.toml"), std::string::npos);
+  EXPECT_NE(messages.Messages().front().text.find("Cannot open the run file"), std::string::npos);
+  EXPECT_NE(messages.Messages().front().text.find("broken.toml:2:"), std::string::npos) << messages.Messages().front().text;
 }
 
 // A view's picture is the bytes zova-run --from writes for the same kind,
