@@ -7,37 +7,12 @@
 
 #include "model/RunDescription.h"
 #include "render/PictureFile.h"
+#include "render/PictureScale.h"
 
 namespace {
 
-// As zova-run sizes its pictures: the plot window's client size unless the
-// picture is larger, then the paint scaled up in the picture's proportions.
-constexpr int kPlotWindowWidth = 585, kPlotWindowHeight = 465;
-constexpr int kSmallestWidth = 200, kSmallestHeight = 150;
-constexpr int kMapPairWidth = 1170, kMapPairHeight = 465;
-
-struct Scale {
-  double scale = 1.0;
-  int width = 0, height = 0;
-};
-Scale ScaleFor(int width, int height) {
-  Scale scaled;
-  scaled.scale = std::max(1.0, std::min(width / static_cast<double>(kPlotWindowWidth),
-                                        height / static_cast<double>(kPlotWindowHeight)));
-  scaled.width = std::max(kSmallestWidth, static_cast<int>(std::lround(width / scaled.scale)));
-  scaled.height = std::max(kSmallestHeight, static_cast<int>(std::lround(height / scaled.scale)));
-  return scaled;
-}
-
 FieldMapStyle StyleOf(const ModelViewState& state, double pixelRatio) {
-  FieldMapStyle style;
-  style.colourMap = state.colourMap;
-  style.roundTicks = state.roundTicks;
-  // The first style (white-red, labels at the quarters) keeps its samples
-  // at one per pixel, as zova-run's pictures in it do.
-  const bool firstStyle = style.colourMap == ColourMap::whiteRed && !style.roundTicks;
-  style.pixelRatio = firstStyle ? 1.0 : pixelRatio;
-  return style;
+  return PictureMapStyle(state.colourMap, state.roundTicks, pixelRatio);
 }
 
 // The trace shown put last for the duration of a paint (the output painter
@@ -191,9 +166,8 @@ void DefaultPictureSize(ModelViewKind kind, int& width, int& height) {
 
 QByteArray ModelViewPicture(ModelDocument& document, const ModelViewState& state, int width, int height,
                             PictureFormat format) {
-  const Scale scaled = ScaleFor(width, height);
-  return PaintPictureFile([&](Canvas& canvas) { PaintModelView(canvas, document, state, scaled.scale); },
-                          Rgb{255, 255, 255}, scaled.width, scaled.height, width, height, scaled.scale, format);
+  return ScaledPictureFile([&](Canvas& canvas, double scale) { PaintModelView(canvas, document, state, scale); },
+                           Rgb{255, 255, 255}, width, height, format);
 }
 
 namespace {
