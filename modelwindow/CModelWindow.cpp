@@ -44,6 +44,8 @@ constexpr ViewCommand kViewCommands[] = {
     {res::kCommandViewPhotonNumber, ModelViewKind::photonNumber},
     {res::kCommandViewCompareSpectra, ModelViewKind::compareSpectra},
     {res::kCommandViewComparePulses, ModelViewKind::comparePulses},
+    {res::kCommandViewSpectrogram, ModelViewKind::spectrogram},
+    {res::kCommandViewCoherence, ModelViewKind::coherence},
 };
 
 // The open model windows, whose files the compare views overlay.

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "model/RunDescription.h"
+#include "modelwindow/ModelSpectrogram.h"
+#include "render/PaintCoherence.h"
 #include "render/PictureFile.h"
 #include "render/PictureScale.h"
 
@@ -53,9 +55,14 @@ void PaintSeries(Canvas& canvas, const ModelDocument& document, const std::vecto
 
 // The view of map 0 (spectrum) or 1 (pulse): the zoom, or where the light is.
 void ViewOfMap(ModelDocument& document, const ModelViewState& state, int map, double& from, double& to) {
-  from = map == 0 ? state.spectrumFrom : state.pulseFrom;
-  to = map == 0 ? state.spectrumTo : state.pulseTo;
+  from = map != 1 ? state.spectrumFrom : state.pulseFrom;
+  to = map != 1 ? state.spectrumTo : state.pulseTo;
   if (to > from) return;
+  if (map == 2) {
+    std::string error;
+    FieldView(SpectrogramMap(document, state, error), from, to);
+    return;
+  }
   ModelDocument::LitView& lit = document.litViews[map];
   if (lit.range != state.decibelRange) {
     FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
@@ -79,6 +86,8 @@ void SetView(FieldPicture& picture, double from, double to, double range) {
 bool HasView(const ModelDocument& document, ModelViewKind kind) {
   if (kind == ModelViewKind::energy) return !document.energy.empty();
   if (kind == ModelViewKind::photonNumber) return !document.photonNumber.empty();
+  if (kind == ModelViewKind::spectrogram) return HasSpectrogram(document);
+  if (kind == ModelViewKind::coherence) return document.coherence.has_value();
   return document.TraceCount() > 0;
 }
 
@@ -122,6 +131,14 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
       picture.valueTitle = title;
       return;
     }
+    case ModelViewKind::spectrogram: {
+      std::string error;
+      PaintFieldMap(canvas, SpectrogramMap(document, state, error), style);
+      return;
+    }
+    case ModelViewKind::coherence:
+      if (document.coherence) PaintCoherence(canvas, *document.coherence);
+      return;
     case ModelViewKind::energy:
       PaintSeries(canvas, document, document.energy, "Energy (" + document.energyUnit + ")", state.roundTicks);
       return;
@@ -184,9 +201,12 @@ int MapAt(const ModelViewState& state, int width, int height, int x, int y, Fiel
     if (Inside(pair.pulse, x, y)) return area = pair.pulse, 1;
     return -1;
   }
-  if (state.kind != ModelViewKind::spectrumMap && state.kind != ModelViewKind::pulseMap) return -1;
+  if (state.kind != ModelViewKind::spectrumMap && state.kind != ModelViewKind::pulseMap &&
+      state.kind != ModelViewKind::spectrogram)
+    return -1;
   area = FieldMapArea(width, height);
-  return Inside(area, x, y) ? (state.kind == ModelViewKind::spectrumMap ? 0 : 1) : -1;
+  if (!Inside(area, x, y)) return -1;
+  return state.kind == ModelViewKind::spectrumMap ? 0 : state.kind == ModelViewKind::pulseMap ? 1 : 2;
 }
 
 }  // namespace
@@ -196,7 +216,10 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   FieldArea area;
   const int map = MapAt(state, width, height, x, y, area);
   if (map < 0) return std::nullopt;
-  const FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
+  std::string error;
+  const FieldPicture& picture = map == 0   ? document.spectrum
+                                : map == 1 ? document.pulse
+                                           : SpectrogramMap(document, state, error);
   double from = 0, to = 0;
   ViewOfMap(document, state, map, from, to);
   const int traces = static_cast<int>(std::min(picture.traces.size(), picture.distances.size()));
@@ -208,7 +231,7 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   point.trace = std::clamp(static_cast<int>((rows - 1 - row) * static_cast<long long>(traces) / rows), 0, traces - 1);
   point.distance = picture.distances[static_cast<std::size_t>(point.trace)];
   // The sample nearest the abscissa, and its level below the map's peak.
-  const double peak = map == 0 ? document.spectrumPeak : document.pulsePeak;
+  const double peak = map == 0 ? document.spectrumPeak : map == 1 ? document.pulsePeak : picture.peak;
   std::size_t nearest = 0;
   double best = std::numeric_limits<double>::infinity();
   for (std::size_t k = 0; k < picture.abscissa.size(); ++k) {
@@ -223,18 +246,20 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
 
 std::string ReadoutText(const ModelDocument& document, const ModelViewPoint& point) {
   const bool physical = document.spectrum.abscissaTitle == "Wavelength (nm)";
-  const char* unit = point.map == 0 ? (physical ? " nm" : " /T0") : (physical ? " ps" : " T0");
+  const char* unit = point.map != 1 ? (physical ? " nm" : " /T0") : (physical ? " ps" : " T0");
+  // The spectrogram's rows are delays, the maps' distances.
+  const char* rows = point.map == 2 ? " ps" : " m";
   char text[200];
   int used = std::snprintf(text, sizeof text, "%.5g%s", point.abscissa, unit);
   // A wavelength also as its optical frequency, c / lambda.
-  if (physical && point.map == 0 && point.abscissa > 0)
+  if (physical && point.map != 1 && point.abscissa > 0)
     used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), " (%.5g THz)",
                           kSpeedOfLightNmPerPs / point.abscissa);
   if (std::isfinite(point.decibel))
-    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g m, %.1f dB", point.distance,
+    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g%s, %.1f dB", point.distance, rows,
                   point.decibel);
   else
-    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g m, no light", point.distance);
+    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g%s, no light", point.distance, rows);
   return text;
 }
 
@@ -247,14 +272,14 @@ bool ZoomToDrag(ModelDocument& document, ModelViewState& state, int width, int h
   const int right = std::min(std::max(x0, x1), area.right - 1);
   const auto b = PointOfView(document, state, width, height, right, y);
   if (!b || b->map != a->map || !(b->abscissa > a->abscissa)) return false;
-  (a->map == 0 ? state.spectrumFrom : state.pulseFrom) = a->abscissa;
-  (a->map == 0 ? state.spectrumTo : state.pulseTo) = b->abscissa;
+  (a->map != 1 ? state.spectrumFrom : state.pulseFrom) = a->abscissa;
+  (a->map != 1 ? state.spectrumTo : state.pulseTo) = b->abscissa;
   return true;
 }
 
 void Pan(ModelDocument& document, ModelViewState& state, int map, double fraction) {
-  double& from = map == 0 ? state.spectrumFrom : state.pulseFrom;
-  double& to = map == 0 ? state.spectrumTo : state.pulseTo;
+  double& from = map != 1 ? state.spectrumFrom : state.pulseFrom;
+  double& to = map != 1 ? state.spectrumTo : state.pulseTo;
   double a = 0, b = 0;
   ViewOfMap(document, state, map, a, b);
   if (!(b > a)) return;

@@ -100,5 +100,7 @@ inline constexpr int kCommandColoursWhiteRed = 32807;
 inline constexpr int kCommandViewCompareSpectra = 32808;  // the output spectra of every open model window
 inline constexpr int kCommandViewComparePulses = 32809;
 inline constexpr int kCommandPerWavelength = 32810;  // the spectra per unit wavelength or frequency
+inline constexpr int kCommandViewSpectrogram = 32840;  // at the chosen distance
+inline constexpr int kCommandViewCoherence = 32841;    // an ensemble's |g12| over its mean spectrum
 
 }  // namespace res

@@ -74,13 +74,13 @@ TEST_F(ModelWindowTest, OpensResultsFilesOfEitherKindOfRun) {
     EXPECT_EQ(document.energy.size(), static_cast<std::size_t>(c.traces));
     EXPECT_EQ(document.photonNumber.empty(), !c.photonNumber);
     EXPECT_EQ(window->Menu().IsEnabled(res::kCommandViewPhotonNumber), c.photonNumber);
-    // Per unit wavelength: S(omega) |d omega / d lambda| = S(omega) 2 pi c / lambda^2, for wavelengths only.
+    // Per unit wavelength: |A~|^2 c / lambda^2 (pJ/nm), for wavelengths only.
     EXPECT_EQ(window->Menu().IsEnabled(res::kCommandPerWavelength), c.photonNumber);
     const FieldPicture& perWavelength = SpectrumPerWavelength(document);
     const std::size_t k = document.spectrum.abscissa.size() / 2;
     const double lambda = document.spectrum.abscissa[k];
     EXPECT_DOUBLE_EQ(perWavelength.traces.back()[k],
-                     document.spectrum.traces.back()[k] * (c.photonNumber ? 2 * M_PI * 299792.458 / (lambda * lambda) : 1.0));
+                     document.spectrum.traces.back()[k] * (c.photonNumber ? 299792.458 / (lambda * lambda) : 1.0));
     // Every view paints, at 1x and 2x, without a fault.
     for (const int command : {res::kCommandViewMaps, res::kCommandViewSpectrumMap, res::kCommandViewPulseMap,
                               res::kCommandViewSpectrum, res::kCommandViewPulse, res::kCommandViewEnergy,
@@ -146,6 +146,8 @@ TEST_F(ModelWindowTest, ViewPicturesEqualTheRunnersPictures) {
   ModelViewState decibelSpectrum;
   decibelSpectrum.pulseFrom = -5;
   decibelSpectrum.pulseTo = 5;
+  ModelViewState perWavelength;
+  perWavelength.perWavelength = true;
   const std::vector<Case> cases = {
       {"spectrum-and-pulse-maps", ModelViewKind::maps, {}, "1170x465", {}},
       {"spectrum-and-pulse-maps", ModelViewKind::maps, {"--lambda-range", "1040:1090", "--db-range", "30"},
@@ -154,6 +156,8 @@ TEST_F(ModelWindowTest, ViewPicturesEqualTheRunnersPictures) {
        whiteRed},
       {"pulse-map", ModelViewKind::pulseMap, {"--colour-map", "inferno", "--ticks", "round"}, "800x500", {}},
       {"output-spectrum", ModelViewKind::spectrum, {"--ticks", "round"}, "585x465", decibelSpectrum},
+      {"output-spectrum", ModelViewKind::spectrum, {"--ticks", "round", "--spectral-density", "wavelength"}, "585x465",
+       perWavelength},
       {"output-pulse", ModelViewKind::pulse, {"--ticks", "round", "--delay-range", "-5:5"}, "585x465",
        [&] {
          ModelViewState s = linearPulse;
