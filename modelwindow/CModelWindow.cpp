@@ -30,6 +30,9 @@
 
 namespace {
 
+// The manual's anchor of its section on the model window.
+constexpr const char* kManualSection = "modelwindow";
+
 struct ViewCommand {
   int command;
   ModelViewKind kind;
@@ -367,7 +370,8 @@ void CModelWindow::SaveResults() {
 void CModelWindow::OpenManual() {
   const std::vector<std::string> folders = DocumentationFolders();
   if (const auto found = FindDocument(folders, "information.html")) {
-    OpenDocument(*found, DocumentKind::webPage, [this](const std::string& reason) {
+    // At the manual's section on this window.
+    OpenDocumentSection(*found, kManualSection, [this](const std::string& reason) {
       ShowMessageBox(this, "The manual could not be opened: " + reason, "ZOVA", MessageIcon::exclamation);
     });
     return;
@@ -375,6 +379,21 @@ void CModelWindow::OpenManual() {
   std::string text = "The manual information.html was not found in:";
   for (const std::string& folder : folders) text += "\n" + folder;
   ShowMessageBox(this, text, "ZOVA", MessageIcon::exclamation);
+}
+
+bool CModelWindow::event(QEvent* event) {
+  // F1 opens this window's section of the manual. The solver window's F1 is
+  // the application's (the plot windows have none of their own), so the two
+  // would be ambiguous and neither would act: the key is taken here first.
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) OnCommand(res::kCommandInformationHtml);
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 void CModelWindow::dragEnterEvent(QDragEnterEvent* event) {
