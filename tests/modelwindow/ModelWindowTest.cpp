@@ -310,7 +310,7 @@ TEST_F(ModelWindowTest, MenusHaveTheirOwnLettersAndTheSolverWindowOpensResultsFi
     MessageRecorder messages;
     window->OnCommand(res::kCommandInformationHtml);
     ASSERT_EQ(documents.size() + messages.Messages().size(), 1u);
-    if (!documents.empty()) EXPECT_EQ(fs::path(documents.front()).filename(), "information.html");
+    if (!documents.empty()) EXPECT_EQ(fs::path(documents.front()).filename(), "information.html#modelwindow");
     else EXPECT_NE(messages.Messages().front().text.find("information.html"), std::string::npos);
   }
   // The solver window's new item sits after Open Parameter File and hands
