@@ -24,17 +24,13 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/CSolverDlg.h"
-#include "tests/cli/ZovaRunSupport.h"
+#include "tests/modelwindow/ModelWindowFixture.h"
 
 namespace {
 
-class ModelWindowKeyboardTest : public ZovaRun {
+class ModelWindowKeyboardTest : public ModelWindowFixture {
  protected:
-  std::string Results() {
-    const std::string path = (m_folder / "spm.h5").string();
-    EXPECT_EQ(Run({Example("spm-normal-dispersion.toml"), "-o", path, "--quiet"}).exitCode, 0);
-    return path;
-  }
+  std::string Results() { return RunFileResults(); }
   // The window shown as the active one, so that its keys reach it.
   CModelWindow* OpenActive() {
     CModelWindow* window = OpenModelFile(Results(), nullptr);
@@ -48,13 +44,6 @@ class ModelWindowKeyboardTest : public ZovaRun {
   void Key(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &window, key, modifiers);
-  }
-  void TearDown() override {
-    std::vector<QPointer<CModelWindow>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* model = qobject_cast<CModelWindow*>(window)) windows.emplace_back(model);
-    for (const QPointer<CModelWindow>& window : windows) delete window.data();
-    ZovaRun::TearDown();
   }
 };
 

@@ -21,18 +21,13 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/CSolverDlg.h"
-#include "tests/cli/ZovaRunSupport.h"
+#include "tests/modelwindow/ModelWindowFixture.h"
 
 namespace {
 
-class ModelWindowTest : public ZovaRun {
+class ModelWindowTest : public ModelWindowFixture {
  protected:
-  // A run file's results file (4096 samples, 51 traces) and a parameter file's.
-  std::string RunFileResults() {
-    const std::string path = (m_folder / "spm.h5").string();
-    EXPECT_EQ(Run({Example("spm-normal-dispersion.toml"), "-o", path, "--quiet"}).exitCode, 0);
-    return path;
-  }
+  // A parameter file's results file.
   std::string ParameterFileResults() {
     const std::string path = (m_folder / "soliton.h5").string();
     EXPECT_EQ(Run({Example("fundamental-soliton.zov"), "-o", path, "--quiet", "--set", "samples=128", "--set",
@@ -40,13 +35,6 @@ class ModelWindowTest : public ZovaRun {
                   .exitCode,
               0);
     return path;
-  }
-  void TearDown() override {
-    std::vector<QPointer<CModelWindow>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* model = qobject_cast<CModelWindow*>(window)) windows.emplace_back(model);
-    for (const QPointer<CModelWindow>& window : windows) delete window.data();
-    ZovaRun::TearDown();
   }
 };
 

@@ -16,7 +16,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
-#include "tests/cli/ZovaRunSupport.h"
+#include "tests/modelwindow/ModelWindowFixture.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ shots = 3
 tolerance = 1e-6
 )";
 
-class ModelWindowViewsTest : public ZovaRun {
+class ModelWindowViewsTest : public ModelWindowFixture {
  protected:
   // The ensemble's results file; its run also draws its coherence by
   // [output] coherence_picture and by --plot coherence.
@@ -66,22 +66,11 @@ class ModelWindowViewsTest : public ZovaRun {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return (m_folder / "ensemble.h5").string();
   }
-  std::string SpmResults() {
-    const std::string path = (m_folder / "spm.h5").string();
-    EXPECT_EQ(Run({Example("spm-normal-dispersion.toml"), "-o", path, "--quiet"}).exitCode, 0);
-    return path;
-  }
+  std::string SpmResults() { return RunFileResults(); }
   CModelWindow* Open(const std::string& path) {
     CModelWindow* window = OpenModelFile(path, nullptr);
     EXPECT_NE(window, nullptr) << path;
     return window;
-  }
-  void TearDown() override {
-    std::vector<QPointer<CModelWindow>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* model = qobject_cast<CModelWindow*>(window)) windows.emplace_back(model);
-    for (const QPointer<CModelWindow>& window : windows) delete window.data();
-    ZovaRun::TearDown();
   }
   QByteArray Picture(CModelWindow& window, const ModelViewState& state, int width, int height) {
     return ModelViewPicture(const_cast<ModelDocument&>(window.Document()), state, width, height, PictureFormat::png);
