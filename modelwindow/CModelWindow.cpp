@@ -158,6 +158,8 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   setAcceptDrops(true);
   setWindowTitle(QString::fromStdString(m_document.name) + QStringLiteral(" \u2014 ZOVA"));
   setWindowIcon(ApplicationIcon());
+  // The spectra as the run wrote them, as zova-run --from draws them.
+  m_state.perWavelength = m_document.savedPerWavelength;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 4);
   auto* bar = new QMenuBar(this);

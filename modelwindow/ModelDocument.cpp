@@ -69,6 +69,7 @@ std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocum
     read.pulse.traces = Intensities(run.fields, n);
     std::vector<std::vector<Complex>>().swap(run.spectra);
     read.gate = SavedSpectrogramGate(data);
+    read.savedPerWavelength = SavedPerWavelength(data);
     const ResultsSeries* g12 = data.Series("coherence_g12");
     const ResultsSeries* mean = data.Series("mean_spectral_intensity");
     if (g12 != nullptr && mean != nullptr && g12->values.size() == n && mean->values.size() == n) {
@@ -124,12 +125,16 @@ const FieldPicture& SpectrumPerWavelength(const ModelDocument& document) {
   if (document.spectrum.abscissaTitle != "Wavelength (nm)") return document.spectrum;
   if (!document.spectrumPerWavelength) {
     auto picture = std::make_shared<FieldPicture>(document.spectrum);
+    picture->valueTitle = "Spectral density per nm (dB)";
+    double peak = 0.0;
     for (auto& row : picture->traces)
       for (std::size_t k = 0; k < row.size() && k < picture->abscissa.size(); ++k) {
         // |A~|^2 c / lambda^2 (pJ/nm), as zova-run's --spectral-density wavelength; no wavelength: no density.
         const double factor = PerWavelengthFactor(picture->abscissa[k]);
         row[k] *= std::isfinite(factor) ? factor : 0.0;
+        if (std::isfinite(picture->abscissa[k])) peak = std::max(peak, row[k]);
       }
+    document.spectrumPerWavelengthPeak = peak;
     document.spectrumPerWavelength = std::move(picture);
   }
   return *document.spectrumPerWavelength;

@@ -29,11 +29,13 @@ struct ModelDocument {
   // was found for, so that a cursor move does not look for it again.
   struct LitView {
     double range = -1.0, from = 0.0, to = 0.0;
+    bool perWavelength = false;  // the spectrum map's: of the spectra per unit wavelength
   };
   LitView litViews[2];
   // The spectra per unit wavelength (made when first shown; a run file's
   // run only): |A~|^2 c / lambda^2 in pJ/nm, whose integral over lambda is the energy.
   mutable std::shared_ptr<FieldPicture> spectrumPerWavelength;
+  mutable double spectrumPerWavelengthPeak = 0.0;
   // Per trace, when the file holds them (/diagnostics/energy, .../photon_number).
   std::vector<double> energy, photonNumber;
   std::string energyUnit;  // "pJ", or "W T0" for a parameter file's run
@@ -42,6 +44,7 @@ struct ModelDocument {
   // the gate the run wrote its file with. Empty for a file without them.
   std::shared_ptr<const ModelResults> fields;
   SpectrogramGate gate;
+  bool savedPerWavelength = false;  // the run's [output] spectral_density = "wavelength"
   // The spectrogram last made (ModelSpectrogram.h), by trace and gate.
   struct SpectrogramMade {
     int trace = -1;

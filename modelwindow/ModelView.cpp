@@ -53,6 +53,15 @@ void PaintSeries(Canvas& canvas, const ModelDocument& document, const std::vecto
   PaintFieldOutput(canvas, series, false, roundTicks);
 }
 
+bool Physical(const ModelDocument& document) { return document.spectrum.abscissaTitle == "Wavelength (nm)"; }
+
+// The spectra the spectrum map shows: per unit wavelength when asked (and
+// there are wavelengths), as zova-run's --spectral-density wavelength.
+FieldPicture& SpectrumMapOf(ModelDocument& document, const ModelViewState& state) {
+  if (!state.perWavelength || !Physical(document)) return document.spectrum;
+  return const_cast<FieldPicture&>(SpectrumPerWavelength(document));
+}
+
 // The view of map 0 (spectrum) or 1 (pulse): the zoom, or where the light is.
 void ViewOfMap(ModelDocument& document, const ModelViewState& state, int map, double& from, double& to) {
   from = map != 1 ? state.spectrumFrom : state.pulseFrom;
@@ -64,12 +73,14 @@ void ViewOfMap(ModelDocument& document, const ModelViewState& state, int map, do
     return;
   }
   ModelDocument::LitView& lit = document.litViews[map];
-  if (lit.range != state.decibelRange) {
-    FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
+  const bool perWavelength = map == 0 && state.perWavelength && Physical(document);
+  if (lit.range != state.decibelRange || lit.perWavelength != perWavelength) {
+    FieldPicture& picture = map == 0 ? SpectrumMapOf(document, state) : document.pulse;
     picture.viewFrom = picture.viewTo = 0.0;
     picture.decibelRange = state.decibelRange;
     FieldView(picture, lit.from, lit.to);
     lit.range = state.decibelRange;
+    lit.perWavelength = perWavelength;
   }
   from = lit.from;
   to = lit.to;
@@ -103,11 +114,15 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
   const bool physical = document.spectrum.abscissaTitle == "Wavelength (nm)";
   switch (state.kind) {
     case ModelViewKind::maps:
-      PaintSpectrumAndPulseMaps(canvas, document.spectrum, document.pulse, style);
+    case ModelViewKind::spectrumMap: {
+      FieldPicture& spectrum = SpectrumMapOf(document, state);
+      SetView(spectrum, state.spectrumFrom, state.spectrumTo, state.decibelRange);
+      if (state.kind == ModelViewKind::maps)
+        PaintSpectrumAndPulseMaps(canvas, spectrum, document.pulse, style);
+      else
+        PaintFieldMap(canvas, spectrum, style);
       return;
-    case ModelViewKind::spectrumMap:
-      PaintFieldMap(canvas, document.spectrum, style);
-      return;
+    }
     case ModelViewKind::pulseMap:
       PaintFieldMap(canvas, document.pulse, style);
       return;
@@ -217,7 +232,7 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   const int map = MapAt(state, width, height, x, y, area);
   if (map < 0) return std::nullopt;
   std::string error;
-  const FieldPicture& picture = map == 0   ? document.spectrum
+  const FieldPicture& picture = map == 0   ? SpectrumMapOf(document, state)
                                 : map == 1 ? document.pulse
                                            : SpectrogramMap(document, state, error);
   double from = 0, to = 0;
@@ -231,7 +246,10 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   point.trace = std::clamp(static_cast<int>((rows - 1 - row) * static_cast<long long>(traces) / rows), 0, traces - 1);
   point.distance = picture.distances[static_cast<std::size_t>(point.trace)];
   // The sample nearest the abscissa, and its level below the map's peak.
-  const double peak = map == 0 ? document.spectrumPeak : map == 1 ? document.pulsePeak : picture.peak;
+  const double peak = map == 0 ? (&picture == &document.spectrum ? document.spectrumPeak
+                                                                 : document.spectrumPerWavelengthPeak)
+                     : map == 1 ? document.pulsePeak
+                                : picture.peak;
   std::size_t nearest = 0;
   double best = std::numeric_limits<double>::infinity();
   for (std::size_t k = 0; k < picture.abscissa.size(); ++k) {

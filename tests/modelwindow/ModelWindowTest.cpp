@@ -146,6 +146,15 @@ TEST_F(ModelWindowTest, ViewPicturesEqualTheRunnersPictures) {
       {"output-spectrum", ModelViewKind::spectrum, {"--ticks", "round"}, "585x465", decibelSpectrum},
       {"output-spectrum", ModelViewKind::spectrum, {"--ticks", "round", "--spectral-density", "wavelength"}, "585x465",
        perWavelength},
+      {"spectrum-map", ModelViewKind::spectrumMap,
+       {"--colour-map", "inferno", "--ticks", "round", "--spectral-density", "wavelength"}, "585x465", perWavelength},
+      {"spectrum-and-pulse-maps", ModelViewKind::maps, {"--spectral-density", "wavelength", "--db-range", "50"},
+       "1170x465",
+       [&] {
+         ModelViewState s = perWavelength;
+         s.decibelRange = 50;
+         return s;
+       }()},
       {"output-pulse", ModelViewKind::pulse, {"--ticks", "round", "--delay-range", "-5:5"}, "585x465",
        [&] {
          ModelViewState s = linearPulse;

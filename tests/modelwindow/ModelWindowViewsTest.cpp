@@ -46,6 +46,7 @@ traces = 5
 spectrogram_gate = "gaussian"
 spectrogram_gate_fwhm_fs = 300
 coherence_picture = "run-coherence.png"
+spectral_density = "wavelength"
 
 [noise]
 shot_noise = "one-photon-per-mode"
@@ -170,6 +171,11 @@ TEST_F(ModelWindowViewsTest, AnEnsemblesCoherenceViewIsTheRunnersCoherencePictur
     weight += document.coherence->meanSpectrum[k];
   }
   EXPECT_GT(weighted / weight, 0.99);
+  // Its spectra per unit wavelength, as its run wrote them and zova-run --from draws them.
+  EXPECT_TRUE(window->State().perWavelength);
+  EXPECT_TRUE(window->Menu().IsChecked(res::kCommandPerWavelength));
+  ASSERT_EQ(Run({"--from", ensemble, "--plot", "spectrum-and-pulse-maps=maps.png"}).exitCode, 0);
+  EXPECT_TRUE(Picture(*window, window->State(), 1170, 465).toStdString() == ReadFile(m_folder / "maps.png"));
   window->OnCommand(res::kCommandViewCoherence);
   ASSERT_EQ(window->State().kind, ModelViewKind::coherence);
   // The window, the run's own pictures and the one drawn from the file.
