@@ -26,6 +26,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ShippedFiles.h"
+#include "render/PictureScale.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -311,10 +312,15 @@ bool CModelWindow::ParsedPictureSize(int& width, int& height) {
     width = parts[0].trimmed().toInt(&wide);
     height = parts[1].trimmed().toInt(&high);
   }
-  if (wide && high && width >= 200 && height >= 150 && width <= 8192 && height <= 8192) return true;
+  if (wide && high && width >= kSmallestPictureWidth && height >= kSmallestPictureHeight &&
+      width <= kLargestPictureSide && height <= kLargestPictureSide)
+    return true;
+  // The limits of zova-run's --size.
+  const std::string smallest = std::to_string(kSmallestPictureWidth) + "x" + std::to_string(kSmallestPictureHeight);
+  const std::string largest = std::to_string(kLargestPictureSide) + "x" + std::to_string(kLargestPictureSide);
   ShowMessageBox(this,
-                 "Picture size \"" + m_pictureSize->text().toStdString() +
-                     "\": expected WIDTHxHEIGHT in pixels, from 200x150 to 8192x8192, e.g. 1170x465",
+                 "Picture size \"" + m_pictureSize->text().toStdString() + "\": expected WIDTHxHEIGHT in pixels, from " +
+                     smallest + " to " + largest + ", e.g. 1170x465",
                  "ZOVA", MessageIcon::exclamation);
   return false;
 }

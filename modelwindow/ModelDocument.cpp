@@ -7,6 +7,7 @@
 
 #include "model/ModelRun.h"
 #include "processing/SpectralDensity.h"
+#include "processing/Wavelength.h"
 #include "model/RunDescription.h"
 #include "results/ReadInChild.h"
 #include "results/ResultsToStore.h"
@@ -75,11 +76,7 @@ std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocum
     if (g12 != nullptr && mean != nullptr && g12->values.size() == n && mean->values.size() == n) {
       read.coherence = CoherencePictureOf(run.model.omega.data(), n, run.model.carrier, g12->values, mean->values);
     }
-    for (std::size_t k = 0; k < n; ++k) {
-      const double absolute = run.model.carrier + run.model.omega[k];
-      read.spectrum.abscissa.push_back(absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute
-                                                    : std::numeric_limits<double>::quiet_NaN());
-    }
+    for (std::size_t k = 0; k < n; ++k) read.spectrum.abscissa.push_back(WavelengthNm(run.model.carrier, run.model.omega[k]));
     read.pulse.abscissa = run.model.time;
     read.spectrum.abscissaTitle = "Wavelength (nm)";
     read.pulse.abscissaTitle = "Delay (ps)";
