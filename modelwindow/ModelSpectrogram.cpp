@@ -24,7 +24,7 @@ ModelDocument::SpectrogramMade& SpectrogramOf(const ModelDocument& document, int
   if (const auto error = MakeSpectrogram(run.fields[static_cast<std::size_t>(trace)].data(), run.fields.front().data(),
                                          document.gate, static_cast<int>(run.model.time.size()), run.model.dT,
                                          run.model.time.data(), run.model.omega.data(), *spectrogram))
-    made.error = "no spectrogram: " + *error;
+    made.error = *error;
   else
     made.spectrogram = std::move(spectrogram);
   return made;

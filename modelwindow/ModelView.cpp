@@ -149,6 +149,13 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
     case ModelViewKind::spectrogram: {
       std::string error;
       PaintFieldMap(canvas, SpectrogramMap(document, state, error), style);
+      if (!error.empty()) {
+        // Why the map is empty, inside it.
+        const FieldArea area = FieldMapArea(canvas.Width(), canvas.Height());
+        canvas.SelectFont(FontSpec{"Arial", 14, 400, 0});
+        canvas.SetBackgroundMode(BackgroundMode::transparent);
+        canvas.TextOut(area.left + 10, area.top + 10, "No spectrogram: " + error);
+      }
       return;
     }
     case ModelViewKind::coherence:
@@ -259,6 +266,8 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   const auto& values = picture.traces[static_cast<std::size_t>(point.trace)];
   const double value = nearest < values.size() ? values[nearest] : 0.0;
   point.decibel = peak > 0 && value > 0 ? 10 * std::log10(value / peak) : -std::numeric_limits<double>::infinity();
+  // The spectrogram's rows are delays of one trace: a point on it is at the trace shown.
+  if (map == 2) point.trace = ShownTrace(document, state);
   return point;
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSlider>
+#include <QTest>
 
 #include <cmath>
 #include <cstdio>
@@ -153,6 +154,10 @@ TEST_F(ModelWindowViewsTest, TheSpectrogramViewIsTheRunnersSpectrogramAtTheChose
   const std::string readout = ReadoutText(window->Document(), *point);
   EXPECT_NE(readout.find(" nm ("), std::string::npos) << readout;
   EXPECT_NE(readout.find(" ps, "), std::string::npos) << readout;
+  // A click on it zooms nothing and keeps the distance: its rows are delays.
+  EXPECT_EQ(point->trace, 10);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(area.left + 20, area.bottom - 3));
+  EXPECT_EQ(window->DistanceSlider().value(), 10);
 }
 
 TEST_F(ModelWindowViewsTest, AnEnsemblesCoherenceViewIsTheRunnersCoherencePicture) {
