@@ -111,7 +111,7 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
   SetView(document.spectrum, state.spectrumFrom, state.spectrumTo, state.decibelRange);
   SetView(document.pulse, state.pulseFrom, state.pulseTo, state.decibelRange);
   const FieldMapStyle style = StyleOf(state, pixelRatio);
-  const bool physical = document.spectrum.abscissaTitle == "Wavelength (nm)";
+  const bool physical = Physical(document);
   switch (state.kind) {
     case ModelViewKind::maps:
     case ModelViewKind::spectrumMap: {
@@ -272,7 +272,7 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
 }
 
 std::string ReadoutText(const ModelDocument& document, const ModelViewPoint& point) {
-  const bool physical = document.spectrum.abscissaTitle == "Wavelength (nm)";
+  const bool physical = Physical(document);
   const char* unit = point.map != 1 ? (physical ? " nm" : " /T0") : (physical ? " ps" : " T0");
   // The spectrogram's rows are delays, the maps' distances.
   const char* rows = point.map == 2 ? " ps" : " m";
