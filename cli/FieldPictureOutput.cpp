@@ -235,7 +235,10 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
 
 std::optional<std::string> UnusedPictureStyle(const FieldPictureView& view, const std::vector<PlotRequest>& plots,
                                               const std::vector<FieldPictureRequest>& pictures) {
-  if (!pictures.empty()) return std::nullopt;
+  // The coherence picture has colours and ticks of its own.
+  if (std::any_of(pictures.begin(), pictures.end(),
+                  [](const FieldPictureRequest& p) { return p.kind != FieldPictureKind::coherence; }))
+    return std::nullopt;
   if (view.roundTicks)
     return std::string("--ticks goes with the pictures over wavelength and delay (spectrum-map, pulse-map, ...); "
                        "none is asked for");

@@ -207,6 +207,10 @@ TEST_F(ModelWindowViewsTest, AnEnsemblesCoherenceViewIsTheRunnersCoherencePictur
   const Outcome oneShot = Run({Example("spm-normal-dispersion.toml"), "--plot", "coherence=none.png"});
   EXPECT_NE(oneShot.exitCode, 0);
   EXPECT_NE(oneShot.err.find("the coherence is an ensemble's"), std::string::npos) << oneShot.err;
+  // Nor does its picture take the maps' colours.
+  const Outcome styled = Run({"--from", ensemble, "--plot", "coherence=none.png", "--colour-map", "magma"});
+  EXPECT_EQ(styled.exitCode, 2);
+  EXPECT_NE(styled.err.find("--colour-map goes with the maps"), std::string::npos) << styled.err;
   EXPECT_FALSE(fs::exists(m_folder / "none.png"));
 }
 
