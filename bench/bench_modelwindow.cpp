@@ -2,7 +2,8 @@
 // samples x 200 traces, 45 MB): opening it (read in the child process) and
 // painting both maps into the window's back buffer, under 1 s; a cursor
 // move (the read-out) and a zoom's repaint, under 30 ms a frame
-// ("frame_percent": per cent of 30 ms).
+// ("frame_percent": per cent of 30 ms); the spectrogram at a new distance
+// and a cursor move over it.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -79,9 +80,45 @@ void BM_ZoomFrame(benchmark::State& state) {
   FramePercent(state, start, 0.03);
 }
 
+// The spectrogram view at a distance not shown before: its spectrogram
+// made (8192 samples, the input pulse as the gate) and painted
+// ("frame_percent": per cent of 30 ms).
+void BM_SpectrogramAtANewDistance(benchmark::State& state) {
+  ModelDocument document;
+  if (OpenModelDocument(g_results, document)) return state.SkipWithError("the results file could not be read");
+  WindowBackBuffer buffer;
+  ModelViewState view;
+  view.kind = ModelViewKind::spectrogram;
+  int trace = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    view.trace = 100 + trace++ % 100;
+    PaintMaps(buffer, document, view, 1.0);
+  }
+  FramePercent(state, start, 0.03);
+}
+
+// A cursor move over the spectrogram shown (its map is kept).
+void BM_SpectrogramCursorMove(benchmark::State& state) {
+  ModelDocument document;
+  if (OpenModelDocument(g_results, document)) return state.SkipWithError("the results file could not be read");
+  ModelViewState view;
+  view.kind = ModelViewKind::spectrogram;
+  int x = 100;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const auto point = PointOfView(document, view, 1170, 500, x, 200);
+    if (point) benchmark::DoNotOptimize(ReadoutText(document, *point));
+    x = x < 1000 ? x + 7 : 100;
+  }
+  FramePercent(state, start, 0.03);
+}
+
 BENCHMARK(BM_OpenAndShowMaps)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpectrogramAtANewDistance)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpectrogramCursorMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

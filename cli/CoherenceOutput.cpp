@@ -9,6 +9,7 @@
 #include "processing/Wavelength.h"
 #include "render/PaintCoherence.h"
 #include "render/PictureFile.h"
+#include "render/PictureScale.h"
 
 bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, double carrier,
                          const Coherence& coherence, int shots) {
@@ -29,14 +30,11 @@ bool WriteCoherenceTable(std::ostream& out, const std::vector<double>& omega, do
 
 std::optional<std::string> WriteCoherencePicture(const std::string& path, const std::vector<double>& omega,
                                                  double carrier, const Coherence& coherence, int width, int height) {
-  CoherencePicture picture;
-  for (const double w : omega) picture.wavelength.push_back(WavelengthNm(carrier, w));
-  picture.g12 = coherence.g12;
-  picture.meanSpectrum = coherence.meanSpectrum;
-  const PictureScale scaled = ScaleForPicture(width, height);
-  const QByteArray bytes = PaintPictureFile([&](Canvas& canvas) { PaintCoherence(canvas, picture); },
-                                            Rgb{255, 255, 255}, scaled.paintWidth, scaled.paintHeight, width,
-                                            height, scaled.scale, PictureFormatOf(path).value_or(PictureFormat::png));
+  const CoherencePicture picture =
+      CoherencePictureOf(omega.data(), omega.size(), carrier, coherence.g12, coherence.meanSpectrum);
+  const QByteArray bytes = ScaledPictureFile([&](Canvas& canvas, double) { PaintCoherence(canvas, picture); },
+                                             Rgb{255, 255, 255}, width, height,
+                                             PictureFormatOf(path).value_or(PictureFormat::png));
   if (bytes.isEmpty()) return path + ": the picture could not be made";
   return WriteOutput(path, [&](std::ostream& out) {
     out.write(bytes.constData(), bytes.size());

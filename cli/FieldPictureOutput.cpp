@@ -13,6 +13,8 @@
 #include "parameters/RealFormat.h"
 #include "processing/SpectralDensity.h"
 #include "render/FieldPictures.h"
+#include "render/PictureScale.h"
+#include "render/SpectrogramPicture.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ constexpr KindName kKinds[] = {{"spectrum-map", FieldPictureKind::spectrumMap},
                                {"pulse-map", FieldPictureKind::pulseMap},
                                {"output-spectrum", FieldPictureKind::outputSpectrum},
                                {"output-pulse", FieldPictureKind::outputPulse},
-                               {"spectrum-and-pulse-maps", FieldPictureKind::spectrumAndPulseMaps}};
+                               {"spectrum-and-pulse-maps", FieldPictureKind::spectrumAndPulseMaps},
+                               {"coherence", FieldPictureKind::coherence}};
 
 // The picture of the spectra (over wavelength) or of the fields (over delay).
 FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bool spectral, bool map) {
@@ -59,17 +62,15 @@ FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bo
   return picture;
 }
 
+FieldViewRanges RangesOf(const FieldPictureView& view) {
+  return {view.decibelRange, view.lambdaFrom, view.lambdaTo, view.delayFrom, view.delayTo, view.perWavelength};
+}
+
 // The maps' colours and ticks: the ones asked for, else the kind's own
 // (pair: the side-by-side figure's inferno and round ticks).
-FieldMapStyle StyleOf(const FieldPictureView& view, bool pair, const PictureScale& scaled) {
-  FieldMapStyle style;
-  style.colourMap = view.colourMap.value_or(pair ? ColourMap::inferno : ColourMap::whiteRed);
-  style.roundTicks = view.roundTicks.value_or(pair);
-  // A larger picture than the window's samples its map finer, except in the
-  // first style, whose files keep their bytes.
-  const bool firstStyle = style.colourMap == ColourMap::whiteRed && !style.roundTicks;
-  style.pixelRatio = firstStyle ? 1.0 : scaled.scale;
-  return style;
+FieldMapStyle StyleOf(const FieldPictureView& view, bool pair, double scale) {
+  return PictureMapStyle(view.colourMap.value_or(pair ? ColourMap::inferno : ColourMap::whiteRed),
+                         view.roundTicks.value_or(pair), scale);
 }
 
 }  // namespace
@@ -98,35 +99,6 @@ std::string Real(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value);
   return text;
-}
-
-// The spectrogram's rows to draw: those within the delay view, or those where
-// the light is above the floor, widened by a quarter on each side.
-std::vector<std::size_t> RowsInView(const Spectrogram& s, const FieldPictureView& view, double peak) {
-  std::vector<std::size_t> rows;
-  if (view.delayTo > view.delayFrom) {
-    for (std::size_t j = 0; j < s.delay.size(); ++j)
-      if (s.delay[j] >= view.delayFrom && s.delay[j] <= view.delayTo) rows.push_back(j);
-    return rows;
-  }
-  const double floor = peak * std::pow(10.0, -view.decibelRange / 10);
-  std::size_t first = s.delay.size(), last = 0;
-  for (std::size_t j = 0; j < s.delay.size(); ++j)
-    for (std::size_t m = 0; m < s.Columns(); ++m)
-      if (s.Row(j)[m] > floor) {
-        first = std::min(first, j);
-        last = std::max(last, j);
-        break;
-      }
-  if (first > last) {
-    first = 0;
-    last = s.delay.size() - 1;
-  }
-  const std::size_t margin = (last - first) / 4 + 1;
-  first = first > margin ? first - margin : 0;
-  last = std::min(s.delay.size() - 1, last + margin);
-  for (std::size_t j = first; j <= last; ++j) rows.push_back(j);
-  return rows;
 }
 
 }  // namespace
@@ -219,40 +191,11 @@ std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& re
   if (const auto error = MakeSpectrogram(traces.fields[static_cast<std::size_t>(trace)], traces.fields.front(),
                                          view.gate, traces.samples, traces.dT, traces.time, traces.omega, s))
     return request.file + ": no spectrogram: " + *error;
-  FieldPicture picture;
-  std::vector<double> factor(s.Columns(), 1.0);
-  for (std::size_t m = 0; m < s.Columns(); ++m) {
-    picture.abscissa.push_back(WavelengthNm(traces.carrier, s.omega[m]));
-    if (view.perWavelength) factor[m] = PerWavelengthFactor(picture.abscissa.back());
-  }
-  double peak = 0.0;
-  for (std::size_t j = 0; j < s.delay.size(); ++j)
-    for (std::size_t m = 0; m < s.Columns(); ++m)
-      if (std::isfinite(factor[m])) peak = std::max(peak, s.Row(j)[m] * factor[m]);
-  // The rows where the light is, found in the spectrogram as computed.
-  const double computedPeak = s.values.empty() ? 0.0 : *std::max_element(s.values.begin(), s.values.end());
-  for (const std::size_t j : RowsInView(s, view, computedPeak)) {
-    picture.distances.push_back(s.delay[j]);
-    std::vector<double>& row = picture.traces.emplace_back(s.Columns());
-    for (std::size_t m = 0; m < s.Columns(); ++m) row[m] = s.Row(j)[m] * factor[m];
-  }
-  picture.peak = peak;
-  picture.decibelRange = view.decibelRange;
-  picture.viewFrom = view.lambdaFrom;
-  picture.viewTo = view.lambdaTo;
-  // The delays asked for, as the axis reads, whichever rows the spectrogram has there.
-  if (view.delayTo > view.delayFrom) {
-    picture.rowsFrom = view.delayFrom;
-    picture.rowsTo = view.delayTo;
-  }
-  picture.abscissaTitle = "Wavelength (nm)";
-  picture.ordinateTitle = "Delay (ps)";
-  picture.valueTitle = "Spectrogram at " + Real(traces.distances[static_cast<std::size_t>(trace)]) + " m" +
-                       (view.perWavelength ? ", per nm" : "");
-  const PictureScale scaled = ScaleForPicture(width, height);
-  const FieldMapStyle style = StyleOf(view, false, scaled);
-  return WritePaintedPicture(request.file, scaled, width, height, Rgb{255, 255, 255},
-                             [&](Canvas& canvas) { PaintFieldMap(canvas, picture, style); });
+  const FieldPicture picture = SpectrogramFieldPicture(
+      {s.delay, s.omega, s.values, traces.carrier, traces.distances[static_cast<std::size_t>(trace)]}, RangesOf(view));
+  return WritePaintedPicture(request.file, width, height, Rgb{255, 255, 255}, [&](Canvas& canvas, double scale) {
+    PaintFieldMap(canvas, picture, StyleOf(view, false, scale));
+  });
 }
 
 }  // namespace
@@ -261,6 +204,8 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
                                              const FieldPictureView& view, int width, int height, bool sizeGiven) {
   if (request.kind == FieldPictureKind::spectrogram)
     return WriteSpectrogramPicture(request, traces, view, width, height);
+  if (request.kind == FieldPictureKind::coherence)
+    return "--plot coherence=" + request.file + ": the coherence is drawn from an ensemble's shots, not from traces";
   const bool pair = request.kind == FieldPictureKind::spectrumAndPulseMaps;
   const bool spectral =
       request.kind == FieldPictureKind::spectrumMap || request.kind == FieldPictureKind::outputSpectrum;
@@ -269,11 +214,10 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
     width = kMapPairWidth;
     height = kMapPairHeight;
   }
-  const PictureScale scaled = ScaleForPicture(width, height);
-  const FieldMapStyle style = StyleOf(view, pair, scaled);
   const FieldPicture picture = PictureOf(traces, view, pair || spectral, map);
   const FieldPicture pulse = pair ? PictureOf(traces, view, false, true) : FieldPicture{};
-  return WritePaintedPicture(request.file, scaled, width, height, Rgb{255, 255, 255}, [&](Canvas& canvas) {
+  return WritePaintedPicture(request.file, width, height, Rgb{255, 255, 255}, [&](Canvas& canvas, double scale) {
+    const FieldMapStyle style = StyleOf(view, pair, scale);
     if (pair)
       PaintSpectrumAndPulseMaps(canvas, picture, pulse, style);
     else if (map)
@@ -291,7 +235,10 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
 
 std::optional<std::string> UnusedPictureStyle(const FieldPictureView& view, const std::vector<PlotRequest>& plots,
                                               const std::vector<FieldPictureRequest>& pictures) {
-  if (!pictures.empty()) return std::nullopt;
+  // The coherence picture has colours and ticks of its own.
+  if (std::any_of(pictures.begin(), pictures.end(),
+                  [](const FieldPictureRequest& p) { return p.kind != FieldPictureKind::coherence; }))
+    return std::nullopt;
   if (view.roundTicks)
     return std::string("--ticks goes with the pictures over wavelength and delay (spectrum-map, pulse-map, ...); "
                        "none is asked for");
@@ -345,6 +292,7 @@ std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& re
   const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
   if (n == 0 || traces.TraceCount() == 0) return std::nullopt;
   const FieldPictureKind kind = request.kind;
+  if (kind == FieldPictureKind::coherence) return std::nullopt;  // drawn over the light it has, with no view
   const bool wavelengths = kind != FieldPictureKind::pulseMap && kind != FieldPictureKind::outputPulse;
   const bool delays = kind == FieldPictureKind::pulseMap || kind == FieldPictureKind::outputPulse ||
                       kind == FieldPictureKind::spectrumAndPulseMaps || kind == FieldPictureKind::spectrogram;

@@ -9,6 +9,8 @@
 //                         papers print a supercontinuum
 //   spectrogram@Z=FILE    the spectrogram at distance Z (m; the saved trace
 //                         nearest it; end: the output) in dB over wavelength and delay
+//   coherence=FILE        an ensemble's |g12| over wavelength over its mean
+//                         spectrum, as [output] coherence_picture draws it
 // with --db-range (the floor), --lambda-range A:B (nm), --delay-range A:B (ps),
 // --colour-map NAME, --ticks round|quarters, --spectral-density (per unit
 // frequency or wavelength) and --spectrogram-gate.
@@ -21,8 +23,12 @@
 #include "run/RunFields.h"
 #include "model/Spectrogram.h"
 #include "render/ColourMap.h"
+#include "render/PictureScale.h"  // kMapPairWidth, the side-by-side figure's size without --size
 
-enum class FieldPictureKind { spectrumMap, pulseMap, outputSpectrum, outputPulse, spectrumAndPulseMaps, spectrogram };
+enum class FieldPictureKind {
+  spectrumMap, pulseMap, outputSpectrum, outputPulse, spectrumAndPulseMaps, spectrogram,
+  coherence  // an ensemble's |g12| over the mean spectrum, drawn from its coherence, not from traces
+};
 
 struct FieldPictureRequest {
   FieldPictureKind kind = FieldPictureKind::spectrumMap;
@@ -47,9 +53,6 @@ struct FieldPictureView {
   std::optional<bool> roundTicks;
 };
 
-// The side-by-side figure's size when --size is not given: two plot windows'.
-inline constexpr int kMapPairWidth = 1170;
-inline constexpr int kMapPairHeight = 465;
 
 // --spectral-density frequency|wavelength; --spectrogram-gate input|FWHM_FS.
 std::optional<std::string> ParseSpectralDensity(const std::string& text, FieldPictureView& view);

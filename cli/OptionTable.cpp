@@ -29,8 +29,9 @@ std::vector<OptionDescription> MakeOptions() {
        "waterfall, surface, animated (its output trace); domains: time, freq, with -db appended for decibels, "
        "e.g. --plot waterfall-time=wf.png. A run file's run, or --from its results file, also draws "
        "spectrum-map, pulse-map, output-spectrum, output-pulse and spectrum-and-pulse-maps (the two maps side by "
-       "side, 1170x465 unless --size is given) (KIND=FILE), and spectrogram@Z=FILE, the spectrogram at the saved "
-       "distance nearest Z m (end: the output).",
+       "side, 1170x465 unless --size is given) (KIND=FILE), spectrogram@Z=FILE, the spectrogram at the saved "
+       "distance nearest Z m (end: the output), and for an ensemble coherence=FILE, its |g12| over its mean "
+       "spectrum.",
        kBothRoutes},
       {{"size"},
        "WxH",

@@ -35,21 +35,10 @@ std::optional<std::string> ParseDecibelRange(const std::string& text, double& de
   return std::nullopt;
 }
 
-PictureScale ScaleForPicture(int width, int height) {
-  PictureScale scaled;
-  scaled.scale = std::max(1.0, std::min(width / static_cast<double>(kPlotWindowWidth),
-                                        height / static_cast<double>(kPlotWindowHeight)));
-  scaled.paintWidth = std::max(kSmallestPictureWidth, static_cast<int>(std::lround(width / scaled.scale)));
-  scaled.paintHeight = std::max(kSmallestPictureHeight, static_cast<int>(std::lround(height / scaled.scale)));
-  return scaled;
-}
-
-std::optional<std::string> WritePaintedPicture(const std::string& file, const PictureScale& scaled, int width,
-                                               int height, Rgb background,
-                                               const std::function<void(Canvas&)>& paint) {
+std::optional<std::string> WritePaintedPicture(const std::string& file, int width, int height, Rgb background,
+                                               const std::function<void(Canvas&, double scale)>& paint) {
   const PictureFormat format = PictureFormatOf(file).value_or(PictureFormat::png);
-  const QByteArray bytes = PaintPictureFile(paint, background, scaled.paintWidth, scaled.paintHeight, width,
-                                            height, scaled.scale, format);
+  const QByteArray bytes = ScaledPictureFile(paint, background, width, height, format);
   if (bytes.isEmpty())
     return "--plot " + file + ": no memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
   return WriteBytes(file, bytes);
@@ -70,6 +59,6 @@ std::optional<std::string> WritePicture(const PlotRequest& request, PlotModel& m
   InitialisePlotWindow(model);
   if (modelWidth != kPlotWindowWidth || scaled.paintHeight != kPlotWindowHeight)
     OnSize(model, modelWidth, scaled.paintHeight);
-  return WritePaintedPicture(request.file, scaled, width, height, DialogBackgroundColour(),
-                             [&](Canvas& window) { PaintPlotPicture(window, model, paint); });
+  return WritePaintedPicture(request.file, width, height, DialogBackgroundColour(),
+                             [&](Canvas& window, double) { PaintPlotPicture(window, model, paint); });
 }

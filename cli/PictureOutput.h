@@ -12,6 +12,7 @@
 
 #include "plotmodel/PlotModel.h"
 #include "render/PictureFile.h"  // also the Canvas the paint draws on and PictureFormatOf
+#include "render/PictureScale.h"
 
 struct PlotRequest;
 
@@ -19,22 +20,11 @@ struct PlotRequest;
 // peak (default 40): above 0, at most 400.
 std::optional<std::string> ParseDecibelRange(const std::string& text, double& decibelRange);
 
-// The size a picture of width x height is painted at, and the scale that
-// takes the paint to the picture: the picture's own size up to the plot
-// window's (scale 1); larger, the window's size in the picture's proportions,
-// so that text and lines grow with the picture.
-struct PictureScale {
-  double scale = 1.0;
-  int paintWidth = 0, paintHeight = 0;
-};
-PictureScale ScaleForPicture(int width, int height);
-
-// Paints at scaled's size on a canvas filled with background and writes the
-// picture of width x height to file in the format of its extension (PNG for
-// any other name), complete or not at all.
-std::optional<std::string> WritePaintedPicture(const std::string& file, const PictureScale& scaled, int width,
-                                               int height, Rgb background,
-                                               const std::function<void(Canvas&)>& paint);
+// Paints as render/PictureScale.h sizes a picture of width x height, on a
+// canvas filled with background, and writes it to file in the format of its
+// extension (PNG for any other name), complete or not at all.
+std::optional<std::string> WritePaintedPicture(const std::string& file, int width, int height, Rgb background,
+                                               const std::function<void(Canvas&, double scale)>& paint);
 
 // Paints model (set up, not yet sized) for request into a picture of width x
 // height and writes it to request.file, complete or not at all.

@@ -6,6 +6,7 @@
 
 #include "plotmodel/PlotModel.h"
 #include "render/ColourMap.h"
+#include "render/PictureScale.h"  // the plot window's size and the pictures' limits
 
 class ResultsStore;
 
@@ -18,14 +19,6 @@ struct PlotRequest {
   ColourMap colourMap = ColourMap::whiteRed;  // of the surface map in decibels
 };
 
-// The client size of a plot window when it opens.
-inline constexpr int kPlotWindowWidth = 585;
-inline constexpr int kPlotWindowHeight = 465;
-// Below this the plot area vanishes (margins of 50 to 60 pixels on each side,
-// 65 above and below); above it an image would take hundreds of megabytes.
-inline constexpr int kSmallestPictureWidth = 200;
-inline constexpr int kSmallestPictureHeight = 150;
-inline constexpr int kLargestPictureSide = 8192;
 
 // "KIND-DOMAIN[-db]=FILE.png|svg|pdf": kinds io, waterfall, surface, animated;
 // domains time, freq. Returns the error text, or nullopt with request filled.

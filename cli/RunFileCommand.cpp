@@ -711,6 +711,8 @@ int RunFileCommand(const ModelOptions& options) {
         PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
                   Real(coherence.SpectralAverage()));
       const FinishedEnsemble done{results.model.omega, results.model.carrier, coherence, run.noise.shots};
+      record.coherence = coherence;  // the results file keeps it beside the first shot's traces
+      record.shots = run.noise.shots;
       for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
         if (const int status = output(done)) return status;
     }

@@ -43,6 +43,10 @@ std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const
     request.decibelRange = choice.view.decibelRange;
     request.colourMap = PlotColourMap(choice.view);
   }
+  for (const FieldPictureRequest& picture : choice.fieldPictures)
+    if (picture.kind == FieldPictureKind::coherence && !ensemble)
+      return runPath + ": --plot coherence=" + picture.file +
+             ": the coherence is an ensemble's ([noise] shots above 1, without --shot); this run is one shot";
   if (choice.tablePath.empty() && choice.plots.empty() && choice.fieldPictures.empty() && choice.spectrumOut.empty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
     choice.tablePath = "-";
@@ -88,6 +92,20 @@ int WriteShotSpectrumOutput(const RunFileOutputChoice& choice, const FinishedRun
 
 int WriteFieldPictureOutput(const RunFileOutputChoice& choice, const FieldPictureRequest& picture,
                             const FinishedRun& done) {
+  if (picture.kind == FieldPictureKind::coherence) {
+    const RunFields& traces = done.traces;
+    const std::vector<double> omega(traces.omega, traces.omega + traces.samples);
+    if (done.record.coherence.g12.size() != omega.size()) {
+      PrintError("--plot coherence=" + picture.file + ": the ensemble made no coherence to draw");
+      return kExitRunFailed;
+    }
+    if (const auto error = WriteCoherencePicture(picture.file, omega, traces.carrier, done.record.coherence,
+                                                 choice.pictureWidth, choice.pictureHeight)) {
+      PrintError(*error);
+      return WriteFailureStatus();
+    }
+    return 0;
+  }
   if (picture.kind == FieldPictureKind::spectrogram && !choice.quiet)
     if (const auto note = NearestTraceNote("--plot " + picture.file, done.traces.distances, picture.distance))
       PrintNote(*note);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cli/CoherenceOutput.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
 #include "cli/OutputFile.h"
@@ -22,6 +23,22 @@ namespace {
 
 std::optional<std::string> WriteTable(const std::string& path, const ResultsStore& store) {
   return WriteOutput(path, [&](std::ostream& out) { return WriteExport(out, store); });
+}
+
+// An ensemble's coherence as its run drew it, from the file's
+// /diagnostics coherence_g12 and mean_spectral_intensity.
+std::optional<std::string> WriteSavedCoherence(const std::string& file, const ResultsData& data,
+                                               const ModelResults& run, int width, int height) {
+  const ResultsSeries* g12 = data.Series("coherence_g12");
+  const ResultsSeries* mean = data.Series("mean_spectral_intensity");
+  const std::size_t n = run.model.omega.size();
+  if (g12 == nullptr || mean == nullptr || g12->values.size() != n || mean->values.size() != n)
+    return "--plot coherence=" + file + ": the results file holds no coherence (/diagnostics coherence_g12 and "
+           "mean_spectral_intensity, written by an ensemble's run); nothing drawn";
+  Coherence coherence;
+  coherence.g12 = g12->values;
+  coherence.meanSpectrum = mean->values;
+  return WriteCoherencePicture(file, run.model.omega, run.model.carrier, coherence, width, height);
 }
 
 }  // namespace
@@ -110,17 +127,15 @@ int DrawSavedRun(const RunOptions& options) {
   // The spectra per unit wavelength and the spectrograms' gate: the command
   // line's, else those the run wrote its file with.
   FieldPictureView view = options.fieldView;
-  {
-    const ResultsParameter* density = data.Parameter("spectral_density");
-    const ResultsParameter* gateKind = data.Parameter("spectrogram_gate");
-    const ResultsParameter* gateFwhm = data.Parameter("spectrogram_gate_fwhm");
-    SpectrogramGate gate;
-    if (gateKind != nullptr && gateKind->text == "gaussian" && gateFwhm != nullptr &&
-        gateFwhm->kind == ResultsParameter::Kind::real && gateFwhm->real > 0)
-      gate = {SpectrogramGateKind::gaussian, gateFwhm->real};
-    ResolveFieldView(view, density != nullptr && density->text == "wavelength", gate);
-  }
+  ResolveFieldView(view, SavedPerWavelength(data), SavedSpectrogramGate(data));
   for (const FieldPictureRequest& picture : options.fieldPictures) {
+    if (picture.kind == FieldPictureKind::coherence) {
+      if (const auto error = WriteSavedCoherence(picture.file, data, run, options.pictureWidth, options.pictureHeight)) {
+        PrintError(*error);
+        return WriteFailureStatus();
+      }
+      continue;
+    }
     if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
       if (const auto note = NearestTraceNote("--plot " + picture.file, run.distances, picture.distance))
         PrintNote(*note);

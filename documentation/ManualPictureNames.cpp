@@ -31,6 +31,16 @@ std::optional<ManualPicture> ParseManualPictureName(const std::string& fileName)
   else if (stem == "advanced-options") picture.subject = ManualPicture::Subject::advancedOptions;
   else if (stem == "plot-window") picture.subject = ManualPicture::Subject::plotWindow;
   if (picture.subject != ManualPicture::Subject::plot) return picture;
+  const std::string modelWindow = kModelWindowPrefix;
+  if (stem.rfind(modelWindow, 0) == 0) {
+    const size_t dash = stem.rfind('-');
+    if (dash <= modelWindow.size()) return std::nullopt;
+    picture.subject = ManualPicture::Subject::modelWindow;
+    picture.run = stem.substr(modelWindow.size(), dash - modelWindow.size());
+    picture.view = stem.substr(dash + 1);
+    if (picture.view != "maps" && picture.view != "spectrogram") return std::nullopt;
+    return picture;
+  }
   const std::string spectrogram = "-spectrogram";
   if (stem.size() > spectrogram.size() &&
       stem.compare(stem.size() - spectrogram.size(), spectrogram.size(), spectrogram) == 0) {

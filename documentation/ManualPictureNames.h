@@ -18,6 +18,13 @@
 //   RUN-spectrogram.png      the spectrogram at the end of the fibre of the run
 //                            file examples/RUN.toml, as zova-run --plot
 //                            spectrogram@end draws it (the tool runs zova-run)
+//   model-window-RUN-VIEW.png  a whole model window over the results file of
+//                            examples/RUN.toml (run by zova-run, with at most
+//                            kModelWindowSaves saved distances and a tolerance
+//                            no finer than kModelWindowTolerance, to keep the
+//                            build short) showing VIEW: maps (the spectrum and
+//                            pulse maps side by side) or spectrogram (at the
+//                            output)
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,14 +33,18 @@
 
 inline constexpr const char* kManualPictureFolder = "pictures";
 inline constexpr const char* kStartValuesRun = "start";
+inline constexpr const char* kModelWindowPrefix = "model-window-";
+inline constexpr int kModelWindowSaves = 100;
+inline constexpr double kModelWindowTolerance = 1e-6;
 
 struct ManualPicture {
-  enum class Subject { solverWindow, advancedOptions, plotWindow, plot, spectrogram };
+  enum class Subject { solverWindow, advancedOptions, plotWindow, plot, spectrogram, modelWindow };
   Subject subject = Subject::plot;
   std::string run;  // plots: "start" or an example's file name without ".zov"; a spectrogram's without ".toml"
   PlotKind kind = plotWaterfall;
   PlotDomain domain = domainTime;
   bool zoomed = false;
+  std::string view;  // a model window's: "maps" or "spectrogram"
 };
 
 // What a file name (NAME.png, without folder) shows; nullopt for a name that

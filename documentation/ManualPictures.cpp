@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,6 +34,8 @@
 
 #include "documentation/ManualPictureNames.h"
 #include "engine/SimulationResults.h"
+#include "modelwindow/CModelWindow.h"
+#include "modelwindow/ModelDocument.h"
 #include "platform/MessageBox.h"
 #include "plot/CPlotterDlg.h"
 #include "plotmodel/PlotCommands.h"
@@ -173,6 +177,72 @@ void PlotWanted(CSolverDlg& solver, const std::string& run, const Job& job) {
   solver.OnPlot();
 }
 
+// A run file's text with its saved distances at most kModelWindowSaves and
+// its tolerance no finer than kModelWindowTolerance: a shorter run of the
+// same physics for the model window's pictures.
+std::string ShorterRun(const std::string& text) {
+  static const std::regex saves(R"(^(\s*saves\s*=\s*)([0-9]+)(.*)$)");
+  static const std::regex tolerance(R"(^(\s*tolerance\s*=\s*)([0-9.eE+-]+)(.*)$)");
+  std::istringstream in(text);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, saves) && std::stoi(m[2].str()) > kModelWindowSaves)
+      line = m[1].str() + std::to_string(kModelWindowSaves) + m[3].str();
+    else if (std::regex_match(line, m, tolerance) && std::stod(m[2].str()) < kModelWindowTolerance)
+      line = m[1].str() + "1e-6" + m[3].str();
+    out += line + "\n";
+  }
+  return out;
+}
+
+// A whole model window over the results file of a shorter run of examples/RUN.toml.
+void ModelWindowPictures(Job& job, const std::string& zovaRun, const std::filesystem::path& examples,
+                         const std::vector<std::tuple<std::string, std::string, std::string>>& wanted) {
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) {
+    Fail(job, "cannot make a scratch folder for the model window's runs");
+    return;
+  }
+  std::map<std::string, std::string> resultsOf;  // run: its results file
+  for (const auto& [run, view, name] : wanted) {
+    if (!resultsOf.count(run)) {
+      QFile example(QString::fromStdString((examples / (run + ".toml")).string()));
+      const std::string toml = scratch.filePath(QString::fromStdString(run + ".toml")).toStdString();
+      const std::string h5 = scratch.filePath(QString::fromStdString(run + ".h5")).toStdString();
+      QFile shorter(QString::fromStdString(toml));
+      if (!example.open(QIODevice::ReadOnly) || !shorter.open(QIODevice::WriteOnly) ||
+          shorter.write(QByteArray::fromStdString(ShorterRun(example.readAll().toStdString()))) < 0) {
+        Fail(job, name + ": cannot write a shorter examples/" + run + ".toml");
+        continue;
+      }
+      shorter.close();
+      QProcess process;
+      process.setProcessChannelMode(QProcess::ForwardedChannels);
+      process.start(QString::fromStdString(zovaRun),
+                    {QString::fromStdString(toml), "--quiet", "-o", QString::fromStdString(h5)});
+      if (!process.waitForFinished(kRunTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+          process.exitCode() != 0) {
+        Fail(job, name + ": zova-run failed on a shorter examples/" + run + ".toml");
+        continue;
+      }
+      resultsOf[run] = h5;
+    }
+    ModelDocument document;
+    if (const auto error = OpenModelDocument(resultsOf[run], document)) {
+      Fail(job, name + ": " + *error);
+      continue;
+    }
+    CModelWindow window(std::move(document));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.OnCommand(view == "spectrogram" ? res::kCommandViewSpectrogram : res::kCommandViewMaps);
+    if (view == "spectrogram") window.resize(760, 560);
+    window.show();
+    Settle();
+    Save(job, window.grab().toImage(), name);
+  }
+}
+
 // The offscreen platform's notes (no size hints, no runtime folder) say
 // nothing about the pictures; everything else Qt says is passed on.
 void QuietPlatformNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -211,13 +281,15 @@ int main(int argc, char** argv) {
   // Which pictures, grouped by run; the start values first, as the program opens.
   std::vector<std::string> runs{kStartValuesRun};
   std::vector<std::pair<std::string, std::string>> spectrograms;  // run file, picture
+  std::vector<std::tuple<std::string, std::string, std::string>> modelWindows;  // run file, view, picture
   const std::string prefix = std::string(kManualPictureFolder) + "/";
   for (const std::string& source : ImageSources(html)) {
     const std::string fileName = source.rfind(prefix, 0) == 0 ? source.substr(prefix.size()) : std::string();
     const auto picture = ParseManualPictureName(fileName);
     if (!picture) {
       Fail(job, "the manual names the picture \"" + source + "\", which is none of " + prefix +
-                    "{solver-window,advanced-options,plot-window,RUN-KIND-DOMAIN[-zoomed]}.png");
+                    "{solver-window,advanced-options,plot-window,RUN-KIND-DOMAIN[-zoomed],RUN-spectrogram,"
+                    "model-window-RUN-{maps,spectrogram}}.png");
       continue;
     }
     job.named.insert(fileName);
@@ -240,6 +312,13 @@ int main(int argc, char** argv) {
         }
         spectrograms.push_back({picture->run, fileName});
         break;
+      case ManualPicture::Subject::modelWindow:
+        if (!std::filesystem::is_regular_file(examples / (picture->run + ".toml"))) {
+          Fail(job, source + ": no example " + (examples / (picture->run + ".toml")).string());
+          continue;
+        }
+        modelWindows.emplace_back(picture->run, picture->view, fileName);
+        break;
     }
   }
   if (job.failures > 0) return 1;
@@ -261,6 +340,11 @@ int main(int argc, char** argv) {
       Fail(job, name + ": zova-run failed on examples/" + run + ".toml");
     else
       job.written.insert(name);
+  }
+
+  if (!modelWindows.empty()) {
+    if (argc != 5) Fail(job, "the model window's pictures are of zova-run's results files, and zova-run was not named");
+    else ModelWindowPictures(job, argv[4], examples, modelWindows);
   }
 
   // A working folder of its own, so that no default.zov changes the start values.

@@ -28,9 +28,13 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ShippedFiles.h"
+#include "render/PictureScale.h"
 #include "res/ResourceIds.h"
 
 namespace {
+
+// The manual's anchor of its section on the model window.
+constexpr const char* kManualSection = "modelwindow";
 
 struct ViewCommand {
   int command;
@@ -46,6 +50,8 @@ constexpr ViewCommand kViewCommands[] = {
     {res::kCommandViewPhotonNumber, ModelViewKind::photonNumber},
     {res::kCommandViewCompareSpectra, ModelViewKind::compareSpectra},
     {res::kCommandViewComparePulses, ModelViewKind::comparePulses},
+    {res::kCommandViewSpectrogram, ModelViewKind::spectrogram},
+    {res::kCommandViewCoherence, ModelViewKind::coherence},
 };
 
 // The open model windows, whose files the compare views overlay.
@@ -155,6 +161,8 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   setAcceptDrops(true);
   setWindowTitle(QString::fromStdString(m_document.name) + QStringLiteral(" \u2014 ZOVA"));
   setWindowIcon(ApplicationIcon());
+  // The spectra as the run wrote them, as zova-run --from draws them.
+  m_state.perWavelength = m_document.savedPerWavelength;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 4);
   auto* bar = new QMenuBar(this);
@@ -325,10 +333,15 @@ bool CModelWindow::ParsedPictureSize(int& width, int& height) {
     width = parts[0].trimmed().toInt(&wide);
     height = parts[1].trimmed().toInt(&high);
   }
-  if (wide && high && width >= 200 && height >= 150 && width <= 8192 && height <= 8192) return true;
+  if (wide && high && width >= kSmallestPictureWidth && height >= kSmallestPictureHeight &&
+      width <= kLargestPictureSide && height <= kLargestPictureSide)
+    return true;
+  // The limits of zova-run's --size.
+  const std::string smallest = std::to_string(kSmallestPictureWidth) + "x" + std::to_string(kSmallestPictureHeight);
+  const std::string largest = std::to_string(kLargestPictureSide) + "x" + std::to_string(kLargestPictureSide);
   ShowMessageBox(this,
-                 "Picture size \"" + m_pictureSize->text().toStdString() +
-                     "\": expected WIDTHxHEIGHT in pixels, from 200x150 to 8192x8192, e.g. 1170x465",
+                 "Picture size \"" + m_pictureSize->text().toStdString() + "\": expected WIDTHxHEIGHT in pixels, from " +
+                     smallest + " to " + largest + ", e.g. 1170x465",
                  "ZOVA", MessageIcon::exclamation);
   return false;
 }
@@ -386,7 +399,8 @@ void CModelWindow::SaveResults() {
 void CModelWindow::OpenManual() {
   const std::vector<std::string> folders = DocumentationFolders();
   if (const auto found = FindDocument(folders, "information.html")) {
-    OpenDocument(*found, DocumentKind::webPage, [this](const std::string& reason) {
+    // At the manual's section on this window.
+    OpenDocumentSection(*found, kManualSection, [this](const std::string& reason) {
       ShowMessageBox(this, "The manual could not be opened: " + reason, "ZOVA", MessageIcon::exclamation);
     });
     return;
@@ -394,6 +408,21 @@ void CModelWindow::OpenManual() {
   std::string text = "The manual information.html was not found in:";
   for (const std::string& folder : folders) text += "\n" + folder;
   ShowMessageBox(this, text, "ZOVA", MessageIcon::exclamation);
+}
+
+bool CModelWindow::event(QEvent* event) {
+  // F1 opens this window's section of the manual. The solver window's F1 is
+  // the application's (the plot windows have none of their own), so the two
+  // would be ambiguous and neither would act: the key is taken here first.
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+      event->accept();
+      if (event->type() == QEvent::KeyPress) OnCommand(res::kCommandInformationHtml);
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 void CModelWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -70,6 +70,7 @@ class CModelWindow : public QWidget {
   void Refresh();
 
  protected:
+  bool event(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "model/ModelRun.h"
+#include "processing/SpectralDensity.h"
+#include "processing/Wavelength.h"
 #include "model/RunDescription.h"
 #include "modelwindow/RunFileEditor.h"
 #include "results/ReadInChild.h"
@@ -74,14 +76,19 @@ std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocum
     if (const auto error = TakeModelResults(data, run)) return "\"" + read.name + "\": " + *error;
     read.spectrum.traces = Intensities(run.spectra, n);
     read.pulse.traces = Intensities(run.fields, n);
-    for (std::size_t k = 0; k < n; ++k) {
-      const double absolute = run.model.carrier + run.model.omega[k];
-      read.spectrum.abscissa.push_back(absolute > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / absolute
-                                                    : std::numeric_limits<double>::quiet_NaN());
+    std::vector<std::vector<Complex>>().swap(run.spectra);
+    read.gate = SavedSpectrogramGate(data);
+    read.savedPerWavelength = SavedPerWavelength(data);
+    const ResultsSeries* g12 = data.Series("coherence_g12");
+    const ResultsSeries* mean = data.Series("mean_spectral_intensity");
+    if (g12 != nullptr && mean != nullptr && g12->values.size() == n && mean->values.size() == n) {
+      read.coherence = CoherencePictureOf(run.model.omega.data(), n, run.model.carrier, g12->values, mean->values);
     }
+    for (std::size_t k = 0; k < n; ++k) read.spectrum.abscissa.push_back(WavelengthNm(run.model.carrier, run.model.omega[k]));
     read.pulse.abscissa = run.model.time;
     read.spectrum.abscissaTitle = "Wavelength (nm)";
     read.pulse.abscissaTitle = "Delay (ps)";
+    read.fields = std::make_shared<const ModelResults>(std::move(run));
   } else {
     read.kind = data.layout == ResultsLayout::runFile ? ModelFileKind::runFile : ModelFileKind::parameterFile;
     read.spectrum.traces = Rows(data.intensitySpectrum, n, m);
@@ -123,12 +130,16 @@ const FieldPicture& SpectrumPerWavelength(const ModelDocument& document) {
   if (document.spectrum.abscissaTitle != "Wavelength (nm)") return document.spectrum;
   if (!document.spectrumPerWavelength) {
     auto picture = std::make_shared<FieldPicture>(document.spectrum);
+    picture->valueTitle = "Spectral density per nm (dB)";
+    double peak = 0.0;
     for (auto& row : picture->traces)
       for (std::size_t k = 0; k < row.size() && k < picture->abscissa.size(); ++k) {
-        const double lambda = picture->abscissa[k];
-        // |d omega / d lambda| in rad/ps per nm; no wavelength: no density.
-        row[k] *= std::isfinite(lambda) && lambda > 0 ? 2 * kPi * kSpeedOfLightNmPerPs / (lambda * lambda) : 0.0;
+        // |A~|^2 c / lambda^2 (pJ/nm), as zova-run's --spectral-density wavelength; no wavelength: no density.
+        const double factor = PerWavelengthFactor(picture->abscissa[k]);
+        row[k] *= std::isfinite(factor) ? factor : 0.0;
+        if (std::isfinite(picture->abscissa[k])) peak = std::max(peak, row[k]);
       }
+    document.spectrumPerWavelengthPeak = peak;
     document.spectrumPerWavelength = std::move(picture);
   }
   return *document.spectrumPerWavelength;

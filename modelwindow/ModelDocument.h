@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "model/RunDescription.h"
+#include "model/Spectrogram.h"
 #include "render/FieldPictures.h"
+#include "render/PaintCoherence.h"
+
+struct ModelResults;
 
 class RunFileEditor;
 
@@ -28,14 +32,38 @@ struct ModelDocument {
   // was found for, so that a cursor move does not look for it again.
   struct LitView {
     double range = -1.0, from = 0.0, to = 0.0;
+    bool perWavelength = false;  // the spectrum map's: of the spectra per unit wavelength
   };
   LitView litViews[2];
   // The spectra per unit wavelength (made when first shown; a run file's
-  // run only): S(lambda) = S(omega) 2 pi c / lambda^2.
+  // run only): |A~|^2 c / lambda^2 in pJ/nm, whose integral over lambda is the energy.
   mutable std::shared_ptr<FieldPicture> spectrumPerWavelength;
+  mutable double spectrumPerWavelengthPeak = 0.0;
   // Per trace, when the file holds them (/diagnostics/energy, .../photon_number).
   std::vector<double> energy, photonNumber;
   std::string energyUnit;  // "pJ", or "W T0" for a parameter file's run
+  // A run file's run with its complex fields: the fields over time of every
+  // trace and the grid (their spectra let go), for the spectrograms, with
+  // the gate the run wrote its file with. Empty for a file without them.
+  std::shared_ptr<const ModelResults> fields;
+  SpectrogramGate gate;
+  bool savedPerWavelength = false;  // the run's [output] spectral_density = "wavelength"
+  // The spectrogram last made (ModelSpectrogram.h), by trace and gate.
+  struct SpectrogramMade {
+    int trace = -1;
+    SpectrogramGate gate;
+    std::shared_ptr<const Spectrogram> spectrogram;
+    std::string error;
+    // Its map at the view it was last drawn for.
+    bool mapped = false;
+    double range = 0.0, from = 0.0, to = 0.0;
+    bool perWavelength = false;
+    FieldPicture map;
+  };
+  mutable SpectrogramMade spectrogramMade;
+  // An ensemble's: |g12| over the mean spectrum at the output (its
+  // /diagnostics coherence_g12 and mean_spectral_intensity).
+  std::optional<CoherencePicture> coherence;
   int TraceCount() const { return static_cast<int>(pulse.distances.size()); }
   // A run file opened in the window's form (modelwindow/RunFileEditor.h):
   // its text as saved and as edited; null for a results file.

@@ -6,38 +6,15 @@
 #include <utility>
 
 #include "model/RunDescription.h"
+#include "modelwindow/ModelSpectrogram.h"
+#include "render/PaintCoherence.h"
 #include "render/PictureFile.h"
+#include "render/PictureScale.h"
 
 namespace {
 
-// As zova-run sizes its pictures: the plot window's client size unless the
-// picture is larger, then the paint scaled up in the picture's proportions.
-constexpr int kPlotWindowWidth = 585, kPlotWindowHeight = 465;
-constexpr int kSmallestWidth = 200, kSmallestHeight = 150;
-constexpr int kMapPairWidth = 1170, kMapPairHeight = 465;
-
-struct Scale {
-  double scale = 1.0;
-  int width = 0, height = 0;
-};
-Scale ScaleFor(int width, int height) {
-  Scale scaled;
-  scaled.scale = std::max(1.0, std::min(width / static_cast<double>(kPlotWindowWidth),
-                                        height / static_cast<double>(kPlotWindowHeight)));
-  scaled.width = std::max(kSmallestWidth, static_cast<int>(std::lround(width / scaled.scale)));
-  scaled.height = std::max(kSmallestHeight, static_cast<int>(std::lround(height / scaled.scale)));
-  return scaled;
-}
-
 FieldMapStyle StyleOf(const ModelViewState& state, double pixelRatio) {
-  FieldMapStyle style;
-  style.colourMap = state.colourMap;
-  style.roundTicks = state.roundTicks;
-  // The first style (white-red, labels at the quarters) keeps its samples
-  // at one per pixel, as zova-run's pictures in it do.
-  const bool firstStyle = style.colourMap == ColourMap::whiteRed && !style.roundTicks;
-  style.pixelRatio = firstStyle ? 1.0 : pixelRatio;
-  return style;
+  return PictureMapStyle(state.colourMap, state.roundTicks, pixelRatio);
 }
 
 // The trace shown put last for the duration of a paint (the output painter
@@ -76,18 +53,34 @@ void PaintSeries(Canvas& canvas, const ModelDocument& document, const std::vecto
   PaintFieldOutput(canvas, series, false, roundTicks);
 }
 
+bool Physical(const ModelDocument& document) { return document.spectrum.abscissaTitle == "Wavelength (nm)"; }
+
+// The spectra the spectrum map shows: per unit wavelength when asked (and
+// there are wavelengths), as zova-run's --spectral-density wavelength.
+FieldPicture& SpectrumMapOf(ModelDocument& document, const ModelViewState& state) {
+  if (!state.perWavelength || !Physical(document)) return document.spectrum;
+  return const_cast<FieldPicture&>(SpectrumPerWavelength(document));
+}
+
 // The view of map 0 (spectrum) or 1 (pulse): the zoom, or where the light is.
 void ViewOfMap(ModelDocument& document, const ModelViewState& state, int map, double& from, double& to) {
-  from = map == 0 ? state.spectrumFrom : state.pulseFrom;
-  to = map == 0 ? state.spectrumTo : state.pulseTo;
+  from = map != 1 ? state.spectrumFrom : state.pulseFrom;
+  to = map != 1 ? state.spectrumTo : state.pulseTo;
   if (to > from) return;
+  if (map == 2) {
+    std::string error;
+    FieldView(SpectrogramMap(document, state, error), from, to);
+    return;
+  }
   ModelDocument::LitView& lit = document.litViews[map];
-  if (lit.range != state.decibelRange) {
-    FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
+  const bool perWavelength = map == 0 && state.perWavelength && Physical(document);
+  if (lit.range != state.decibelRange || lit.perWavelength != perWavelength) {
+    FieldPicture& picture = map == 0 ? SpectrumMapOf(document, state) : document.pulse;
     picture.viewFrom = picture.viewTo = 0.0;
     picture.decibelRange = state.decibelRange;
     FieldView(picture, lit.from, lit.to);
     lit.range = state.decibelRange;
+    lit.perWavelength = perWavelength;
   }
   from = lit.from;
   to = lit.to;
@@ -104,6 +97,8 @@ void SetView(FieldPicture& picture, double from, double to, double range) {
 bool HasView(const ModelDocument& document, ModelViewKind kind) {
   if (kind == ModelViewKind::energy) return !document.energy.empty();
   if (kind == ModelViewKind::photonNumber) return !document.photonNumber.empty();
+  if (kind == ModelViewKind::spectrogram) return HasSpectrogram(document);
+  if (kind == ModelViewKind::coherence) return document.coherence.has_value();
   return document.TraceCount() > 0;
 }
 
@@ -116,14 +111,18 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
   SetView(document.spectrum, state.spectrumFrom, state.spectrumTo, state.decibelRange);
   SetView(document.pulse, state.pulseFrom, state.pulseTo, state.decibelRange);
   const FieldMapStyle style = StyleOf(state, pixelRatio);
-  const bool physical = document.spectrum.abscissaTitle == "Wavelength (nm)";
+  const bool physical = Physical(document);
   switch (state.kind) {
     case ModelViewKind::maps:
-      PaintSpectrumAndPulseMaps(canvas, document.spectrum, document.pulse, style);
+    case ModelViewKind::spectrumMap: {
+      FieldPicture& spectrum = SpectrumMapOf(document, state);
+      SetView(spectrum, state.spectrumFrom, state.spectrumTo, state.decibelRange);
+      if (state.kind == ModelViewKind::maps)
+        PaintSpectrumAndPulseMaps(canvas, spectrum, document.pulse, style);
+      else
+        PaintFieldMap(canvas, spectrum, style);
       return;
-    case ModelViewKind::spectrumMap:
-      PaintFieldMap(canvas, document.spectrum, style);
-      return;
+    }
     case ModelViewKind::pulseMap:
       PaintFieldMap(canvas, document.pulse, style);
       return;
@@ -147,6 +146,21 @@ void PaintModelView(Canvas& canvas, ModelDocument& document, const ModelViewStat
       picture.valueTitle = title;
       return;
     }
+    case ModelViewKind::spectrogram: {
+      std::string error;
+      PaintFieldMap(canvas, SpectrogramMap(document, state, error), style);
+      if (!error.empty()) {
+        // Why the map is empty, inside it.
+        const FieldArea area = FieldMapArea(canvas.Width(), canvas.Height());
+        canvas.SelectFont(FontSpec{"Arial", 14, 400, 0});
+        canvas.SetBackgroundMode(BackgroundMode::transparent);
+        canvas.TextOut(area.left + 10, area.top + 10, "No spectrogram: " + error);
+      }
+      return;
+    }
+    case ModelViewKind::coherence:
+      if (document.coherence) PaintCoherence(canvas, *document.coherence);
+      return;
     case ModelViewKind::energy:
       PaintSeries(canvas, document, document.energy, "Energy (" + document.energyUnit + ")", state.roundTicks);
       return;
@@ -191,9 +205,8 @@ void DefaultPictureSize(ModelViewKind kind, int& width, int& height) {
 
 QByteArray ModelViewPicture(ModelDocument& document, const ModelViewState& state, int width, int height,
                             PictureFormat format) {
-  const Scale scaled = ScaleFor(width, height);
-  return PaintPictureFile([&](Canvas& canvas) { PaintModelView(canvas, document, state, scaled.scale); },
-                          Rgb{255, 255, 255}, scaled.width, scaled.height, width, height, scaled.scale, format);
+  return ScaledPictureFile([&](Canvas& canvas, double scale) { PaintModelView(canvas, document, state, scale); },
+                           Rgb{255, 255, 255}, width, height, format);
 }
 
 namespace {
@@ -210,9 +223,12 @@ int MapAt(const ModelViewState& state, int width, int height, int x, int y, Fiel
     if (Inside(pair.pulse, x, y)) return area = pair.pulse, 1;
     return -1;
   }
-  if (state.kind != ModelViewKind::spectrumMap && state.kind != ModelViewKind::pulseMap) return -1;
+  if (state.kind != ModelViewKind::spectrumMap && state.kind != ModelViewKind::pulseMap &&
+      state.kind != ModelViewKind::spectrogram)
+    return -1;
   area = FieldMapArea(width, height);
-  return Inside(area, x, y) ? (state.kind == ModelViewKind::spectrumMap ? 0 : 1) : -1;
+  if (!Inside(area, x, y)) return -1;
+  return state.kind == ModelViewKind::spectrumMap ? 0 : state.kind == ModelViewKind::pulseMap ? 1 : 2;
 }
 
 }  // namespace
@@ -222,7 +238,10 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   FieldArea area;
   const int map = MapAt(state, width, height, x, y, area);
   if (map < 0) return std::nullopt;
-  const FieldPicture& picture = map == 0 ? document.spectrum : document.pulse;
+  std::string error;
+  const FieldPicture& picture = map == 0   ? SpectrumMapOf(document, state)
+                                : map == 1 ? document.pulse
+                                           : SpectrogramMap(document, state, error);
   double from = 0, to = 0;
   ViewOfMap(document, state, map, from, to);
   const int traces = static_cast<int>(std::min(picture.traces.size(), picture.distances.size()));
@@ -234,7 +253,10 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   point.trace = std::clamp(static_cast<int>((rows - 1 - row) * static_cast<long long>(traces) / rows), 0, traces - 1);
   point.distance = picture.distances[static_cast<std::size_t>(point.trace)];
   // The sample nearest the abscissa, and its level below the map's peak.
-  const double peak = map == 0 ? document.spectrumPeak : document.pulsePeak;
+  const double peak = map == 0 ? (&picture == &document.spectrum ? document.spectrumPeak
+                                                                 : document.spectrumPerWavelengthPeak)
+                     : map == 1 ? document.pulsePeak
+                                : picture.peak;
   std::size_t nearest = 0;
   double best = std::numeric_limits<double>::infinity();
   for (std::size_t k = 0; k < picture.abscissa.size(); ++k) {
@@ -244,23 +266,27 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   const auto& values = picture.traces[static_cast<std::size_t>(point.trace)];
   const double value = nearest < values.size() ? values[nearest] : 0.0;
   point.decibel = peak > 0 && value > 0 ? 10 * std::log10(value / peak) : -std::numeric_limits<double>::infinity();
+  // The spectrogram's rows are delays of one trace: a point on it is at the trace shown.
+  if (map == 2) point.trace = ShownTrace(document, state);
   return point;
 }
 
 std::string ReadoutText(const ModelDocument& document, const ModelViewPoint& point) {
-  const bool physical = document.spectrum.abscissaTitle == "Wavelength (nm)";
-  const char* unit = point.map == 0 ? (physical ? " nm" : " /T0") : (physical ? " ps" : " T0");
+  const bool physical = Physical(document);
+  const char* unit = point.map != 1 ? (physical ? " nm" : " /T0") : (physical ? " ps" : " T0");
+  // The spectrogram's rows are delays, the maps' distances.
+  const char* rows = point.map == 2 ? " ps" : " m";
   char text[200];
   int used = std::snprintf(text, sizeof text, "%.5g%s", point.abscissa, unit);
   // A wavelength also as its optical frequency, c / lambda.
-  if (physical && point.map == 0 && point.abscissa > 0)
+  if (physical && point.map != 1 && point.abscissa > 0)
     used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), " (%.5g THz)",
                           kSpeedOfLightNmPerPs / point.abscissa);
   if (std::isfinite(point.decibel))
-    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g m, %.1f dB", point.distance,
+    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g%s, %.1f dB", point.distance, rows,
                   point.decibel);
   else
-    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g m, no light", point.distance);
+    std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), ", %.4g%s, no light", point.distance, rows);
   return text;
 }
 
@@ -273,14 +299,14 @@ bool ZoomToDrag(ModelDocument& document, ModelViewState& state, int width, int h
   const int right = std::min(std::max(x0, x1), area.right - 1);
   const auto b = PointOfView(document, state, width, height, right, y);
   if (!b || b->map != a->map || !(b->abscissa > a->abscissa)) return false;
-  (a->map == 0 ? state.spectrumFrom : state.pulseFrom) = a->abscissa;
-  (a->map == 0 ? state.spectrumTo : state.pulseTo) = b->abscissa;
+  (a->map != 1 ? state.spectrumFrom : state.pulseFrom) = a->abscissa;
+  (a->map != 1 ? state.spectrumTo : state.pulseTo) = b->abscissa;
   return true;
 }
 
 void Pan(ModelDocument& document, ModelViewState& state, int map, double fraction) {
-  double& from = map == 0 ? state.spectrumFrom : state.pulseFrom;
-  double& to = map == 0 ? state.spectrumTo : state.pulseTo;
+  double& from = map != 1 ? state.spectrumFrom : state.pulseFrom;
+  double& to = map != 1 ? state.spectrumTo : state.pulseTo;
   double a = 0, b = 0;
   ViewOfMap(document, state, map, a, b);
   if (!(b > a)) return;

@@ -15,7 +15,9 @@
 
 enum class ModelViewKind {
   maps, spectrumMap, pulseMap, spectrum, pulse, energy, photonNumber,
-  compareSpectra, comparePulses  // the outputs of this and the other open files
+  compareSpectra, comparePulses,  // the outputs of this and the other open files
+  spectrogram,  // at the chosen distance (modelwindow/ModelSpectrogram.h)
+  coherence     // an ensemble's |g12| over its mean spectrum
 };
 
 struct ModelViewState {
@@ -54,7 +56,7 @@ void DefaultPictureSize(ModelViewKind kind, int& width, int& height);
 // the zoom: which map (0 spectrum, 1 pulse), its abscissa, the distance, the
 // level in dB below the map's peak. Empty outside the map areas.
 struct ModelViewPoint {
-  int map = 0;
+  int map = 0;  // 2: the spectrogram, whose distance is its delay (ps)
   double abscissa = 0.0, distance = 0.0, decibel = 0.0;
   int trace = 0;
 };

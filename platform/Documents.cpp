@@ -26,19 +26,15 @@ std::string OpenerReason(int status) {
     }
   }
 }
-}  // namespace
 
-void OpenDocument(const std::string& path, DocumentKind kind, DocumentFailure failed) {
-  if (DocumentOpenerOverride* opener = DocumentOpenerOverride::Current()) {
-    opener->Open(path, kind, failed);
-    return;
-  }
+// Opens argument (a path, or a file:// address) with the desktop's opener,
+// or url without one.
+void OpenWithDesktop(const QString& argument, const QUrl& url, const DocumentFailure& failed) {
   // The desktop's handler for the file's type: its web browser for an HTML
   // page, the registered viewer for anything else; both kinds go the same way.
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (opener.isEmpty()) {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
-      Report(failed, "No program on this system is set to open it.");
+    if (!QDesktopServices::openUrl(url)) Report(failed, "No program on this system is set to open it.");
     return;
   }
   // Watched, not detached, to hear its status. It has no parent and is not
@@ -58,6 +54,32 @@ void OpenDocument(const std::string& path, DocumentKind kind, DocumentFailure fa
                      if (how == QProcess::NormalExit && status != 0) Report(failed, OpenerReason(status));
                      process->deleteLater();
                    });
-  process->start(opener, {QString::fromStdString(path)});
-  (void)kind;
+  process->start(opener, {argument});
+}
+
+}  // namespace
+
+void OpenDocument(const std::string& path, DocumentKind kind, DocumentFailure failed) {
+  if (DocumentOpenerOverride* opener = DocumentOpenerOverride::Current()) {
+    opener->Open(path, kind, failed);
+    return;
+  }
+  const QString file = QString::fromStdString(path);
+  OpenWithDesktop(file, QUrl::fromLocalFile(file), failed);
+}
+
+std::string DocumentSectionAddress(const std::string& path, const std::string& section) {
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+  url.setFragment(QString::fromStdString(section));
+  return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+void OpenDocumentSection(const std::string& path, const std::string& section, DocumentFailure failed) {
+  const std::string address = DocumentSectionAddress(path, section);
+  if (DocumentOpenerOverride* opener = DocumentOpenerOverride::Current()) {
+    opener->Open(address, DocumentKind::webPage, failed);
+    return;
+  }
+  const QString text = QString::fromStdString(address);
+  OpenWithDesktop(text, QUrl(text, QUrl::StrictMode), failed);
 }

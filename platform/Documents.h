@@ -1,6 +1,7 @@
 #pragma once
 // Opening documents with the desktop's programs, without waiting for them.
-// The path reaches the program unchanged. Tests install a DocumentOpenerOverride.
+// The path reaches the program unchanged. Tests install a DocumentOpenerOverride
+// (which a section's page reaches as its address).
 #include <functional>
 #include <string>
 
@@ -19,6 +20,13 @@ using DocumentFailure = std::function<void(const std::string& reason)>;
 // cannot be started or reports that it found no program for the document,
 // failed is called; a viewer that starts is the desktop's business.
 void OpenDocument(const std::string& path, DocumentKind kind, DocumentFailure failed = {});
+
+// A web page opened at one of its sections (<a name="section">): the
+// browser is handed the page's file:// address with the section as its
+// fragment, which DocumentSectionAddress makes. An opener that drops the
+// fragment (xdg-open without a desktop of its own) shows the page's top.
+void OpenDocumentSection(const std::string& path, const std::string& section, DocumentFailure failed = {});
+std::string DocumentSectionAddress(const std::string& path, const std::string& section);
 
 class DocumentOpenerOverride : public ScopedOverride<DocumentOpenerOverride> {
  public:

@@ -101,3 +101,12 @@ void PaintCoherence(Canvas& canvas, const CoherencePicture& picture) {
   canvas.SelectPen(Pen{PenStyle::solid, 2, kBlue});
   for (const auto& run : coherence) canvas.Polyline(run.data(), static_cast<int>(run.size()));
 }
+
+CoherencePicture CoherencePictureOf(const double* omega, std::size_t n, double carrier,
+                                    const std::vector<double>& g12, const std::vector<double>& meanSpectrum) {
+  CoherencePicture picture;
+  for (std::size_t k = 0; k < n; ++k) picture.wavelength.push_back(WavelengthNm(carrier, omega[k]));
+  picture.g12 = g12;
+  picture.meanSpectrum = meanSpectrum;
+  return picture;
+}

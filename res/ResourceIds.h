@@ -102,5 +102,7 @@ inline constexpr int kCommandViewComparePulses = 32809;
 inline constexpr int kCommandPerWavelength = 32810;  // the spectra per unit wavelength or frequency
 inline constexpr int kCommandSaveRunFile = 32830;    // the form's run file, written back into its text
 inline constexpr int kCommandSaveRunFileAs = 32831;  // ... into a new file
+inline constexpr int kCommandViewSpectrogram = 32840;  // at the chosen distance
+inline constexpr int kCommandViewCoherence = 32841;    // an ensemble's |g12| over its mean spectrum
 
 }  // namespace res

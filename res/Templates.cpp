@@ -185,6 +185,8 @@ constexpr MenuItemTemplate kModelView[] = {
     {"P&hoton Number\tCtrl+7", kCommandViewPhotonNumber},
     {"C&ompare Output Spectra\tCtrl+8", kCommandViewCompareSpectra},
     {"Compare Output Pu&lses\tCtrl+9", kCommandViewComparePulses},
+    {"Spectro&gram at Distance\tCtrl+G", kCommandViewSpectrogram},
+    {"Coherence and Mean Spectr&um\tCtrl+U", kCommandViewCoherence},
     {nullptr, 0},
     {"De&cibels", kCommandDecibels, menuChecked},
     {"Per Unit &Wavelength", kCommandPerWavelength},

@@ -50,3 +50,17 @@ std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& res
   results = std::move(taken);
   return std::nullopt;
 }
+
+SpectrogramGate SavedSpectrogramGate(const ResultsData& data) {
+  const ResultsParameter* kind = data.Parameter("spectrogram_gate");
+  const ResultsParameter* fwhm = data.Parameter("spectrogram_gate_fwhm");
+  if (kind != nullptr && kind->text == "gaussian" && fwhm != nullptr && fwhm->kind == ResultsParameter::Kind::real &&
+      fwhm->real > 0)
+    return {SpectrogramGateKind::gaussian, fwhm->real};
+  return {};
+}
+
+bool SavedPerWavelength(const ResultsData& data) {
+  const ResultsParameter* density = data.Parameter("spectral_density");
+  return density != nullptr && density->text == "wavelength";
+}

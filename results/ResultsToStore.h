@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "model/Spectrogram.h"
 #include "results/ResultsFile.h"
 
 class ResultsStore;
@@ -19,3 +20,10 @@ std::optional<std::string> StoreFromResultsFile(const ResultsData& data, Results
 // data. Returns the error text when data is of the other layout or the
 // memory cannot be had.
 std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& results);
+
+// What a run file's run wrote its file with, for the pictures drawn from the
+// file later: its spectrograms' gate (/parameters spectrogram_gate and
+// spectrogram_gate_fwhm; the input pulse when the file names none) and
+// whether its spectra are per unit wavelength (spectral_density).
+SpectrogramGate SavedSpectrogramGate(const ResultsData& data);
+bool SavedPerWavelength(const ResultsData& data);

@@ -105,6 +105,15 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
                                    std::move(photons)});
   view.diagnosticSeries.push_back(
       {"zero_dispersion_wavelength", "nm: where beta2(w) = 0 inside the window", record.dispersion.zeroDispersion});
+  // An ensemble's coherence over the frequency samples, beside the traces of its first shot.
+  if (record.shots > 1 && record.coherence.g12.size() == n && record.coherence.meanSpectrum.size() == n) {
+    view.diagnosticSeries.push_back({"coherence_g12", "|g12| of the shots' output spectra, per frequency sample",
+                                     record.coherence.g12});
+    view.diagnosticSeries.push_back({"mean_spectral_intensity",
+                                     "W ps^2: the shots' mean |spectrum|^2 at the output, per frequency sample",
+                                     record.coherence.meanSpectrum});
+    view.diagnosticValues.push_back(Integer("ensemble_shots", record.shots));
+  }
   view.energy = std::move(energy);
   view.errorEstimate = record.errorEstimate;
   view.diagnosticValues.insert(view.diagnosticValues.end(), record.estimateValues.begin(),

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "model/Ensemble.h"
 #include "model/FibreModel.h"
 #include "model/RunDescription.h"
 #include "results/ResultsFile.h"
@@ -29,6 +30,9 @@ struct ModelRunRecord {
   // w0 + w <= 0 and beyond the tables, and the warnings the run gave.
   FibreModel::EdgeChecks edgeChecks;
   std::vector<std::string> warnings;
+  // An ensemble's: the coherence of its shots' output spectra, and their number.
+  Coherence coherence;
+  int shots = 0;
 };
 
 // The text of each table the run file names, as /inputs keeps it (read

@@ -102,6 +102,7 @@ run amplifier --threads 1 amplifier.toml -o amplifier.h5 --size 240x200 --plot s
 run spm-rk4ip --threads 1 spm-rk4ip.toml -o spm-rk4ip.txt
 run spm-split-step --threads 1 spm-split-step.toml -o spm-split-step.h5
 run ensemble --threads 2 ensemble.toml -o ensemble.h5
+run ensemble-from --from ensemble.h5 --size 240x200 --plot coherence=ensemble-from-coherence.png
 run shot-0 --threads 1 ensemble.toml --shot 0 --spectrum-out shot-0.txt -q
 run shot-2 --threads 1 ensemble.toml --shot 2 --spectrum-out shot-2.txt -q
 run combine --combine shot-0.txt shot-2.txt --allow-missing -o combined.txt --size 240x200 --picture combined.png

@@ -183,6 +183,14 @@ TEST(ManualPictures, CaptionsSayWhatThePicturesShow) {
         EXPECT_TRUE(Contains(caption, "spectrogram")) << caption;
         EXPECT_TRUE(Contains(caption, "examples/" + picture.what.run + ".toml")) << caption;
         break;
+      case ManualPicture::Subject::modelWindow:
+        EXPECT_TRUE(Contains(caption, "model window")) << caption;
+        EXPECT_TRUE(Contains(caption, picture.what.view == "maps" ? "\"Spectrum and Pulse Maps\""
+                                                                  : "\"Spectrogram at Distance\""))
+            << caption;
+        // The shorter run the build makes it from is said.
+        EXPECT_TRUE(Contains(caption, "shorter run")) << caption;
+        break;
       case ManualPicture::Subject::plot:
         EXPECT_TRUE(Contains(caption, KindName(picture.what.kind))) << picture.source << ": " << caption;
         EXPECT_TRUE(Contains(caption, picture.what.domain == domainTime ? "time domain" : "frequency domain"))
@@ -231,6 +239,20 @@ TEST(ManualPictures, PixelsAreThoseOfTheWindowOrPainterNamed) {
         break;
       }
       case ManualPicture::Subject::plot: CheckPlotPixels(picture, image); break;
+      case ManualPicture::Subject::modelWindow: {
+        // A whole window (menu bar, view, controls) whose view is a map in
+        // inferno: a good part of the picture is in its saturated colours.
+        EXPECT_GE(image.width(), 600);
+        EXPECT_GE(image.height(), 400);
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            coloured += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 80;
+          }
+        EXPECT_GT(coloured, image.width() * image.height() / 50);
+        break;
+      }
       case ManualPicture::Subject::spectrogram: {
         // zova-run's picture at the plot window's size: a map from white to
         // the deep red of the peak, with light in it.
@@ -278,13 +300,19 @@ TEST(ManualPictures, NamesSayWhatTheBuildMakes) {
       {"soliton-fission-spectrogram.png", true, Subject::spectrogram, "soliton-fission", plotWaterfall, domainTime,
        false},
       {"-spectrogram.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      // A whole model window over a run file's results: its run and its view.
+      {"model-window-supercontinuum-benchmark-maps.png", true, Subject::modelWindow, "supercontinuum-benchmark",
+       plotWaterfall, domainTime, false},
+      {"model-window-a-spectrogram.png", true, Subject::modelWindow, "a", plotWaterfall, domainTime, false},
+      {"model-window-a-energy.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
+      {"model-window-maps.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
   };
   for (const Case& c : cases) {
     const auto picture = ParseManualPictureName(c.name);
     ASSERT_EQ(picture.has_value(), c.valid) << c.name;
     if (!picture) continue;
     EXPECT_EQ(picture->subject, c.subject) << c.name;
-    if (c.subject == Subject::spectrogram) {
+    if (c.subject == Subject::spectrogram || c.subject == Subject::modelWindow) {
       EXPECT_EQ(picture->run, c.run) << c.name;
     }
     if (c.subject != Subject::plot) continue;

@@ -23,17 +23,13 @@
 #include "solver/CSolverDlg.h"
 #include "solver/ProgramResults.h"
 #include "tests/cli/ZovaRunSupport.h"
+#include "tests/modelwindow/ModelWindowFixture.h"
 
 namespace {
 
-class ModelWindowTest : public ZovaRun {
+class ModelWindowTest : public ModelWindowFixture {
  protected:
-  // A run file's results file (4096 samples, 51 traces) and a parameter file's.
-  std::string RunFileResults() {
-    const std::string path = (m_folder / "spm.h5").string();
-    EXPECT_EQ(Run({Example("spm-normal-dispersion.toml"), "-o", path, "--quiet"}).exitCode, 0);
-    return path;
-  }
+  // A parameter file's results file.
   std::string ParameterFileResults() {
     const std::string path = (m_folder / "soliton.h5").string();
     EXPECT_EQ(Run({Example("fundamental-soliton.zov"), "-o", path, "--quiet", "--set", "samples=128", "--set",
@@ -41,13 +37,6 @@ class ModelWindowTest : public ZovaRun {
                   .exitCode,
               0);
     return path;
-  }
-  void TearDown() override {
-    std::vector<QPointer<CModelWindow>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* model = qobject_cast<CModelWindow*>(window)) windows.emplace_back(model);
-    for (const QPointer<CModelWindow>& window : windows) delete window.data();
-    ZovaRun::TearDown();
   }
 };
 
@@ -75,13 +64,13 @@ TEST_F(ModelWindowTest, OpensResultsFilesOfEitherKindOfRun) {
     EXPECT_EQ(document.energy.size(), static_cast<std::size_t>(c.traces));
     EXPECT_EQ(document.photonNumber.empty(), !c.photonNumber);
     EXPECT_EQ(window->Menu().IsEnabled(res::kCommandViewPhotonNumber), c.photonNumber);
-    // Per unit wavelength: S(omega) |d omega / d lambda| = S(omega) 2 pi c / lambda^2, for wavelengths only.
+    // Per unit wavelength: |A~|^2 c / lambda^2 (pJ/nm), for wavelengths only.
     EXPECT_EQ(window->Menu().IsEnabled(res::kCommandPerWavelength), c.photonNumber);
     const FieldPicture& perWavelength = SpectrumPerWavelength(document);
     const std::size_t k = document.spectrum.abscissa.size() / 2;
     const double lambda = document.spectrum.abscissa[k];
     EXPECT_DOUBLE_EQ(perWavelength.traces.back()[k],
-                     document.spectrum.traces.back()[k] * (c.photonNumber ? 2 * M_PI * 299792.458 / (lambda * lambda) : 1.0));
+                     document.spectrum.traces.back()[k] * (c.photonNumber ? 299792.458 / (lambda * lambda) : 1.0));
     // Every view paints, at 1x and 2x, without a fault.
     for (const int command : {res::kCommandViewMaps, res::kCommandViewSpectrumMap, res::kCommandViewPulseMap,
                               res::kCommandViewSpectrum, res::kCommandViewPulse, res::kCommandViewEnergy,
@@ -150,6 +139,8 @@ TEST_F(ModelWindowTest, ViewPicturesEqualTheRunnersPictures) {
   ModelViewState decibelSpectrum;
   decibelSpectrum.pulseFrom = -5;
   decibelSpectrum.pulseTo = 5;
+  ModelViewState perWavelength;
+  perWavelength.perWavelength = true;
   const std::vector<Case> cases = {
       {"spectrum-and-pulse-maps", ModelViewKind::maps, {}, "1170x465", {}},
       {"spectrum-and-pulse-maps", ModelViewKind::maps, {"--lambda-range", "1040:1090", "--db-range", "30"},
@@ -158,6 +149,17 @@ TEST_F(ModelWindowTest, ViewPicturesEqualTheRunnersPictures) {
        whiteRed},
       {"pulse-map", ModelViewKind::pulseMap, {"--colour-map", "inferno", "--ticks", "round"}, "800x500", {}},
       {"output-spectrum", ModelViewKind::spectrum, {"--ticks", "round"}, "585x465", decibelSpectrum},
+      {"output-spectrum", ModelViewKind::spectrum, {"--ticks", "round", "--spectral-density", "wavelength"}, "585x465",
+       perWavelength},
+      {"spectrum-map", ModelViewKind::spectrumMap,
+       {"--colour-map", "inferno", "--ticks", "round", "--spectral-density", "wavelength"}, "585x465", perWavelength},
+      {"spectrum-and-pulse-maps", ModelViewKind::maps, {"--spectral-density", "wavelength", "--db-range", "50"},
+       "1170x465",
+       [&] {
+         ModelViewState s = perWavelength;
+         s.decibelRange = 50;
+         return s;
+       }()},
       {"output-pulse", ModelViewKind::pulse, {"--ticks", "round", "--delay-range", "-5:5"}, "585x465",
        [&] {
          ModelViewState s = linearPulse;
@@ -310,7 +312,7 @@ TEST_F(ModelWindowTest, MenusHaveTheirOwnLettersAndTheSolverWindowOpensResultsFi
     MessageRecorder messages;
     window->OnCommand(res::kCommandInformationHtml);
     ASSERT_EQ(documents.size() + messages.Messages().size(), 1u);
-    if (!documents.empty()) EXPECT_EQ(fs::path(documents.front()).filename(), "information.html");
+    if (!documents.empty()) EXPECT_EQ(fs::path(documents.front()).filename(), "information.html#modelwindow");
     else EXPECT_NE(messages.Messages().front().text.find("information.html"), std::string::npos);
   }
   // The solver window's new item sits after Open Parameter File and hands
