@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "res/ResourceIds.h"
 #include "solver/CSolverDlg.h"
+#include "solver/ProgramResults.h"
 #include "tests/modelwindow/ModelWindowFixture.h"
 
 namespace {
@@ -143,7 +144,8 @@ TEST_F(ModelWindowKeyboardTest, F1OpensTheManualAtTheModelWindowsSectionAlsoBesi
   std::vector<std::string> opened;
   DocumentOpenerOverride opener(
       [&](const std::string& path, DocumentKind, const DocumentFailure&) { opened.push_back(path); });
-  CSolverDlg solver;  // its F1 is the application's, for the plot windows
+  ProgramResults results;
+  CSolverDlg solver(results);  // its F1 is the application's, for the plot windows
   solver.show();
   CModelWindow* window = OpenActive();
   ASSERT_NE(window, nullptr);
