@@ -104,7 +104,9 @@ BENCHMARK(ToleranceAgainstConverged)->DenseRange(0, 8)->Unit(benchmark::kSecond)
 // the truer of the two there), for the manual's table of the pairs:
 //   taskset -c 3 build/bin/bench_accuracy --benchmark_filter=Pair --benchmark_counters_tabular=true
 // The seconds are this machine's; the ratio of the pairs' times at an equal
-// error is what carries over.
+// error is what carries over. Tolerances 1e-12 and 1e-13 are there for their
+// steps and seconds (where a run file that names no integrator changes pair,
+// kFifthOrderTolerance), not their errors, which the reference cannot tell.
 const TimedRun* ConvergedAtOneInATrillion(std::string& failure) {
   static std::string error;
   static const std::optional<TimedRun> run = RunAt(1e-12, error, Integrator::adaptive5, 1);
@@ -142,7 +144,7 @@ void PairAgainstConverged(benchmark::State& state) {
   state.counters["db_rms"] = d.rmsDecibels;
 }
 BENCHMARK(PairAgainstConverged)
-    ->ArgsProduct({{4, 5}, benchmark::CreateDenseRange(4, 11, 1)})
+    ->ArgsProduct({{4, 5}, benchmark::CreateDenseRange(4, 13, 1)})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -1,5 +1,6 @@
 // The supercontinuum benchmark (examples/supercontinuum-benchmark.toml:
-// 2^13 samples, 12.5 ps, 200 saves) with the adaptive integrator, and its
+// 2^13 samples, 12.5 ps, 200 saves) with the adaptive integrator (argument
+// 4: ERK4(3)-IP as the example names it; 5: Dormand-Prince), and its
 // time as ratios to the time of the transforms it needed: the transforms it
 // counted times the time of one transform of that size on its own transform
 // (ratio_to_transforms) and on FFTW (ratio_to_fftw, one thread, measured
@@ -7,10 +8,12 @@
 // is the model's transform against FFTW's.
 //
 // What limits it: besides its transforms a step makes passes of its own
-// over the N values (the stage sums, the error norm over fixed blocks), and
-// a new step size costs N cosines and sines (steps keep to a ladder of sizes
-// so that most find their factor made); the per-sample work of N rides on
-// the transforms' output passes.
+// over the N values where nothing can carry them: the first stage (its k1 is
+// the last step's N, its factor that of the size tried) and the error norm
+// over fixed blocks; every later stage's sums ride on the stores of the
+// transform that completes its k. A new step size costs N cosines and sines
+// (steps keep to a ladder of sizes so that most find their factor made); the
+// per-sample work of N rides on the transforms' output passes.
 //
 // The example's tolerance, 3e-8, keeps the output spectrum within 0.1 dB of a
 // converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak
@@ -108,7 +111,8 @@ RunFileResult SupercontinuumRun(benchmark::State& state) {
 void SupercontinuumBenchmark(benchmark::State& state) {
   const RunFileResult file = SupercontinuumRun(state);
   if (!file.description) return;
-  const RunDescription run = *file.description;
+  RunDescription run = *file.description;
+  if (state.range(0) == 5) run.method.integrator = Integrator::adaptive5;
   const double transform = TransformSeconds(run.samples);
   const double fftw = FftwSeconds(run.samples);
   double seconds = 0;
@@ -135,7 +139,7 @@ void SupercontinuumBenchmark(benchmark::State& state) {
   state.counters["ratio_to_transforms"] = seconds / (static_cast<double>(stats.transforms) * transform);
   state.counters["ratio_to_fftw"] = seconds / (static_cast<double>(stats.transforms) * fftw);
 }
-BENCHMARK(SupercontinuumBenchmark)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(SupercontinuumBenchmark)->Arg(4)->Arg(5)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same run on one thread and on the automatic thread count, reported as
 // the ratio of the one-thread time to the automatic time (the bits are the

@@ -145,6 +145,15 @@ void CPropagator::StepGeneralized() {
   InverseFFT(m_spectrum, m_derivative, &nonlinear);
 }
 
+double CPropagator::TryStep(double) {
+  if (m_ramanTime == 0.0 && m_selfSteepening == 0.0) {
+    StepKerr();
+  } else {
+    StepGeneralized();
+  }
+  return 0.0;
+}
+
 void CPropagator::HalfStepNonlinear() { NonlinearPhaseAndLoss(m_stepSize / 2); }
 
 void CPropagator::UndoHalfStepNonlinear() { NonlinearPhaseAndLoss(-(m_stepSize / 2)); }

@@ -28,12 +28,13 @@
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
+#include "engine/Stepper.h"
 #include "engine/PropagatorArrays.h"
 
 class MessageSink;
 class WorkerPool;
 
-class CPropagator {
+class CPropagator final : public Stepper {
  public:
   // field: the input pulse (count values); omega: the frequency axis (count
   // values); spectralScale: dT, applied to spectra on output; stepSize: h.
@@ -42,7 +43,7 @@ class CPropagator {
   // allocator plain new (std::nothrow).
   CPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize, int count,
               MessageSink* messages = nullptr, ArrayAllocator* allocator = nullptr);
-  ~CPropagator();
+  ~CPropagator() override;
   CPropagator(const CPropagator&) = delete;
   CPropagator& operator=(const CPropagator&) = delete;
 
@@ -64,6 +65,11 @@ class CPropagator {
   void StepKerr();
   // Dispersion, loss, Kerr, self-steepening and Raman.
   void StepGeneralized();
+  // One step of the size the propagator was made for: StepKerr without
+  // self-steepening and Raman (the same physics, two transforms fewer),
+  // StepGeneralized with them. No error is estimated.
+  double TryStep(double) override;
+  void Accept() override {}
 
   // The field as it stands between steps (count values), and its spectrum
   // scaled by dT; both read with half a nonlinear step removed (see above).

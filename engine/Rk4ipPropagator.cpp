@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/PropagatorArrays.h"
+#include "engine/Rk4ipStages.h"
 #include "engine/WorkerPool.h"
 
 Rk4ipPropagator::Rk4ipPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize,
@@ -112,39 +113,20 @@ void Rk4ipPropagator::Nonlinear(const Complex* in, Complex* out, const FFTPlan::
   m_plan->Forward(m_field, out, m_workBuffer, m_pool, &then);
 }
 
-void Rk4ipPropagator::Step() {
-  const unsigned n = m_count;
-  const Complex* e = m_halfStep;
-  ForEachIndex(m_pool, n, [&](std::size_t k) { m_interaction[k] = e[k] * m_spectrum[k]; });
-
-  // Each stage's update runs on the stage's values as its last transform
-  // stores them.
-  auto afterK1 = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      const Complex k1 = e[k] * m_stage[k];
-      m_sum[k] = m_interaction[k] + k1 * (1.0 / 6);
-      m_stage[k] = m_interaction[k] + k1 * 0.5;
-    }
-  };
-  auto afterK2 = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
-      m_stage[k] = m_interaction[k] + m_stage[k] * 0.5;
-    }
-  };
-  auto afterK3 = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      m_sum[k] = m_sum[k] + m_stage[k] * (1.0 / 3);
-      m_stage[k] = e[k] * (m_interaction[k] + m_stage[k]);
-    }
-  };
-  auto afterK4 = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) m_spectrum[k] = e[k] * m_sum[k] + m_stage[k] * (1.0 / 6);
-  };
-  Nonlinear(m_spectrum, m_stage, FFTPlan::OutputPass(afterK1));  // k1 = E N~(S)
-  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(afterK2));     // k2
-  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(afterK3));     // k3
-  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(afterK4));     // k4
+// The step in order: four evaluations of N~, each with the stage it
+// completes riding on the stores of its last transform, so the stage sums
+// make no pass over memory of their own (the first stage reads S there too).
+double Rk4ipPropagator::TryStep(double) {
+  const Rk4ipStages stages({m_halfStep, m_spectrum, m_interaction, m_sum, m_stage}, 1.0);
+  auto open = [&](std::size_t begin, std::size_t end) { stages.Open(m_stage, begin, end); };
+  auto second = [&](std::size_t begin, std::size_t end) { stages.Second(m_stage, begin, end); };
+  auto third = [&](std::size_t begin, std::size_t end) { stages.Third(m_stage, begin, end); };
+  auto close = [&](std::size_t begin, std::size_t end) { stages.Close(m_stage, m_spectrum, begin, end); };
+  Nonlinear(m_spectrum, m_stage, FFTPlan::OutputPass(open));  // K1 = N~(S): S_I, k1, the sum, K2's argument
+  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(second));   // K2
+  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(third));    // K3
+  Nonlinear(m_stage, m_stage, FFTPlan::OutputPass(close));    // K4: S(z + h)
+  return 0.0;
 }
 
 void Rk4ipPropagator::GetField(Complex* out) { m_plan->Inverse(m_spectrum, out, m_workBuffer, m_pool); }

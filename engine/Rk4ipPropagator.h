@@ -24,18 +24,19 @@
 #include "engine/ArrayAllocator.h"
 #include "engine/Complex.h"
 #include "engine/FFTPlan.h"
+#include "engine/Stepper.h"
 #include "engine/PropagatorArrays.h"
 
 class MessageSink;
 class WorkerPool;
 
-class Rk4ipPropagator {
+class Rk4ipPropagator final : public Stepper {
  public:
   // As CPropagator's constructor: field and omega of count values (not kept),
   // spectralScale dT, stepSize h.
   Rk4ipPropagator(const Complex* field, const double* omega, double spectralScale, double stepSize, int count,
                   MessageSink* messages = nullptr, ArrayAllocator* allocator = nullptr);
-  ~Rk4ipPropagator();
+  ~Rk4ipPropagator() override;
   Rk4ipPropagator(const Rk4ipPropagator&) = delete;
   Rk4ipPropagator& operator=(const Rk4ipPropagator&) = delete;
 
@@ -53,7 +54,11 @@ class Rk4ipPropagator {
   // (nullptr: this thread alone); the bits are the same either way.
   void UseWorkerPool(WorkerPool* pool) { m_pool = pool; }
 
-  void Step();
+  // One step of the size the propagator was made for (the stages are
+  // Rk4ipStages.h's, the evaluations carrying h); the error is not estimated.
+  double TryStep(double) override;
+  void Accept() override {}
+  void Step() { TryStep(m_stepSize); }
 
   // The current field, and its spectrum scaled by dT (as CPropagator's).
   void GetField(Complex* out);

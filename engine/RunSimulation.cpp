@@ -12,6 +12,7 @@
 #include "engine/FieldTraces.h"
 #include "engine/Rk4ipPropagator.h"
 #include "engine/RunProtocol.h"
+#include "engine/Stepper.h"
 #include "engine/AutomaticThreads.h"
 #include "engine/WorkerPool.h"
 
@@ -44,15 +45,15 @@ class Run {
   void FillGrids();
   // False for "From File", which a run cannot make.
   bool MakeInputPulse();
-  // Builds the propagator, sets the fibre and travels along it with
-  // takeStep(propagator) as one step; the run's end is reported here.
-  template <typename Propagator, typename TakeStep>
-  int Travel(TakeStep takeStep);
-  // Records trace 0, then steps along the fibre recording the traces as they
-  // fall due; takeStep advances the propagator by one step. False when the
-  // stop flag ended the travel before the last pass.
-  template <typename Propagator, typename TakeStep>
-  bool Propagate(Propagator& propagator, TakeStep takeStep);
+  // Builds the propagator, sets the fibre and travels along it; the run's
+  // end is reported here.
+  template <typename Propagator>
+  int Travel();
+  // Records trace 0, then steps along the fibre (the propagator's fixed
+  // steps through the Stepper interface) recording the traces as they
+  // fall due. False when the stop flag ended the travel before the last pass.
+  template <typename Propagator>
+  bool Propagate(Propagator& propagator);
   bool StopAsked() const { return m_request.stop != nullptr && m_request.stop->load(std::memory_order_relaxed); }
   template <typename Propagator>
   void RecordTrace(Propagator& propagator, int trace, double distance);
@@ -95,18 +96,12 @@ int Run::Execute() {
   FillGrids();
   if (!MakeInputPulse()) return Finish(kRunShapeFromFile);
 
-  if (m_request.method == StepMethod::rk4ip) {
-    return Travel<Rk4ipPropagator>([](Rk4ipPropagator& propagator) { propagator.Step(); });
-  }
-  // Self-steepening and Raman cost two more transforms per step; without
-  // them the Kerr step gives the same physics.
-  const bool kerrOnly = m_request.ramanTime == 0.0 && m_request.selfSteepening == 0.0;
-  if (kerrOnly) return Travel<CPropagator>([](CPropagator& propagator) { propagator.StepKerr(); });
-  return Travel<CPropagator>([](CPropagator& propagator) { propagator.StepGeneralized(); });
+  if (m_request.method == StepMethod::rk4ip) return Travel<Rk4ipPropagator>();
+  return Travel<CPropagator>();
 }
 
-template <typename Propagator, typename TakeStep>
-int Run::Travel(TakeStep takeStep) {
+template <typename Propagator>
+int Run::Travel() {
   std::optional<Propagator> held(std::in_place, m_field, m_store.frequencyAxis, m_request.timeStep,
                                  m_request.stepSize, m_count, m_request.messages, m_request.allocator);
   // A propagator that is not ready is gone before the run reports its end.
@@ -128,13 +123,14 @@ int Run::Travel(TakeStep takeStep) {
   propagator.SetSelfSteepening(m_request.selfSteepening);
   // The complex fields only where there is room once the run has its own.
   if (m_request.fields != nullptr) m_request.fields->Prepare(m_count, m_store.traceCount, m_request.allocator);
-  const bool travelled = Propagate(propagator, [&propagator, &takeStep] { takeStep(propagator); });
+  const bool travelled = Propagate(propagator);
   m_pool = nullptr;
   return Finish(travelled ? kRunSucceeded : kRunStopped);
 }
 
-template <typename Propagator, typename TakeStep>
-bool Run::Propagate(Propagator& propagator, TakeStep takeStep) {
+template <typename Propagator>
+bool Run::Propagate(Propagator& propagator) {
+  Stepper& stepper = propagator;
   RecordTrace(propagator, 0, 0.0);
   const int substeps = std::max(m_request.substeps, 1);
   const double passLength = substeps * m_request.stepSize;
@@ -142,7 +138,10 @@ bool Run::Propagate(Propagator& propagator, TakeStep takeStep) {
   int trace = 1;
   for (int pass = 1; pass <= m_request.stepCount; ++pass) {
     if (StopAsked()) return false;
-    for (int step = 0; step < substeps; ++step) takeStep();
+    for (int step = 0; step < substeps; ++step) {
+      stepper.TryStep(m_request.stepSize);
+      stepper.Accept();
+    }
     if (trace >= traces) continue;
     // Trace r falls due at the pass trunc(r * stepsPerTrace), taken in double
     // arithmetic (so with 15 steps and 12 traces the last one is due at pass

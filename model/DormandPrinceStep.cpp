@@ -15,12 +15,12 @@
 
 #include "model/InteractionPicture.h"
 
+#include "engine/Rk4ipStages.h"
+
 namespace {
 
-inline Complex Times(const Complex& a, const Complex& b) {
-  return Complex(a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re);
-}
-inline Complex Plus(const Complex& a, double x, const Complex& b) { return Complex(a.re + x * b.re, a.im + x * b.im); }
+constexpr auto Times = Rk4ipStages::Times;
+constexpr auto Plus = Rk4ipStages::Plus;
 
 // The tableau; stages 2 ... 6 are at kNode[0 ... 4] h.
 constexpr double kNode[5] = {1.0 / 5, 3.0 / 10, 4.0 / 5, 8.0 / 9, 1.0};
@@ -87,6 +87,19 @@ double InteractionPicture::RelativeNorm(const Complex* d, const Complex* minus, 
   return std::sqrt(difference / norm);
 }
 
+// The step in order. The first stage's argument is a pass of its own (its
+// k1 is the last step's N(S'), and the factors depend on h); every later
+// argument, the solution with its error, and the error's last term ride on
+// the stores of the last transform of the evaluation that completes the k
+// they need. Only the error norm is a pass of its own, its sums taken over
+// blocks fixed by N in index order, which the transforms' ranges are not.
+//
+// Why this is not ERK4(3)-IP's loop with another tableau: that pair takes
+// its picture at the middle of the step, where the factors of its stages at
+// c = 1/2 are the identity and are skipped, and it carries running sums
+// (sum += h/3 K, argument E (S_I + h K3)); a tableau loop in the start's
+// picture would multiply by exp(+-L c h) at every stage and form S + h sum a k
+// afresh, which rounds otherwise: other bits for every run of "adaptive".
 double InteractionPicture::TryDormandPrince(double h) {
   const std::size_t n = m_count;
   const StageFactors& factors = DormandPrinceFactors(h);
@@ -95,31 +108,31 @@ double InteractionPicture::TryDormandPrince(double h) {
   Complex* stages[5];
   for (int s = 0; s < 5; ++s) stages[s] = m_stages[s].data();
   Complex* const stage = m_stage.data();
-  // Stage s + 2 (s = 0 ... 4): N of exp(L c h) (S + h sum a k); the loop that
-  // forms a stage first takes the previous one into the picture.
-  for (int s = 0; s < 5; ++s) {
+  double ha[5][5] = {};
+  for (int s = 0; s < 5; ++s)
+    for (int j = 0; j <= s; ++j) ha[s][j] = h * kA[s][j];
+  // Stage s + 2's argument (s = 0 ... 4): exp(L c h) (S + h sum a k), the
+  // previous stage taken into the picture first.
+  auto argument = [&](int s, std::size_t begin, std::size_t end) {
     const Complex* const into = factors.forward[s].data();
     const Complex* const back = s > 0 ? factors.backward[s - 1].data() : nullptr;
     Complex* const previous = s > 0 ? stages[s - 1] : nullptr;
-    double ha[5];
-    for (int j = 0; j <= s; ++j) ha[j] = h * kA[s][j];
-    ForEachBlock(m_pool, n, [&, s](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        if (previous != nullptr) previous[k] = Times(back[k], previous[k]);
-        Complex u = Plus(state[k], ha[0], k1[k]);
-        for (int j = 1; j <= s; ++j) u = Plus(u, ha[j], stages[j - 1][k]);
-        stage[k] = Times(into[k], u);
-      }
-    });
-    Nonlinear(stage, stages[s]);
-  }
+    const double* const a = ha[s];
+    for (std::size_t k = begin; k < end; ++k) {
+      if (previous != nullptr) previous[k] = Times(back[k], previous[k]);
+      Complex u = Plus(state[k], a[0], k1[k]);
+      for (int j = 1; j <= s; ++j) u = Plus(u, a[j], stages[j - 1][k]);
+      stage[k] = Times(into[k], u);
+    }
+  };
   const Complex* const whole = factors.forward[4].data();
   const Complex* const back = factors.backward[4].data();
   Complex* const candidate = m_candidate.data();
   Complex* const difference = m_difference.data();
   double hb[6];
   for (int j = 0; j < 6; ++j) hb[j] = h * kB[j];
-  ForEachBlock(m_pool, n, [&](std::size_t begin, std::size_t end) {
+  // The fifth-order solution S' and exp(L h) sum (b - b*) k over k1 ... k6.
+  auto solution = [&](std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k) {
       stages[4][k] = Times(back[k], stages[4][k]);  // k6
       Complex u = Plus(state[k], hb[0], k1[k]);
@@ -131,11 +144,22 @@ double InteractionPicture::TryDormandPrince(double h) {
       candidate[k] = Times(whole[k], u);
       difference[k] = Times(whole[k], d);
     }
-  });
-  Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // N(S'), exp(L h) k7
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    const Complex d = Plus(m_difference[k], kE[6], m_candidateNonlinear[k]);
-    m_difference[k] = Complex(h * d.re, h * d.im);
-  });
-  return RelativeNorm(m_difference.data(), nullptr, m_candidate.data());
+  };
+  // The error's last term, from N(S') = exp(L h) k7, times h.
+  const Complex* const last = m_candidateNonlinear.data();
+  auto error = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const Complex d = Plus(difference[k], kE[6], last[k]);
+      difference[k] = Complex(h * d.re, h * d.im);
+    }
+  };
+
+  ForEachBlock(m_pool, n, [&](std::size_t begin, std::size_t end) { argument(0, begin, end); });
+  for (int s = 0; s < 4; ++s) {
+    auto next = [&, s](std::size_t begin, std::size_t end) { argument(s + 1, begin, end); };
+    Evaluate(stage, stages[s], next);  // k_(s+2), then stage s + 3's argument
+  }
+  Evaluate(stage, stages[4], solution);  // k6, then S' and its error
+  Evaluate(candidate, m_candidateNonlinear.data(), error);  // N(S'): the error's k7 and the next step's k1
+  return RelativeNorm(difference, nullptr, candidate);
 }

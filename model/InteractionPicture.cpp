@@ -4,12 +4,12 @@
 #include <cmath>
 #include <new>
 
+#include "engine/Rk4ipStages.h"
+
 namespace {
 
-inline Complex Times(const Complex& a, const Complex& b) {
-  return Complex(a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re);
-}
-inline Complex Plus(const Complex& a, double x, const Complex& b) { return Complex(a.re + x * b.re, a.im + x * b.im); }
+constexpr auto Times = Rk4ipStages::Times;
+constexpr auto Plus = Rk4ipStages::Plus;
 
 }  // namespace
 
@@ -58,8 +58,9 @@ int InteractionPicture::TransformsPerEvaluation() const {
 
 // Each per-sample loop runs inside the transform before it, on each range of
 // samples as soon as the transform has stored it (FFTPlan::OutputPass): the
-// same operations on every sample, with fewer passes over memory.
-void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
+// same operations on every sample, with fewer passes over memory. The
+// caller's stage runs last, inside the last transform.
+void InteractionPicture::Nonlinear(const Complex* in, Complex* out, const OutputPass* then) {
   const bool convolved = m_model.ramanFraction > 0;
   const bool linearRaman = !m_model.linearRaman.empty();
   auto intensity = [&](std::size_t begin, std::size_t end) {
@@ -102,6 +103,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
     for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
     if (gain != nullptr)
       for (std::size_t k = begin; k < end; ++k) out[k] = Plus(out[k], gainScale * gain[k], in[k]);
+    if (then != nullptr && !linearRaman) (*then)(begin, end);
   };
   Transform(true, m_product.data(), out, scale);
 
@@ -125,6 +127,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out) {
         const Complex term = Times(m_product[k], raman[k]);
         out[k] = Complex(out[k].re - term.re, out[k].im - term.im);
       }
+      if (then != nullptr) (*then)(begin, end);
     };
     Transform(true, m_product.data(), m_product.data(), subtract);
   }
@@ -170,29 +173,23 @@ const Complex* InteractionPicture::HalfStepFactor(double h) {
   return factor;
 }
 
+// The step in order. The first stage is a pass of its own (its K1 is the
+// last step's N(S4), and E depends on h); each later stage rides on the
+// stores of the last transform of the evaluation that completes its K. The
+// error norm stays a pass of its own: its sums are taken over blocks fixed
+// by N, in index order, which the transforms' ranges are not.
 double InteractionPicture::TryErk43(double h) {
-  const std::size_t n = m_count;
-  const Complex* half = HalfStepFactor(h);
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_interaction[k] = Times(half[k], m_state[k]);
-    const Complex k1 = Times(half[k], m_stateNonlinear[k]);
-    m_sum[k] = Plus(m_interaction[k], h / 6, k1);
-    m_stage[k] = Plus(m_interaction[k], h / 2, k1);
-  });
-  Nonlinear(m_stage.data(), m_k.data());  // k2
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
-    m_stage[k] = Plus(m_interaction[k], h / 2, m_k[k]);
-  });
-  Nonlinear(m_stage.data(), m_k.data());  // k3
-  ForEachIndex(m_pool, n, [&](std::size_t k) {
-    m_sum[k] = Plus(m_sum[k], h / 3, m_k[k]);
-    m_stage[k] = Times(half[k], Plus(m_interaction[k], h, m_k[k]));
-  });
-  Nonlinear(m_stage.data(), m_k.data());  // k4
-  ForEachIndex(m_pool, n,
-               [&](std::size_t k) { m_candidate[k] = Plus(Times(half[k], m_sum[k]), h / 6, m_k[k]); });
-  Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // k5
+  const Rk4ipStages stages({HalfStepFactor(h), m_state.data(), m_interaction.data(), m_sum.data(), m_stage.data()}, h);
+  const Complex* const k = m_k.data();
+  ForEachBlock(m_pool, m_count,
+               [&](std::size_t begin, std::size_t end) { stages.Open(m_stateNonlinear.data(), begin, end); });
+  auto second = [&](std::size_t begin, std::size_t end) { stages.Second(k, begin, end); };
+  auto third = [&](std::size_t begin, std::size_t end) { stages.Third(k, begin, end); };
+  auto close = [&](std::size_t begin, std::size_t end) { stages.Close(k, m_candidate.data(), begin, end); };
+  Evaluate(m_stage.data(), m_k.data(), second);  // K2
+  Evaluate(m_stage.data(), m_k.data(), third);   // K3
+  Evaluate(m_stage.data(), m_k.data(), close);   // K4: S4
+  Nonlinear(m_candidate.data(), m_candidateNonlinear.data());  // K5 = N(S4), the next step's K1
   return std::fabs(h) / 10 * RelativeNorm(m_k.data(), m_candidateNonlinear.data(), m_candidate.data());
 }
 

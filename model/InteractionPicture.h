@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/Stepper.h"
 #include "engine/SelfSortingFFT.h"
 #include "engine/WorkerPool.h"
 #include "model/FibreModel.h"
@@ -39,7 +40,7 @@
 // step control, 1/(lower order + 1).
 enum class EmbeddedPair { erk43, dormandPrince54 };
 
-class InteractionPicture {
+class InteractionPicture final : public Stepper {
  public:
   // field: the input pulse, N values; or, with isSpectrum, the state to go
   // on from (Spectrum() of an integrator on the same grid: a later fibre of a
@@ -53,9 +54,9 @@ class InteractionPicture {
   // Tries a step of h from the current state and returns the relative local
   // error ||S4 - S3|| / ||S4|| (of the pair's two solutions); the step is
   // kept only when Accept() follows.
-  double TryStep(double h) { return m_pair == EmbeddedPair::erk43 ? TryErk43(h) : TryDormandPrince(h); }
+  double TryStep(double h) override { return m_pair == EmbeddedPair::erk43 ? TryErk43(h) : TryDormandPrince(h); }
   // Makes the tried step the state.
-  void Accept();
+  void Accept() override;
 
   const std::vector<Complex>& Spectrum() const { return m_state; }
   // The field in the time domain (N values).
@@ -78,8 +79,17 @@ class InteractionPicture {
   double RelativeNorm(const Complex* d, const Complex* minus, const Complex* s);
   double TryErk43(double h);
   double TryDormandPrince(double h);
-  // out = N(in), in and out distinct arrays of N values.
-  void Nonlinear(const Complex* in, Complex* out);
+  using OutputPass = SelfSortingFFT::OutputPass;
+  // out = N(in), in and out distinct arrays of N values; then, if given, on
+  // each range of out as soon as N is complete there (inside the last
+  // transform's stores): the next stage of the step. It may write in at the
+  // indices of its range.
+  void Nonlinear(const Complex* in, Complex* out, const OutputPass* then = nullptr);
+  template <typename Stage>
+  void Evaluate(const Complex* in, Complex* out, Stage& stage) {
+    const OutputPass pass(stage);
+    Nonlinear(in, out, &pass);
+  }
   // in to out, forward or inverse, then body(begin, end) on each range of out
   // as soon as the transform has stored it.
   template <typename Body>

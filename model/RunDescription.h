@@ -111,6 +111,14 @@ inline bool IsAdaptive(Integrator integrator) {
 inline constexpr double kSmallestTolerance = 1e-14;
 inline constexpr const char* kSmallestToleranceWhy =
     "below 1e-14 a step's own rounding in double precision outweighs the error it is asked to keep";
+// The tolerance at and below which a run file that names no integrator gets
+// the Dormand-Prince pair: its steps grow as the fifth root of 1/tolerance
+// where ERK4(3)-IP's grow as the fourth, so its six evaluations a step catch
+// up with ERK4(3)-IP's four as the tolerance tightens. On the supercontinuum
+// benchmark on one thread (bench_accuracy's pairs) Dormand-Prince takes 1.19
+// times ERK4(3)-IP's time at 1e-11, about the same at 1e-12 (0.93 to 1.03 in
+// two measurements) and 0.89 at 1e-13.
+inline constexpr double kFifthOrderTolerance = 1e-12;
 // The most steps a run may be asked for: the fixed steps' range, and the
 // length over max_step_m.
 inline constexpr double kLargestStepCount = 1e8;

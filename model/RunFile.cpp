@@ -691,6 +691,8 @@ class Reader {
                       .value_or(0.0);
       if (m.minStep > 0 && m.maxStep > 0 && m.minStep > m.maxStep)
         method.Fail("min_step_m", "must not exceed max_step_m");
+      // Unnamed, the integrator is the faster pair at the tolerance asked.
+      if (!method.Has("integrator") && m.tolerance <= kFifthOrderTolerance) m.integrator = Integrator::adaptive5;
     } else {
       for (const char* key : {"tolerance", "min_step_m", "max_step_m"})
         method.NotWith(key, "only with integrator = \"adaptive\" or \"adaptive5\"");

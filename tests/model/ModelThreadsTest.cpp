@@ -15,10 +15,10 @@ bool SameBits(const std::vector<Complex>& a, const std::vector<Complex>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Complex)) == 0;
 }
 
-// A soliton of 4096 samples with self-steepening and the given Raman model,
-// short enough to take a few dozen adaptive steps.
-RunDescription SolitonWithRaman(RamanModel raman) {
-  RunDescription run = FundamentalSoliton(0.05, 0.5, 4096, 5);
+// A soliton of 4096 samples (or as many as given) with self-steepening and
+// the given Raman model, short enough to take a few dozen adaptive steps.
+RunDescription SolitonWithRaman(RamanModel raman, int samples = 4096) {
+  RunDescription run = FundamentalSoliton(0.05, 0.5, samples, 5);
   run.raman.model = raman;
   run.raman.fraction = 0.18;
   run.shockAtCarrier = true;
@@ -73,27 +73,32 @@ TEST(ModelThreads, EveryTraceIsTheSameBitsAtAnyThreadCount) {
 
 // The adaptive steps keep to a ladder of sizes, so a last-bit change of the
 // local error seldom changes a run; the error itself must not change either.
+// From 16384 samples the transforms share their passes, and the stages' sums
+// riding on their stores are made on several threads at once.
 TEST(ModelThreads, TheLocalErrorIsTheSameBitsAtAnyThreadCount) {
-  const RunDescription run = SolitonWithRaman(RamanModel::blowWood);
-  FibreModel model;
-  ASSERT_FALSE(BuildFibreModel(run, model));
-  const std::vector<Complex> input = InputPulse(run, model);
-  const auto errors = [&](WorkerPool* pool, EmbeddedPair pair) {
-    InteractionPicture picture(model, input, pool, pair);
-    std::vector<double> tried;
-    for (const double h : {1e-3, 2e-3, 5e-4}) {
-      tried.push_back(picture.TryStep(h));
-      picture.Accept();
-    }
-    return std::make_pair(tried, picture.Spectrum());
-  };
-  for (const EmbeddedPair pair : {EmbeddedPair::erk43, EmbeddedPair::dormandPrince54}) {
-    const auto reference = errors(nullptr, pair);
-    for (const unsigned threads : {2u, 3u, 5u}) {
-      WorkerPool pool(threads);
-      const auto shared = errors(&pool, pair);
-      EXPECT_EQ(std::memcmp(shared.first.data(), reference.first.data(), 3 * sizeof(double)), 0) << threads;
-      EXPECT_TRUE(SameBits(shared.second, reference.second)) << threads;
+  for (const int samples : {4096, 16384}) {
+    SCOPED_TRACE(testing::Message() << samples << " samples");
+    const RunDescription run = SolitonWithRaman(RamanModel::blowWood, samples);
+    FibreModel model;
+    ASSERT_FALSE(BuildFibreModel(run, model));
+    const std::vector<Complex> input = InputPulse(run, model);
+    const auto errors = [&](WorkerPool* pool, EmbeddedPair pair) {
+      InteractionPicture picture(model, input, pool, pair);
+      std::vector<double> tried;
+      for (const double h : {1e-3, 2e-3, 5e-4}) {
+        tried.push_back(picture.TryStep(h));
+        picture.Accept();
+      }
+      return std::make_pair(tried, picture.Spectrum());
+    };
+    for (const EmbeddedPair pair : {EmbeddedPair::erk43, EmbeddedPair::dormandPrince54}) {
+      const auto reference = errors(nullptr, pair);
+      for (const unsigned threads : {2u, 3u, 5u}) {
+        WorkerPool pool(threads);
+        const auto shared = errors(&pool, pair);
+        EXPECT_EQ(std::memcmp(shared.first.data(), reference.first.data(), 3 * sizeof(double)), 0) << threads;
+        EXPECT_TRUE(SameBits(shared.second, reference.second)) << threads;
+      }
     }
   }
 }

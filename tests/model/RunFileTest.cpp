@@ -219,6 +219,20 @@ TEST(RunFile, NamesTheLineTheKeyAndWhatWasExpected) {
   ASSERT_TRUE(fifth.description) << fifth.error;
   EXPECT_EQ(fifth.description->method.integrator, Integrator::adaptive5);
   EXPECT_EQ(fifth.description->method.tolerance, 1e-11);
+  // Unnamed, the integrator follows the tolerance: the fifth-order pair from
+  // 1e-12 down, where it is the faster; a named one is kept at any tolerance.
+  const struct {
+    const char* method;
+    Integrator integrator;
+  } defaults[] = {{"tolerance = 2e-12", Integrator::adaptive},
+                  {"tolerance = 1e-12", Integrator::adaptive5},
+                  {"tolerance = 1e-14", Integrator::adaptive5},
+                  {"integrator = \"adaptive\"\ntolerance = 1e-13", Integrator::adaptive}};
+  for (const auto& c : defaults) {
+    const RunFileResult read = Read(std::string(kBase) + "[method]\n" + c.method + "\n");
+    ASSERT_TRUE(read.description) << c.method << ": " << read.error;
+    EXPECT_EQ(read.description->method.integrator, c.integrator) << c.method;
+  }
   const RunFileResult fifthSteps = Read(std::string(kBase) + "[method]\nintegrator = \"adaptive5\"\nsteps = 100\n");
   EXPECT_NE(fifthSteps.error.find("[method] steps: a fixed number of steps needs integrator"), std::string::npos)
       << fifthSteps.error;
