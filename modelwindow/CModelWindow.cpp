@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "modelwindow/ModelRunPanel.h"
 #include "modelwindow/OpenModelWindow.h"
 #include "platform/AppIcon.h"
 #include "platform/CommandMenu.h"
@@ -200,6 +201,17 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   row->addWidget(m_pictureSize);
   row->addWidget(m_readout);
   layout->addLayout(row);
+  if (m_document.run) {
+    // A run file's window runs it here; the controls follow the traces as they come.
+    m_runPanel = new ModelRunPanel(m_document, *this, *m_menu);
+    layout->addWidget(m_runPanel);
+    connect(m_runPanel, &ModelRunPanel::documentChanged, this, [this] {
+      const bool atOutput = m_distance->value() == m_distance->maximum();
+      m_distance->setRange(0, std::max(0, m_document.TraceCount() - 1));
+      if (atOutput) m_distance->setValue(m_distance->maximum());
+      Refresh();
+    });
+  }
   setTabOrder(m_view, m_distance);
   setTabOrder(m_distance, m_range);
   setTabOrder(m_range, m_pictureSize);
@@ -278,7 +290,14 @@ void CModelWindow::OnCommand(int command) {
       ChooseAndOpenModelFile(this);
       return;
     case res::kCommandSaveResults:
-      SaveResults();
+      if (m_runPanel) m_runPanel->SaveResults();
+      else SaveResults();
+      return;
+    case res::kCommandRunModel:
+      if (m_runPanel) m_runPanel->Run();
+      return;
+    case res::kCommandStopRun:
+      if (m_runPanel) m_runPanel->Stop();
       return;
     case res::kCommandSavePicture:
       SavePicture();

@@ -15,6 +15,7 @@
 #include "platform/WindowBackBuffer.h"
 
 class CommandMenu;
+class ModelRunPanel;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,8 @@ class CModelWindow : public QWidget {
   // "WxH" of Save Picture (the field beside the distance).
   QLineEdit& PictureSize() { return *m_pictureSize; }
   QSlider& DistanceSlider() { return *m_distance; }
+  // A run file's window: its run row (Run, Stop, progress); else nullptr.
+  ModelRunPanel* RunPanel() { return m_runPanel; }
   // The state changed: menus, controls and the view follow it.
   void Refresh();
 
@@ -86,4 +89,5 @@ class CModelWindow : public QWidget {
   QDoubleSpinBox* m_range = nullptr;
   QLineEdit* m_pictureSize = nullptr;
   QLabel* m_readout = nullptr;
+  ModelRunPanel* m_runPanel = nullptr;
 };

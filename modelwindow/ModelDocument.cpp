@@ -7,6 +7,7 @@
 
 #include "model/ModelRun.h"
 #include "model/RunDescription.h"
+#include "processing/Intensity.h"
 #include "results/ReadInChild.h"
 #include "results/ResultsToStore.h"
 
@@ -21,8 +22,8 @@ std::vector<std::vector<double>> Intensities(const std::vector<std::vector<Compl
   std::vector<std::vector<double>> out;
   out.reserve(rows.size());
   for (const auto& row : rows) {
-    std::vector<double>& values = out.emplace_back(n);
-    for (std::size_t k = 0; k < n && k < row.size(); ++k) values[k] = row[k].re * row[k].re + row[k].im * row[k].im;
+    std::vector<double>& values = out.emplace_back(::Intensities(row.data(), std::min(n, row.size())));
+    values.resize(n);
   }
   return out;
 }
@@ -42,14 +43,6 @@ ModelFileRole RoleOfFile(const std::string& path) {
   if (EndsWith(path, ".toml")) return ModelFileRole::runFile;
   if (EndsWith(path, ".zov")) return ModelFileRole::parameterFile;
   return ModelFileRole::other;
-}
-
-std::string RunFileNotYetText(const std::string& path) {
-  const std::string name = std::filesystem::path(path).filename().string();
-  return "\"" + name + "\" is a run file. The desktop program runs run files in a coming version; "
-         "until then run it with\n\n    zova-run " + name + " -o " +
-         std::filesystem::path(name).replace_extension(".h5").string() +
-         "\n\nand open the results file here to study it.";
 }
 
 std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocument& document) {

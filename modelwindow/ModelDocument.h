@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/RunDescription.h"
 #include "render/FieldPictures.h"
 
 enum class ModelFileKind { runFile, parameterFile };
@@ -33,6 +34,10 @@ struct ModelDocument {
   // Per trace, when the file holds them (/diagnostics/energy, .../photon_number).
   std::vector<double> energy, photonNumber;
   std::string energyUnit;  // "pJ", or "W T0" for a parameter file's run
+  // A run file's window: the run it describes and the file's text, kept in
+  // the results file of a run made here; null for a results file's window.
+  std::shared_ptr<const RunDescription> run;
+  std::string runText;
   int TraceCount() const { return static_cast<int>(pulse.distances.size()); }
 };
 
@@ -47,6 +52,3 @@ std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocum
 // What a file's name asks the model window to do.
 enum class ModelFileRole { results, runFile, parameterFile, other };
 ModelFileRole RoleOfFile(const std::string& path);
-
-// The box a run file gets until the desktop program runs them.
-std::string RunFileNotYetText(const std::string& path);

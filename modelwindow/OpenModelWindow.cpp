@@ -11,16 +11,19 @@
 
 #include "modelwindow/CModelWindow.h"
 #include "modelwindow/ModelDocument.h"
+#include "modelwindow/RunDocument.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
 CModelWindow* OpenModelFile(const std::string& path, QWidget* from) {
-  if (RoleOfFile(path) == ModelFileRole::runFile) {
-    ShowMessageBox(from, RunFileNotYetText(path), "ZOVA", MessageIcon::information);
-    return nullptr;
-  }
   ModelDocument document;
-  if (const auto error = OpenModelDocument(path, document)) {
+  if (RoleOfFile(path) == ModelFileRole::runFile) {
+    // The reader's text names the file, the line and the column.
+    if (const auto error = OpenRunFileDocument(path, document)) {
+      ShowMessageBox(from, "Cannot open the run file:\n" + *error, "ZOVA", MessageIcon::error);
+      return nullptr;
+    }
+  } else if (const auto error = OpenModelDocument(path, document)) {
     // The reader's own text names the file; a quoted path keeps it plain.
     ShowMessageBox(from, "Cannot open the results file \"" + path + "\":\n" + *error, "ZOVA", MessageIcon::error);
     return nullptr;

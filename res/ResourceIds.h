@@ -100,5 +100,8 @@ inline constexpr int kCommandColoursWhiteRed = 32807;
 inline constexpr int kCommandViewCompareSpectra = 32808;  // the output spectra of every open model window
 inline constexpr int kCommandViewComparePulses = 32809;
 inline constexpr int kCommandPerWavelength = 32810;  // the spectra per unit wavelength or frequency
+// A run file's run, made in its model window.
+inline constexpr int kCommandRunModel = 32840;
+inline constexpr int kCommandStopRun = 32841;
 
 }  // namespace res

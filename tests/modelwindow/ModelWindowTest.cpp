@@ -113,11 +113,19 @@ TEST_F(ModelWindowTest, AFileThatCannotBeReadIsNamedAndOpensNothing) {
     EXPECT_NE(messages.Messages().front().text.find(fs::path(path).filename().string()), std::string::npos);
     EXPECT_EQ(messages.Messages().front().icon, MessageIcon::error);
   }
-  // A run file is not run here yet: a box says how to run it.
+  // A run file the reader refuses is named with the reader's line and reason.
+  const std::string badRun = (m_folder / "bad.toml").string();
+  std::string runText = ReadFile(Example("spm-normal-dispersion.toml"));
+  runText.replace(runText.find("fwhm_fs = 1665"), 14, "fwhm_fs = -3");
+  WriteFile(badRun, runText);
+  const std::string runner = Run({badRun}).err;
+  ASSERT_NE(runner.find("bad.toml:"), std::string::npos);
   MessageRecorder messages;
-  EXPECT_EQ(OpenModelFile(Example("spm-normal-dispersion.toml"), nullptr), nullptr);
+  EXPECT_EQ(OpenModelFile(badRun, nullptr), nullptr);
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Messages().front().text.find("zova-run spm-normal-dispersion.toml"), std::string::npos);
+  EXPECT_NE(messages.Messages().front().text.find(runner.substr(runner.find("bad.toml:"), runner.find('\n') - runner.find("bad.toml:"))),
+            std::string::npos)
+      << messages.Messages().front().text;
 }
 
 // A view's picture is the bytes zova-run --from writes for the same kind,

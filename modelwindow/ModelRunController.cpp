@@ -1,0 +1,228 @@
+#include "modelwindow/ModelRunController.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <new>
+#include <stdexcept>
+
+#include "engine/WorkerPool.h"
+#include "model/EngineCase.h"
+#include "model/RunMemory.h"
+#include "modelwindow/RunDocument.h"
+#include "platform/FileBytes.h"
+#include "results/ResultsFile.h"
+#include "run/CarrierDispersion.h"
+#include "run/KeptBytes.h"
+#include "run/RunFields.h"
+
+namespace {
+
+std::atomic<int> g_runsAlive{0};
+
+// How often the window takes the run's traces and figures: ten frames a second.
+constexpr int kRepaintMilliseconds = 100;
+
+}  // namespace
+
+// What the run's thread hands back, read by the window's thread after the join.
+struct ModelRunController::Job {
+  std::shared_ptr<const RunDescription> run;
+  GeneralModelRequest request;
+  RunObserver observer;
+  GeneralModelTraces traces;
+};
+
+ModelRunController::ModelRunController(ModelDocument& document, QObject* parent)
+    : QObject(parent), m_document(document) {
+  m_timer.setInterval(kRepaintMilliseconds);
+  connect(&m_timer, &QTimer::timeout, this, &ModelRunController::Tick);
+}
+
+ModelRunController::~ModelRunController() { StopAndJoin(); }
+
+int ModelRunController::RunsAlive() { return g_runsAlive.load(); }
+
+std::optional<std::string> ModelRunController::Start() {
+  if (Running()) return std::nullopt;
+  if (!m_document.run) return "\"" + m_document.name + "\" is no run file";
+  const std::shared_ptr<const RunDescription> run = m_document.run;
+  const std::string& name = m_document.name;
+  // The refusals zova-run makes before a run, in its words.
+  if (const auto error = PulseTableBeyondWindow(*run)) return *error;
+  std::string why;
+  if (AsEngineCase(*run, &why))
+    return name + ": [method] integrator = \"" + IntegratorName(run->method.integrator) +
+           "\" runs on the program's own engine, which the model window does not drive: run it with zova-run " +
+           name + " -o results.h5 and open that here, or choose integrator = \"adaptive\"";
+  if (run->method.integrator == Integrator::splitStep)
+    return name + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
+           "; use \"adaptive\" or \"rk4ip\"";
+  if (const auto refusal = CheckTraceMemory(*run)) return name + ": " + *refusal;
+  const bool ensemble = run->noise.shots > 1;
+  auto job = std::make_shared<Job>();
+  job->run = run;
+  job->request.ensemble = ensemble;
+  if (ensemble) {
+    const unsigned wanted = std::min<unsigned>(UsableCores(), static_cast<unsigned>(run->noise.shots));
+    const MemoryPlanResult memory =
+        PlanRunMemory(*run, wanted, KeptBytes(*run, true, true, false, 0, 0), CurrentMemoryLimit());
+    if (!memory.plan) return name + ": " + memory.refusal;
+    job->request.shotsInFlight = memory.plan->shotsInFlight;
+  }
+  // The grid (the live traces' axes), the fibre at the carrier and the
+  // tables' texts for the results file, as the run reads them.
+  FibreModel grid;
+  ModelRunRecord record;
+  try {
+    if (const auto error = BuildFibreModel(*run, grid)) return name + ": the run failed: " + *error;
+    record.dispersion = DispersionOf(*run, grid);
+  } catch (const std::bad_alloc&) {
+    return name + ": the run failed: out of memory";
+  } catch (const std::length_error&) {
+    return name + ": the run failed: out of memory";
+  }
+  if (const auto error = ReadRunInputs(*run, record.inputs)) return *error;
+
+  m_grid = std::move(grid);
+  m_record = std::move(record);
+  m_run = run;
+  m_runText = m_document.runText;
+  m_shots = ensemble ? run->noise.shots : 1;
+  m_failure.clear();
+  m_warnings.clear();
+  m_begun = false;
+  m_stop = false;
+  // An ensemble hands over no traces while it runs: its shots' progress shows.
+  m_live = std::make_unique<LiveTraces>(m_liveView && !ensemble);
+  job->observer = m_live->Observer();
+  job->request.stop = &m_stop;
+  m_phase = Phase::running;
+  m_started = std::chrono::steady_clock::now();
+  m_elapsed = 0.0;
+  ++g_runsAlive;
+  try {
+    m_thread = std::thread([this, job] {
+      try {
+        job->traces = RunGeneralModel(*job->run, job->request, job->observer);
+      } catch (const std::bad_alloc&) {
+        job->traces = GeneralModelTraces{};
+        job->traces.results.failure = "out of memory";
+      } catch (const std::length_error&) {
+        job->traces = GeneralModelTraces{};
+        job->traces.results.failure = "out of memory";
+      }
+      // The window's thread takes the end; the controller joins this
+      // thread before it goes, so the call never outlives it.
+      QMetaObject::invokeMethod(this, [this, job] { OnEnded(job); }, Qt::QueuedConnection);
+      --g_runsAlive;
+    });
+  } catch (const std::system_error& error) {
+    --g_runsAlive;
+    m_phase = Phase::ready;
+    m_live.reset();
+    return name + ": no thread for the run (" + error.what() + ")";
+  }
+  m_timer.start();
+  emit progressed();
+  return std::nullopt;
+}
+
+void ModelRunController::Stop() {
+  if (Running()) m_stop = true;
+}
+
+void ModelRunController::Join() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void ModelRunController::StopAndJoin() {
+  m_stop = true;
+  Join();
+  m_timer.stop();
+}
+
+RunProgress ModelRunController::Progress() const {
+  RunProgress progress;
+  progress.length = m_run ? m_run->fibre.length : 0.0;
+  progress.shots = m_shots;
+  if (m_live) {
+    const LiveFigures figures = m_live->Figures();
+    progress.z = figures.z;
+    progress.steps = figures.steps;
+    progress.rejected = figures.rejected;
+    progress.shotsDone = figures.shotsDone;
+  }
+  progress.elapsed =
+      Running() ? std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count() : m_elapsed;
+  return progress;
+}
+
+void ModelRunController::Tick() {
+  if (!m_live) return;
+  std::vector<LiveTrace> traces = m_live->Take();
+  if (!traces.empty() && m_liveView) {
+    if (!m_begun) {
+      BeginLiveDocument(m_document, m_grid, m_run->fibre.length);
+      m_begun = true;
+    }
+    for (const LiveTrace& trace : traces) AddLiveTrace(m_document, m_grid, trace);
+    emit traced();
+  }
+  if (Running()) emit progressed();
+}
+
+void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
+  Join();
+  m_timer.stop();
+  m_elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+  m_traces = std::move(job->traces);
+  const ModelResults& results = m_traces.results;
+  const std::string& failure = results.failure;
+  if (!failure.empty() && failure != "stopped") {
+    // The document keeps what it showed: the traces made so far, or the run before.
+    m_phase = Phase::failed;
+    m_failure = m_document.name + ": the run failed: " + failure;
+    Tick();
+    emit ended();
+    return;
+  }
+  m_phase = failure == "stopped" ? Phase::stopped : Phase::finished;
+  const RunFields fields = FieldsOfModelRun(results);
+  if (fields.TraceCount() > 0 || m_phase == Phase::finished) {
+    FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
+    m_begun = true;
+  }
+  m_warnings = results.model.warnings;
+  if (!results.finite)
+    m_warnings.push_back("the field became infinite or NaN; the traces up to there are kept");
+  emit traced();
+  emit ended();
+}
+
+std::optional<std::string> ModelRunController::SaveResults(const std::string& path) const {
+  if (m_phase != Phase::finished || !m_run)
+    return std::string(m_phase == Phase::stopped ? "the run was stopped: only a run made to the end has a results file"
+                                                 : "no run has been made to the end here");
+  const ModelResults& results = m_traces.results;
+  ModelRunRecord record = m_record;
+  record.edgeChecks = results.model.edgeChecks;
+  record.warnings = results.model.warnings;
+  ResultsView view;
+  const RunFields traces = FieldsOfModelRun(results);
+  if (const auto error = RunFileResultsContent(*m_run, traces, m_runText,
+                                               QCoreApplication::applicationVersion().toStdString(), record, view))
+    return "cannot write \"" + path + "\": " + *error;
+  const ResultsFormat format = IsMatlabFileName(path) ? ResultsFormat::matlab : ResultsFormat::hdf5;
+  // Built beside the target (the disk that is to hold it), then put in place whole.
+  const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+  QByteArray bytes;
+  if (const auto error = WriteResults(view, format, folder, [&](const unsigned char* piece, std::size_t size) {
+        bytes.append(reinterpret_cast<const char*>(piece), static_cast<qsizetype>(size));
+        return true;
+      }))
+    return "cannot write \"" + path + "\": " + *error + "; nothing was replaced";
+  const std::string error = WriteFileBytes(path, bytes);
+  if (!error.empty()) return "cannot write \"" + path + "\": " + error;
+  return std::nullopt;
+}
