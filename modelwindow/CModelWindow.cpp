@@ -210,6 +210,8 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
       m_distance->setRange(0, std::max(0, m_document.TraceCount() - 1));
       if (atOutput) m_distance->setValue(m_distance->maximum());
       Refresh();
+      // Painted now, so that the run's timer counts the paint in the live view's share.
+      m_view->repaint();
     });
   }
   setTabOrder(m_view, m_distance);

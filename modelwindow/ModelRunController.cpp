@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -20,8 +21,10 @@ namespace {
 
 std::atomic<int> g_runsAlive{0};
 
-// How often the window takes the run's traces and figures: ten frames a second.
+// How often the window takes the run's traces and figures: ten frames a
+// second, fewer when the paints take longer than a twentieth of that.
 constexpr int kRepaintMilliseconds = 100;
+constexpr double kLiveShare = 20.0;
 
 }  // namespace
 
@@ -35,7 +38,7 @@ struct ModelRunController::Job {
 
 ModelRunController::ModelRunController(ModelDocument& document, QObject* parent)
     : QObject(parent), m_document(document) {
-  m_timer.setInterval(kRepaintMilliseconds);
+  m_timer.setInterval(m_interval = kRepaintMilliseconds);
   connect(&m_timer, &QTimer::timeout, this, &ModelRunController::Tick);
 }
 
@@ -123,7 +126,7 @@ std::optional<std::string> ModelRunController::Start() {
     m_live.reset();
     return name + ": no thread for the run (" + error.what() + ")";
   }
-  m_timer.start();
+  m_timer.start(m_interval);
   emit progressed();
   return std::nullopt;
 }
@@ -160,6 +163,7 @@ RunProgress ModelRunController::Progress() const {
 
 void ModelRunController::Tick() {
   if (!m_live) return;
+  const auto from = std::chrono::steady_clock::now();
   std::vector<LiveTrace> traces = m_live->Take();
   if (!traces.empty() && m_liveView) {
     if (!m_begun) {
@@ -169,7 +173,13 @@ void ModelRunController::Tick() {
     for (const LiveTrace& trace : traces) AddLiveTrace(m_document, m_grid, trace);
     emit traced();
   }
-  if (Running()) emit progressed();
+  if (!Running()) return;
+  emit progressed();
+  // The traces taken and the paints of those who watch (the window paints
+  // at once) take at most a twentieth of the time: on a machine whose cores
+  // the run takes, the live view costs it at most 5 %.
+  const double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+  m_timer.setInterval(std::max(m_interval, static_cast<int>(std::min(spent * kLiveShare, 10000.0))));
 }
 
 void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {

@@ -3,7 +3,8 @@
 // the controller always joins, through the run layer (run/GeneralModelRun.h)
 // only. The run's observer copies each trace as it is recorded; a timer on
 // the window's thread takes what has come and fills the document, at most
-// once an interval, so that painting never holds the run up. Stop ends the
+// once an interval and at most a twentieth of the time with the paints
+// that follow, so that painting never holds the run up. Stop ends the
 // run within one step and keeps the traces made so far; the destructor
 // stops and joins. Widget-free: tests and benchmarks drive it with an event
 // loop.
@@ -60,7 +61,8 @@ class ModelRunController : public QObject {
 
   // The maps filled as the run goes (on by default); off: the run alone, for the benchmark's comparison.
   void SetLiveView(bool on) { m_liveView = on; }
-  void SetRepaintInterval(int milliseconds) { m_timer.setInterval(milliseconds); }
+  // The shortest time between two takes (ms); longer when the paints take more than a twentieth of it.
+  void SetRepaintInterval(int milliseconds) { m_interval = milliseconds; }
 
   // Threads of any controller's runs that have not returned yet.
   static int RunsAlive();
@@ -81,6 +83,7 @@ class ModelRunController : public QObject {
   bool m_liveView = true;
   bool m_begun = false;  // the document was emptied for this run's traces
   QTimer m_timer;
+  int m_interval = 0;  // ms
   std::atomic<bool> m_stop{false};
   std::unique_ptr<LiveTraces> m_live;
   std::thread m_thread;
