@@ -45,6 +45,7 @@ constexpr ViewCommand kViewCommands[] = {
     {res::kCommandViewPhotonNumber, ModelViewKind::photonNumber},
     {res::kCommandViewCompareSpectra, ModelViewKind::compareSpectra},
     {res::kCommandViewComparePulses, ModelViewKind::comparePulses},
+    {res::kCommandViewMeanSpectrum, ModelViewKind::meanSpectrum},
 };
 
 // The open model windows, whose files the compare views overlay.
@@ -213,6 +214,7 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
       // Painted now, so that the run's timer counts the paint in the live view's share.
       m_view->repaint();
     });
+    connect(m_runPanel, &ModelRunPanel::viewAsked, this, &CModelWindow::OnCommand);
   }
   setTabOrder(m_view, m_distance);
   setTabOrder(m_distance, m_range);

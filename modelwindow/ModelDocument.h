@@ -38,6 +38,9 @@ struct ModelDocument {
   // the results file of a run made here; null for a results file's window.
   std::shared_ptr<const RunDescription> run;
   std::string runText;
+  // An ensemble run here: the mean spectral density <|S|^2> of its shots'
+  // outputs over wavelength (one trace); empty otherwise.
+  FieldPicture meanSpectrum;
   int TraceCount() const { return static_cast<int>(pulse.distances.size()); }
 };
 

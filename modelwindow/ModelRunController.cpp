@@ -203,6 +203,7 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
     FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
     m_begun = true;
   }
+  if (m_phase == Phase::finished) MeanSpectrumDocument(m_document, m_traces.coherence.meanSpectrum);
   m_warnings = results.model.warnings;
   if (!results.finite)
     m_warnings.push_back("the field became infinite or NaN; the traces up to there are kept");

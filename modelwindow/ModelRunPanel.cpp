@@ -113,6 +113,8 @@ void ModelRunPanel::Ended() {
   m_status->setToolTip(tip);
   Follow();
   emit documentChanged();
+  if (m_controller.CurrentPhase() == ModelRunController::Phase::finished && !m_document.meanSpectrum.traces.empty())
+    emit viewAsked(res::kCommandViewMeanSpectrum);
   // The runner's own text; the document keeps what it showed.
   if (m_controller.CurrentPhase() == ModelRunController::Phase::failed)
     ShowMessageBox(&m_window, m_controller.Failure(), "ZOVA", MessageIcon::error);

@@ -31,6 +31,8 @@ class ModelRunPanel : public QWidget {
  signals:
   // The document's traces changed: the window's controls and view follow.
   void documentChanged();
+  // A view the run's end shows (an ensemble's mean spectrum): the window's command.
+  void viewAsked(int command);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

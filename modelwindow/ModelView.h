@@ -15,7 +15,8 @@
 
 enum class ModelViewKind {
   maps, spectrumMap, pulseMap, spectrum, pulse, energy, photonNumber,
-  compareSpectra, comparePulses  // the outputs of this and the other open files
+  compareSpectra, comparePulses,  // the outputs of this and the other open files
+  meanSpectrum  // an ensemble run here: the mean spectrum of its shots
 };
 
 struct ModelViewState {

@@ -37,6 +37,7 @@ void SetAxes(ModelDocument& document, const double* time, const double* omega, d
   document.energy.clear();
   document.photonNumber.clear();
   document.energyUnit = "pJ";
+  document.meanSpectrum = FieldPicture{};
   document.spectrumPeak = document.pulsePeak = 0.0;
 }
 
@@ -106,4 +107,14 @@ void FinishedRunDocument(ModelDocument& document, const RunFields& traces, doubl
            traces.spectra[static_cast<std::size_t>(r)], traces.omega, traces.carrier, traces.dT);
   if (stopped) SpanRows(document, length);
   Changed(document);
+}
+
+void MeanSpectrumDocument(ModelDocument& document, const std::vector<double>& meanSpectrum) {
+  document.meanSpectrum = FieldPicture{};
+  if (meanSpectrum.empty() || meanSpectrum.size() != document.spectrum.abscissa.size()) return;
+  FieldPicture& mean = document.meanSpectrum;
+  mean.abscissa = document.spectrum.abscissa;
+  mean.abscissaTitle = document.spectrum.abscissaTitle;
+  mean.traces = {meanSpectrum};
+  mean.distances = {document.spectrum.distances.empty() ? 0.0 : document.spectrum.distances.back()};
 }

@@ -27,3 +27,6 @@ void AddLiveTrace(ModelDocument& document, const FibreModel& grid, const LiveTra
 // the rows keep spanning the fibre's length (m), so the map shows where the
 // run stopped.
 void FinishedRunDocument(ModelDocument& document, const RunFields& traces, double length, bool stopped);
+// An ensemble's mean spectral density over the document's wavelengths
+// (none: the document has none, as after a single shot).
+void MeanSpectrumDocument(ModelDocument& document, const std::vector<double>& meanSpectrum);

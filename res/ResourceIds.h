@@ -103,5 +103,6 @@ inline constexpr int kCommandPerWavelength = 32810;  // the spectra per unit wav
 // A run file's run, made in its model window.
 inline constexpr int kCommandRunModel = 32840;
 inline constexpr int kCommandStopRun = 32841;
+inline constexpr int kCommandViewMeanSpectrum = 32842;  // an ensemble's mean spectrum
 
 }  // namespace res

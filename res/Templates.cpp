@@ -183,6 +183,7 @@ constexpr MenuItemTemplate kModelView[] = {
     {"P&hoton Number\tCtrl+7", kCommandViewPhotonNumber},
     {"C&ompare Output Spectra\tCtrl+8", kCommandViewCompareSpectra},
     {"Compare Output Pu&lses\tCtrl+9", kCommandViewComparePulses},
+    {"Me&an Spectrum of the Shots", kCommandViewMeanSpectrum},
     {nullptr, 0},
     {"De&cibels", kCommandDecibels, menuChecked},
     {"Per Unit &Wavelength", kCommandPerWavelength},

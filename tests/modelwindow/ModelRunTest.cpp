@@ -11,6 +11,7 @@
 #include <QSlider>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -226,6 +227,17 @@ TEST_F(ModelRunTest, AnEnsembleShowsItsShotsThenShotZerosTraces) {
   EXPECT_EQ(run.Progress().shotsDone, 3);
   EXPECT_EQ(window->Document().TraceCount(), 21);
   EXPECT_EQ(run.Traces().coherence.meanSpectrum.size(), 1024u);
+  // Then the mean spectrum of the shots is shown.
+  EXPECT_EQ(window->State().kind, ModelViewKind::meanSpectrum);
+  EXPECT_TRUE(window->Menu().IsChecked(res::kCommandViewMeanSpectrum));
+  EXPECT_TRUE(SameBits(window->Document().meanSpectrum.traces.front(), run.Traces().coherence.meanSpectrum));
+  window->grab();
+  // A single shot has none.
+  CModelWindow* single = Open(SmallRunFile("one.toml"));
+  ASSERT_NE(single, nullptr);
+  single->OnCommand(res::kCommandRunModel);
+  WaitForTheEnd(single->RunPanel()->Controller());
+  EXPECT_FALSE(single->Menu().IsEnabled(res::kCommandViewMeanSpectrum));
 }
 
 TEST_F(ModelRunTest, SaveResultsWritesTheBytesZovaRunWritesForTheSameRun) {
@@ -312,6 +324,23 @@ TEST_F(ModelRunTest, LiveTracesFillTheMapsAsTheFinishedRunDoes) {
   // While it runs the rows span the fibre; the finished run's span its traces.
   EXPECT_EQ(shown.spectrum.rowsTo, run.fibre.length);
   EXPECT_EQ(finished.spectrum.rowsTo, finished.spectrum.rowsFrom);
+  // Part way (5 of 21 traces, to 20 m of 100 m): the read-out finds the
+  // trace under the cursor on the fibre's axis, and no light beyond them.
+  ModelDocument partial;
+  BeginLiveDocument(partial, grid, run.fibre.length);
+  for (std::size_t t = 0; t < 5; ++t) AddLiveTrace(partial, grid, traces[t]);
+  const ModelViewState view;
+  const FieldMapPair areas = FieldMapPairAreas(1170, 465);
+  const int x = (areas.pulse.left + areas.pulse.right) / 2;
+  const auto bottom = PointOfView(partial, view, 1170, 465, x, areas.pulse.bottom - 1);
+  const auto fifth = PointOfView(partial, view, 1170, 465, x, areas.pulse.bottom - (areas.pulse.bottom - areas.pulse.top) / 5);
+  const auto top = PointOfView(partial, view, 1170, 465, x, areas.pulse.top);
+  ASSERT_TRUE(bottom && fifth && top);
+  EXPECT_EQ(bottom->trace, 0);
+  EXPECT_EQ(fifth->trace, 4);
+  EXPECT_TRUE(std::isfinite(fifth->decibel));
+  EXPECT_GT(top->distance, 90.0);
+  EXPECT_FALSE(std::isfinite(top->decibel));
 }
 
 }  // namespace
