@@ -215,6 +215,11 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
       m_view->repaint();
     });
     connect(m_runPanel, &ModelRunPanel::viewAsked, this, &CModelWindow::OnCommand);
+    // The other windows' compare views overlay this run's new output.
+    connect(m_runPanel, &ModelRunPanel::runEnded, this, [this] {
+      for (CModelWindow* window : OpenWindows())
+        if (window != this) window->Refresh();
+    });
   }
   setTabOrder(m_view, m_distance);
   setTabOrder(m_distance, m_range);

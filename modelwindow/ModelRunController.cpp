@@ -92,6 +92,7 @@ std::optional<std::string> ModelRunController::Start() {
   m_run = run;
   m_runText = m_document.runText;
   m_shots = ensemble ? run->noise.shots : 1;
+  m_shotsInFlight = ensemble ? static_cast<int>(std::max(job->request.shotsInFlight, 1u)) : 1;
   m_failure.clear();
   m_warnings.clear();
   m_begun = false;
@@ -149,6 +150,7 @@ RunProgress ModelRunController::Progress() const {
   RunProgress progress;
   progress.length = m_run ? m_run->fibre.length : 0.0;
   progress.shots = m_shots;
+  progress.shotsInFlight = m_shotsInFlight;
   if (m_live) {
     const LiveFigures figures = m_live->Figures();
     progress.z = figures.z;

@@ -96,5 +96,5 @@ class ModelRunController : public QObject {
   GeneralModelTraces m_traces;
   std::string m_failure;
   std::vector<std::string> m_warnings;
-  int m_shots = 1;
+  int m_shots = 1, m_shotsInFlight = 1;
 };

@@ -49,6 +49,7 @@ ModelRunPanel::ModelRunPanel(ModelDocument& document, QWidget& window, CommandMe
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_controller.StopAndJoin(); });
   window.installEventFilter(this);
   m_bar->setFormat(QStringLiteral("Ready to run"));
+  m_status->setText(QStringLiteral("Run (F5): the maps fill in as it goes"));
   m_bar->setValue(0);
   Follow();
 }
@@ -113,6 +114,7 @@ void ModelRunPanel::Ended() {
   m_status->setToolTip(tip);
   Follow();
   emit documentChanged();
+  emit runEnded();
   if (m_controller.CurrentPhase() == ModelRunController::Phase::finished && !m_document.meanSpectrum.traces.empty())
     emit viewAsked(res::kCommandViewMeanSpectrum);
   // The runner's own text; the document keeps what it showed.

@@ -33,6 +33,8 @@ class ModelRunPanel : public QWidget {
   void documentChanged();
   // A view the run's end shows (an ensemble's mean spectrum): the window's command.
   void viewAsked(int command);
+  // The run has ended (finished, stopped or failed).
+  void runEnded();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,9 +5,12 @@
 #include <cstdio>
 
 double ProgressFraction(const RunProgress& progress) {
-  const double fraction = progress.shots > 1 ? static_cast<double>(progress.shotsDone) / progress.shots
-                          : progress.length > 0 ? progress.z / progress.length
-                                                : 0.0;
+  const double along = progress.length > 0 ? std::clamp(progress.z / progress.length, 0.0, 1.0) : 0.0;
+  const int inFlight = std::clamp(progress.shotsInFlight, 1, std::max(progress.shots - progress.shotsDone, 1));
+  const double fraction =
+      progress.shots > 1
+          ? (progress.shotsDone + (progress.shotsDone < progress.shots ? inFlight * along : 0.0)) / progress.shots
+          : along;
   return std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0);
 }
 

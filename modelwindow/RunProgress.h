@@ -10,10 +10,12 @@ struct RunProgress {
   double z = 0.0, length = 0.0;  // m: reached, of the fibre
   long steps = 0, rejected = 0;
   int shots = 1, shotsDone = 0;  // an ensemble's (shots > 1)
+  int shotsInFlight = 1;         // an ensemble's shots run at once, each about z along
   double elapsed = 0.0;          // s
 };
 
-// 0 to 1: of the shots for an ensemble, else of the fibre's length.
+// 0 to 1: of the fibre's length, for an ensemble of its shots (those
+// finished, and those in flight each about as far as the last to report).
 double ProgressFraction(const RunProgress& progress);
 // The time left at the pace so far; none before the run has come any way.
 std::optional<double> RemainingSeconds(const RunProgress& progress);

@@ -343,4 +343,54 @@ TEST_F(ModelRunTest, LiveTracesFillTheMapsAsTheFinishedRunDoes) {
   EXPECT_FALSE(std::isfinite(top->decibel));
 }
 
+TEST(RunProgressText, FractionRemainingTimeAndLine) {
+  struct Case {
+    RunProgress progress;
+    double fraction;
+    double remaining;  // negative: none
+  };
+  const auto shot = [](double z, double elapsed) {
+    RunProgress p;
+    p.z = z;
+    p.length = 0.15;
+    p.elapsed = elapsed;
+    return p;
+  };
+  const auto ensemble = [](int done, int inFlight, double z, double elapsed) {
+    RunProgress p;
+    p.shots = 10;
+    p.shotsDone = done;
+    p.shotsInFlight = inFlight;
+    p.z = z;
+    p.length = 2.0;
+    p.elapsed = elapsed;
+    return p;
+  };
+  const std::vector<Case> cases = {
+      {shot(0.0, 0.0), 0.0, -1},          // not begun: no estimate
+      {shot(0.05, 2.0), 1.0 / 3, 4.0},    // a third in 2 s: 4 s left
+      {shot(0.15, 6.0), 1.0, 0.0},
+      {shot(0.2, 6.0), 1.0, 0.0},         // a last step's rounding past the end
+      {ensemble(0, 4, 1.0, 5.0), 0.2, 20.0},  // four shots half way
+      {ensemble(8, 4, 1.0, 9.0), 0.9, 1.0},   // two left, each half way
+      {ensemble(10, 4, 1.0, 9.0), 1.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ProgressFraction(c.progress), c.fraction, 1e-12);
+    const auto left = RemainingSeconds(c.progress);
+    EXPECT_EQ(left.has_value(), c.remaining >= 0);
+    if (left) {
+      EXPECT_NEAR(*left, c.remaining, 1e-9);
+    }
+  }
+  EXPECT_EQ(DurationText(7.4), "0:07");
+  EXPECT_EQ(DurationText(723), "12:03");
+  EXPECT_EQ(DurationText(3723), "1:02:03");
+  RunProgress line = shot(0.05, 2.0);
+  line.steps = 1234;
+  line.rejected = 12;
+  EXPECT_EQ(ProgressText(line), "0.05 of 0.15 m, 1234 steps, 12 rejected, 0:02 elapsed, about 0:04 left");
+  EXPECT_EQ(ProgressText(ensemble(8, 4, 1.0, 9.0)), "8 of 10 shots, 0:09 elapsed, about 0:01 left");
+}
+
 }  // namespace
