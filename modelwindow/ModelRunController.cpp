@@ -4,9 +4,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
+#include "engine/FiniteResults.h"
+#include "engine/RunProtocol.h"
 #include "engine/WorkerPool.h"
 #include "model/EngineCase.h"
 #include "model/RunMemory.h"
@@ -14,6 +18,7 @@
 #include "platform/FileBytes.h"
 #include "results/ResultsFile.h"
 #include "run/CarrierDispersion.h"
+#include "run/EngineRoute.h"
 #include "run/KeptBytes.h"
 #include "run/RunFields.h"
 
@@ -28,12 +33,40 @@ constexpr double kLiveShare = 20.0;
 
 }  // namespace
 
+// The program's own engine's reports: the traces recorded so far, and the
+// texts of its failures (kept, not shown, so the run never waits on a box).
+class EngineWatch : public RunReceiver, public MessageSink {
+ public:
+  void Post(unsigned message, std::intptr_t wParam, std::intptr_t) override {
+    if (message == WM_RUN_PROGRESS) ++traces;
+    if (message == WM_RUN_FINISHED) outcome = static_cast<int>(wParam);
+  }
+  void ShowMessage(const std::string& text, const std::string&, MessageIcon) override {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (failure.empty()) failure = DisplayText(text);
+  }
+  static std::string DisplayText(std::string text) {
+    for (std::size_t at; (at = text.find("\n\r")) != std::string::npos;) text.replace(at, 2, "\n");
+    return text;
+  }
+  std::atomic<int> traces{0};
+  int outcome = kRunSucceeded;  // WM_RUN_FINISHED's, read after the join
+  std::mutex mutex;
+  std::string failure;
+};
+
 // What the run's thread hands back, read by the window's thread after the join.
 struct ModelRunController::Job {
   std::shared_ptr<const RunDescription> run;
   GeneralModelRequest request;
   RunObserver observer;
   GeneralModelTraces traces;
+  // A run file of the program's own model: its engine's run.
+  std::optional<EngineCase> engineCase;
+  SolverValues values;
+  EngineWatch watch;
+  ResultsStore store;
+  EngineRun engineRun;
 };
 
 ModelRunController::ModelRunController(ModelDocument& document, QObject* parent)
@@ -54,16 +87,16 @@ std::optional<std::string> ModelRunController::Start() {
   // The refusals zova-run makes before a run, in its words.
   if (const auto error = PulseTableBeyondWindow(*run)) return *error;
   std::string why;
-  if (AsEngineCase(*run, &why))
-    return name + ": [method] integrator = \"" + IntegratorName(run->method.integrator) +
-           "\" runs on the program's own engine, which the model window does not drive: run it with zova-run " +
-           name + " -o results.h5 and open that here, or choose integrator = \"adaptive\"";
-  if (run->method.integrator == Integrator::splitStep)
+  auto job = std::make_shared<Job>();
+  job->engineCase = AsEngineCase(*run, &why);
+  if (!job->engineCase && run->method.integrator == Integrator::splitStep)
     return name + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
            "; use \"adaptive\" or \"rk4ip\"";
-  if (const auto refusal = CheckTraceMemory(*run)) return name + ": " + *refusal;
-  const bool ensemble = run->noise.shots > 1;
-  auto job = std::make_shared<Job>();
+  // The program's own model goes through its engine, with a parameter file's checks.
+  if (job->engineCase)
+    if (const auto refusal = PrepareEngineRun(*job->engineCase, true, job->values)) return name + ": " + refusal->text;
+  if (const auto refusal = job->engineCase ? std::nullopt : CheckTraceMemory(*run)) return name + ": " + *refusal;
+  const bool ensemble = !job->engineCase && run->noise.shots > 1;
   job->run = run;
   job->request.ensemble = ensemble;
   if (ensemble) {
@@ -98,7 +131,9 @@ std::optional<std::string> ModelRunController::Start() {
   m_begun = false;
   m_stop = false;
   // An ensemble hands over no traces while it runs: its shots' progress shows.
-  m_live = std::make_unique<LiveTraces>(m_liveView && !ensemble);
+  // So does the engine, which keeps its traces to the end.
+  m_live = std::make_unique<LiveTraces>(m_liveView && !ensemble && !job->engineCase);
+  m_engineJob = job->engineCase ? job : nullptr;
   job->observer = m_live->Observer();
   job->request.stop = &m_stop;
   m_phase = Phase::running;
@@ -108,7 +143,16 @@ std::optional<std::string> ModelRunController::Start() {
   try {
     m_thread = std::thread([this, job] {
       try {
-        job->traces = RunGeneralModel(*job->run, job->request, job->observer);
+        if (job->engineCase) {
+          job->engineRun.keepFields = true;
+          EngineRunRequest request;
+          request.stop = job->request.stop;
+          request.receiver = &job->watch;
+          request.messages = &job->watch;
+          RunEngineCase(*job->engineCase, job->values, request, job->store, job->engineRun);
+        } else {
+          job->traces = RunGeneralModel(*job->run, job->request, job->observer);
+        }
       } catch (const std::bad_alloc&) {
         job->traces = GeneralModelTraces{};
         job->traces.results.failure = "out of memory";
@@ -151,7 +195,13 @@ RunProgress ModelRunController::Progress() const {
   progress.length = m_run ? m_run->fibre.length : 0.0;
   progress.shots = m_shots;
   progress.shotsInFlight = m_shotsInFlight;
-  if (m_live) {
+  if (m_engineJob) {
+    // Fixed steps, a trace every so many: the distance and steps of the traces made.
+    const int traces = std::max(m_run->output.traces - 1, 1);
+    const int done = std::clamp(m_engineJob->watch.traces.load() - 1, 0, traces);
+    progress.z = progress.length * done / traces;
+    progress.steps = static_cast<long>(static_cast<double>(m_engineJob->values.m_numSteps) * done / traces);
+  } else if (m_live) {
     const LiveFigures figures = m_live->Figures();
     progress.z = figures.z;
     progress.steps = figures.steps;
@@ -189,6 +239,10 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
   m_timer.stop();
   m_elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
   m_traces = std::move(job->traces);
+  if (job->engineCase) {
+    EngineEnded(*job);
+    return;
+  }
   const ModelResults& results = m_traces.results;
   const std::string& failure = results.failure;
   if (!failure.empty() && failure != "stopped") {
@@ -213,16 +267,61 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
   emit ended();
 }
 
+RunFields ModelRunController::EngineFields() const {
+  const Job& job = *m_engineJob;
+  RunFields fields = FieldsOfEngineRun(job.store, job.engineRun.fields, CarrierFrequency(m_run->pulse.wavelength),
+                                       job.engineRun.timeStep, job.engineRun.steps);
+  if (m_phase == Phase::stopped) {
+    // The traces recorded before the stop.
+    const std::size_t made = static_cast<std::size_t>(std::clamp(job.watch.traces.load(), 0, fields.TraceCount()));
+    fields.distances.resize(made);
+    fields.fields.resize(made);
+    fields.spectra.resize(made);
+  }
+  return fields;
+}
+
+void ModelRunController::EngineEnded(Job& job) {
+  m_warnings.clear();
+  if (job.watch.outcome == kRunStopped) {
+    m_phase = Phase::stopped;
+  } else if (job.watch.outcome != kRunSucceeded || !job.engineRun.fields.Holds(job.store.sampleCount, job.store.traceCount)) {
+    m_phase = Phase::failed;
+    const OutcomeMessage* message = MessageOfOutcome(job.watch.outcome);
+    m_failure = m_document.name + ": the run failed: " +
+                (!job.watch.failure.empty() ? job.watch.failure
+                 : message != nullptr       ? EngineWatch::DisplayText(message->text)
+                 : job.watch.outcome == kRunSucceeded
+                     ? std::string("the complex fields of the run could not be kept (memory)")
+                     : "outcome code " + std::to_string(job.watch.outcome));
+    m_engineJob.reset();
+    emit ended();
+    return;
+  } else {
+    m_phase = Phase::finished;
+    if (const int trace = FirstNonFiniteTrace(job.store); trace >= 0)
+      m_warnings.push_back("trace " + std::to_string(trace) + ": " + NonFiniteFieldText(job.store.traceDistances[trace]));
+  }
+  const RunFields fields = EngineFields();
+  if (fields.TraceCount() > 0) FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
+  m_begun = true;
+  emit traced();
+  emit ended();
+}
+
 std::optional<std::string> ModelRunController::SaveResults(const std::string& path) const {
   if (m_phase != Phase::finished || !m_run)
     return std::string(m_phase == Phase::stopped ? "the run was stopped: only a run made to the end has a results file"
                                                  : "no run has been made to the end here");
   const ModelResults& results = m_traces.results;
   ModelRunRecord record = m_record;
-  record.edgeChecks = results.model.edgeChecks;
-  record.warnings = results.model.warnings;
+  // The general model's checks after the run (the engine makes none).
+  if (!m_engineJob) {
+    record.edgeChecks = results.model.edgeChecks;
+    record.warnings = results.model.warnings;
+  }
   ResultsView view;
-  const RunFields traces = FieldsOfModelRun(results);
+  const RunFields traces = m_engineJob ? EngineFields() : FieldsOfModelRun(results);
   if (const auto error = RunFileResultsContent(*m_run, traces, m_runText,
                                                QCoreApplication::applicationVersion().toStdString(), record, view))
     return "cannot write \"" + path + "\": " + *error;

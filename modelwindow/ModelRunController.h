@@ -24,6 +24,7 @@
 #include "modelwindow/ModelDocument.h"
 #include "modelwindow/RunProgress.h"
 #include "run/GeneralModelRun.h"
+#include "run/RunFields.h"
 #include "run/RunFileResults.h"
 
 class ModelRunController : public QObject {
@@ -52,7 +53,8 @@ class ModelRunController : public QObject {
   const std::string& Failure() const { return m_failure; }
   // The run's warnings (the edges of the windows, a step held at min_step_m, a field no longer finite).
   const std::vector<std::string>& Warnings() const { return m_warnings; }
-  // The traces of the last run that ended (finished or stopped), as the run layer gave them.
+  // The traces of the last run of the general model that ended (finished or
+  // stopped), as the run layer gave them (empty for the program's own engine).
   const GeneralModelTraces& Traces() const { return m_traces; }
 
   // The results file of the run that finished here, the bytes zova-run -o
@@ -77,6 +79,8 @@ class ModelRunController : public QObject {
   void Tick();
   void OnEnded(const std::shared_ptr<Job>& job);
   void Join();
+  void EngineEnded(Job& job);
+  RunFields EngineFields() const;
 
   ModelDocument& m_document;
   Phase m_phase = Phase::ready;
@@ -94,6 +98,8 @@ class ModelRunController : public QObject {
   std::shared_ptr<const RunDescription> m_run;  // the description run
   std::string m_runText;
   GeneralModelTraces m_traces;
+  // A run file of the program's own model: the engine's run, kept for its traces.
+  std::shared_ptr<Job> m_engineJob;
   std::string m_failure;
   std::vector<std::string> m_warnings;
   int m_shots = 1, m_shotsInFlight = 1;

@@ -276,6 +276,43 @@ TEST_F(ModelRunTest, SaveResultsWritesTheBytesZovaRunWritesForTheSameRun) {
   EXPECT_TRUE(SameBits(reopened->Document().photonNumber, window->Document().photonNumber));
 }
 
+// A run file of the program's own model runs on the program's engine, as in
+// zova-run: the same results file, and Stop keeps the traces recorded.
+TEST_F(ModelRunTest, TheProgramsOwnModelRunsOnItsEngineAsInZovaRun) {
+  std::string text = ReadFile(SmallRunFile());
+  text.replace(text.find("tolerance = 1e-6"), 16, "integrator = \"split-step\"\nsteps = 2000");
+  const std::string path = (m_folder / "own.toml").string();
+  WriteFile(path, text);
+  const std::string version = Run({"--version"}).out;
+  const QString before = QCoreApplication::applicationVersion();
+  QCoreApplication::setApplicationVersion(QString::fromStdString(version.substr(9, version.size() - 10)));
+  const Outcome runner = Run({path, "-o", (m_folder / "runner.h5").string()});
+  ASSERT_EQ(runner.exitCode, 0);
+  ASSERT_NE(runner.err.find("the program's own model: split-step"), std::string::npos);
+  CModelWindow* window = Open(path);
+  ASSERT_NE(window, nullptr);
+  ModelRunController& run = window->RunPanel()->Controller();
+  MessageRecorder messages;
+  window->OnCommand(res::kCommandRunModel);
+  WaitForTheEnd(run);
+  EXPECT_TRUE(messages.Messages().empty());
+  ASSERT_EQ(run.CurrentPhase(), ModelRunController::Phase::finished);
+  EXPECT_EQ(window->Document().TraceCount(), 21);
+  EXPECT_EQ(run.Progress().z, 100.0);
+  EXPECT_EQ(run.Progress().steps, 2000);
+  const std::string saved = (m_folder / "window.h5").string();
+  EXPECT_FALSE(run.SaveResults(saved).has_value());
+  QCoreApplication::setApplicationVersion(before);
+  EXPECT_TRUE(ReadFile(saved) == ReadFile(m_folder / "runner.h5"));
+  window->OnCommand(res::kCommandRunModel);
+  window->OnCommand(res::kCommandStopRun);
+  WaitForTheEnd(run);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(run.CurrentPhase(), ModelRunController::Phase::stopped);
+  EXPECT_LT(window->Document().TraceCount(), 21);
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("stopped")));
+}
+
 TEST_F(ModelRunTest, RunAndStopHaveTheirKeysInTheMenu) {
   CModelWindow* window = Open(SmallRunFile());
   ASSERT_NE(window, nullptr);
