@@ -43,11 +43,7 @@ class EngineWatch : public RunReceiver, public MessageSink {
   }
   void ShowMessage(const std::string& text, const std::string&, MessageIcon) override {
     const std::lock_guard<std::mutex> lock(mutex);
-    if (failure.empty()) failure = DisplayText(text);
-  }
-  static std::string DisplayText(std::string text) {
-    for (std::size_t at; (at = text.find("\n\r")) != std::string::npos;) text.replace(at, 2, "\n");
-    return text;
+    if (failure.empty()) failure = text;  // "\n\r" pairs as the engine writes them: the box shows them as lines
   }
   std::atomic<int> traces{0};
   int outcome = kRunSucceeded;  // WM_RUN_FINISHED's, read after the join
@@ -290,7 +286,7 @@ void ModelRunController::EngineEnded(Job& job) {
     const OutcomeMessage* message = MessageOfOutcome(job.watch.outcome);
     m_failure = m_document.name + ": the run failed: " +
                 (!job.watch.failure.empty() ? job.watch.failure
-                 : message != nullptr       ? EngineWatch::DisplayText(message->text)
+                 : message != nullptr       ? std::string(message->text)
                  : job.watch.outcome == kRunSucceeded
                      ? std::string("the complex fields of the run could not be kept (memory)")
                      : "outcome code " + std::to_string(job.watch.outcome));
