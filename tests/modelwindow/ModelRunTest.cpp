@@ -45,6 +45,16 @@ class ModelRunTest : public ZovaRun {
     WriteFile(path, text + extra);
     return path;
   }
+  // The same at 4096 samples and a tolerance of 1e-11: some 1800 steps,
+  // so that a Stop made at once lands long before its end.
+  std::string LongRunFile() {
+    std::string text = ReadFile(Example("spm-normal-dispersion.toml"));
+    text.replace(text.find("traces = 51"), 11, "traces = 21");
+    text.replace(text.find("tolerance = 1e-6"), 16, "tolerance = 1e-11");
+    const std::string path = (m_folder / "long.toml").string();
+    WriteFile(path, text);
+    return path;
+  }
   CModelWindow* Open(const std::string& path) {
     MessageRecorder messages;
     CModelWindow* window = OpenModelFile(path, nullptr);
@@ -137,7 +147,7 @@ TEST_F(ModelRunTest, ARunToTheEndShowsTheRunLayersTracesLiveAndAtTheEnd) {
 }
 
 TEST_F(ModelRunTest, StopKeepsTheTracesMadeSoFarMarksTheWindowAndLeavesItUsable) {
-  CModelWindow* window = Open(SmallRunFile());
+  CModelWindow* window = Open(LongRunFile());
   ASSERT_NE(window, nullptr);
   ModelRunController& run = window->RunPanel()->Controller();
   MessageRecorder messages;
@@ -177,7 +187,7 @@ TEST_F(ModelRunTest, StopKeepsTheTracesMadeSoFarMarksTheWindowAndLeavesItUsable)
 
 TEST_F(ModelRunTest, CloseDuringARunStopsAndJoinsIt) {
   // Closed at once: Close waits for the run's end within one step.
-  CModelWindow* window = Open(SmallRunFile());
+  CModelWindow* window = Open(LongRunFile());
   ASSERT_NE(window, nullptr);
   QPointer<CModelWindow> watched(window);
   window->show();
@@ -280,7 +290,7 @@ TEST_F(ModelRunTest, SaveResultsWritesTheBytesZovaRunWritesForTheSameRun) {
 // zova-run: the same results file, and Stop keeps the traces recorded.
 TEST_F(ModelRunTest, TheProgramsOwnModelRunsOnItsEngineAsInZovaRun) {
   std::string text = ReadFile(SmallRunFile());
-  text.replace(text.find("tolerance = 1e-6"), 16, "integrator = \"split-step\"\nsteps = 2000");
+  text.replace(text.find("tolerance = 1e-6"), 16, "integrator = \"split-step\"\nsteps = 20000");
   const std::string path = (m_folder / "own.toml").string();
   WriteFile(path, text);
   const std::string version = Run({"--version"}).out;
@@ -299,7 +309,7 @@ TEST_F(ModelRunTest, TheProgramsOwnModelRunsOnItsEngineAsInZovaRun) {
   ASSERT_EQ(run.CurrentPhase(), ModelRunController::Phase::finished);
   EXPECT_EQ(window->Document().TraceCount(), 21);
   EXPECT_EQ(run.Progress().z, 100.0);
-  EXPECT_EQ(run.Progress().steps, 2000);
+  EXPECT_EQ(run.Progress().steps, 20000);
   const std::string saved = (m_folder / "window.h5").string();
   EXPECT_FALSE(run.SaveResults(saved).has_value());
   QCoreApplication::setApplicationVersion(before);
