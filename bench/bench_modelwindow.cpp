@@ -3,7 +3,12 @@
 // painting both maps into the window's back buffer, under 1 s; a cursor
 // move (the read-out) and a zoom's repaint, under 30 ms a frame
 // ("frame_percent": per cent of 30 ms); the spectrogram at a new distance
-// and a cursor move over it.
+// and a cursor move over it. And the live view of a run made in
+// the window: the benchmark's run file run with its maps filled and painted
+// as the traces come, against the same run without them ("live_percent":
+// how much longer the run takes with the live view, at most 5;
+// "paint_percent": the paints' time over the run's, what they would cost a
+// run that shared one core with them).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -13,7 +18,11 @@
 #include <filesystem>
 #include <string>
 
+#include <QCoreApplication>
+
+#include "modelwindow/ModelRunController.h"
 #include "modelwindow/ModelView.h"
+#include "modelwindow/RunDocument.h"
 #include "platform/WindowBackBuffer.h"
 #include "tests/support/UniqueFolder.h"
 
@@ -114,11 +123,55 @@ void BM_SpectrogramCursorMove(benchmark::State& state) {
   FramePercent(state, start, 0.03);
 }
 
+// One run of the document's run file to its end; live: the maps are filled
+// as it goes and painted (as the window's view paints them) each time they gain traces.
+// painting: the seconds the paints took (the window's thread's share).
+double TimedRun(ModelDocument& document, bool live, WindowBackBuffer& buffer, double& painting) {
+  ModelRunController run(document);
+  run.SetLiveView(live);
+  const ModelViewState view;
+  if (live)
+    QObject::connect(&run, &ModelRunController::traced, &run, [&] {
+      const auto from = std::chrono::steady_clock::now();
+      PaintMaps(buffer, document, view, 1.0);
+      painting += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    });
+  const auto start = std::chrono::steady_clock::now();
+  if (run.Start()) return -1.0;
+  while (run.Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return run.CurrentPhase() == ModelRunController::Phase::finished ? elapsed.count() : -1.0;
+}
+
+void BM_LiveViewCost(benchmark::State& state) {
+  ModelDocument document;
+  if (OpenModelDocument(std::string(ZOVA_EXAMPLES_DIR) + "/supercontinuum-benchmark.toml", document))
+    return state.SkipWithError("the run file could not be read");
+  WindowBackBuffer buffer;
+  double plain = 0.0, live = 0.0, painting = 0.0;
+  bool liveFirst = false;
+  for (auto _ : state) {
+    // In turns, so that a machine getting busier weighs on both alike.
+    const double a = TimedRun(document, liveFirst, buffer, painting);
+    const double b = TimedRun(document, !liveFirst, buffer, painting);
+    if (a < 0 || b < 0) return state.SkipWithError("the run did not finish");
+    (liveFirst ? live : plain) += a;
+    (liveFirst ? plain : live) += b;
+    liveFirst = !liveFirst;
+  }
+  state.counters["plain_s"] = plain / static_cast<double>(state.iterations());
+  state.counters["live_s"] = live / static_cast<double>(state.iterations());
+  state.counters["live_percent"] = 100.0 * (live / plain - 1.0);
+  // What the paints would add to a run that had to share one core with them.
+  state.counters["paint_percent"] = 100.0 * painting / live;
+}
+
 BENCHMARK(BM_OpenAndShowMaps)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpectrogramAtANewDistance)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpectrogramCursorMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiveViewCost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "modelwindow/ModelRunPanel.h"
 #include "modelwindow/OpenModelWindow.h"
 #include "modelwindow/RunFileForm.h"
 #include "platform/AppIcon.h"
@@ -221,6 +222,25 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   row->addWidget(m_readout);
   layout->addLayout(row);
   if (m_form && m_form->LastField()) setTabOrder(m_form->LastField(), m_view);
+  if (m_document.runFile) {
+    // A run file's window runs it here; the controls follow the traces as they come.
+    m_runPanel = new ModelRunPanel(m_document, *this, *m_menu);
+    layout->addWidget(m_runPanel);
+    connect(m_runPanel, &ModelRunPanel::documentChanged, this, [this] {
+      const bool atOutput = m_distance->value() == m_distance->maximum();
+      m_distance->setRange(0, std::max(0, m_document.TraceCount() - 1));
+      if (atOutput) m_distance->setValue(m_distance->maximum());
+      Refresh();
+      // Painted now, so that the run's timer counts the paint in the live view's share.
+      m_view->repaint();
+    });
+    connect(m_runPanel, &ModelRunPanel::viewAsked, this, &CModelWindow::OnCommand);
+    // The other windows' compare views overlay this run's new output.
+    connect(m_runPanel, &ModelRunPanel::runEnded, this, [this] {
+      for (CModelWindow* window : OpenWindows())
+        if (window != this) window->Refresh();
+    });
+  }
   setTabOrder(m_view, m_distance);
   setTabOrder(m_distance, m_range);
   setTabOrder(m_range, m_pictureSize);
@@ -301,7 +321,14 @@ void CModelWindow::OnCommand(int command) {
       ChooseAndOpenModelFile(this);
       return;
     case res::kCommandSaveResults:
-      SaveResults();
+      if (m_runPanel) m_runPanel->SaveResults();
+      else SaveResults();
+      return;
+    case res::kCommandRunModel:
+      if (m_runPanel) m_runPanel->Run();
+      return;
+    case res::kCommandStopRun:
+      if (m_runPanel) m_runPanel->Stop();
       return;
     case res::kCommandSaveRunFile:
       if (m_form) m_form->Save();

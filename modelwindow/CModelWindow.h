@@ -16,6 +16,7 @@
 
 class CommandMenu;
 class CRunFileForm;
+class ModelRunPanel;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,8 @@ class CModelWindow : public QWidget {
   QSlider& DistanceSlider() { return *m_distance; }
   // The run file's form; nullptr for a results file.
   CRunFileForm* Form() { return m_form; }
+  // A run file's window: its run row (Run, Stop, progress); else nullptr.
+  ModelRunPanel* RunPanel() { return m_runPanel; }
   // The state changed: menus, controls and the view follow it.
   void Refresh();
 
@@ -91,4 +94,5 @@ class CModelWindow : public QWidget {
   QLineEdit* m_pictureSize = nullptr;
   QLabel* m_readout = nullptr;
   CRunFileForm* m_form = nullptr;
+  ModelRunPanel* m_runPanel = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "processing/Wavelength.h"
 #include "model/RunDescription.h"
 #include "modelwindow/RunFileEditor.h"
+#include "processing/Intensity.h"
 #include "results/ReadInChild.h"
 #include "results/ResultsToStore.h"
 
@@ -24,8 +25,8 @@ std::vector<std::vector<double>> Intensities(const std::vector<std::vector<Compl
   std::vector<std::vector<double>> out;
   out.reserve(rows.size());
   for (const auto& row : rows) {
-    std::vector<double>& values = out.emplace_back(n);
-    for (std::size_t k = 0; k < n && k < row.size(); ++k) values[k] = row[k].re * row[k].re + row[k].im * row[k].im;
+    std::vector<double>& values = out.emplace_back(::Intensities(row.data(), std::min(n, row.size())));
+    values.resize(n);
   }
   return out;
 }

@@ -10,6 +10,7 @@
 #include "render/PaintCoherence.h"
 #include "render/PictureFile.h"
 #include "render/PictureScale.h"
+#include "run/NearestTrace.h"
 
 namespace {
 
@@ -250,8 +251,19 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   point.map = map;
   point.abscissa = from + (to - from) * (x - area.left + 0.5) / (area.right - area.left);
   const int rows = area.bottom - area.top, row = y - area.top;
-  point.trace = std::clamp(static_cast<int>((rows - 1 - row) * static_cast<long long>(traces) / rows), 0, traces - 1);
-  point.distance = picture.distances[static_cast<std::size_t>(point.trace)];
+  bool beyond = false;  // past the traces of a run that goes on (or was stopped)
+  if (picture.rowsTo > picture.rowsFrom) {
+    // The rows span a distance of their own: the trace nearest the pixel's.
+    const double z = picture.rowsFrom + (picture.rowsTo - picture.rowsFrom) * (rows - 1 - row + 0.5) / rows;
+    point.trace = NearestTrace(picture.distances, z);
+    const double last = picture.distances[static_cast<std::size_t>(traces - 1)];
+    const double step = traces > 1 ? last - picture.distances[static_cast<std::size_t>(traces - 2)] : 0.0;
+    beyond = traces > 1 && z > last + step / 2;
+    point.distance = beyond ? z : picture.distances[static_cast<std::size_t>(point.trace)];
+  } else {
+    point.trace = std::clamp(static_cast<int>((rows - 1 - row) * static_cast<long long>(traces) / rows), 0, traces - 1);
+    point.distance = picture.distances[static_cast<std::size_t>(point.trace)];
+  }
   // The sample nearest the abscissa, and its level below the map's peak.
   const double peak = map == 0 ? (&picture == &document.spectrum ? document.spectrumPeak
                                                                  : document.spectrumPerWavelengthPeak)
@@ -265,7 +277,8 @@ std::optional<ModelViewPoint> PointOfView(ModelDocument& document, const ModelVi
   }
   const auto& values = picture.traces[static_cast<std::size_t>(point.trace)];
   const double value = nearest < values.size() ? values[nearest] : 0.0;
-  point.decibel = peak > 0 && value > 0 ? 10 * std::log10(value / peak) : -std::numeric_limits<double>::infinity();
+  point.decibel = !beyond && peak > 0 && value > 0 ? 10 * std::log10(value / peak)
+                                                   : -std::numeric_limits<double>::infinity();
   // The spectrogram's rows are delays of one trace: a point on it is at the trace shown.
   if (map == 2) point.trace = ShownTrace(document, state);
   return point;

@@ -104,5 +104,8 @@ inline constexpr int kCommandSaveRunFile = 32830;    // the form's run file, wri
 inline constexpr int kCommandSaveRunFileAs = 32831;  // ... into a new file
 inline constexpr int kCommandViewSpectrogram = 32840;  // at the chosen distance
 inline constexpr int kCommandViewCoherence = 32841;    // an ensemble's |g12| over its mean spectrum
+// A run file's run, made in its model window.
+inline constexpr int kCommandRunModel = 32850;
+inline constexpr int kCommandStopRun = 32851;
 
 }  // namespace res

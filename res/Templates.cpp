@@ -198,6 +198,10 @@ constexpr MenuItemTemplate kModelColours[] = {
     {"&Viridis", kCommandColoursViridis},
     {"&White-Red", kCommandColoursWhiteRed},
 };
+constexpr MenuItemTemplate kModelRun[] = {
+    {"&Run\tF5", kCommandRunModel, menuGrayed},
+    {"&Stop\tEsc", kCommandStopRun, menuGrayed},
+};
 constexpr MenuItemTemplate kModelInfo[] = {
     {"Information (&HTML)\tF1", kCommandInformationHtml},
 };
@@ -205,6 +209,7 @@ constexpr PopupTemplate kModelPopups[] = {
     {"&File", kModelFile},
     {"&View", kModelView},
     {"&Colours", kModelColours},
+    {"R&un", kModelRun},
     {"&Info", kModelInfo},
 };
 

@@ -235,3 +235,13 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
   return std::nullopt;
 }
 
+
+std::optional<std::string> RunFileResultsContent(const RunDescription& run, const RunFields& traces,
+                                                 const std::string& runText, const std::string& version,
+                                                 const ModelRunRecord& record, ResultsView& view) {
+  std::optional<ResultsView> made = RunFileResultsView(run, traces, runText, version, record);
+  if (!made) return std::string("there are no results to write");
+  if (const auto error = AddAskedDatasets(run, traces, *made)) return error;
+  view = std::move(*made);
+  return std::nullopt;
+}

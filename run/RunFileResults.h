@@ -53,3 +53,11 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
 // (kept in /parameters too, so that --from draws the run's spectrograms with
 // the run's gate). The error text of a spectrogram that cannot be made.
 std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces, ResultsView& view);
+
+// The whole results file's content of a run file's run, as zova-run -o
+// writes it and the model window saves it: RunFileResultsView with the
+// datasets AddAskedDatasets adds. The error text when there is nothing to
+// write ("there are no results to write") or a dataset cannot be made.
+std::optional<std::string> RunFileResultsContent(const RunDescription& run, const RunFields& traces,
+                                                 const std::string& runText, const std::string& version,
+                                                 const ModelRunRecord& record, ResultsView& view);

@@ -1,0 +1,99 @@
+#include "modelwindow/RunDocument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "model/RunFile.h"
+#include "render/PaintCoherence.h"
+#include "processing/Energy.h"
+#include "processing/Intensity.h"
+#include "processing/Wavelength.h"
+#include "run/TraceBudget.h"
+
+namespace {
+
+// The highest value over the samples that have an abscissa, as the painters take it.
+double PeakOf(const std::vector<double>& row, const std::vector<double>& abscissa) {
+  double peak = 0.0;
+  for (std::size_t k = 0; k < row.size() && k < abscissa.size(); ++k)
+    if (std::isfinite(abscissa[k])) peak = std::max(peak, row[k]);
+  return peak;
+}
+
+void SetAxes(ModelDocument& document, const double* time, const double* omega, double carrier, int samples) {
+  const std::size_t n = static_cast<std::size_t>(std::max(samples, 0));
+  document.kind = ModelFileKind::runFile;
+  document.spectrum = FieldPicture{};
+  document.pulse = FieldPicture{};
+  document.spectrum.abscissa.resize(n);
+  for (std::size_t k = 0; k < n; ++k) document.spectrum.abscissa[k] = WavelengthNm(carrier, omega[k]);
+  document.pulse.abscissa.assign(time, time + n);
+  document.spectrum.abscissaTitle = "Wavelength (nm)";
+  document.pulse.abscissaTitle = "Delay (ps)";
+  document.spectrum.valueTitle = "Spectral density (dB)";
+  document.pulse.valueTitle = "Intensity (dB)";
+  document.energy.clear();
+  document.photonNumber.clear();
+  document.energyUnit = "pJ";
+  document.coherence.reset();
+  document.spectrumPeak = document.pulsePeak = 0.0;
+}
+
+// The traces changed: what was found in them before is found again.
+void Changed(ModelDocument& document) {
+  document.litViews[0] = document.litViews[1] = ModelDocument::LitView{};
+  document.spectrumPerWavelength.reset();
+}
+
+void Append(ModelDocument& document, double z, const Complex* field, const Complex* spectrum, const double* omega,
+            double carrier, double dT) {
+  const std::size_t n = document.pulse.abscissa.size();
+  document.pulse.traces.push_back(Intensities(field, n));
+  document.spectrum.traces.push_back(Intensities(spectrum, n));
+  document.pulse.distances.push_back(z);
+  document.spectrum.distances.push_back(z);
+  document.pulsePeak = std::max(document.pulsePeak, PeakOf(document.pulse.traces.back(), document.pulse.abscissa));
+  document.spectrumPeak =
+      std::max(document.spectrumPeak, PeakOf(document.spectrum.traces.back(), document.spectrum.abscissa));
+  document.energy.push_back(FieldEnergy(field, n, dT));
+  document.photonNumber.push_back(PhotonNumber(spectrum, omega, static_cast<int>(n), carrier));
+}
+
+void SpanRows(ModelDocument& document, double length) {
+  document.spectrum.rowsFrom = document.pulse.rowsFrom = 0.0;
+  document.spectrum.rowsTo = document.pulse.rowsTo = length;
+}
+
+}  // namespace
+
+void BeginLiveDocument(ModelDocument& document, const FibreModel& grid, double length) {
+  SetAxes(document, grid.time.data(), grid.omega.data(), grid.carrier, grid.count);
+  SpanRows(document, length);
+  Changed(document);
+}
+
+void AddLiveTrace(ModelDocument& document, const FibreModel& grid, const LiveTrace& trace) {
+  const std::size_t n = document.pulse.abscissa.size();
+  if (trace.field.size() < n || trace.spectrum.size() < n || grid.omega.size() < n) return;
+  Append(document, trace.z, trace.field.data(), trace.spectrum.data(), grid.omega.data(), grid.carrier, grid.dT);
+  Changed(document);
+}
+
+void FinishedRunDocument(ModelDocument& document, const RunFields& traces, double length, bool stopped) {
+  SetAxes(document, traces.time, traces.omega, traces.carrier, traces.samples);
+  for (int r = 0; r < traces.TraceCount(); ++r)
+    Append(document, traces.distances[static_cast<std::size_t>(r)], traces.fields[static_cast<std::size_t>(r)],
+           traces.spectra[static_cast<std::size_t>(r)], traces.omega, traces.carrier, traces.dT);
+  if (stopped) SpanRows(document, length);
+  Changed(document);
+}
+
+void CoherenceDocument(ModelDocument& document, const FibreModel& grid, const Coherence& coherence) {
+  document.coherence.reset();
+  const std::size_t n = grid.omega.size();
+  if (coherence.g12.size() != n || coherence.meanSpectrum.size() != n) return;
+  document.coherence = CoherencePictureOf(grid.omega.data(), n, grid.carrier, coherence.g12, coherence.meanSpectrum);
+}
