@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <sstream>
@@ -611,6 +612,7 @@ int RunFileCommand(const ModelOptions& options) {
   const StopOnSignal stopOnSignal;
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
+  std::unique_ptr<RunFileResultsStream> stream;  // the results file as the run goes, when it alone needs the traces
   engineRun.keepFields = resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
@@ -625,7 +627,9 @@ int RunFileCommand(const ModelOptions& options) {
       finite = false;
     }
   } else {
-    if (const auto refusal = CheckTraceMemory(run)) {
+    // A results file written as the run goes: the run keeps its output trace only.
+    if (StreamsResultsFile(choice, ensemble, false)) stream = StartResultsStream(choice, run);
+    if (const auto refusal = stream ? std::nullopt : CheckTraceMemory(run)) {
       PrintError(runPath + ": " + *refusal);
       return kExitCheckFailed;
     }
@@ -642,7 +646,7 @@ int RunFileCommand(const ModelOptions& options) {
     const MemoryPlanResult memory =
         PlanRunMemory(run, wantedInFlight,
                       KeptBytes(run, ensemble, resultsFile, !choice.fieldPictures.empty() || !choice.plots.empty(), keptWidth,
-                                options.pictureHeight),
+                                options.pictureHeight, stream != nullptr),
                       CurrentMemoryLimit());
     if (!memory.plan) {
       PrintError(runPath + ": " + memory.refusal);
@@ -668,6 +672,11 @@ int RunFileCommand(const ModelOptions& options) {
     ProgressBar progress(ensemble ? run.noise.shots : run.output.traces, showProgress, ensemble ? "shots" : "traces",
                          !ensemble);
     RunObserver observer;
+    if (stream)
+      observer.traceMade = [&stream](int index, double z, const std::vector<Complex>& field,
+                                     const std::vector<Complex>& spectrum) {
+        stream->TraceMade(index, z, field, spectrum);
+      };
     observer.warning = warnStuck;
     observer.tracesDone = [&](int done) { progress.Draw(done); };
     observer.shotsDone = [&](int done) {
@@ -683,6 +692,7 @@ int RunFileCommand(const ModelOptions& options) {
     request.shot = std::max(options.shot, 0);
     request.threads = options.threads;
     request.shotsInFlight = memory.plan->shotsInFlight;
+    request.outputOnly = request.streamTraces = stream != nullptr;
     request.stop = StopOnSignal::Flag();
     GeneralModelTraces delivered = RunGeneralModel(run, request, observer);
     progress.Finish();
@@ -726,7 +736,8 @@ int RunFileCommand(const ModelOptions& options) {
       engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
                                      engineRun.timeStep, engineRun.steps)
                  : FieldsOfModelRun(results);
-  if (!options.quiet && store.traceCount > 0) PrintNote(BudgetText(BudgetOf(store, traces.carrier)));
+  if (!options.quiet && store.traceCount > 0)
+    PrintNote(BudgetText(stream ? stream->Budget() : BudgetOf(store, traces.carrier)));
   // A field that is not finite has no error to estimate: exit 6 says more.
   std::optional<RunEstimate> estimate;
   bool toleranceExceeded = false;
@@ -755,7 +766,8 @@ int RunFileCommand(const ModelOptions& options) {
                          engineCase ? engineCase->width : 1.0,
                          runPath,
                          fromStandardInput,
-                         QCoreApplication::applicationVersion().toStdString()};
+                         QCoreApplication::applicationVersion().toStdString(),
+                         stream.get()};
   for (const RunFileOutput& output : AttachRunFileOutputs(choice))
     if (const int status = output(done)) return status;
   if (!finite) {

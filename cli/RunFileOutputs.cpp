@@ -10,6 +10,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/ModelResultsFile.h"
 #include "cli/OutputFile.h"
+#include "cli/ResultsOutput.h"
 #include "cli/RunSummary.h"
 #include "cli/StandardInput.h"
 #include "cli/StopOnSignal.h"
@@ -24,6 +25,26 @@ bool RunFileOutputChoice::ResultsFile() const {
 ResultsFormat RunFileOutputChoice::ResultsFileFormat() const {
   return (format.formatGiven ? format.matlab : IsMatlabFileName(tablePath)) ? ResultsFormat::matlab
                                                                              : ResultsFormat::hdf5;
+}
+
+namespace {
+
+// The run as its results file describes it: the spectra per wavelength and the spectrograms as the view says.
+RunDescription WrittenRun(const RunFileOutputChoice& choice, const RunDescription& run) {
+  RunDescription written = run;
+  written.output.perWavelength = choice.view.perWavelength;
+  written.output.spectrogramGate = choice.view.gate;
+  return written;
+}
+
+}  // namespace
+
+bool StreamsResultsFile(const RunFileOutputChoice& choice, bool ensemble, bool engineRoute) {
+  return choice.ResultsFile() && !ensemble && !engineRoute && choice.plots.empty() && choice.fieldPictures.empty();
+}
+
+std::unique_ptr<RunFileResultsStream> StartResultsStream(const RunFileOutputChoice& choice, const RunDescription& run) {
+  return std::make_unique<RunFileResultsStream>(WrittenRun(choice, run), ResultsScratchFolder(choice.tablePath));
 }
 
 std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const std::string& runPath,
@@ -109,16 +130,24 @@ int WriteResultsFileOutput(const RunFileOutputChoice& choice, const FinishedRun&
     std::ifstream in(done.runPath, std::ios::binary);
     text << in.rdbuf();
   }
-  // The results file holds the spectra per wavelength and the spectrograms as the view says.
-  RunDescription written = done.run;
-  written.output.perWavelength = choice.view.perWavelength;
-  written.output.spectrogramGate = choice.view.gate;
+  const RunDescription written = WrittenRun(choice, done.run);
+  const std::vector<double>& distances = done.stream != nullptr ? done.stream->Distances() : done.traces.distances;
   if (!choice.quiet)
     for (const double z : done.run.output.spectrogramAt)
-      if (const auto note = NearestTraceNote("[output] spectrogram_at_m", done.traces.distances, z)) PrintNote(*note);
-  if (const auto error =
-          WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text.str(),
-                                done.version, done.record)) {
+      if (const auto note = NearestTraceNote("[output] spectrogram_at_m", distances, z)) PrintNote(*note);
+  std::optional<std::string> error;
+  if (done.stream != nullptr) {
+    ResultsView view;
+    if (const auto fault = done.stream->View(done.traces.steps, done.traces.rejected, text.str(), done.version,
+                                             done.record, view))
+      error = "cannot write \"" + choice.tablePath + "\": " + *fault;
+    else
+      error = WriteResultsTo(choice.tablePath, view, choice.ResultsFileFormat());
+  } else {
+    error = WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text.str(),
+                                  done.version, done.record);
+  }
+  if (error) {
     PrintError(*error);
     return WriteFailureStatus();
   }

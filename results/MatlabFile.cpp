@@ -125,10 +125,10 @@ class MatWriter {
 
   // M x N in MATLAB (trace x sample), one chunk per trace.
   void Table(Struct* in, const std::string& name, hid_t fileType, hid_t memoryType, std::size_t elementBytes,
-             int rows, int columns, const std::function<const void*(int)>& rowAt) {
+             int rows, int columns, const TableRows& rowSource) {
     if (!Ok()) return;
     Handle set = WriteTable(in->Id(), name.c_str(), fileType, memoryType, elementBytes,
-                            TableShape{rows, columns, true}, rowAt, error);
+                            TableShape{rows, columns, true}, rowSource, error);
     if (!set.Valid()) return;
     in->fields.push_back(name);
     ClassAttribute(set.Id(), "double");
@@ -240,17 +240,18 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
       w.Text(&field, "content", "complex amplitude A (sqrt(W)) and dT * FFT(A)");
       const Handle fileType = ComplexType(16, H5T_IEEE_F64LE), memoryType = ComplexType(sizeof(Complex), H5T_NATIVE_DOUBLE);
       w.Table(&field, "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount, view.sampleCount,
-              [&](int r) -> const void* { return view.TimeRow(r); });
+              TableRows{[&](int r) -> const void* { return view.TimeRow(r); }, view.streamedTime});
       w.Table(&field, "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
-              view.sampleCount, [&](int r) -> const void* { return view.SpectrumRow(r); });
+              view.sampleCount,
+              TableRows{[&](int r) -> const void* { return view.SpectrumRow(r); }, view.streamedSpectrum});
     } else {
       w.Text(&field, "content",
              "intensity only, |A|^2 (W) and |dT * FFT(A)|^2" +
                  (view.intensityReason.empty() ? std::string() : ": " + view.intensityReason));
       w.Table(&field, "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount, view.sampleCount,
-              [&](int r) -> const void* { return view.intensityTime[r]; });
+              TableRows{[&](int r) -> const void* { return view.intensityTime[r]; }});
       w.Table(&field, "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount,
-              view.sampleCount, [&](int r) -> const void* { return view.intensitySpectrum[r]; });
+              view.sampleCount, TableRows{[&](int r) -> const void* { return view.intensitySpectrum[r]; }});
     }
     w.Text(&field, "dimensions", "trace (axes.distance) x sample (axes.time for time, axes.frequency for spectrum)");
     if (!view.spectrumUnit.empty()) {
@@ -348,9 +349,11 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
         w.Doubles(&group, name, set.values.data(), set.columns, 1);
       else
         w.Table(&group, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), static_cast<int>(set.rows),
-                static_cast<int>(set.columns), [&](int r) -> const void* {
-                  return set.values.data() + static_cast<std::size_t>(r) * set.columns;
-                });
+                static_cast<int>(set.columns),
+                TableRows{[&](int r) -> const void* {
+                            return set.values.data() + static_cast<std::size_t>(r) * set.columns;
+                          },
+                          set.streamed});
       for (const auto& [attribute, text] : set.texts) w.Text(&group, MatlabName(set.name + "_" + attribute), text);
       for (const auto& [attribute, value] : set.reals) w.Double(&group, MatlabName(set.name + "_" + attribute), value);
     }

@@ -83,12 +83,12 @@ class Writer {
     return set;
   }
 
-  // M x N, one chunk per trace. rowAt(r) gives row r's first element.
+  // M x N, one chunk per trace, from rows in memory or streamed.
   Handle Table(hid_t where, const char* name, hid_t fileType, hid_t memoryType, std::size_t elementBytes, int rows,
-               int columns, const std::function<const void*(int)>& rowAt) {
+               int columns, const TableRows& rowSource) {
     if (!ok) return {};
-    Handle set = WriteTable(where, name, fileType, memoryType, elementBytes, TableShape{rows, columns, false}, rowAt,
-                            error);
+    Handle set = WriteTable(where, name, fileType, memoryType, elementBytes, TableShape{rows, columns, false},
+                            rowSource, error);
     if (!set.Valid()) ok = false;
     return set;
   }
@@ -827,9 +827,10 @@ void WriteFurtherDatasets(Writer& writer, const ResultsView& view) {
                          ? writer.Vector(group.Id(), set.name.c_str(), set.values.data(), set.columns, nullptr)
                          : writer.Table(group.Id(), set.name.c_str(), H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
                                         sizeof(double), static_cast<int>(set.rows), static_cast<int>(set.columns),
-                                        [&](int r) -> const void* {
-                                          return set.values.data() + static_cast<std::size_t>(r) * set.columns;
-                                        });
+                                        TableRows{[&](int r) -> const void* {
+                                                    return set.values.data() + static_cast<std::size_t>(r) * set.columns;
+                                                  },
+                                                  set.streamed});
     if (!writer.ok) return;
     for (const auto& [name, text] : set.texts) writer.TextAttribute(written.Id(), name.c_str(), text);
     for (const auto& [name, value] : set.reals) writer.RealAttribute(written.Id(), name.c_str(), value);
@@ -852,20 +853,21 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
       writer.TextAttribute(field.Id(), "content", "complex amplitude A (sqrt(W)) and dT * FFT(A), {r, i}");
       const Handle fileType = ComplexFileType(), memoryType = ComplexMemoryType();
       fieldTime = writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
-                               view.sampleCount, [&](int r) -> const void* { return view.TimeRow(r); });
-      fieldSpectrum = writer.Table(field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex),
-                                   view.traceCount, view.sampleCount,
-                                   [&](int r) -> const void* { return view.SpectrumRow(r); });
+                               view.sampleCount,
+                               TableRows{[&](int r) -> const void* { return view.TimeRow(r); }, view.streamedTime});
+      fieldSpectrum = writer.Table(
+          field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount, view.sampleCount,
+          TableRows{[&](int r) -> const void* { return view.SpectrumRow(r); }, view.streamedSpectrum});
     } else {
       writer.TextAttribute(field.Id(), "content",
                            "intensity only, |A|^2 (W) and |dT * FFT(A)|^2" +
                                (view.intensityReason.empty() ? std::string() : ": " + view.intensityReason));
       fieldTime = writer.Table(field.Id(), "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
                                view.traceCount, view.sampleCount,
-                               [&](int r) -> const void* { return view.intensityTime[r]; });
+                               TableRows{[&](int r) -> const void* { return view.intensityTime[r]; }});
       fieldSpectrum = writer.Table(field.Id(), "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
                                    view.traceCount, view.sampleCount,
-                                   [&](int r) -> const void* { return view.intensitySpectrum[r]; });
+                                   TableRows{[&](int r) -> const void* { return view.intensitySpectrum[r]; }});
     }
   }
   {

@@ -54,6 +54,8 @@
 
 #include "engine/Complex.h"
 
+class StreamedTable;
+
 // One value of /parameters. Integers and reals keep their type; a shape is text.
 struct ResultsParameter {
   enum class Kind { integer, real, text };
@@ -74,6 +76,8 @@ struct ResultsDataset {
   std::size_t rows = 0;  // 0: a vector of `columns` values
   std::size_t columns = 0;
   std::vector<double> values;
+  // A table's rows as a run stored them (results/StreamedTable.h), in place of values.
+  const StreamedTable* streamed = nullptr;
   std::vector<std::pair<std::string, std::string>> texts;  // attributes: "unit", "content" ...
   std::vector<std::pair<std::string, double>> reals;
 };
@@ -116,6 +120,10 @@ struct ResultsView {
   // Or the complex fields as one pointer per trace, where they are not one block.
   const Complex* const* fieldTimeRows = nullptr;
   const Complex* const* fieldSpectrumRows = nullptr;
+  // Or the complex fields as the run stored them while it went on
+  // (results/StreamedTable.h): no trace of them is held in memory.
+  const StreamedTable* streamedTime = nullptr;
+  const StreamedTable* streamedSpectrum = nullptr;
   const double* const* intensityTime = nullptr;
   const double* const* intensitySpectrum = nullptr;
   std::string intensityReason;  // why only intensities were kept
@@ -139,16 +147,19 @@ struct ResultsView {
 
   bool HasComplexFields() const {
     return (fieldTime != nullptr && fieldSpectrum != nullptr) ||
-           (fieldTimeRows != nullptr && fieldSpectrumRows != nullptr);
+           (fieldTimeRows != nullptr && fieldSpectrumRows != nullptr) ||
+           (streamedTime != nullptr && streamedSpectrum != nullptr);
   }
+  // Row r of a field held in memory (null for streamed fields).
   const Complex* TimeRow(int r) const {
-    return fieldTime != nullptr ? fieldTime + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
-                                : fieldTimeRows[r];
+    return fieldTime != nullptr       ? fieldTime + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
+           : fieldTimeRows != nullptr ? fieldTimeRows[r]
+                                      : nullptr;
   }
   const Complex* SpectrumRow(int r) const {
-    return fieldSpectrum != nullptr
-               ? fieldSpectrum + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
-               : fieldSpectrumRows[r];
+    return fieldSpectrum != nullptr ? fieldSpectrum + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
+           : fieldSpectrumRows != nullptr ? fieldSpectrumRows[r]
+                                          : nullptr;
   }
 
   std::vector<ResultsSeries> diagnosticSeries;     // /diagnostics/<name>; "energy" is the one above

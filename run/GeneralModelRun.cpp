@@ -28,6 +28,7 @@ GeneralModelTraces RunGeneralModel(const RunDescription& run, const GeneralModel
   options.allTraces = !request.outputOnly;
   options.progress = observer.tracesDone;
   options.traceMade = observer.traceMade;
+  options.streamTraces = request.streamTraces;
   options.stop = request.stop;
   options.threads = request.threads;
   options.warning = observer.warning;

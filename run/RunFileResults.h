@@ -36,12 +36,39 @@ struct ModelRunRecord {
 // a table that cannot be read again.
 std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<ResultsInputText>& inputs);
 
+// What the results file keeps of each trace beside its fields: its distance
+// (m), energy (pJ) and photon number; taken trace by trace, the same figures
+// from traces held in memory as from traces streamed.
+struct TraceFigures {
+  std::vector<double> distances, energy, photons;
+  // grid: the run's grid (its samples, dT, omega and carrier); rows not needed.
+  void Take(const RunFields& grid, double z, const Complex* field, const Complex* spectrum);
+};
+
 // The view of traces (which it borrows: they must outlive it) with the run's
 // parameters, diagnostics and record; runText is the run file's text, kept so
 // the run can be repeated. Nothing when there are no traces to write.
 std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
                                               const std::string& runText, const std::string& version,
                                               const ModelRunRecord& record);
+// The same for traces whose fields are not in memory: the grid and the
+// counts of grid, the figures of each trace; the caller sets the fields.
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& grid,
+                                              TraceFigures figures, const std::string& runText,
+                                              const std::string& version, const ModelRunRecord& record);
+
+// The spectral density per unit wavelength of one spectrum S: |S|^2 times
+// the Jacobian at each sample's wavelength (NaN where it has none).
+void PerWavelengthRow(const Complex* spectrum, const std::vector<double>& wavelength, double* row);
+
+// One spectrogram [output] spectrogram_at_m asks for: the field of the saved
+// trace nearest the distance asked, the input field (the gate) and the
+// trace's distance.
+struct SpectrogramTrace {
+  const Complex* field = nullptr;
+  const Complex* input = nullptr;
+  double distance = 0.0;
+};
 
 // What the run file's [output] asks for beyond the fields, added to view
 // (made by RunFileResultsView): the spectra per unit wavelength, and the
@@ -49,3 +76,8 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
 // (kept in /parameters too, so that --from draws the run's spectrograms with
 // the run's gate). The error text of a spectrogram that cannot be made.
 std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces, ResultsView& view);
+// The same for streamed traces: the spectra per unit wavelength as the run
+// stored them (null: not asked for), and the trace of each spectrogram.
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& grid,
+                                            const StreamedTable* perWavelength,
+                                            const std::vector<SpectrogramTrace>& spectrograms, ResultsView& view);

@@ -776,3 +776,42 @@ TEST_F(ZovaRun, APictureWhoseViewMissesTheLightIsWrittenWithAWarning) {
   ASSERT_EQ(inside.exitCode, 0) << inside.err;
   EXPECT_EQ(inside.err, "");
 }
+
+TEST_F(ZovaRun, AResultsFileAloneIsWrittenAsTheRunGoesWithTheBytesOfOneMadeFromMemory) {
+  // -o run.h5 alone streams the traces to the file as they are made; with a
+  // picture beside it the run keeps every trace and writes the file at the
+  // end. Both give the same bytes (spectra per wavelength and spectrograms
+  // too), in either form, and the same notes.
+  WriteFile(m_folder / "short.toml", std::string(kShortPulseRun) +
+                                         "spectral_density = \"wavelength\"\nspectrogram_at_m = [0.004, 0.01]\n");
+  for (const char* suffix : {".h5", ".mat"}) {
+    SCOPED_TRACE(suffix);
+    const std::string streamed = std::string("streamed") + suffix, kept = std::string("kept") + suffix;
+    const Outcome alone = Run({"--threads", "1", "short.toml", "-o", streamed});
+    const Outcome beside =
+        Run({"--threads", "1", "short.toml", "-o", kept, "--plot", "spectrum-map=map.png"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    ASSERT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_TRUE(ReadFile(m_folder / streamed) == ReadFile(m_folder / kept));
+    EXPECT_EQ(alone.err, beside.err);
+  }
+}
+
+TEST_F(ZovaRun, AStoppedStreamingRunLeavesTheOldResultsFileAndNothingElse) {
+  // The traces stored as the run went are in files without a name: a run
+  // stopped part way leaves the old file as it was and no scratch file.
+  WriteFile(m_folder / "long.toml", "[pulse]\nt0_fs = 30\npeak_power_w = 10\nwavelength_nm = 1550\n"
+                                    "[fibre]\nlength_m = 1000\nbetas_psk_per_km = [-20]\ngamma_per_w_km = 1.3\n"
+                                    "[grid]\nsamples = 1024\nwindow_ps = 2\n[output]\ntraces = 100000\n"
+                                    "[method]\ntolerance = 1e-10\n");
+  WriteFile(m_folder / "run.h5", "the old file");
+  const std::string command = "cd " + ShellQuoted(m_folder.string()) + " && (" + ShellQuoted(ZOVA_RUN_PATH) +
+                              " long.toml -o run.h5 2>err & pid=$!; while [ ! -s err ]; do sleep 0.02; done;"
+                              " sleep 0.3; kill -TERM $pid; wait $pid; echo $? >status)";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(m_folder / "status"), "143\n") << ReadFile(m_folder / "err");
+  EXPECT_EQ(ReadFile(m_folder / "run.h5"), "the old file");
+  std::vector<std::string> files = Files();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"err", "long.toml", "run.h5", "status"}));
+}

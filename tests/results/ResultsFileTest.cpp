@@ -21,6 +21,7 @@
 #include "results/MatlabFile.h"
 #include "results/ResultsFile.h"
 #include "results/ResultsToStore.h"
+#include "results/StreamedTable.h"
 #include "tests/support/RunRequests.h"
 
 namespace {
@@ -500,4 +501,43 @@ TEST(ResultsFile, TheSameRunGivesTheSameBytes) {
   EXPECT_EQ(undated[125], 0x02);
   EXPECT_EQ(undated[126], 'I');
   EXPECT_EQ(undated[127], 'M');
+}
+
+TEST(ResultsFile, RowsStoredAsTheRunWentGiveTheBytesOfRowsInMemory) {
+  // The fields and a further table handed over trace by trace, each stored
+  // at once in a scratch file, make the file the rows in memory make, in
+  // either form; a table whose rows are not the view's is refused.
+  SmallRunFileRun run;
+  const int n = run.view.sampleCount, m = run.view.traceCount;
+  ResultsDataset table;
+  table.group = "spectral_density";
+  table.name = "per_wavelength";
+  table.rows = static_cast<std::size_t>(m);
+  table.columns = static_cast<std::size_t>(n);
+  for (int k = 0; k < n * m; ++k) table.values.push_back(std::sin(0.37 * k) * 1e-3);
+  table.texts = {{"unit", "pJ/nm"}};
+  run.view.datasets.push_back(table);
+  StreamedTable time("", n, sizeof(Complex)), spectrum("", n, sizeof(Complex)), density("", n, sizeof(double));
+  for (int r = 0; r < m; ++r) {
+    ASSERT_TRUE(time.Add(run.view.TimeRow(r))) << time.Error();
+    ASSERT_TRUE(spectrum.Add(run.view.SpectrumRow(r))) << spectrum.Error();
+    ASSERT_TRUE(density.Add(table.values.data() + static_cast<std::size_t>(r * n))) << density.Error();
+  }
+  ResultsView streamed = run.view;
+  streamed.fieldTime = streamed.fieldSpectrum = nullptr;
+  streamed.streamedTime = &time;
+  streamed.streamedSpectrum = &spectrum;
+  streamed.datasets.back().values.clear();
+  streamed.datasets.back().streamed = &density;
+  for (const ResultsFormat format : {ResultsFormat::hdf5, ResultsFormat::matlab}) {
+    SCOPED_TRACE(format == ResultsFormat::hdf5 ? "hdf5" : "matlab");
+    const ResultsImage inMemory = MakeResultsImage(run.view, format), fromStore = MakeResultsImage(streamed, format);
+    ASSERT_EQ(fromStore.error, "");
+    EXPECT_EQ(fromStore.bytes, inMemory.bytes);
+  }
+  StreamedTable shorter("", n, sizeof(Complex));
+  ASSERT_TRUE(shorter.Add(run.view.TimeRow(0)));
+  streamed.streamedTime = &shorter;
+  const ResultsImage refused = MakeResultsImage(streamed);
+  EXPECT_NE(refused.error.find("its streamed rows are not the table's"), std::string::npos) << refused.error;
 }
