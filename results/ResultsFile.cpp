@@ -672,6 +672,64 @@ std::optional<std::string> ReadRunRecord(Reader& reader, ResultsData& data) {
   return std::nullopt;
 }
 
+// The further datasets of a run (ResultsDataset): every group beside the
+// file's own, each dataset of doubles in it, one or two dimensions, with its
+// text and real attributes; groups, datasets and attributes by name. What is
+// not of that form (a user's own additions) is left alone.
+std::optional<std::string> ReadFurtherDatasets(Reader& reader, ResultsData& data) {
+  static const char* const kOwnGroups[] = {"field", "axes", "parameters", "diagnostics", "grid", "inputs"};
+  // Beside the fields, at most what the fields themselves may take.
+  std::uint64_t valuesLeft = reader.limits.largestBytes / (2 * sizeof(double));
+  for (const std::string& group : LinkNames(reader.file)) {
+    if (std::find(std::begin(kOwnGroups), std::end(kOwnGroups), group) != std::end(kOwnGroups)) continue;
+    const std::string groupPath = "/" + group;
+    H5O_info_t info;
+    if (H5Oget_info_by_name(reader.file, groupPath.c_str(), &info, H5P_DEFAULT) < 0 || info.type != H5O_TYPE_GROUP)
+      continue;
+    Handle handle(H5Gopen2(reader.file, groupPath.c_str(), H5P_DEFAULT), H5Gclose);
+    if (!handle.Valid()) return groupPath + " cannot be opened";
+    for (const std::string& name : LinkNames(handle.Id())) {
+      const std::string path = groupPath + "/" + name;
+      if (H5Oget_info_by_name(reader.file, path.c_str(), &info, H5P_DEFAULT) < 0 || info.type != H5O_TYPE_DATASET)
+        continue;
+      Handle set(H5Dopen2(reader.file, path.c_str(), H5P_DEFAULT), H5Dclose);
+      if (!set.Valid()) return path + " cannot be opened";
+      Handle type(H5Dget_type(set.Id()), H5Tclose);
+      Handle space(H5Dget_space(set.Id()), H5Sclose);
+      if (!type.Valid() || !Reader::IsDouble(type.Id()) || !space.Valid()) continue;
+      const int rank = H5Sget_simple_extent_ndims(space.Id());
+      if (rank != 1 && rank != 2) continue;
+      hsize_t dims[2] = {0, 0};
+      if (!reader.Shape(set.Id(), path.c_str(), rank, dims)) return reader.error;
+      const std::uint64_t count = rank == 1 ? dims[0] : dims[0] * dims[1];
+      if ((rank == 2 && dims[1] != 0 && dims[0] > valuesLeft / dims[1]) || count > valuesLeft)
+        return path + " holds more values than a results file may";
+      valuesLeft -= count;
+      if (!reader.PlainStorage(set.Id(), path.c_str(), rank, dims)) return reader.error;
+      ResultsDataset dataset;
+      dataset.group = group;
+      dataset.name = name;
+      dataset.rows = rank == 2 ? static_cast<std::size_t>(dims[0]) : 0;
+      dataset.columns = static_cast<std::size_t>(rank == 2 ? dims[1] : dims[0]);
+      dataset.values.assign(static_cast<std::size_t>(count), 0.0);
+      if (count > 0 && H5Dread(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, dataset.values.data()) < 0)
+        return path + " cannot be read (the file may be truncated or damaged)";
+      std::vector<std::string> attributes;
+      hsize_t index = 0;
+      if (H5Aiterate2(set.Id(), H5_INDEX_NAME, H5_ITER_NATIVE, &index, CollectParameter, &attributes) < 0)
+        return path + ": its attributes cannot be read (the file may be damaged)";
+      for (const std::string& attribute : attributes) {
+        if (const auto text = reader.TextAttribute(set.Id(), attribute.c_str()))
+          dataset.texts.emplace_back(attribute, *text);
+        else if (const auto real = reader.RealAttribute(set.Id(), attribute.c_str()))
+          dataset.reals.emplace_back(attribute, *real);
+      }
+      data.datasets.push_back(std::move(dataset));
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   ResultsData data;
   const hid_t root = reader.file;
@@ -773,6 +831,7 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
     }
   }
   if (const auto error = ReadRunRecord(reader, data)) return error;
+  if (const auto error = ReadFurtherDatasets(reader, data)) return error;
   out = std::move(data);
   return std::nullopt;
 }

@@ -223,6 +223,9 @@ struct ResultsData {
   std::vector<ResultsSeries> diagnosticSeries;
   std::vector<ResultsParameter> diagnosticValues;
   std::vector<ResultsInputText> inputs;
+  // The further datasets a run asked for, as written (ResultsView::datasets),
+  // read back group by group and name by name in the order of their names.
+  std::vector<ResultsDataset> datasets;
 
   const ResultsParameter* Parameter(const std::string& name) const;
   const ResultsSeries* Series(const std::string& name) const;

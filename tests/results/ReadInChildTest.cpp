@@ -9,7 +9,11 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <complex>
+#include <type_traits>
+
 #include "results/ReadInChild.h"
+#include "results/ResultsDataFields.h"
 
 namespace {
 
@@ -90,6 +94,109 @@ TEST(ReadInChild, TheWholeRunComesBack) {
   EXPECT_EQ(got.carrierWavelength, 1550.0);
   EXPECT_EQ(got.carrierFrequency, 1215.3);
   EXPECT_EQ(got.engineT0, 0.05);
+}
+
+namespace {
+
+// Gives every member VisitResultsData lists a value of its own.
+struct Filler {
+  int next = 1;
+  template <typename T>
+  void Value(T& value) {
+    if constexpr (std::is_same_v<T, bool>)
+      value = true;
+    else if constexpr (std::is_floating_point_v<T>)
+      value = next++ * 0.375 + 1e-300;
+    else
+      value = static_cast<T>(next++);
+  }
+  template <typename E>
+  void Choice(E& value, E last) { value = last; }
+  template <typename T>
+  void Array(std::vector<T>& values) {
+    values.resize(2);
+    for (T& v : values) {
+      if constexpr (std::is_same_v<T, Complex>) {
+        v = Complex(next * 0.5, -next * 0.25);
+        ++next;
+      } else {
+        Value(v);
+      }
+    }
+  }
+  void Text(std::string& text) { text = "text " + std::to_string(next++); }
+  template <typename T, typename Each>
+  void List(std::vector<T>& items, Each each) {
+    items.resize(2);
+    for (T& item : items) each(item);
+  }
+  template <typename T, typename Each>
+  void Optional(std::optional<T>& value, Each each) { each(value.emplace()); }
+};
+
+// Every listed member's bytes, in order: equal for equal data.
+struct Bytes {
+  std::string bytes;
+  template <typename T>
+  void Value(const T& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+  template <typename E>
+  void Choice(const E& value, E) { Value(value); }
+  template <typename T>
+  void Array(const std::vector<T>& values) {
+    Value(values.size());
+    bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+  }
+  void Text(const std::string& text) {
+    Value(text.size());
+    bytes += text;
+  }
+  template <typename T, typename Each>
+  void List(std::vector<T>& items, Each each) {
+    Value(items.size());
+    for (T& item : items) each(item);
+  }
+  template <typename T, typename Each>
+  void Optional(std::optional<T>& value, Each each) {
+    Value(value.has_value());
+    if (value) each(*value);
+  }
+};
+
+std::string BytesOf(ResultsData data) {
+  Bytes out;
+  VisitResultsData(data, out);
+  return out.bytes;
+}
+
+}  // namespace
+
+TEST(ReadInChild, EveryListedMemberComesBack) {
+  // Each member a value of its own, the shapes then made whole: what comes
+  // back has every member's bits, those of /diagnostics' values, /inputs
+  // and the further datasets among them.
+  ResultsData sent;
+  Filler filler;
+  VisitResultsData(sent, filler);
+  sent.sampleCount = sent.traceCount = 2;
+  for (std::vector<Complex>* field : {&sent.fieldTime, &sent.fieldSpectrum}) field->resize(4, Complex(3, 4));
+  for (std::vector<double>* intensity : {&sent.intensityTime, &sent.intensitySpectrum}) intensity->resize(4, 25.0);
+  for (ResultsDataset& set : sent.datasets) {
+    set.rows = 1;
+    set.columns = 2;
+  }
+  ResultsData got;
+  ASSERT_EQ(ReadInChild("run.h5", [&](ResultsData& d) { d = sent; return std::optional<std::string>(); }, got,
+                        {}, {}),
+            std::nullopt);
+  EXPECT_EQ(got.diagnosticValues.size(), 2u);
+  EXPECT_EQ(got.inputs.size(), 2u);
+  EXPECT_EQ(got.datasets.size(), 2u);
+  EXPECT_TRUE(BytesOf(got) == BytesOf(sent));
+  // A shape that does not hold is no whole answer.
+  sent.datasets.front().columns = 3;
+  EXPECT_NE(ReadInChild("run.h5", [&](ResultsData& d) { d = sent; return std::optional<std::string>(); }, got,
+                        {}, {}),
+            std::nullopt);
 }
 
 TEST(ReadInChild, TheReadersMessagePassesUnchangedAndDataStaysAsItWas) {

@@ -535,6 +535,16 @@ TEST(ResultsFile, RowsStoredAsTheRunWentGiveTheBytesOfRowsInMemory) {
     ASSERT_EQ(fromStore.error, "");
     EXPECT_EQ(fromStore.bytes, inMemory.bytes);
   }
+  // The further table comes back as written, beside the fields.
+  ResultsData data;
+  const ResultsImage image = MakeResultsImage(streamed);
+  ASSERT_EQ(ReadResultsImage(image.bytes.data(), image.bytes.size(), data), std::nullopt);
+  ASSERT_EQ(data.datasets.size(), 1u);
+  EXPECT_EQ(data.datasets[0].group, "spectral_density");
+  EXPECT_EQ(data.datasets[0].name, "per_wavelength");
+  EXPECT_EQ(data.datasets[0].rows, static_cast<std::size_t>(m));
+  EXPECT_EQ(data.datasets[0].values, table.values);
+  EXPECT_EQ(data.datasets[0].texts, table.texts);
   StreamedTable shorter("", n, sizeof(Complex));
   ASSERT_TRUE(shorter.Add(run.view.TimeRow(0)));
   streamed.streamedTime = &shorter;
