@@ -38,7 +38,7 @@
 #include "run/GeneralModelRun.h"
 #include "run/KeptBytes.h"
 #include "run/ModelRunStore.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
@@ -398,13 +398,13 @@ struct RunEstimate {
 };
 
 int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>& engineCase,
-                     const ModelOptions& options, const RunFields& traces, bool ensemble, RunEstimate& estimate) {
+                     const ModelOptions& options, const RunTraces& traces, bool ensemble, RunEstimate& estimate) {
   TruerRunDescription& truer = estimate.truer;
   truer.steps = ensemble ? 0 : traces.steps;
   ResultsStore truerStore;
   EngineRun truerEngine;
   ModelResults truerModel;
-  RunFields truerTraces;
+  RunTraces truerTraces;
   if (engineCase) {
     EngineCase doubled;
     if (TruerEngineCase(*engineCase, doubled, truer) != TruerRunRefusal::none) {
@@ -416,7 +416,7 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
     ModelOptions quiet = options;
     quiet.quiet = true;
     if (const int status = RunThroughEngine(doubled, quiet, truerStore, truerEngine)) return status;
-    truerTraces = FieldsOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
+    truerTraces = TracesOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
                                     truerEngine.steps);
   } else {
     RunDescription finer;
@@ -449,7 +449,7 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
                  (truerModel.failure == "out of memory" ? std::string(kOutOfMemoryText) : truerModel.failure));
       return kExitRunFailed;
     }
-    truerTraces = FieldsOfModelRun(truerModel);
+    truerTraces = TracesOfModelRun(truerModel);
   }
   if (!EstimateOutputError(traces, truerTraces, truer, estimate.figures)) {
     PrintError(options.runFile + ": --error-estimate: the output of a run is missing");
@@ -732,10 +732,10 @@ int RunFileCommand(const ModelOptions& options) {
 
   // The results file, the shot's spectrum and the pictures over wavelength
   // and delay, from either integrator's traces in the run file's units.
-  const RunFields traces =
-      engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
+  const RunTraces traces =
+      engineCase ? TracesOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
                                      engineRun.timeStep, engineRun.steps)
-                 : FieldsOfModelRun(results);
+                 : TracesOfModelRun(results);
   if (!options.quiet && store.traceCount > 0)
     PrintNote(BudgetText(stream ? stream->Budget() : BudgetOf(store, traces.carrier)));
   // A field that is not finite has no error to estimate: exit 6 says more.

@@ -88,14 +88,14 @@ namespace {
 
 // --spectrum-out: the output trace's spectrum, for --combine.
 int WriteShotSpectrumOutput(const RunFileOutputChoice& choice, const FinishedRun& done) {
-  const RunFields& traces = done.traces;
+  const RunTraces& traces = done.traces;
   if (traces.TraceCount() == 0) return 0;
   ShotSpectrum shot;
   shot.carrier = traces.carrier;
   shot.shot = choice.shot;
   shot.seed = done.run.noise.seed;
   shot.shots = done.run.noise.shots;
-  shot.omega.assign(traces.omega, traces.omega + traces.samples);
+  shot.omega = traces.omega;
   shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
   if (const auto error = WriteOutput(choice.spectrumOut, [&](std::ostream& out) {
         WriteShotSpectrum(out, shot);

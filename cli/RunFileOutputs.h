@@ -16,7 +16,7 @@
 #include "cli/ResultsOptions.h"
 #include "model/Ensemble.h"
 #include "model/RunDescription.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "run/RunFileResults.h"
 #include "run/RunFileResultsStream.h"
 #include "engine/SimulationResults.h"
@@ -62,7 +62,7 @@ std::unique_ptr<RunFileResultsStream> StartResultsStream(const RunFileOutputChoi
 // What a run that has ended hands its outputs.
 struct FinishedRun {
   const RunDescription& run;
-  const RunFields& traces;
+  const RunTraces& traces;
   const ResultsStore& store;
   const ModelRunRecord& record;
   double engineWidth = 1.0;  // T0 (ps) of the program's own engine, for its plot pictures

@@ -124,7 +124,7 @@ int DrawSavedRun(const RunOptions& options) {
     if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
       if (const auto note = NearestTraceNote("--plot " + picture.file, run.distances, picture.distance))
         PrintNote(*note);
-    if (const auto warning = ViewOutsideLightWarning(picture, FieldsOfModelRun(run), view)) PrintWarning(*warning);
+    if (const auto warning = ViewOutsideLightWarning(picture, TracesOfModelRun(run), view)) PrintWarning(*warning);
     if (const auto error = WriteFieldPicture(picture, run, view, options.pictureWidth, options.pictureHeight,
                                              options.pictureSizeGiven)) {
       PrintError(*error);

@@ -74,13 +74,13 @@ const char* IntegratorName(Integrator integrator) {
   return "";
 }
 
-void TraceFigures::Take(const RunFields& grid, double z, const Complex* field, const Complex* spectrum) {
+void TraceFigures::Take(const RunTraces& grid, double z, const Complex* field, const Complex* spectrum) {
   distances.push_back(z);
   energy.push_back(FieldEnergy(field, static_cast<std::size_t>(grid.samples), grid.dT));
-  photons.push_back(PhotonNumber(spectrum, grid.omega, grid.samples, grid.carrier));
+  photons.push_back(PhotonNumber(spectrum, grid.omega.data(), grid.samples, grid.carrier));
 }
 
-std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunTraces& traces,
                                               const std::string& runText, const std::string& version,
                                               const ModelRunRecord& record) {
   const std::size_t m = static_cast<std::size_t>(traces.TraceCount());
@@ -96,21 +96,21 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
   return view;
 }
 
-std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunTraces& traces,
                                               TraceFigures figures, const std::string& runText,
                                               const std::string& version, const ModelRunRecord& record) {
   const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
   const std::size_t m = figures.distances.size();
   if (n == 0 || m == 0 || figures.energy.size() != m || figures.photons.size() != m ||
-      traces.distances.size() != m || traces.time == nullptr || traces.omega == nullptr)
+      traces.distances.size() != m || traces.time.size() != n || traces.omega.size() != n)
     return std::nullopt;
   std::vector<double> energy = std::move(figures.energy), photons = std::move(figures.photons);
 
   ResultsView view;
   view.sampleCount = traces.samples;
   view.traceCount = static_cast<int>(m);
-  view.timeAxis = traces.time;
-  view.frequencyAxis = traces.omega;
+  view.timeAxis = traces.time.data();
+  view.frequencyAxis = traces.omega.data();
   view.distances = traces.distances.data();
   view.method = IntegratorName(run.method.integrator);
   view.steps = static_cast<int>(std::min<long>(traces.steps, std::numeric_limits<int>::max()));
@@ -168,7 +168,7 @@ void PerWavelengthRow(const Complex* spectrum, const std::vector<double>& wavele
   }
 }
 
-std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces, ResultsView& view) {
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces, ResultsView& view) {
   std::vector<SpectrogramTrace> spectrograms;
   if (!traces.fields.empty())
     for (const double z : run.output.spectrogramAt) {
@@ -178,7 +178,7 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
   return AddAskedDatasets(run, traces, nullptr, spectrograms, view);
 }
 
-std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces,
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces,
                                             const StreamedTable* perWavelength,
                                             const std::vector<SpectrogramTrace>& spectrograms, ResultsView& view) {
   const std::vector<double>& wavelength = view.wavelength;
@@ -226,7 +226,7 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
     const SpectrogramTrace& trace = spectrograms[i];
     Spectrogram s;
     if (const auto error = MakeSpectrogram(trace.field, trace.input, run.output.spectrogramGate, traces.samples,
-                                           traces.dT, traces.time, traces.omega, s))
+                                           traces.dT, traces.time.data(), traces.omega.data(), s))
       return "no spectrogram at " + std::to_string(z) + " m: " + *error;
     if (i == 0) {
       std::vector<double> lambda;

@@ -11,7 +11,7 @@
 #include "model/RunDescription.h"
 #include "results/ResultsFile.h"
 #include "run/CarrierDispersion.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 
 // "adaptive ERK4(3)-IP", "adaptive Dormand-Prince 5(4)-IP", "rk4ip" or
 // "split-step": /parameters method, and the error estimate's line.
@@ -42,18 +42,18 @@ std::optional<std::string> ReadRunInputs(const RunDescription& run, std::vector<
 struct TraceFigures {
   std::vector<double> distances, energy, photons;
   // grid: the run's grid (its samples, dT, omega and carrier); rows not needed.
-  void Take(const RunFields& grid, double z, const Complex* field, const Complex* spectrum);
+  void Take(const RunTraces& grid, double z, const Complex* field, const Complex* spectrum);
 };
 
 // The view of traces (which it borrows: they must outlive it) with the run's
 // parameters, diagnostics and record; runText is the run file's text, kept so
 // the run can be repeated. Nothing when there are no traces to write.
-std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunTraces& traces,
                                               const std::string& runText, const std::string& version,
                                               const ModelRunRecord& record);
 // The same for traces whose fields are not in memory: the grid and the
 // counts of grid, the figures of each trace; the caller sets the fields.
-std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& grid,
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunTraces& grid,
                                               TraceFigures figures, const std::string& runText,
                                               const std::string& version, const ModelRunRecord& record);
 
@@ -75,9 +75,9 @@ struct SpectrogramTrace {
 // spectrograms at the saved distances nearest those named, with their gate
 // (kept in /parameters too, so that --from draws the run's spectrograms with
 // the run's gate). The error text of a spectrogram that cannot be made.
-std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces, ResultsView& view);
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces, ResultsView& view);
 // The same for streamed traces: the spectra per unit wavelength as the run
 // stored them (null: not asked for), and the trace of each spectrogram.
-std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& grid,
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& grid,
                                             const StreamedTable* perWavelength,
                                             const std::vector<SpectrogramTrace>& spectrograms, ResultsView& view);

@@ -12,8 +12,9 @@ RunFileResultsStream::RunFileResultsStream(const RunDescription& run, const std:
     m_grid.samples = m_model.count;
     m_grid.dT = m_model.dT;
     m_grid.carrier = m_model.carrier;
-    m_grid.time = m_model.time.data();
-    m_grid.omega = m_model.omega.data();
+    m_grid.time = m_model.time;
+    m_grid.omega = m_model.omega;
+    m_grid.units = TraceUnits::Physical();
     const int n = m_model.count;
     m_time = std::make_unique<StreamedTable>(folder, n, sizeof(Complex));
     m_spectrum = std::make_unique<StreamedTable>(folder, n, sizeof(Complex));
@@ -70,7 +71,7 @@ void RunFileResultsStream::TraceMade(int index, double z, const std::vector<Comp
     m_budget.energy.push_back(sum * (m_model.time[1] - m_model.time[0]));
     for (std::size_t k = 0; k < n; ++k)
       m_intensity[k] = spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im;
-    m_budget.photons.push_back(PhotonNumber(m_intensity.data(), m_grid.omega, m_grid.samples, m_grid.carrier));
+    m_budget.photons.push_back(PhotonNumber(m_intensity.data(), m_grid.omega.data(), m_grid.samples, m_grid.carrier));
     if (index == 0) m_input = field;
     // NearestTrace's choice, made as the distances come: the first of the nearest.
     for (std::size_t i = 0; i < m_spectrogramTraces.size(); ++i) {

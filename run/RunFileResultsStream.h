@@ -18,7 +18,7 @@
 #include "model/RunDescription.h"
 #include "results/ResultsFile.h"
 #include "results/StreamedTable.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "run/RunFileResults.h"
 #include "run/TraceBudget.h"
 
@@ -50,7 +50,7 @@ class RunFileResultsStream {
  private:
   RunDescription m_run;
   FibreModel m_model;   // the grid only (LayGrid)
-  RunFields m_grid;     // the grid and the distances, no rows
+  RunTraces m_grid;     // the grid and the distances, no rows
   TraceFigures m_figures;
   TraceBudget m_budget;
   std::vector<double> m_intensity;  // one trace's |A|^2 or |S|^2, for the budget
