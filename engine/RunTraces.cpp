@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/FieldTraces.h"
+#include "engine/SimulationResults.h"
+
 RunTraces::RunTraces(const RunTraces& other)
     : samples(other.samples),
       dT(other.dT),
@@ -31,6 +34,23 @@ RunTraces& RunTraces::operator=(const RunTraces& other) {
     *this = std::move(copy);
   }
   return *this;
+}
+
+RunTraces RunTraces::OfBlocks(int samples, int traces, const double* time, const double* omega,
+                              const double* distances, const Complex* fieldBlock, const Complex* spectrumBlock) {
+  RunTraces made;
+  if (samples <= 0 || traces <= 0) return made;
+  made.samples = samples;
+  made.time.assign(time, time + samples);
+  made.omega.assign(omega, omega + samples);
+  if (samples >= 2) made.dT = time[1] - time[0];
+  made.distances.assign(distances, distances + traces);
+  const std::size_t n = static_cast<std::size_t>(samples);
+  for (int r = 0; r < traces; ++r) {
+    made.fields.push_back(fieldBlock + static_cast<std::size_t>(r) * n);
+    made.spectra.push_back(spectrumBlock + static_cast<std::size_t>(r) * n);
+  }
+  return made;
 }
 
 void RunTraces::RowsFromBlocks() {
@@ -86,4 +106,28 @@ void RunTraces::TimeIntensity(int r, double* row) const {
 
 void RunTraces::SpectrumIntensity(int r, double* row) const {
   RowIntensity(spectra, spectrumIntensities, r, samples, intensityForm, row);
+}
+
+RunTraces TracesOfStore(const ResultsStore& store, const FieldTraces* fields) {
+  RunTraces traces;
+  traces.intensityForm = IntensityForm::squaredMagnitude;
+  if (store.sampleCount <= 0 || store.traceCount <= 0 || store.timeAxis == nullptr || store.frequencyAxis == nullptr)
+    return traces;
+  const int n = store.sampleCount, m = store.traceCount;
+  traces.samples = n;
+  traces.time.assign(store.timeAxis, store.timeAxis + n);
+  traces.omega.assign(store.frequencyAxis, store.frequencyAxis + n);
+  if (n >= 2) traces.dT = store.timeAxis[1] - store.timeAxis[0];
+  traces.distances.assign(store.traceDistances, store.traceDistances + m);
+  const std::size_t width = static_cast<std::size_t>(n);
+  if (fields != nullptr && fields->Holds(n, m)) {
+    for (int r = 0; r < m; ++r) {
+      traces.fields.push_back(fields->time + static_cast<std::size_t>(r) * width);
+      traces.spectra.push_back(fields->spectrum + static_cast<std::size_t>(r) * width);
+    }
+  } else if (store.timeTraces != nullptr && store.spectrumTraces != nullptr) {
+    traces.timeIntensities.assign(store.timeTraces, store.timeTraces + m);
+    traces.spectrumIntensities.assign(store.spectrumTraces, store.spectrumTraces + m);
+  }
+  return traces;
 }

@@ -67,6 +67,11 @@ class RunTraces {
   void TimeIntensity(int r, double* row) const;
   void SpectrumIntensity(int r, double* row) const;
 
+  // Traces of samples x traces on the axes and distances given (copied),
+  // the fields' rows borrowed from blocks of traces x samples.
+  static RunTraces OfBlocks(int samples, int traces, const double* time, const double* omega,
+                            const double* distances, const Complex* fieldBlock, const Complex* spectrumBlock);
+
   // Holds the fields (traces x samples, row r at r * samples; distances set
   // first) and points the rows at them; likewise the intensities.
   void OwnFields(std::vector<Complex> timeBlock, std::vector<Complex> spectrumBlockGiven);
@@ -78,3 +83,11 @@ class RunTraces {
   std::vector<double> timeIntensityBlock, spectrumIntensityBlock;
   void RowsFromBlocks();
 };
+
+class FieldTraces;
+class ResultsStore;
+
+// The traces of store (the program's own engine's units, |A| |A|), borrowed:
+// its axes copied, its distances, and the complex fields beside it when
+// fields holds them for the store's counts, else the store's intensities.
+RunTraces TracesOfStore(const ResultsStore& store, const FieldTraces* fields);

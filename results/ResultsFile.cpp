@@ -898,11 +898,11 @@ void WriteFurtherDatasets(Writer& writer, const ResultsView& view) {
 
 std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view) {
   const bool complexFields = view.HasComplexFields();
-  const std::size_t n = static_cast<std::size_t>(view.sampleCount);
-  const std::size_t m = static_cast<std::size_t>(view.traceCount);
+  const std::size_t n = static_cast<std::size_t>(view.SampleCount());
+  const std::size_t m = static_cast<std::size_t>(view.TraceCount());
   Writer writer(file);
-  writer.IntegerAttribute(file, "sample_count", view.sampleCount);
-  writer.IntegerAttribute(file, "trace_count", view.traceCount);
+  writer.IntegerAttribute(file, "sample_count", view.SampleCount());
+  writer.IntegerAttribute(file, "trace_count", view.TraceCount());
   writer.TextAttribute(file, "program", "ZOVA " + view.version);
   writer.TextAttribute(file, "format", "ZOVA results 1");
   Handle fieldTime, fieldSpectrum, axisTime, axisFrequency, axisDistance, axisWavelength, energy;
@@ -911,29 +911,29 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
     if (complexFields) {
       writer.TextAttribute(field.Id(), "content", "complex amplitude A (sqrt(W)) and dT * FFT(A), {r, i}");
       const Handle fileType = ComplexFileType(), memoryType = ComplexMemoryType();
-      fieldTime = writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
-                               view.sampleCount,
+      fieldTime = writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.TraceCount(),
+                               view.SampleCount(),
                                TableRows{[&](int r) -> const void* { return view.TimeRow(r); }, view.streamedTime});
       fieldSpectrum = writer.Table(
-          field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount, view.sampleCount,
+          field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.TraceCount(), view.SampleCount(),
           TableRows{[&](int r) -> const void* { return view.SpectrumRow(r); }, view.streamedSpectrum});
     } else {
       writer.TextAttribute(field.Id(), "content",
                            "intensity only, |A|^2 (W) and |dT * FFT(A)|^2" +
                                (view.intensityReason.empty() ? std::string() : ": " + view.intensityReason));
       fieldTime = writer.Table(field.Id(), "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
-                               view.traceCount, view.sampleCount,
-                               TableRows{[&](int r) -> const void* { return view.intensityTime[r]; }});
+                               view.TraceCount(), view.SampleCount(),
+                               TableRows{[&](int r) -> const void* { return view.traces.timeIntensities[static_cast<std::size_t>(r)]; }});
       fieldSpectrum = writer.Table(field.Id(), "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
-                                   view.traceCount, view.sampleCount,
-                                   TableRows{[&](int r) -> const void* { return view.intensitySpectrum[r]; }});
+                                   view.TraceCount(), view.SampleCount(),
+                                   TableRows{[&](int r) -> const void* { return view.traces.spectrumIntensities[static_cast<std::size_t>(r)]; }});
     }
   }
   {
     Handle axes = writer.Group("/axes");
-    axisTime = writer.Vector(axes.Id(), "time", view.timeAxis, n, view.timeUnit.c_str());
-    axisFrequency = writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, view.frequencyUnit.c_str());
-    axisDistance = writer.Vector(axes.Id(), "distance", view.distances, m, "m");
+    axisTime = writer.Vector(axes.Id(), "time", view.traces.time.data(), n, view.traces.units.time.c_str());
+    axisFrequency = writer.Vector(axes.Id(), "frequency", view.traces.omega.data(), n, view.traces.units.frequency.c_str());
+    axisDistance = writer.Vector(axes.Id(), "distance", view.traces.distances.data(), m, "m");
     if (view.wavelength.size() == n) {
       axisWavelength = writer.Vector(axes.Id(), "wavelength", view.wavelength.data(), n, "nm");
       Handle set(H5Dopen2(axes.Id(), "wavelength", H5P_DEFAULT), H5Dclose);
@@ -1029,9 +1029,13 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
 std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat format, const std::string& folder,
                                         const ResultsSink& sink, const std::function<bool()>& stop) {
   QuietLibrary();
-  const bool intensities = view.intensityTime != nullptr && view.intensitySpectrum != nullptr;
-  if (view.sampleCount <= 0 || view.traceCount <= 0 || view.timeAxis == nullptr || view.frequencyAxis == nullptr ||
-      view.distances == nullptr || (!view.HasComplexFields() && !intensities))
+  const RunTraces& traces = view.traces;
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  const std::size_t m = traces.distances.size();
+  const bool intensities = traces.timeIntensities.size() == m && traces.spectrumIntensities.size() == m;
+  const bool fields = traces.HasFields() ? traces.fields.size() == m
+                                         : view.streamedTime != nullptr && view.streamedSpectrum != nullptr;
+  if (n == 0 || m == 0 || traces.time.size() != n || traces.omega.size() != n || (!fields && !intensities))
     return std::string("there are no results to write");
   try {
     // Built in a scratch file (not in memory: the file is as large as the

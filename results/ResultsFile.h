@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "engine/Complex.h"
+#include "engine/RunTraces.h"
 
 class StreamedTable;
 
@@ -105,27 +106,17 @@ struct ResultsErrorEstimate {
   int order = 1;
 };
 
-// What is written: pointers into the caller's arrays, not copies (a run of
-// 2048 x 1000 holds 65 MB of fields). Rows are contiguous per domain (the
-// FieldTraces layout) for the complex fields, row pointers for intensities.
+// What is written: the traces (engine/RunTraces.h), whose rows point into
+// the caller's arrays, not copies (a run of 2048 x 1000 holds 65 MB of
+// fields), or only their grid and distances with the fields as the run
+// stored them while it went on (results/StreamedTable.h); and the record of
+// the run beside them.
 struct ResultsView {
-  int sampleCount = 0;
-  int traceCount = 0;
-  const double* timeAxis = nullptr;
-  const double* frequencyAxis = nullptr;
-  const double* distances = nullptr;
-  // Either both complex blocks, or both intensity tables.
-  const Complex* fieldTime = nullptr;
-  const Complex* fieldSpectrum = nullptr;
-  // Or the complex fields as one pointer per trace, where they are not one block.
-  const Complex* const* fieldTimeRows = nullptr;
-  const Complex* const* fieldSpectrumRows = nullptr;
-  // Or the complex fields as the run stored them while it went on
-  // (results/StreamedTable.h): no trace of them is held in memory.
+  RunTraces traces;
+  // Or the complex fields as the run stored them while it went on: no trace
+  // of them is held in memory.
   const StreamedTable* streamedTime = nullptr;
   const StreamedTable* streamedSpectrum = nullptr;
-  const double* const* intensityTime = nullptr;
-  const double* const* intensitySpectrum = nullptr;
   std::string intensityReason;  // why only intensities were kept
   std::vector<ResultsParameter> parameters;
   std::string method;             // "split-step" or "rk4ip"
@@ -134,10 +125,8 @@ struct ResultsView {
   std::string parameterFileText;  // the 23 values, enough to repeat the run
   std::vector<double> energy;     // per trace
   std::optional<ResultsErrorEstimate> errorEstimate;
-  // A run in physical units (the run file's model) names its own units and
-  // adds the wavelength axis; the parameter file's runs keep T0's.
-  std::string timeUnit = "unit of T0";
-  std::string frequencyUnit = "rad per unit of T0";
+  // A run in physical units (the run file's model) names its own units
+  // (traces.units) and adds the wavelength axis; the parameter file's runs keep T0's.
   std::string energyUnit = "W x unit of T0";
   std::string spectrumUnit;            // /field/spectrum's "unit" and "density_unit", when given
   std::string spectralDensityUnit;
@@ -145,21 +134,15 @@ struct ResultsView {
   double carrierWavelength = 0.0;      // nm
   std::vector<ResultsDataset> datasets;  // written after everything else, in their order
 
+  int SampleCount() const { return traces.samples; }
+  int TraceCount() const { return traces.TraceCount(); }
   bool HasComplexFields() const {
-    return (fieldTime != nullptr && fieldSpectrum != nullptr) ||
-           (fieldTimeRows != nullptr && fieldSpectrumRows != nullptr) ||
-           (streamedTime != nullptr && streamedSpectrum != nullptr);
+    return traces.HasFields() || (streamedTime != nullptr && streamedSpectrum != nullptr);
   }
   // Row r of a field held in memory (null for streamed fields).
-  const Complex* TimeRow(int r) const {
-    return fieldTime != nullptr       ? fieldTime + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
-           : fieldTimeRows != nullptr ? fieldTimeRows[r]
-                                      : nullptr;
-  }
+  const Complex* TimeRow(int r) const { return traces.HasFields() ? traces.fields[static_cast<std::size_t>(r)] : nullptr; }
   const Complex* SpectrumRow(int r) const {
-    return fieldSpectrum != nullptr ? fieldSpectrum + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
-           : fieldSpectrumRows != nullptr ? fieldSpectrumRows[r]
-                                          : nullptr;
+    return traces.HasFields() ? traces.spectra[static_cast<std::size_t>(r)] : nullptr;
   }
 
   std::vector<ResultsSeries> diagnosticSeries;     // /diagnostics/<name>; "energy" is the one above

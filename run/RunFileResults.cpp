@@ -87,13 +87,8 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
   if (traces.fields.size() != m || traces.spectra.size() != m) return std::nullopt;
   TraceFigures figures;
   for (std::size_t r = 0; r < m; ++r) figures.Take(traces, traces.distances[r], traces.fields[r], traces.spectra[r]);
-  std::optional<ResultsView> view = RunFileResultsView(run, traces, std::move(figures), runText, version, record);
   // Row by row, straight from the run's own arrays.
-  if (view) {
-    view->fieldTimeRows = traces.fields.data();
-    view->fieldSpectrumRows = traces.spectra.data();
-  }
-  return view;
+  return RunFileResultsView(run, traces, std::move(figures), runText, version, record);
 }
 
 std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunTraces& traces,
@@ -107,11 +102,9 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
   std::vector<double> energy = std::move(figures.energy), photons = std::move(figures.photons);
 
   ResultsView view;
-  view.sampleCount = traces.samples;
-  view.traceCount = static_cast<int>(m);
-  view.timeAxis = traces.time.data();
-  view.frequencyAxis = traces.omega.data();
-  view.distances = traces.distances.data();
+  // The grid, the distances and, held in memory, the rows of the fields.
+  view.traces = traces;
+  view.traces.units = TraceUnits::Physical();
   view.method = IntegratorName(run.method.integrator);
   view.steps = static_cast<int>(std::min<long>(traces.steps, std::numeric_limits<int>::max()));
   view.version = version;
@@ -137,8 +130,6 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
     view.diagnosticValues.push_back(Text("warnings", warnings));
   }
   view.inputs = record.inputs;
-  view.timeUnit = "ps";
-  view.frequencyUnit = "rad/ps from the carrier";
   view.energyUnit = "pJ (W ps)";
   view.spectrumUnit = "sqrt(W) ps: dT * FFT(A), the transform of A(T) over T";
   view.spectralDensityUnit =

@@ -28,20 +28,11 @@ RunTraces TracesOfModelRun(const ModelResults& results) {
 RunTraces TracesOfEngineRun(const ResultsStore& store, const FieldTraces& fields, double carrier, double dT,
                             long steps) {
   RunTraces traces;
+  if (fields.Holds(store.sampleCount, store.traceCount)) traces = TracesOfStore(store, &fields);  // else none to show
   traces.carrier = carrier;
   traces.dT = dT;
   traces.steps = steps;
   traces.units = TraceUnits::Physical();
   traces.intensityForm = IntensityForm::squaredMagnitude;
-  if (!fields.Holds(store.sampleCount, store.traceCount)) return traces;  // no traces to show
-  traces.samples = store.sampleCount;
-  traces.time.assign(store.timeAxis, store.timeAxis + store.sampleCount);
-  traces.omega.assign(store.frequencyAxis, store.frequencyAxis + store.sampleCount);
-  const std::size_t n = static_cast<std::size_t>(store.sampleCount);
-  for (int r = 0; r < store.traceCount; ++r) {
-    traces.distances.push_back(store.traceDistances[r]);
-    traces.fields.push_back(fields.time + static_cast<std::size_t>(r) * n);
-    traces.spectra.push_back(fields.spectrum + static_cast<std::size_t>(r) * n);
-  }
   return traces;
 }

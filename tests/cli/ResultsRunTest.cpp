@@ -673,13 +673,11 @@ TEST_F(ZovaRun, FromRefusesWhatItsFileCannotDraw) {
 
   // A file of neither layout: no wavelengths, and no 23 values.
   const std::vector<double> axis = {-1, 0, 1, 2}, distance = {0}, row = {1, 2, 3, 4};
-  const double* rows[] = {row.data()};
   ResultsView view;
-  view.sampleCount = 4;
-  view.traceCount = 1;
-  view.timeAxis = view.frequencyAxis = axis.data();
-  view.distances = distance.data();
-  view.intensityTime = view.intensitySpectrum = rows;
+  view.traces.samples = 4;
+  view.traces.time = view.traces.omega = axis;
+  view.traces.distances = distance;
+  view.traces.timeIntensities = view.traces.spectrumIntensities = {row.data()};
   view.method = "split-step";
   view.parameterFileText = "a note, not a run";
   const ResultsImage image = MakeResultsImage(view);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/FieldTraces.h"
+#include "engine/RunTraces.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
@@ -33,13 +34,7 @@ struct SmallRun {
     SimulationRequest request = StartValuesRequest(64, 20, 5);
     request.fields = &fields;
     RunSimulation(request, store);
-    view.sampleCount = store.sampleCount;
-    view.traceCount = store.traceCount;
-    view.timeAxis = store.timeAxis;
-    view.frequencyAxis = store.frequencyAxis;
-    view.distances = store.traceDistances;
-    view.fieldTime = fields.time;
-    view.fieldSpectrum = fields.spectrum;
+    view.traces = TracesOfStore(store, &fields);
     view.parameters = {{"samples", "count", ResultsParameter::Kind::integer, 64, 0.0, ""},
                        {"distance", "m", ResultsParameter::Kind::real, 0, 1.570796326795, ""},
                        {"shape", "name", ResultsParameter::Kind::text, 0, 0.0, "Secant"}};
@@ -184,9 +179,7 @@ TEST(ResultsFile, ARunComesBackBitForBit) {
 
 TEST(ResultsFile, IntensitiesOnlySayWhyAndReadBack) {
   SmallRun run;
-  run.view.fieldTime = run.view.fieldSpectrum = nullptr;
-  run.view.intensityTime = run.store.timeTraces;
-  run.view.intensitySpectrum = run.store.spectrumTraces;
+  run.view.traces = TracesOfStore(run.store, nullptr);
   run.view.intensityReason = "the fields did not fit";
   const std::vector<unsigned char> bytes = run.Image();
   ResultsData data;
@@ -263,9 +256,7 @@ TEST(ResultsFile, BrokenFilesAreNamedAndChangeNothing) {
 
 TEST(ResultsFile, AxesThatCannotBeDrawnAreRefused) {
   SmallRun run;
-  std::vector<double> distances(run.store.traceDistances, run.store.traceDistances + 5);
-  distances[3] = std::numeric_limits<double>::quiet_NaN();
-  run.view.distances = distances.data();
+  run.view.traces.distances[3] = std::numeric_limits<double>::quiet_NaN();
   std::vector<unsigned char> bytes = run.Image();
   ResultsData data;
   const auto error = ReadResultsImage(bytes.data(), bytes.size(), data);
@@ -283,8 +274,7 @@ struct SmallRunFileRun : SmallRun {
     for (int k = 0; k < 64; ++k) wavelength.push_back(2 * M_PI * c / (carrier + store.frequencyAxis[k]));
     view.wavelength = wavelength;
     view.carrierWavelength = 1550.0;
-    view.timeUnit = "ps";
-    view.frequencyUnit = "rad/ps from the carrier";
+    view.traces.units = TraceUnits::Physical();
     view.parameters = {{"carrier_frequency", "rad/ps", ResultsParameter::Kind::real, 0, carrier, ""}};
     view.parameterFileText = "[pulse]\nwavelength_nm = 1550\n";
   }
@@ -508,7 +498,7 @@ TEST(ResultsFile, RowsStoredAsTheRunWentGiveTheBytesOfRowsInMemory) {
   // at once in a scratch file, make the file the rows in memory make, in
   // either form; a table whose rows are not the view's is refused.
   SmallRunFileRun run;
-  const int n = run.view.sampleCount, m = run.view.traceCount;
+  const int n = run.view.SampleCount(), m = run.view.TraceCount();
   ResultsDataset table;
   table.group = "spectral_density";
   table.name = "per_wavelength";
@@ -524,7 +514,8 @@ TEST(ResultsFile, RowsStoredAsTheRunWentGiveTheBytesOfRowsInMemory) {
     ASSERT_TRUE(density.Add(table.values.data() + static_cast<std::size_t>(r * n))) << density.Error();
   }
   ResultsView streamed = run.view;
-  streamed.fieldTime = streamed.fieldSpectrum = nullptr;
+  streamed.traces.fields.clear();
+  streamed.traces.spectra.clear();
   streamed.streamedTime = &time;
   streamed.streamedSpectrum = &spectrum;
   streamed.datasets.back().values.clear();
