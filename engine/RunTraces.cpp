@@ -131,3 +131,21 @@ RunTraces TracesOfStore(const ResultsStore& store, const FieldTraces* fields) {
   }
   return traces;
 }
+
+bool StoreOfTraces(const RunTraces& traces, ResultsStore& store) {
+  const int n = traces.samples, m = traces.TraceCount();
+  if (n <= 0 || m <= 0 || !traces.HasIntensities() || traces.time.size() != static_cast<std::size_t>(n) ||
+      traces.omega.size() != static_cast<std::size_t>(n))
+    return false;
+  if (!store.Replace(n, m, nullptr)) return false;
+  for (int i = 0; i < n; ++i) {
+    store.timeAxis[i] = traces.time[static_cast<std::size_t>(i)];
+    store.frequencyAxis[i] = traces.omega[static_cast<std::size_t>(i)];
+  }
+  for (int r = 0; r < m; ++r) {
+    store.traceDistances[r] = traces.distances[static_cast<std::size_t>(r)];
+    traces.TimeIntensity(r, store.timeTraces[r]);
+    traces.SpectrumIntensity(r, store.spectrumTraces[r]);
+  }
+  return true;
+}

@@ -91,3 +91,8 @@ class ResultsStore;
 // its axes copied, its distances, and the complex fields beside it when
 // fields holds them for the store's counts, else the store's intensities.
 RunTraces TracesOfStore(const ResultsStore& store, const FieldTraces* fields);
+
+// The plot windows' store of traces: its axes, distances and the intensities
+// in both domains as the traces form them. False when the store cannot be
+// had (memory), or the traces hold no intensities.
+bool StoreOfTraces(const RunTraces& traces, ResultsStore& store);

@@ -187,22 +187,22 @@ class Receiver {
 
 // The run as received holds the shapes every later step indexes by.
 bool Consistent(const ResultsData& d, const ResultsLimits& limits) {
-  if (d.sampleCount < 0 || d.traceCount < 0 || d.sampleCount > limits.largestSamples ||
-      d.traceCount > limits.largestTraces)
+  const RunTraces& t = d.traces;
+  if (t.samples < 0 || t.samples > limits.largestSamples || t.distances.size() > static_cast<std::size_t>(limits.largestTraces))
     return false;
-  const auto n = static_cast<std::size_t>(d.sampleCount), m = static_cast<std::size_t>(d.traceCount);
+  const auto n = static_cast<std::size_t>(t.samples), m = t.distances.size();
   const std::size_t cells = n * m;
-  const std::size_t fields = d.complexFields ? cells : 0;
+  const bool fields = !t.fieldBlock.empty();
   // A run file's layout has its wavelengths and complex fields, and the pictures over wavelength index both.
-  if (d.layout == ResultsLayout::runFile && (d.wavelength.size() != n || !d.complexFields)) return false;
+  if (d.layout == ResultsLayout::runFile && (d.wavelength.size() != n || !fields)) return false;
   for (const ResultsDataset& set : d.datasets)
     if (set.streamed != nullptr || set.columns == 0 || (set.rows != 0 && set.columns > SIZE_MAX / set.rows) ||
         set.values.size() != (set.rows == 0 ? set.columns : set.rows * set.columns))
       return false;
-  return d.timeAxis.size() == n && d.frequencyAxis.size() == n && d.distances.size() == m &&
-         (d.wavelength.empty() || d.wavelength.size() == n) &&
-         d.intensityTime.size() == cells && d.intensitySpectrum.size() == cells && d.fieldTime.size() == fields &&
-         d.fieldSpectrum.size() == fields && (d.energy.empty() || d.energy.size() == m);
+  return t.time.size() == n && t.omega.size() == n && (d.wavelength.empty() || d.wavelength.size() == n) &&
+         t.timeIntensityBlock.size() == cells && t.spectrumIntensityBlock.size() == cells &&
+         t.fieldBlock.size() == (fields ? cells : 0) && t.spectrumBlock.size() == (fields ? cells : 0) &&
+         (d.energy.empty() || d.energy.size() == m);
 }
 
 // Fills data, or sets message; false when what came is not a whole answer.
@@ -220,6 +220,7 @@ bool Receive(Receiver& in, ResultsData& data, std::optional<std::string>& messag
   VisitResultsData(got, in);
   if (!in.ok || in.Take<std::uint32_t>() != kEndMark || !in.ok || in.Left() != 0) return false;
   if (!Consistent(got, limits)) return false;
+  got.traces.RowsFromBlocks();
   data = std::move(got);
   return true;
 }

@@ -27,19 +27,31 @@ void VisitResultsParameter(ResultsParameter& p, Visitor& v) {
   v.Text(p.text);
 }
 
+// The traces as held (their blocks; the rows are pointed at them after a
+// visit that fills them: RunTraces::RowsFromBlocks).
+template <class Visitor>
+void VisitRunTraces(RunTraces& t, Visitor& v) {
+  v.Value(t.samples);
+  v.Value(t.dT);
+  v.Value(t.carrier);
+  v.Array(t.time);
+  v.Array(t.omega);
+  v.Text(t.units.time);
+  v.Text(t.units.frequency);
+  v.Array(t.distances);
+  v.Choice(t.intensityForm, IntensityForm::squaredMagnitude);
+  v.Array(t.fieldBlock);
+  v.Array(t.spectrumBlock);
+  v.Array(t.timeIntensityBlock);
+  v.Array(t.spectrumIntensityBlock);
+  v.Value(t.steps);
+  v.Value(t.rejected);
+}
+
 template <class Visitor>
 void VisitResultsData(ResultsData& d, Visitor& v) {
   v.Choice(d.layout, ResultsLayout::runFile);
-  v.Value(d.sampleCount);
-  v.Value(d.traceCount);
-  v.Array(d.timeAxis);
-  v.Array(d.frequencyAxis);
-  v.Array(d.distances);
-  v.Value(d.complexFields);
-  v.Array(d.fieldTime);
-  v.Array(d.fieldSpectrum);
-  v.Array(d.intensityTime);
-  v.Array(d.intensitySpectrum);
+  VisitRunTraces(d.traces, v);
   v.Text(d.content);
   v.List(d.parameters, [&](ResultsParameter& p) { VisitResultsParameter(p, v); });
   v.Text(d.method);
@@ -54,7 +66,6 @@ void VisitResultsData(ResultsData& d, Visitor& v) {
   });
   v.Array(d.wavelength);
   v.Value(d.carrierWavelength);
-  v.Value(d.carrierFrequency);
   v.Value(d.engineT0);
   v.List(d.diagnosticSeries, [&](ResultsSeries& s) {
     v.Text(s.name);

@@ -549,9 +549,9 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
     if (found != unit)
       return std::string(path) + " is in \"" + found + "\", but a run file's results file has it in \"" + unit + "\"";
   }
-  const std::size_t n = static_cast<std::size_t>(data.sampleCount);
+  const std::size_t n = static_cast<std::size_t>(data.traces.samples);
   // The run's grid is centred on the carrier, which has a wavelength.
-  if (data.frequencyAxis[n / 2] != 0.0)
+  if (data.traces.omega[n / 2] != 0.0)
     return "/axes/frequency: sample " + std::to_string(n / 2) + " is not 0, the carrier, as a run's grid has it";
   if (!reader.Vector("/axes/wavelength", n, "sample_count", data.wavelength)) return reader.error;
   Handle set = reader.OpenDataset("/axes/wavelength");
@@ -569,7 +569,7 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
     return "/parameters carrier_frequency " + std::to_string(*carrier) + " rad/ps is not the carrier of " +
            std::to_string(*carrierWavelength) + " nm";
   for (std::size_t k = 0; k < n; ++k) {
-    const double expected = WavelengthNm(*carrier, data.frequencyAxis[k]);
+    const double expected = WavelengthNm(*carrier, data.traces.omega[k]);
     const double wavelength = data.wavelength[k];
     const bool right = HasWavelength(expected) ? near(wavelength, expected) : std::isnan(wavelength);
     if (!right)
@@ -582,7 +582,7 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
     data.engineT0 = *t0;
   }
   data.carrierWavelength = *carrierWavelength;
-  data.carrierFrequency = *carrier;
+  data.traces.carrier = *carrier;
   return std::nullopt;
 }
 
@@ -748,21 +748,20 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   if (m * n > limits.largestBytes / std::max<std::uint64_t>(limits.bytesPerValue, 1))
     return std::to_string(m) + " traces of " + std::to_string(n) + " samples would take more memory than allowed (" +
            std::to_string(limits.largestBytes >> 20) + " MiB)";
-  data.sampleCount = static_cast<int>(n);
-  data.traceCount = static_cast<int>(m);
+  data.traces.samples = static_cast<int>(n);
 
-  if (!reader.Vector("/axes/time", n, "sample_count", data.timeAxis) ||
-      !reader.Vector("/axes/frequency", n, "sample_count", data.frequencyAxis) ||
-      !reader.Vector("/axes/distance", m, "trace_count", data.distances))
+  if (!reader.Vector("/axes/time", n, "sample_count", data.traces.time) ||
+      !reader.Vector("/axes/frequency", n, "sample_count", data.traces.omega) ||
+      !reader.Vector("/axes/distance", m, "trace_count", data.traces.distances))
     return reader.error;
-  for (std::size_t i = 0; i < data.timeAxis.size(); ++i) {
-    if (!std::isfinite(data.timeAxis[i]) || !std::isfinite(data.frequencyAxis[i]))
+  for (std::size_t i = 0; i < data.traces.time.size(); ++i) {
+    if (!std::isfinite(data.traces.time[i]) || !std::isfinite(data.traces.omega[i]))
       return "/axes: value " + std::to_string(i) + " is not finite";
-    if (i > 0 && !(data.timeAxis[i] > data.timeAxis[i - 1])) return "/axes/time does not increase";
-    if (i > 0 && !(data.frequencyAxis[i] > data.frequencyAxis[i - 1])) return "/axes/frequency does not increase";
+    if (i > 0 && !(data.traces.time[i] > data.traces.time[i - 1])) return "/axes/time does not increase";
+    if (i > 0 && !(data.traces.omega[i] > data.traces.omega[i - 1])) return "/axes/frequency does not increase";
   }
-  for (std::size_t r = 0; r < data.distances.size(); ++r)
-    if (!std::isfinite(data.distances[r]) || (r > 0 && data.distances[r] < data.distances[r - 1]))
+  for (std::size_t r = 0; r < data.traces.distances.size(); ++r)
+    if (!std::isfinite(data.traces.distances[r]) || (r > 0 && data.traces.distances[r] < data.traces.distances[r - 1]))
       return "/axes/distance: value " + std::to_string(r) + " is not finite or lies before the one above it";
   // The wavelength axis is the run file's layout, and all of it is asked for.
   const bool runLayout = reader.Exists("/axes/wavelength");
@@ -772,7 +771,7 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
 
   const std::size_t count = static_cast<std::size_t>(m * n);
   const Handle complexType = ComplexMemoryType();
-  bool first = true;
+  bool first = true, complexFields = false;
   for (const char* path : {"/field/time", "/field/spectrum"}) {
     Handle set = reader.OpenDataset(path);
     if (!set.Valid()) return reader.error;
@@ -782,18 +781,18 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
       return std::string(path) + " holds neither complex numbers {r, i} nor doubles";
     if (runLayout && !complexField)
       return std::string(path) + " holds doubles, but a run file's results file holds complex numbers {r, i}";
-    if (first) data.complexFields = complexField;
-    if (complexField != data.complexFields) return "/field/time and /field/spectrum are of different types";
+    if (first) complexFields = complexField;
+    if (complexField != complexFields) return "/field/time and /field/spectrum are of different types";
     hsize_t dims[2] = {0, 0};
     if (!reader.Shape(set.Id(), path, 2, dims)) return reader.error;
     if (dims[0] != m || dims[1] != n)
       return std::string(path) + " is " + std::to_string(dims[0]) + " x " + std::to_string(dims[1]) +
              ", but the counts say " + std::to_string(m) + " x " + std::to_string(n);
     if (!reader.PlainStorage(set.Id(), path, 2, dims)) return reader.error;
-    std::vector<double>& intensity = first ? data.intensityTime : data.intensitySpectrum;
+    std::vector<double>& intensity = first ? data.traces.timeIntensityBlock : data.traces.spectrumIntensityBlock;
     intensity.assign(count, 0.0);
     if (complexField) {
-      std::vector<Complex>& field = first ? data.fieldTime : data.fieldSpectrum;
+      std::vector<Complex>& field = first ? data.traces.fieldBlock : data.traces.spectrumBlock;
       field.assign(count, Complex());
       if (H5Dread(set.Id(), complexType.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, field.data()) < 0)
         return reader.NameDamagedRow(set.Id(), path, complexType.Id(), sizeof(Complex), m, n);
@@ -832,6 +831,12 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   }
   if (const auto error = ReadRunRecord(reader, data)) return error;
   if (const auto error = ReadFurtherDatasets(reader, data)) return error;
+  RunTraces& read = data.traces;
+  read.dT = read.time[1] - read.time[0];
+  if (runLayout) read.units = TraceUnits::Physical();
+  read.intensityForm = runLayout && data.engineT0 == 0.0 ? IntensityForm::sumOfSquares : IntensityForm::squaredMagnitude;
+  read.steps = data.steps;
+  read.RowsFromBlocks();
   out = std::move(data);
   return std::nullopt;
 }

@@ -177,17 +177,15 @@ ResultsImage MakeResultsImage(const ResultsView& view, ResultsFormat format = Re
 
 enum class ResultsLayout { parameterFile, runFile };
 
-// What a results file holds, read back and checked.
+// What a results file holds, read back and checked: its traces
+// (engine/RunTraces.h, holding their blocks: the fields where the file has
+// them, and always the intensities |A|^2 as the run formed them, the
+// program's engine as |A| |A|, the general model's integrators as
+// re^2 + im^2; the carrier in rad/ps for a run file's layout) and the
+// record of the run beside them.
 struct ResultsData {
   ResultsLayout layout = ResultsLayout::parameterFile;
-  int sampleCount = 0;
-  int traceCount = 0;
-  std::vector<double> timeAxis, frequencyAxis, distances;
-  bool complexFields = false;
-  std::vector<Complex> fieldTime, fieldSpectrum;          // M * N, when complexFields
-  // M * N, always: |A|^2 from the fields as the run forms it (the program's
-  // engine as |A| |A|, the general model's integrators as re^2 + im^2).
-  std::vector<double> intensityTime, intensitySpectrum;
+  RunTraces traces;
   std::string content;  // /field's "content" attribute
   std::vector<ResultsParameter> parameters;
   std::string method;
@@ -198,7 +196,6 @@ struct ResultsData {
   std::optional<ResultsErrorEstimate> errorEstimate;
   std::vector<double> wavelength;   // /axes/wavelength (nm), empty when the file has none
   double carrierWavelength = 0.0;   // nm, its "carrier_wavelength"
-  double carrierFrequency = 0.0;    // rad/ps, /parameters carrier_frequency (the run file's layout)
   // A run file's run on the program's own engine: its T0 in ps (/parameters
   // engine_t0), by which its plot windows' time is scaled; 0 for the general
   // model's integrators.

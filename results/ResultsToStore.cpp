@@ -3,50 +3,46 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/RunTraces.h"
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 
 std::optional<std::string> StoreFromResultsFile(const ResultsData& data, ResultsStore& store) {
-  const int n = data.sampleCount, m = data.traceCount;
-  if (!store.Replace(n, m, nullptr)) return "no memory for " + std::to_string(m) + " traces of " + std::to_string(n);
-  const std::size_t width = static_cast<std::size_t>(n);
-  std::copy_n(data.timeAxis.data(), width, store.timeAxis);
-  std::copy_n(data.frequencyAxis.data(), width, store.frequencyAxis);
-  std::copy_n(data.distances.data(), static_cast<std::size_t>(m), store.traceDistances);
-  for (int r = 0; r < m; ++r) {
-    const std::size_t offset = static_cast<std::size_t>(r) * width;
-    std::copy_n(data.intensityTime.data() + offset, width, store.timeTraces[r]);
-    std::copy_n(data.intensitySpectrum.data() + offset, width, store.spectrumTraces[r]);
-  }
+  if (!StoreOfTraces(data.traces, store))
+    return "no memory for " + std::to_string(data.traces.TraceCount()) + " traces of " +
+           std::to_string(data.traces.samples);
   return std::nullopt;
 }
 
 std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& results) {
-  if (data.layout != ResultsLayout::runFile || !data.complexFields)
+  const RunTraces& traces = data.traces;
+  if (data.layout != ResultsLayout::runFile || !traces.HasFields())
     return std::string("it is a parameter file's results file, in the unit of T0 and without wavelengths");
-  const std::size_t n = static_cast<std::size_t>(data.sampleCount), m = static_cast<std::size_t>(data.traceCount);
+  const std::size_t n = static_cast<std::size_t>(traces.samples), m = static_cast<std::size_t>(traces.TraceCount());
   ModelResults taken;
   try {
     FibreModel& model = taken.model;
-    model.count = data.sampleCount;
-    model.dT = data.timeAxis[1] - data.timeAxis[0];
-    model.carrier = data.carrierFrequency;
-    model.time = data.timeAxis;
-    model.omega = data.frequencyAxis;
+    model.count = traces.samples;
+    model.dT = traces.time[1] - traces.time[0];
+    model.carrier = traces.carrier;
+    model.time = traces.time;
+    model.omega = traces.omega;
     model.wavelength = data.wavelength;
-    taken.distances = data.distances;
+    taken.distances = traces.distances;
     taken.fields.reserve(m);
     taken.spectra.reserve(m);
     for (std::size_t r = 0; r < m; ++r) {
       const auto row = static_cast<std::ptrdiff_t>(r * n), end = static_cast<std::ptrdiff_t>((r + 1) * n);
-      taken.fields.emplace_back(data.fieldTime.begin() + row, data.fieldTime.begin() + end);
-      taken.spectra.emplace_back(data.fieldSpectrum.begin() + row, data.fieldSpectrum.begin() + end);
+      taken.fields.emplace_back(traces.fieldBlock.begin() + row, traces.fieldBlock.begin() + end);
+      taken.spectra.emplace_back(traces.spectrumBlock.begin() + row, traces.spectrumBlock.begin() + end);
     }
   } catch (const std::bad_alloc&) {
     return "no memory for " + std::to_string(m) + " traces of " + std::to_string(n);
   }
-  std::vector<Complex>().swap(data.fieldTime);
-  std::vector<Complex>().swap(data.fieldSpectrum);
+  data.traces.fields.clear();
+  data.traces.spectra.clear();
+  std::vector<Complex>().swap(data.traces.fieldBlock);
+  std::vector<Complex>().swap(data.traces.spectrumBlock);
   results = std::move(taken);
   return std::nullopt;
 }

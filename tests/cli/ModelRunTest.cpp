@@ -138,9 +138,9 @@ TEST_F(ZovaModelRun, AResultsFileAloneNeedsNoRoomForEveryTrace) {
   ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
   ResultsData data;
   ASSERT_EQ(ReadResultsFile((m_folder / "streamed.h5").string(), data), std::nullopt);
-  EXPECT_EQ(data.traceCount, 20000);
-  EXPECT_EQ(data.sampleCount, 128);
-  EXPECT_EQ(data.distances.back(), 0.05);
+  EXPECT_EQ(data.traces.TraceCount(), 20000);
+  EXPECT_EQ(data.traces.samples, 128);
+  EXPECT_EQ(data.traces.distances.back(), 0.05);
 }
 
 TEST_F(ZovaModelRun, TheTableIsTheSameAtAnyThreadCount) {

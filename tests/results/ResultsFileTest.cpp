@@ -137,26 +137,26 @@ TEST(ResultsFile, ARunComesBackBitForBit) {
   const std::vector<unsigned char> bytes = run.Image();
   ResultsData data;
   ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
-  ASSERT_EQ(data.sampleCount, 64);
-  ASSERT_EQ(data.traceCount, 5);
-  ASSERT_TRUE(data.complexFields);
+  ASSERT_EQ(data.traces.samples, 64);
+  ASSERT_EQ(data.traces.TraceCount(), 5);
+  ASSERT_TRUE(data.traces.HasFields());
   for (int r = 0; r < 5; ++r) {
-    EXPECT_TRUE(SameBits(data.distances[r], run.store.traceDistances[r]));
+    EXPECT_TRUE(SameBits(data.traces.distances[r], run.store.traceDistances[r]));
     for (int k = 0; k < 64; ++k) {
       const std::size_t at = static_cast<std::size_t>(r * 64 + k);
-      ASSERT_TRUE(SameBits(data.fieldTime[at].re, run.fields.time[at].re) &&
-                  SameBits(data.fieldTime[at].im, run.fields.time[at].im) &&
-                  SameBits(data.fieldSpectrum[at].re, run.fields.spectrum[at].re) &&
-                  SameBits(data.fieldSpectrum[at].im, run.fields.spectrum[at].im))
+      ASSERT_TRUE(SameBits(data.traces.fieldBlock[at].re, run.fields.time[at].re) &&
+                  SameBits(data.traces.fieldBlock[at].im, run.fields.time[at].im) &&
+                  SameBits(data.traces.spectrumBlock[at].re, run.fields.spectrum[at].re) &&
+                  SameBits(data.traces.spectrumBlock[at].im, run.fields.spectrum[at].im))
           << r << " " << k;
       // |A|^2 as the run forms it: the store's own intensities.
-      ASSERT_TRUE(SameBits(data.intensityTime[at], run.store.timeTraces[r][k]));
-      ASSERT_TRUE(SameBits(data.intensitySpectrum[at], run.store.spectrumTraces[r][k]));
+      ASSERT_TRUE(SameBits(data.traces.timeIntensityBlock[at], run.store.timeTraces[r][k]));
+      ASSERT_TRUE(SameBits(data.traces.spectrumIntensityBlock[at], run.store.spectrumTraces[r][k]));
     }
   }
   for (int k = 0; k < 64; ++k) {
-    EXPECT_TRUE(SameBits(data.timeAxis[k], run.store.timeAxis[k]));
-    EXPECT_TRUE(SameBits(data.frequencyAxis[k], run.store.frequencyAxis[k]));
+    EXPECT_TRUE(SameBits(data.traces.time[k], run.store.timeAxis[k]));
+    EXPECT_TRUE(SameBits(data.traces.omega[k], run.store.frequencyAxis[k]));
   }
   ASSERT_NE(data.Parameter("samples"), nullptr);
   EXPECT_EQ(data.Parameter("samples")->kind, ResultsParameter::Kind::integer);
@@ -184,10 +184,10 @@ TEST(ResultsFile, IntensitiesOnlySayWhyAndReadBack) {
   const std::vector<unsigned char> bytes = run.Image();
   ResultsData data;
   ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
-  EXPECT_FALSE(data.complexFields);
+  EXPECT_FALSE(data.traces.HasFields());
   EXPECT_NE(data.content.find("intensity only"), std::string::npos) << data.content;
   EXPECT_NE(data.content.find("the fields did not fit"), std::string::npos);
-  EXPECT_TRUE(SameBits(data.intensityTime[2 * 64 + 31], run.store.timeTraces[2][31]));
+  EXPECT_TRUE(SameBits(data.traces.timeIntensityBlock[2 * 64 + 31], run.store.timeTraces[2][31]));
 }
 
 TEST(ResultsFile, BrokenFilesAreNamedAndChangeNothing) {
@@ -246,11 +246,11 @@ TEST(ResultsFile, BrokenFilesAreNamedAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ResultsData data;
-    data.sampleCount = -7;  // what the caller held stays
+    data.traces.samples = -7;  // what the caller held stays
     const auto error = ReadResultsImage(c.bytes.data(), c.bytes.size(), data);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
-    EXPECT_EQ(data.sampleCount, -7);
+    EXPECT_EQ(data.traces.samples, -7);
   }
 }
 
@@ -312,14 +312,14 @@ TEST(ResultsFile, ARunFilesLayoutComesBackWithItsCarrierAndItsOwnIntensities) {
   ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
   EXPECT_EQ(data.layout, ResultsLayout::runFile);
   EXPECT_EQ(data.carrierWavelength, 1550.0);
-  EXPECT_TRUE(SameBits(data.carrierFrequency, run.view.parameters[0].real));
+  EXPECT_TRUE(SameBits(data.traces.carrier, run.view.parameters[0].real));
   EXPECT_EQ(data.wavelength, run.wavelength);
   // The general model's integrators form |A|^2 as re^2 + im^2, and its
   // pictures are drawn from that, not from |A| |A|.
-  for (std::size_t k = 0; k < data.fieldTime.size(); ++k) {
-    const Complex a = data.fieldTime[k], s = data.fieldSpectrum[k];
-    ASSERT_TRUE(SameBits(data.intensityTime[k], a.re * a.re + a.im * a.im)) << k;
-    ASSERT_TRUE(SameBits(data.intensitySpectrum[k], s.re * s.re + s.im * s.im)) << k;
+  for (std::size_t k = 0; k < data.traces.fieldBlock.size(); ++k) {
+    const Complex a = data.traces.fieldBlock[k], s = data.traces.spectrumBlock[k];
+    ASSERT_TRUE(SameBits(data.traces.timeIntensityBlock[k], a.re * a.re + a.im * a.im)) << k;
+    ASSERT_TRUE(SameBits(data.traces.spectrumIntensityBlock[k], s.re * s.re + s.im * s.im)) << k;
   }
   ModelResults back;
   ASSERT_EQ(TakeModelResults(data, back), std::nullopt);
@@ -337,7 +337,7 @@ TEST(ResultsFile, ARunFilesLayoutComesBackWithItsCarrierAndItsOwnIntensities) {
   EXPECT_EQ(data.engineT0, 0.0);
   for (int r = 0; r < 5; ++r)
     for (int k = 0; k < 64; ++k)
-      ASSERT_TRUE(SameBits(engineData.intensityTime[static_cast<std::size_t>(r * 64 + k)], run.store.timeTraces[r][k]));
+      ASSERT_TRUE(SameBits(engineData.traces.timeIntensityBlock[static_cast<std::size_t>(r * 64 + k)], run.store.timeTraces[r][k]));
 
   // The parameter file's layout has no run of this kind to give.
   const SmallRun parameterFileRun;
@@ -402,11 +402,11 @@ TEST(ResultsFile, ABrokenRunFilesLayoutIsNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ResultsData data;
-    data.sampleCount = -7;
+    data.traces.samples = -7;
     const auto error = ReadResultsImage(c.bytes.data(), c.bytes.size(), data);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
-    EXPECT_EQ(data.sampleCount, -7);
+    EXPECT_EQ(data.traces.samples, -7);
   }
 }
 
