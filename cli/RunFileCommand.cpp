@@ -37,7 +37,6 @@
 #include "run/EngineValues.h"
 #include "run/GeneralModelRun.h"
 #include "run/KeptBytes.h"
-#include "run/ModelRunStore.h"
 #include "run/TracesOfRun.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
@@ -724,7 +723,7 @@ int RunFileCommand(const ModelOptions& options) {
       for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
         if (const int status = output(done)) return status;
     }
-    if (!StoreFromModelRun(results, store)) {
+    if (!StoreOfTraces(TracesOfModelRun(results), store)) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }

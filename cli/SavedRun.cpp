@@ -14,7 +14,8 @@
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 #include "results/ReadInChild.h"
-#include "results/ResultsToStore.h"
+#include "engine/RunTraces.h"
+#include "results/ResultsToModelRun.h"
 #include "solver/DataExport.h"
 #include "solver/ParameterFile.h"
 
@@ -82,8 +83,9 @@ int DrawSavedRun(const RunOptions& options) {
     pulseWidth = values.m_width;
   }
   ResultsStore store;
-  if (const auto error = StoreFromResultsFile(data, store)) {
-    PrintError(quoted + *error);
+  if (!StoreOfTraces(data.traces, store)) {
+    PrintError(quoted + "no memory for " + std::to_string(data.traces.TraceCount()) + " traces of " +
+               std::to_string(data.traces.samples));
     return kExitRunFailed;
   }
   ModelResults run;

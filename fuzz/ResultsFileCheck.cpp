@@ -3,7 +3,8 @@
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 #include "results/ResultsFile.h"
-#include "results/ResultsToStore.h"
+#include "engine/RunTraces.h"
+#include "results/ResultsToModelRun.h"
 
 std::string CheckResultsFileInput(const uint8_t* data, size_t size) {
   ResultsLimits limits;
@@ -26,7 +27,7 @@ std::string CheckResultsFileInput(const uint8_t* data, size_t size) {
   if (read.layout == ResultsLayout::runFile && (!read.traces.HasFields() || read.wavelength.size() != n))
     return "a run file's layout without its fields or wavelengths";
   ResultsStore store;
-  if (const auto error = StoreFromResultsFile(read, store)) return "an accepted file gave no store: " + *error;
+  if (!StoreOfTraces(read.traces, store)) return "an accepted file gave no store";
   if (store.sampleCount != read.traces.samples || store.traceCount != read.traces.TraceCount()) return "the store's counts differ";
   // A run file's results file goes on to the pictures over wavelength and delay.
   if (read.layout != ResultsLayout::runFile) return "";

@@ -8,7 +8,7 @@
 #include "model/ModelRun.h"
 #include "model/RunDescription.h"
 #include "results/ReadInChild.h"
-#include "results/ResultsToStore.h"
+#include "results/ResultsToModelRun.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "model/ModelRun.h"
 #include "results/MatlabFile.h"
 #include "results/ResultsFile.h"
-#include "results/ResultsToStore.h"
+#include "results/ResultsToModelRun.h"
 #include "results/StreamedTable.h"
 #include "tests/support/RunRequests.h"
 
@@ -173,7 +173,7 @@ TEST(ResultsFile, ARunComesBackBitForBit) {
 
   // And back into a store, as --from uses it.
   ResultsStore store;
-  ASSERT_EQ(StoreFromResultsFile(data, store), std::nullopt);
+  ASSERT_TRUE(StoreOfTraces(data.traces, store));
   EXPECT_TRUE(SameBits(store.spectrumTraces[4][40], run.store.spectrumTraces[4][40]));
 }
 

@@ -1,18 +1,10 @@
-#include "results/ResultsToStore.h"
+#include "results/ResultsToModelRun.h"
 
 #include <algorithm>
 #include <new>
 
 #include "engine/RunTraces.h"
-#include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
-
-std::optional<std::string> StoreFromResultsFile(const ResultsData& data, ResultsStore& store) {
-  if (!StoreOfTraces(data.traces, store))
-    return "no memory for " + std::to_string(data.traces.TraceCount()) + " traces of " +
-           std::to_string(data.traces.samples);
-  return std::nullopt;
-}
 
 std::optional<std::string> TakeModelResults(ResultsData& data, ModelResults& results) {
   const RunTraces& traces = data.traces;
