@@ -627,7 +627,7 @@ int RunFileCommand(const ModelOptions& options) {
     }
   } else {
     // A results file written as the run goes: the run keeps its output trace only.
-    if (StreamsResultsFile(choice, ensemble, false)) stream = StartResultsStream(choice, run);
+    if (StreamsResultsFile(choice, false)) stream = StartResultsStream(choice, run);
     if (const auto refusal = stream ? std::nullopt : CheckTraceMemory(run)) {
       PrintError(runPath + ": " + *refusal);
       return kExitCheckFailed;
@@ -691,7 +691,7 @@ int RunFileCommand(const ModelOptions& options) {
     request.shot = std::max(options.shot, 0);
     request.threads = options.threads;
     request.shotsInFlight = memory.plan->shotsInFlight;
-    request.outputOnly = request.streamTraces = stream != nullptr;
+    request.streamTraces = stream != nullptr;
     request.stop = StopOnSignal::Flag();
     GeneralModelTraces delivered = RunGeneralModel(run, request, observer);
     progress.Finish();

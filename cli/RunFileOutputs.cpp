@@ -39,8 +39,8 @@ RunDescription WrittenRun(const RunFileOutputChoice& choice, const RunDescriptio
 
 }  // namespace
 
-bool StreamsResultsFile(const RunFileOutputChoice& choice, bool ensemble, bool engineRoute) {
-  return choice.ResultsFile() && !ensemble && !engineRoute && choice.plots.empty() && choice.fieldPictures.empty();
+bool StreamsResultsFile(const RunFileOutputChoice& choice, bool engineRoute) {
+  return choice.ResultsFile() && !engineRoute && choice.plots.empty() && choice.fieldPictures.empty();
 }
 
 std::unique_ptr<RunFileResultsStream> StartResultsStream(const RunFileOutputChoice& choice, const RunDescription& run) {

@@ -51,11 +51,11 @@ std::vector<RunFileName> RunFileOutputNames(const RunDescription& run, bool ense
 
 // Whether choice's results file is written as the run goes, trace by trace,
 // so that the run keeps no traces x samples in memory: a run of the general
-// model (one shot, not an ensemble, not the program's own engine) that asks
-// for a results file and nothing that needs every trace (no table, no
-// picture); a shot's spectrum and the error estimate take the output trace,
-// which the run keeps.
-bool StreamsResultsFile(const RunFileOutputChoice& choice, bool ensemble, bool engineRoute);
+// model (not of the program's own engine; an ensemble's shot 0 as one shot)
+// that asks for a results file and nothing that needs every trace (no
+// table, no picture); a shot's spectrum, the error estimate and an
+// ensemble's coherence take the output trace, which the run keeps.
+bool StreamsResultsFile(const RunFileOutputChoice& choice, bool engineRoute);
 // The stream of choice's results file for run, its scratch files beside the target.
 std::unique_ptr<RunFileResultsStream> StartResultsStream(const RunFileOutputChoice& choice, const RunDescription& run);
 
