@@ -152,11 +152,23 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
   return view;
 }
 
-void PerWavelengthRow(const Complex* spectrum, const std::vector<double>& wavelength, double* row) {
-  for (std::size_t k = 0; k < wavelength.size(); ++k) {
-    const Complex a = spectrum[k];
-    row[k] = (a.re * a.re + a.im * a.im) * PerWavelengthFactor(wavelength[k]);
-  }
+std::vector<TraceTable> AskedTraceTables(const RunDescription& run, const std::vector<double>& wavelength) {
+  std::vector<TraceTable> tables;
+  if (run.output.perWavelength)
+    tables.push_back(
+        {"spectral_density",
+         "per_wavelength",
+         {{"unit", kPerWavelengthUnit},
+          {"jacobian", kPerWavelengthJacobian},
+          {"dimensions", "trace (/axes/distance) x sample (/axes/wavelength of /axes/frequency)"},
+          {"content", "the spectral density per unit wavelength of each trace; NaN where a sample has no wavelength"}},
+         [&wavelength](const Complex*, const Complex* spectrum, double* row) {
+           for (std::size_t k = 0; k < wavelength.size(); ++k) {
+             const Complex a = spectrum[k];
+             row[k] = (a.re * a.re + a.im * a.im) * PerWavelengthFactor(wavelength[k]);
+           }
+         }});
+  return tables;
 }
 
 std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces, ResultsView& view) {
@@ -166,11 +178,11 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
       const std::size_t trace = static_cast<std::size_t>(NearestTrace(traces.distances, z));
       spectrograms.push_back({traces.fields[trace], traces.fields.front(), traces.distances[trace]});
     }
-  return AddAskedDatasets(run, traces, nullptr, spectrograms, view);
+  return AddAskedDatasets(run, traces, {}, spectrograms, view);
 }
 
 std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces,
-                                            const StreamedTable* perWavelength,
+                                            const std::vector<const StreamedTable*>& traceTables,
                                             const std::vector<SpectrogramTrace>& spectrograms, ResultsView& view) {
   const std::vector<double>& wavelength = view.wavelength;
   const std::size_t n = wavelength.size(), m = traces.distances.size();
@@ -191,24 +203,22 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
                                  run.output.spectrogramGate.kind == SpectrogramGateKind::input ? "input" : "gaussian"));
   if (run.output.spectrogramGate.kind == SpectrogramGateKind::gaussian)
     view.parameters.push_back(Real("spectrogram_gate_fwhm", run.output.spectrogramGate.fwhm, "ps"));
-  if (run.output.perWavelength) {
+  const std::vector<TraceTable> tables = AskedTraceTables(run, wavelength);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
     ResultsDataset set;
-    set.group = "spectral_density";
-    set.name = "per_wavelength";
+    set.group = tables[t].group;
+    set.name = tables[t].name;
     set.rows = m;
     set.columns = n;
-    if (perWavelength != nullptr) {
-      set.streamed = perWavelength;
+    set.texts = tables[t].texts;
+    if (t < traceTables.size()) {
+      set.streamed = traceTables[t];
     } else {
-      if (traces.spectra.size() != m) return std::string("no spectra to give per unit wavelength");
+      if (traces.fields.size() != m || traces.spectra.size() != m)
+        return "no traces to make /" + set.group + "/" + set.name + " of";
       set.values.resize(m * n);
-      for (std::size_t r = 0; r < m; ++r) PerWavelengthRow(traces.spectra[r], wavelength, set.values.data() + r * n);
+      for (std::size_t r = 0; r < m; ++r) tables[t].row(traces.fields[r], traces.spectra[r], set.values.data() + r * n);
     }
-    set.texts = {{"unit", kPerWavelengthUnit},
-                 {"jacobian", kPerWavelengthJacobian},
-                 {"dimensions", "trace (/axes/distance) x sample (/axes/wavelength of /axes/frequency)"},
-                 {"content", "the spectral density per unit wavelength of each trace; NaN where a sample has no "
-                             "wavelength"}};
     view.datasets.push_back(std::move(set));
   }
   for (std::size_t i = 0; i < run.output.spectrogramAt.size(); ++i) {

@@ -4,6 +4,7 @@
 // from the carrier, m), with the wavelength of every frequency sample and the
 // carrier, from the general model's integrators and from the program's own
 // engine alike.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -57,9 +58,18 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
                                               TraceFigures figures, const std::string& runText,
                                               const std::string& version, const ModelRunRecord& record);
 
-// The spectral density per unit wavelength of one spectrum S: |S|^2 times
-// the Jacobian at each sample's wavelength (NaN where it has none).
-void PerWavelengthRow(const Complex* spectrum, const std::vector<double>& wavelength, double* row);
+// A table of one row of doubles per trace that [output] asks for, made from
+// each trace's field and spectrum as it comes (from traces in memory, or
+// streamed): the one place a new dataset of that kind is described.
+struct TraceTable {
+  std::string group, name;
+  std::vector<std::pair<std::string, std::string>> texts;  // its attributes
+  // Makes the row of samples values from a trace's field and spectrum.
+  std::function<void(const Complex* field, const Complex* spectrum, double* row)> row;
+};
+// The tables run asks for; wavelength: of each sample (nm, NaN where none),
+// which the rows may use and must outlive them.
+std::vector<TraceTable> AskedTraceTables(const RunDescription& run, const std::vector<double>& wavelength);
 
 // One spectrogram [output] spectrogram_at_m asks for: the field of the saved
 // trace nearest the distance asked, the input field (the gate) and the
@@ -76,8 +86,9 @@ struct SpectrogramTrace {
 // (kept in /parameters too, so that --from draws the run's spectrograms with
 // the run's gate). The error text of a spectrogram that cannot be made.
 std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces, ResultsView& view);
-// The same for streamed traces: the spectra per unit wavelength as the run
-// stored them (null: not asked for), and the trace of each spectrogram.
+// The same for streamed traces: the rows of AskedTraceTables as the run
+// stored them (one table each, in their order), and the trace of each
+// spectrogram.
 std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& grid,
-                                            const StreamedTable* perWavelength,
+                                            const std::vector<const StreamedTable*>& traceTables,
                                             const std::vector<SpectrogramTrace>& spectrograms, ResultsView& view);

@@ -18,15 +18,17 @@ RunFileResultsStream::RunFileResultsStream(const RunDescription& run, const std:
     const int n = m_model.count;
     m_time = std::make_unique<StreamedTable>(folder, n, sizeof(Complex));
     m_spectrum = std::make_unique<StreamedTable>(folder, n, sizeof(Complex));
-    if (run.output.perWavelength) {
-      m_perWavelength = std::make_unique<StreamedTable>(folder, n, sizeof(double));
-      m_row.resize(static_cast<std::size_t>(n));
-    }
+    m_tables = AskedTraceTables(m_run, m_model.wavelength);
+    for (std::size_t t = 0; t < m_tables.size(); ++t)
+      m_tableRows.push_back(std::make_unique<StreamedTable>(folder, n, sizeof(double)));
+    m_row.resize(static_cast<std::size_t>(n));
     m_intensity.resize(static_cast<std::size_t>(n));
     m_spectrogramFields.resize(run.output.spectrogramAt.size());
     m_spectrogramTraces.assign(run.output.spectrogramAt.size(), -1);
-    for (const StreamedTable* table : {m_time.get(), m_spectrum.get(), m_perWavelength.get()})
-      if (table != nullptr && !table->Error().empty() && m_error.empty()) m_error = table->Error();
+    for (const StreamedTable* table : {m_time.get(), m_spectrum.get()})
+      if (!table->Error().empty() && m_error.empty()) m_error = table->Error();
+    for (const auto& table : m_tableRows)
+      if (!table->Error().empty() && m_error.empty()) m_error = table->Error();
   } catch (const std::bad_alloc&) {
     m_error = "out of memory for the traces' figures";
   }
@@ -55,10 +57,10 @@ void RunFileResultsStream::TraceMade(int index, double z, const std::vector<Comp
       m_error = !m_time->Error().empty() ? m_time->Error() : m_spectrum->Error();
       return;
     }
-    if (m_perWavelength) {
-      PerWavelengthRow(spectrum.data(), m_model.wavelength, m_row.data());
-      if (!m_perWavelength->Add(m_row.data())) {
-        m_error = m_perWavelength->Error();
+    for (std::size_t t = 0; t < m_tables.size(); ++t) {
+      m_tables[t].row(field.data(), spectrum.data(), m_row.data());
+      if (!m_tableRows[t]->Add(m_row.data())) {
+        m_error = m_tableRows[t]->Error();
         return;
       }
     }
@@ -104,7 +106,9 @@ std::optional<std::string> RunFileResultsStream::View(long steps, long rejected,
     if (trace < 0) break;
     spectrograms.push_back({m_spectrogramFields[i].data(), m_input.data(), m_grid.distances[static_cast<std::size_t>(trace)]});
   }
-  if (const auto error = AddAskedDatasets(m_run, m_grid, m_perWavelength.get(), spectrograms, *made)) return error;
+  std::vector<const StreamedTable*> tables;
+  for (const auto& table : m_tableRows) tables.push_back(table.get());
+  if (const auto error = AddAskedDatasets(m_run, m_grid, tables, spectrograms, *made)) return error;
   view = std::move(*made);
   return std::nullopt;
 }

@@ -54,8 +54,10 @@ class RunFileResultsStream {
   TraceFigures m_figures;
   TraceBudget m_budget;
   std::vector<double> m_intensity;  // one trace's |A|^2 or |S|^2, for the budget
-  std::vector<double> m_row;        // one trace per unit wavelength
-  std::unique_ptr<StreamedTable> m_time, m_spectrum, m_perWavelength;
+  std::vector<double> m_row;        // one trace's row of a table [output] asks for
+  std::unique_ptr<StreamedTable> m_time, m_spectrum;
+  std::vector<TraceTable> m_tables;  // AskedTraceTables, each stored in the table beside it
+  std::vector<std::unique_ptr<StreamedTable>> m_tableRows;
   std::vector<Complex> m_input;
   std::vector<std::vector<Complex>> m_spectrogramFields;
   std::vector<int> m_spectrogramTraces;  // the nearest trace so far of each, -1: none yet
