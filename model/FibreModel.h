@@ -24,7 +24,7 @@
 // and the convolution joins the edges in just the same way, so it adds no
 // wrap-around of its own. Light near the seam is a fault of the window in
 // either case; the run warns when a trace has any there
-// (NoteLightAtTheEdges). h_R decays within about 1 ps, so a window of a few ps
+// (TraceLightChecks). h_R decays within about 1 ps, so a window of a few ps
 // holds it whole.
 #include <optional>
 #include <string>
