@@ -66,7 +66,7 @@ std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const
   }
   if (choice.tablePath.empty() && choice.plots.empty() && choice.fieldPictures.empty() && choice.spectrumOut.empty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
-    choice.tablePath = "-";
+    choice.tablePath.assign(1, '-');  // not = "-": gcc 12 -O3 warns on that (-Wrestrict), wrongly
   return std::nullopt;
 }
 
