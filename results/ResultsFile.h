@@ -24,7 +24,9 @@
 //   /diagnostics (attributes)      the error estimate, where one was made
 //   further groups                 datasets a run asked for (ResultsDataset):
 //                                  /spectrogram (model/Spectrogram.h) and
-//                                  /spectral_density/per_wavelength
+//                                  /spectral_density/per_wavelength; written
+//                                  and read back (ResultsData::datasets) as
+//                                  they come, so a new one needs no change here
 //   /diagnostics/photon_number     M doubles, a run file's: sum |S|^2 dw / (2 pi hbar (w0 + w))
 //   /inputs/<key>                  a run file's: the text of each table it names
 //
