@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/FieldTraces.h"
+#include "engine/RunTraces.h"
 #include "engine/SimulationResults.h"
 #include "results/ResultsFile.h"
 #include "parameters/DataExport.h"
@@ -38,13 +39,7 @@ struct SampleRun {
         store.spectrumTraces[r][i] = s * s;
       }
     }
-    view.sampleCount = n;
-    view.traceCount = m;
-    view.timeAxis = store.timeAxis;
-    view.frequencyAxis = store.frequencyAxis;
-    view.distances = store.traceDistances;
-    view.fieldTime = fields.time;
-    view.fieldSpectrum = fields.spectrum;
+    view.traces = TracesOfStore(store, &fields);
     view.method = "split-step";
     view.version = "bench";
     view.parameterFileText = "2048\n";

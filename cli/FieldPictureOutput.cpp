@@ -30,7 +30,7 @@ constexpr KindName kKinds[] = {{"spectrum-map", FieldPictureKind::spectrumMap},
                                {"coherence", FieldPictureKind::coherence}};
 
 // The picture of the spectra (over wavelength) or of the fields (over delay).
-FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bool spectral, bool map) {
+FieldPicture PictureOf(const RunTraces& traces, const FieldPictureView& view, bool spectral, bool map) {
   const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
   const auto intensities = [&](const std::vector<const Complex*>& rows, std::vector<std::vector<double>>& out) {
     for (const Complex* row : rows) {
@@ -52,7 +52,7 @@ FieldPicture PictureOf(const RunFields& traces, const FieldPictureView& view, bo
     picture.abscissaTitle = "Wavelength (nm)";
     picture.valueTitle = view.perWavelength ? "Spectral density per nm (dB)" : "Spectral density (dB)";
   } else {
-    picture.abscissa.assign(traces.time, traces.time + n);
+    picture.abscissa = traces.time;
     intensities(traces.fields, picture.traces);
     picture.viewFrom = view.delayFrom;
     picture.viewTo = view.delayTo;
@@ -182,14 +182,14 @@ std::optional<std::string> ParseViewRange(const std::string& option, const std::
 
 namespace {
 
-std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& request, const RunFields& traces,
+std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& request, const RunTraces& traces,
                                                    const FieldPictureView& view, int width, int height) {
   if (traces.TraceCount() == 0 || traces.fields.size() != static_cast<std::size_t>(traces.TraceCount()))
     return request.file + ": the run kept no complex fields to make a spectrogram of";
   const int trace = NearestTrace(traces.distances, request.distance);
   Spectrogram s;
   if (const auto error = MakeSpectrogram(traces.fields[static_cast<std::size_t>(trace)], traces.fields.front(),
-                                         view.gate, traces.samples, traces.dT, traces.time, traces.omega, s))
+                                         view.gate, traces.samples, traces.dT, traces.time.data(), traces.omega.data(), s))
     return request.file + ": no spectrogram: " + *error;
   const FieldPicture picture = SpectrogramFieldPicture(
       {s.delay, s.omega, s.values, traces.carrier, traces.distances[static_cast<std::size_t>(trace)]}, RangesOf(view));
@@ -200,7 +200,7 @@ std::optional<std::string> WriteSpectrogramPicture(const FieldPictureRequest& re
 
 }  // namespace
 
-std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
+std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunTraces& traces,
                                              const FieldPictureView& view, int width, int height, bool sizeGiven) {
   if (request.kind == FieldPictureKind::spectrogram)
     return WriteSpectrogramPicture(request, traces, view, width, height);
@@ -230,7 +230,7 @@ std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request,
 std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const ModelResults& results,
                                              const FieldPictureView& view, int width, int height,
                                              bool sizeGiven) {
-  return WriteFieldPicture(request, FieldsOfModelRun(results), view, width, height, sizeGiven);
+  return WriteFieldPicture(request, TracesOfModelRun(results), view, width, height, sizeGiven);
 }
 
 std::optional<std::string> UnusedPictureStyle(const FieldPictureView& view, const std::vector<PlotRequest>& plots,
@@ -287,7 +287,7 @@ LightSpan SpanOfLight(const std::vector<double>& abscissa, const std::vector<con
 
 }  // namespace
 
-std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& request, const RunFields& traces,
+std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& request, const RunTraces& traces,
                                                    const FieldPictureView& view) {
   const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
   if (n == 0 || traces.TraceCount() == 0) return std::nullopt;
@@ -318,7 +318,7 @@ std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& re
                         " nm lies wholly outside the light (" + Real(span.from) + " to " + Real(span.to) + " nm)");
   }
   if (delays && view.delayTo > view.delayFrom && traces.fields.size() == static_cast<std::size_t>(traces.TraceCount())) {
-    const std::vector<double> time(traces.time, traces.time + n), weight(n, 1.0);
+    const std::vector<double>& time = traces.time, weight(n, 1.0);
     const LightSpan span = SpanOfLight(time, rowsOf(traces.fields), weight, view.decibelRange);
     if (span.from <= span.to && !span.Meets(view.delayFrom, view.delayTo))
       outside.push_back("its delay view " + Real(view.delayFrom) + ":" + Real(view.delayTo) +

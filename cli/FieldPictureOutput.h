@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "run/NearestTrace.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "model/Spectrogram.h"
 #include "render/ColourMap.h"
 #include "render/PictureScale.h"  // kMapPairWidth, the side-by-side figure's size without --size
@@ -90,12 +90,12 @@ std::optional<std::string> UnusedPictureStyle(const FieldPictureView& view, cons
 // The warning for a picture whose wavelength or delay view holds none of the
 // light (nothing above the floor, --db-range below the peak of what the
 // picture shows): it is drawn blank. nullopt when the view shows some.
-std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& request, const RunFields& traces,
+std::optional<std::string> ViewOutsideLightWarning(const FieldPictureRequest& request, const RunTraces& traces,
                                                    const FieldPictureView& view);
 
 // Paints the picture of the traces and writes it, complete or not at all.
 // sizeGiven: width x height came from --size (else the kind's own size).
-std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunFields& traces,
+std::optional<std::string> WriteFieldPicture(const FieldPictureRequest& request, const RunTraces& traces,
                                              const FieldPictureView& view, int width, int height,
                                              bool sizeGiven = true);
 // The same of the general model's results.

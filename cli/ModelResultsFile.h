@@ -6,11 +6,11 @@
 
 #include "model/RunDescription.h"
 #include "results/ResultsFile.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "run/RunFileResults.h"
 
 // Writes the results file of the traces, in HDF5 or MATLAB's form, to path
 // ("-": standard output, not a terminal); runText is the run file's text, kept so the run can be repeated.
 std::optional<std::string> WriteModelResultsFile(const std::string& path, ResultsFormat format, const RunDescription& run,
-                                                 const RunFields& traces, const std::string& runText,
+                                                 const RunTraces& traces, const std::string& runText,
                                                  const std::string& version, const ModelRunRecord& record);

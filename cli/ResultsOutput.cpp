@@ -40,19 +40,21 @@ std::optional<std::string> ResolveResultsOptions(const ResultsWords& words, Resu
   return std::nullopt;
 }
 
+std::string ResultsScratchFolder(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path target(path);
+  if (path == "-" || (std::filesystem::exists(target, ignored) && !std::filesystem::is_regular_file(target, ignored)))
+    return {};
+  return target.parent_path().empty() ? std::string(".") : target.parent_path().string();
+}
+
 std::optional<std::string> WriteResultsTo(const std::string& path, const ResultsView& view, ResultsFormat format) {
   // Ctrl+C or SIGTERM during the write ends it; the old file stays.
   const auto stop = [] { return StopOnSignal::Signal() != 0; };
   const char* suffix = format == ResultsFormat::matlab ? ".mat" : ".h5";
   if (path == "-" && isatty(STDOUT_FILENO))
     return std::string("the results file is binary: standard output is a terminal, name a file with -o FILE") + suffix;
-  // The scratch file goes beside the output (the same disk, which is to
-  // hold the file anyway) when that is a folder, else to $TMPDIR.
-  std::error_code ignored;
-  const std::filesystem::path target(path);
-  std::string folder = target.parent_path().empty() ? std::string(".") : target.parent_path().string();
-  if (path == "-" || (std::filesystem::exists(target, ignored) && !std::filesystem::is_regular_file(target, ignored)))
-    folder.clear();
+  const std::string folder = ResultsScratchFolder(path);
   std::optional<std::string> buildError;
   const std::function<bool(std::ostream&)> bytes = [&](std::ostream& out) {
     buildError = WriteResults(

@@ -14,6 +14,11 @@
 class ResultsStore;
 enum class StepMethod;
 
+// Where the scratch files of path's results file go: beside it (the same
+// disk, which is to hold the file anyway) when it is a regular file or none
+// yet; empty ($TMPDIR) for standard output, a device or a FIFO.
+std::string ResultsScratchFolder(const std::string& path);
+
 // The results file of view to path ("-": standard output, when it is not a
 // terminal), complete or not at all.
 std::optional<std::string> WriteResultsTo(const std::string& path, const ResultsView& view, ResultsFormat format);

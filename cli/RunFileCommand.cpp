@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <sstream>
@@ -36,8 +37,7 @@
 #include "run/EngineValues.h"
 #include "run/GeneralModelRun.h"
 #include "run/KeptBytes.h"
-#include "run/ModelRunStore.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
@@ -397,13 +397,13 @@ struct RunEstimate {
 };
 
 int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>& engineCase,
-                     const ModelOptions& options, const RunFields& traces, bool ensemble, RunEstimate& estimate) {
+                     const ModelOptions& options, const RunTraces& traces, bool ensemble, RunEstimate& estimate) {
   TruerRunDescription& truer = estimate.truer;
   truer.steps = ensemble ? 0 : traces.steps;
   ResultsStore truerStore;
   EngineRun truerEngine;
   ModelResults truerModel;
-  RunFields truerTraces;
+  RunTraces truerTraces;
   if (engineCase) {
     EngineCase doubled;
     if (TruerEngineCase(*engineCase, doubled, truer) != TruerRunRefusal::none) {
@@ -415,7 +415,7 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
     ModelOptions quiet = options;
     quiet.quiet = true;
     if (const int status = RunThroughEngine(doubled, quiet, truerStore, truerEngine)) return status;
-    truerTraces = FieldsOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
+    truerTraces = TracesOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
                                     truerEngine.steps);
   } else {
     RunDescription finer;
@@ -448,7 +448,7 @@ int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>&
                  (truerModel.failure == "out of memory" ? std::string(kOutOfMemoryText) : truerModel.failure));
       return kExitRunFailed;
     }
-    truerTraces = FieldsOfModelRun(truerModel);
+    truerTraces = TracesOfModelRun(truerModel);
   }
   if (!EstimateOutputError(traces, truerTraces, truer, estimate.figures)) {
     PrintError(options.runFile + ": --error-estimate: the output of a run is missing");
@@ -611,6 +611,7 @@ int RunFileCommand(const ModelOptions& options) {
   const StopOnSignal stopOnSignal;
   ModelResults results;  // the general model's run
   EngineRun engineRun;   // the program's own engine's
+  std::unique_ptr<RunFileResultsStream> stream;  // the results file as the run goes, when it alone needs the traces
   engineRun.keepFields = resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
   if (engineCase) {
     const int status = RunThroughEngine(*engineCase, options, store, engineRun);
@@ -625,7 +626,9 @@ int RunFileCommand(const ModelOptions& options) {
       finite = false;
     }
   } else {
-    if (const auto refusal = CheckTraceMemory(run)) {
+    // A results file written as the run goes: the run keeps its output trace only.
+    if (StreamsResultsFile(choice, false)) stream = StartResultsStream(choice, run);
+    if (const auto refusal = stream ? std::nullopt : CheckTraceMemory(run)) {
       PrintError(runPath + ": " + *refusal);
       return kExitCheckFailed;
     }
@@ -642,7 +645,7 @@ int RunFileCommand(const ModelOptions& options) {
     const MemoryPlanResult memory =
         PlanRunMemory(run, wantedInFlight,
                       KeptBytes(run, ensemble, resultsFile, !choice.fieldPictures.empty() || !choice.plots.empty(), keptWidth,
-                                options.pictureHeight),
+                                options.pictureHeight, stream != nullptr),
                       CurrentMemoryLimit());
     if (!memory.plan) {
       PrintError(runPath + ": " + memory.refusal);
@@ -668,6 +671,11 @@ int RunFileCommand(const ModelOptions& options) {
     ProgressBar progress(ensemble ? run.noise.shots : run.output.traces, showProgress, ensemble ? "shots" : "traces",
                          !ensemble);
     RunObserver observer;
+    if (stream)
+      observer.traceMade = [&stream](int index, double z, const std::vector<Complex>& field,
+                                     const std::vector<Complex>& spectrum) {
+        stream->TraceMade(index, z, field, spectrum);
+      };
     observer.warning = warnStuck;
     observer.tracesDone = [&](int done) { progress.Draw(done); };
     observer.shotsDone = [&](int done) {
@@ -683,6 +691,7 @@ int RunFileCommand(const ModelOptions& options) {
     request.shot = std::max(options.shot, 0);
     request.threads = options.threads;
     request.shotsInFlight = memory.plan->shotsInFlight;
+    request.streamTraces = stream != nullptr;
     request.stop = StopOnSignal::Flag();
     GeneralModelTraces delivered = RunGeneralModel(run, request, observer);
     progress.Finish();
@@ -716,7 +725,7 @@ int RunFileCommand(const ModelOptions& options) {
       for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
         if (const int status = output(done)) return status;
     }
-    if (!StoreFromModelRun(results, store)) {
+    if (!StoreOfTraces(TracesOfModelRun(results), store)) {
       PrintError("out of memory for the results table");
       return kExitRunFailed;
     }
@@ -724,11 +733,12 @@ int RunFileCommand(const ModelOptions& options) {
 
   // The results file, the shot's spectrum and the pictures over wavelength
   // and delay, from either integrator's traces in the run file's units.
-  const RunFields traces =
-      engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
+  const RunTraces traces =
+      engineCase ? TracesOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
                                      engineRun.timeStep, engineRun.steps)
-                 : FieldsOfModelRun(results);
-  if (!options.quiet && store.traceCount > 0) PrintNote(BudgetText(BudgetOf(store, traces.carrier)));
+                 : TracesOfModelRun(results);
+  if (!options.quiet && store.traceCount > 0)
+    PrintNote(BudgetText(stream ? stream->Budget() : BudgetOf(store, traces.carrier)));
   // A field that is not finite has no error to estimate: exit 6 says more.
   std::optional<RunEstimate> estimate;
   bool toleranceExceeded = false;
@@ -757,7 +767,8 @@ int RunFileCommand(const ModelOptions& options) {
                          engineCase ? engineCase->width : 1.0,
                          runPath,
                          fromStandardInput,
-                         QCoreApplication::applicationVersion().toStdString()};
+                         QCoreApplication::applicationVersion().toStdString(),
+                         stream.get()};
   for (const RunFileOutput& output : AttachRunFileOutputs(choice))
     if (const int status = output(done)) return status;
   if (!finite) {

@@ -10,6 +10,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/ModelResultsFile.h"
 #include "cli/OutputFile.h"
+#include "cli/ResultsOutput.h"
 #include "cli/RunSummary.h"
 #include "cli/StandardInput.h"
 #include "cli/StopOnSignal.h"
@@ -24,6 +25,26 @@ bool RunFileOutputChoice::ResultsFile() const {
 ResultsFormat RunFileOutputChoice::ResultsFileFormat() const {
   return (format.formatGiven ? format.matlab : IsMatlabFileName(tablePath)) ? ResultsFormat::matlab
                                                                              : ResultsFormat::hdf5;
+}
+
+namespace {
+
+// The run as its results file describes it: the spectra per wavelength and the spectrograms as the view says.
+RunDescription WrittenRun(const RunFileOutputChoice& choice, const RunDescription& run) {
+  RunDescription written = run;
+  written.output.perWavelength = choice.view.perWavelength;
+  written.output.spectrogramGate = choice.view.gate;
+  return written;
+}
+
+}  // namespace
+
+bool StreamsResultsFile(const RunFileOutputChoice& choice, bool engineRoute) {
+  return choice.ResultsFile() && !engineRoute && choice.plots.empty() && choice.fieldPictures.empty();
+}
+
+std::unique_ptr<RunFileResultsStream> StartResultsStream(const RunFileOutputChoice& choice, const RunDescription& run) {
+  return std::make_unique<RunFileResultsStream>(WrittenRun(choice, run), ResultsScratchFolder(choice.tablePath));
 }
 
 std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const std::string& runPath,
@@ -49,7 +70,7 @@ std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const
              ": the coherence is an ensemble's ([noise] shots above 1, without --shot); this run is one shot";
   if (choice.tablePath.empty() && choice.plots.empty() && choice.fieldPictures.empty() && choice.spectrumOut.empty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
-    choice.tablePath = "-";
+    choice.tablePath.assign(1, '-');  // not = "-": gcc 12 -O3 warns on that (-Wrestrict), wrongly
   return std::nullopt;
 }
 
@@ -71,14 +92,14 @@ namespace {
 
 // --spectrum-out: the output trace's spectrum, for --combine.
 int WriteShotSpectrumOutput(const RunFileOutputChoice& choice, const FinishedRun& done) {
-  const RunFields& traces = done.traces;
+  const RunTraces& traces = done.traces;
   if (traces.TraceCount() == 0) return 0;
   ShotSpectrum shot;
   shot.carrier = traces.carrier;
   shot.shot = choice.shot;
   shot.seed = done.run.noise.seed;
   shot.shots = done.run.noise.shots;
-  shot.omega.assign(traces.omega, traces.omega + traces.samples);
+  shot.omega = traces.omega;
   shot.spectrum.assign(traces.spectra.back(), traces.spectra.back() + traces.samples);
   if (const auto error = WriteOutput(choice.spectrumOut, [&](std::ostream& out) {
         WriteShotSpectrum(out, shot);
@@ -93,8 +114,8 @@ int WriteShotSpectrumOutput(const RunFileOutputChoice& choice, const FinishedRun
 int WriteFieldPictureOutput(const RunFileOutputChoice& choice, const FieldPictureRequest& picture,
                             const FinishedRun& done) {
   if (picture.kind == FieldPictureKind::coherence) {
-    const RunFields& traces = done.traces;
-    const std::vector<double> omega(traces.omega, traces.omega + traces.samples);
+    const RunTraces& traces = done.traces;
+    const std::vector<double>& omega = traces.omega;
     if (done.record.coherence.g12.size() != omega.size()) {
       PrintError("--plot coherence=" + picture.file + ": the ensemble made no coherence to draw");
       return kExitRunFailed;
@@ -127,16 +148,24 @@ int WriteResultsFileOutput(const RunFileOutputChoice& choice, const FinishedRun&
     std::ifstream in(done.runPath, std::ios::binary);
     text << in.rdbuf();
   }
-  // The results file holds the spectra per wavelength and the spectrograms as the view says.
-  RunDescription written = done.run;
-  written.output.perWavelength = choice.view.perWavelength;
-  written.output.spectrogramGate = choice.view.gate;
+  const RunDescription written = WrittenRun(choice, done.run);
+  const std::vector<double>& distances = done.stream != nullptr ? done.stream->Distances() : done.traces.distances;
   if (!choice.quiet)
     for (const double z : done.run.output.spectrogramAt)
-      if (const auto note = NearestTraceNote("[output] spectrogram_at_m", done.traces.distances, z)) PrintNote(*note);
-  if (const auto error =
-          WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text.str(),
-                                done.version, done.record)) {
+      if (const auto note = NearestTraceNote("[output] spectrogram_at_m", distances, z)) PrintNote(*note);
+  std::optional<std::string> error;
+  if (done.stream != nullptr) {
+    ResultsView view;
+    if (const auto fault = done.stream->View(done.traces.steps, done.traces.rejected, text.str(), done.version,
+                                             done.record, view))
+      error = "cannot write \"" + choice.tablePath + "\": " + *fault;
+    else
+      error = WriteResultsTo(choice.tablePath, view, choice.ResultsFileFormat());
+  } else {
+    error = WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text.str(),
+                                  done.version, done.record);
+  }
+  if (error) {
     PrintError(*error);
     return WriteFailureStatus();
   }

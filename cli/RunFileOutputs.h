@@ -5,6 +5,7 @@
 // the run file's units and the plot windows' store. A run that is stopped
 // reaches none of them, so no old file is replaced by a part.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,9 @@
 #include "cli/ResultsOptions.h"
 #include "model/Ensemble.h"
 #include "model/RunDescription.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "run/RunFileResults.h"
+#include "run/RunFileResultsStream.h"
 #include "engine/SimulationResults.h"
 
 struct RunFileOutputChoice {
@@ -47,16 +49,29 @@ std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const
 std::vector<RunFileName> RunFileOutputNames(const RunDescription& run, bool ensemble,
                                             const RunFileOutputChoice& choice);
 
+// Whether choice's results file is written as the run goes, trace by trace,
+// so that the run keeps no traces x samples in memory: a run of the general
+// model (not of the program's own engine; an ensemble's shot 0 as one shot)
+// that asks for a results file and nothing that needs every trace (no
+// table, no picture); a shot's spectrum, the error estimate and an
+// ensemble's coherence take the output trace, which the run keeps.
+bool StreamsResultsFile(const RunFileOutputChoice& choice, bool engineRoute);
+// The stream of choice's results file for run, its scratch files beside the target.
+std::unique_ptr<RunFileResultsStream> StartResultsStream(const RunFileOutputChoice& choice, const RunDescription& run);
+
 // What a run that has ended hands its outputs.
 struct FinishedRun {
   const RunDescription& run;
-  const RunFields& traces;
+  const RunTraces& traces;
   const ResultsStore& store;
   const ModelRunRecord& record;
   double engineWidth = 1.0;  // T0 (ps) of the program's own engine, for its plot pictures
   std::string runPath;       // the run file, "-" read from standard input
   bool fromStandardInput = false;
   std::string version;
+  // Set: the results file's traces as the run stored them (StartResultsStream);
+  // traces then holds the output trace only.
+  RunFileResultsStream* stream = nullptr;
 };
 
 // One output: 0 when written, else the exit status of the command (the

@@ -15,7 +15,8 @@
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 #include "results/ReadInChild.h"
-#include "results/ResultsToStore.h"
+#include "engine/RunTraces.h"
+#include "results/ResultsToModelRun.h"
 #include "parameters/DataExport.h"
 #include "parameters/ParameterFile.h"
 
@@ -99,8 +100,9 @@ int DrawSavedRun(const RunOptions& options) {
     pulseWidth = values.m_width;
   }
   ResultsStore store;
-  if (const auto error = StoreFromResultsFile(data, store)) {
-    PrintError(quoted + *error);
+  if (!StoreOfTraces(data.traces, store)) {
+    PrintError(quoted + "no memory for " + std::to_string(data.traces.TraceCount()) + " traces of " +
+               std::to_string(data.traces.samples));
     return kExitRunFailed;
   }
   ModelResults run;
@@ -139,7 +141,7 @@ int DrawSavedRun(const RunOptions& options) {
     if (picture.kind == FieldPictureKind::spectrogram && !options.quiet)
       if (const auto note = NearestTraceNote("--plot " + picture.file, run.distances, picture.distance))
         PrintNote(*note);
-    if (const auto warning = ViewOutsideLightWarning(picture, FieldsOfModelRun(run), view)) PrintWarning(*warning);
+    if (const auto warning = ViewOutsideLightWarning(picture, TracesOfModelRun(run), view)) PrintWarning(*warning);
     if (const auto error = WriteFieldPicture(picture, run, view, options.pictureWidth, options.pictureHeight,
                                              options.pictureSizeGiven)) {
       PrintError(*error);

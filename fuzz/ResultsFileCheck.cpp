@@ -3,7 +3,8 @@
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 #include "results/ResultsFile.h"
-#include "results/ResultsToStore.h"
+#include "engine/RunTraces.h"
+#include "results/ResultsToModelRun.h"
 
 std::string CheckResultsFileInput(const uint8_t* data, size_t size) {
   ResultsLimits limits;
@@ -13,21 +14,21 @@ std::string CheckResultsFileInput(const uint8_t* data, size_t size) {
   ResultsData read;
   if (const auto error = ReadResultsImage(data, size, read, limits)) {
     if (error->empty()) return "a refusal without a message";
-    return read.sampleCount == 0 && read.timeAxis.empty() ? "" : "a refused file changed the data";
+    return read.traces.samples == 0 && read.traces.time.empty() ? "" : "a refused file changed the data";
   }
-  const std::size_t n = static_cast<std::size_t>(read.sampleCount), m = static_cast<std::size_t>(read.traceCount);
-  if (read.timeAxis.size() != n || read.frequencyAxis.size() != n || read.distances.size() != m)
+  const std::size_t n = static_cast<std::size_t>(read.traces.samples), m = static_cast<std::size_t>(read.traces.TraceCount());
+  if (read.traces.time.size() != n || read.traces.omega.size() != n || read.traces.distances.size() != m)
     return "axes of other sizes than the counts";
-  if (read.intensityTime.size() != m * n || read.intensitySpectrum.size() != m * n)
+  if (read.traces.timeIntensityBlock.size() != m * n || read.traces.spectrumIntensityBlock.size() != m * n)
     return "intensities of another size than the counts";
-  if (read.complexFields && (read.fieldTime.size() != m * n || read.fieldSpectrum.size() != m * n))
+  if (read.traces.HasFields() && (read.traces.fieldBlock.size() != m * n || read.traces.spectrumBlock.size() != m * n))
     return "fields of another size than the counts";
   if (!read.energy.empty() && read.energy.size() != m) return "energies of another count than the traces";
-  if (read.layout == ResultsLayout::runFile && (!read.complexFields || read.wavelength.size() != n))
+  if (read.layout == ResultsLayout::runFile && (!read.traces.HasFields() || read.wavelength.size() != n))
     return "a run file's layout without its fields or wavelengths";
   ResultsStore store;
-  if (const auto error = StoreFromResultsFile(read, store)) return "an accepted file gave no store: " + *error;
-  if (store.sampleCount != read.sampleCount || store.traceCount != read.traceCount) return "the store's counts differ";
+  if (!StoreOfTraces(read.traces, store)) return "an accepted file gave no store";
+  if (store.sampleCount != read.traces.samples || store.traceCount != read.traces.TraceCount()) return "the store's counts differ";
   // A run file's results file goes on to the pictures over wavelength and delay.
   if (read.layout != ResultsLayout::runFile) return "";
   ModelResults run;

@@ -93,7 +93,10 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
       try {
         ModelRunOptions options;
         options.shot = shot;
-        options.allTraces = shot == 0;
+        const bool streamed = shot == 0 && watch.firstShotTraceMade;
+        options.allTraces = shot == 0 && !streamed;
+        options.streamTraces = streamed;
+        if (streamed) options.traceMade = watch.firstShotTraceMade;
         options.stop = stop;
         options.threads = threadsPerShot;
         options.warning = watch.warning;

@@ -43,7 +43,7 @@ Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra,
                            const std::atomic<bool>* stop = nullptr);
 
 struct EnsembleResults {
-  ModelResults first;  // shot 0 with all its traces
+  ModelResults first;  // shot 0 with all its traces (its output only when they were streamed)
   std::vector<std::vector<Complex>> outputSpectra;  // per shot
   Coherence coherence;
   IntegrationStats stats;  // summed over the shots
@@ -57,6 +57,11 @@ struct EnsembleWatch {
   std::function<void(int shot, double z, const IntegrationStats& stats, double step)> stepDone;
   std::function<void(const std::string&)> warning;  // each shot's, as ModelRunOptions::warning
   unsigned shotsInFlight = 0;  // the most shots run at once (memory); 0: as many as threads
+  // Set: shot 0 hands each trace to it as it is made (ModelRunOptions::
+  // traceMade) and keeps only its output, as the other shots do (an output
+  // that streams the run keeps the traces itself).
+  std::function<void(int index, double z, const std::vector<Complex>& field,
+                     const std::vector<Complex>& spectrum)> firstShotTraceMade;
 };
 
 // threads: in all, 0 for one per usable core. The shots share them first;

@@ -264,7 +264,7 @@ std::optional<std::string> CheckSpectrumOnGrid(const SpectrumDescription& spectr
 
 }  // namespace
 
-std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model) {
+void LayGrid(const RunDescription& run, FibreModel& model) {
   const int n = run.samples;
   const std::size_t count = static_cast<std::size_t>(n);
   model = FibreModel{};
@@ -280,6 +280,12 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
     model.omega[k] = (k - n / 2) * dw;
     model.wavelength[k] = WavelengthNm(model.carrier, model.omega[k]);
   }
+}
+
+std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model) {
+  const int n = run.samples;
+  const std::size_t count = static_cast<std::size_t>(n);
+  LayGrid(run, model);
 
   const std::vector<double> beta = PropagationConstant(run, model);
   std::vector<double> alpha(count, run.fibre.loss);
@@ -397,46 +403,9 @@ std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run) {
          " ps) reach beyond the time window (" + std::to_string(earliest) + " to " + std::to_string(latest) + " ps)";
 }
 
-void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Complex>>& spectra,
-                           const std::vector<double>& distances) {
-  for (const FibreModel::TableReach& reach : model.tableReaches) {
-    double worst = 0, at = 0;
-    for (std::size_t t = 0; t < spectra.size() && t < distances.size(); ++t) {
-      double beyond = 0, total = 0;
-      for (std::size_t k = 0; k < spectra[t].size(); ++k) {
-        const double power = spectra[t][k].re * spectra[t][k].re + spectra[t][k].im * spectra[t][k].im;
-        const double w = model.omega[k];
-        total += power;
-        if (w < reach.lowest || w > reach.highest || model.carrier + w <= 0) beyond += power;
-      }
-      if (total > 0 && beyond / total > worst) {
-        worst = beyond / total;
-        at = distances[t];
-      }
-    }
-    model.edgeChecks.beyondTables = std::max(model.edgeChecks.beyondTables, worst);
-    std::ostringstream text;
-    text.precision(3);
-    text << "; the traces had at most " << worst << " of their energy beyond it";
-    if (worst > 0) text << " (at " << at << " m)";
-    model.warnings[reach.warning] += text.str();
-  }
-}
-
 namespace {
 
-// The largest value of a measure over the traces, and the distance of its trace.
-struct Worst {
-  double value = 0, at = 0;
-  void Take(double v, double z) {
-    if (v > value) {
-      value = v;
-      at = z;
-    }
-  }
-};
-
-std::string Fraction(const Worst& worst) {
+std::string Fraction(const TraceLightChecks::Worst& worst) {
   std::ostringstream text;
   text.precision(2);
   text << worst.value << " of its energy (at " << worst.at << " m)";
@@ -445,21 +414,45 @@ std::string Fraction(const Worst& worst) {
 
 }  // namespace
 
-void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Complex>>& fields,
-                         const std::vector<std::vector<Complex>>& spectra, const std::vector<double>& distances) {
-  Worst time, frequency, unphysical;
-  for (std::size_t t = 0; t < distances.size(); ++t) {
-    if (t < fields.size() && !fields[t].empty()) time.Take(NearEdgeFraction(fields[t]), distances[t]);
-    if (t >= spectra.size() || spectra[t].empty()) continue;
-    frequency.Take(NearEdgeFraction(spectra[t]), distances[t]);
-    double below = 0, total = 0;
-    for (std::size_t k = 0; k < spectra[t].size(); ++k) {
-      const double power = spectra[t][k].re * spectra[t][k].re + spectra[t][k].im * spectra[t][k].im;
+TraceLightChecks::TraceLightChecks(const FibreModel& model) : m_beyondTables(model.tableReaches.size()) {}
+
+void TraceLightChecks::Take(const FibreModel& model, const std::vector<Complex>& field,
+                            const std::vector<Complex>& spectrum, double z) {
+  for (std::size_t r = 0; r < model.tableReaches.size() && r < m_beyondTables.size(); ++r) {
+    const FibreModel::TableReach& reach = model.tableReaches[r];
+    double beyond = 0, total = 0;
+    for (std::size_t k = 0; k < spectrum.size(); ++k) {
+      const double power = spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im;
+      const double w = model.omega[k];
       total += power;
-      if (model.carrier + model.omega[k] <= 0) below += power;
+      if (w < reach.lowest || w > reach.highest || model.carrier + w <= 0) beyond += power;
     }
-    if (total > 0) unphysical.Take(below / total, distances[t]);
+    if (total > 0) m_beyondTables[r].Take(beyond / total, z);
   }
+  if (!field.empty()) m_time.Take(NearEdgeFraction(field), z);
+  if (spectrum.empty()) return;
+  m_frequency.Take(NearEdgeFraction(spectrum), z);
+  double below = 0, total = 0;
+  for (std::size_t k = 0; k < spectrum.size(); ++k) {
+    const double power = spectrum[k].re * spectrum[k].re + spectrum[k].im * spectrum[k].im;
+    total += power;
+    if (model.carrier + model.omega[k] <= 0) below += power;
+  }
+  if (total > 0) m_unphysical.Take(below / total, z);
+}
+
+void TraceLightChecks::Note(FibreModel& model) const {
+  for (std::size_t r = 0; r < model.tableReaches.size() && r < m_beyondTables.size(); ++r) {
+    const FibreModel::TableReach& reach = model.tableReaches[r];
+    const Worst& worst = m_beyondTables[r];
+    model.edgeChecks.beyondTables = std::max(model.edgeChecks.beyondTables, worst.value);
+    std::ostringstream text;
+    text.precision(3);
+    text << "; the traces had at most " << worst.value << " of their energy beyond it";
+    if (worst.value > 0) text << " (at " << worst.at << " m)";
+    model.warnings[reach.warning] += text.str();
+  }
+  const Worst &time = m_time, &frequency = m_frequency, &unphysical = m_unphysical;
   model.edgeChecks.made = true;
   model.edgeChecks.timeEdge = time.value;
   model.edgeChecks.frequencyEdge = frequency.value;

@@ -24,7 +24,7 @@
 // and the convolution joins the edges in just the same way, so it adds no
 // wrap-around of its own. Light near the seam is a fault of the window in
 // either case; the run warns when a trace has any there
-// (NoteLightAtTheEdges). h_R decays within about 1 ps, so a window of a few ps
+// (TraceLightChecks). h_R decays within about 1 ps, so a window of a few ps
 // holds it whole.
 #include <optional>
 #include <string>
@@ -76,6 +76,9 @@ struct FibreModel {
 // Builds the model of a run; returns the error text when the description
 // cannot be put on its grid (a pulse table outside the window, ...).
 std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel& model);
+// Only the grid of the model (count, dT, carrier, time, omega, wavelength),
+// as BuildFibreModel lays it; the rest of model is cleared.
+void LayGrid(const RunDescription& run, FibreModel& model);
 
 // A pulse table ([pulse] shape = "file") whose times reach beyond the time
 // window, or a measured spectrum (shape = "spectrum") with more than 1e-6 of
@@ -84,20 +87,39 @@ std::optional<std::string> BuildFibreModel(const RunDescription& run, FibreModel
 // reports as such).
 std::optional<std::string> PulseTableBeyondWindow(const RunDescription& run);
 
-// Ends each table's warning with the largest fraction of a trace's energy
-// that lay beyond the table, and where (spectra: per trace, at distances).
-void NoteLightBeyondTables(FibreModel& model, const std::vector<std::vector<Complex>>& spectra,
-                           const std::vector<double>& distances);
-
-// Warns, once for the run, when a trace had more than kEdgeFraction of its
-// energy in the outer sixteenths of the time window (advice: a wider
-// window), of the frequency window (more samples: a finer dT), or both, and
-// when one had more than kUnphysicalFraction at w0 + w <= 0; each names the
-// worst trace. fields and spectra: per trace (an empty one is skipped).
+// The checks of a run's light, trace by trace as the run makes them (a run
+// that keeps no traces checks every one). Note then ends each table's
+// warning with the largest fraction of a trace's energy that lay beyond the
+// table, and where; and warns, once for the run, when a trace had more than
+// kEdgeFraction of its energy in the outer sixteenths of the time window
+// (advice: a wider window), of the frequency window (more samples: a finer
+// dT), or both, and when one had more than kUnphysicalFraction at
+// w0 + w <= 0; each names the worst trace.
 inline constexpr double kEdgeFraction = 1e-4;
 inline constexpr double kUnphysicalFraction = 1e-7;
-void NoteLightAtTheEdges(FibreModel& model, const std::vector<std::vector<Complex>>& fields,
-                         const std::vector<std::vector<Complex>>& spectra, const std::vector<double>& distances);
+class TraceLightChecks {
+ public:
+  explicit TraceLightChecks(const FibreModel& model);
+  // One trace at distance z (m); an empty field or spectrum is skipped.
+  void Take(const FibreModel& model, const std::vector<Complex>& field, const std::vector<Complex>& spectrum, double z);
+  // The warnings and model.edgeChecks of the traces taken.
+  void Note(FibreModel& model) const;
+
+  // The largest value of a measure over the traces, and the distance of its trace.
+  struct Worst {
+    double value = 0, at = 0;
+    void Take(double v, double z) {
+      if (v > value) {
+        value = v;
+        at = z;
+      }
+    }
+  };
+
+ private:
+  std::vector<Worst> m_beyondTables;  // per table reach
+  Worst m_time, m_frequency, m_unphysical;
+};
 
 // The fraction of a field's (or a spectrum's) energy within the outer
 // sixteenth of its window at either edge (a window that holds the pulse, or

@@ -30,9 +30,11 @@ double OnLadder(double h) { return std::exp2(std::floor(std::log2(h) * 8) / 8); 
 class FibreIntegration {
  public:
   FibreIntegration(const RunDescription& run, const ModelRunOptions& options, ModelResults& results)
-      : m_run(run), m_options(options), m_results(results) {}
+      : m_run(run), m_options(options), m_results(results), m_checks(results.model) {}
 
   double SmallestLanding() const { return m_smallestLanding; }
+  // The checks of every trace made, into the model's warnings.
+  void NoteChecks() { m_checks.Note(m_results.model); }
 
   void Integrate() {
     const bool continued = m_options.startState != nullptr || m_options.startField != nullptr;
@@ -135,13 +137,16 @@ class FibreIntegration {
   }
 
   // Stores trace r at distance z; false when the field is no longer finite.
+  // Without allTraces one row is kept, the output's in the end (a streamed
+  // trace passes through it).
   bool Record(InteractionPicture& picture, int r, double z) {
     const std::size_t index = m_options.allTraces ? static_cast<std::size_t>(r) : 0;
     if (index >= m_results.fields.size()) {
       m_results.fields.resize(index + 1);
       m_results.spectra.resize(index + 1);
     }
-    if (m_options.allTraces || r == m_run.output.traces - 1) {
+    const bool handed = m_options.allTraces || m_options.streamTraces || r == m_run.output.traces - 1;
+    if (handed) {
       picture.Field(m_results.fields[index]);
       std::vector<Complex>& spectrum = m_results.spectra[index];
       spectrum = picture.Spectrum();
@@ -154,8 +159,8 @@ class FibreIntegration {
     }
     m_results.stats.transforms = picture.Transforms();
     if (r == m_run.output.traces - 1) m_results.endState = picture.Spectrum();
-    if (m_options.traceMade && (m_options.allTraces || r == m_run.output.traces - 1))
-      m_options.traceMade(r, z, m_results.fields[index], m_results.spectra[index]);
+    if (handed) m_checks.Take(m_results.model, m_results.fields[index], m_results.spectra[index], z);
+    if (m_options.traceMade && handed) m_options.traceMade(r, z, m_results.fields[index], m_results.spectra[index]);
     if (m_options.progress) m_options.progress(r + 1);
     const bool finite = AllFinite(picture.Spectrum());
     if (!finite) m_results.finite = false;
@@ -165,6 +170,7 @@ class FibreIntegration {
   const RunDescription& m_run;
   const ModelRunOptions& m_options;
   ModelResults& m_results;
+  TraceLightChecks m_checks;
   double m_smallestLanding = 0;
 };
 
@@ -202,8 +208,7 @@ ModelResults RunModel(const RunDescription& run, const ModelRunOptions& options)
     FibreIntegration integration(run, options, results);
     integration.Integrate();
     if (results.stats.smallestStep == 0) results.stats.smallestStep = integration.SmallestLanding();
-    NoteLightBeyondTables(results.model, results.spectra, results.distances);
-    NoteLightAtTheEdges(results.model, results.fields, results.spectra, results.distances);
+    integration.NoteChecks();
   } catch (const std::bad_alloc&) {
     results = ModelResults{};  // what the run holds goes back before the failure is told
     results.failure = "out of memory";
@@ -255,7 +260,7 @@ ModelResults RunChain(const RunDescription& run, const std::vector<FibreDescript
                                      int r, double z, const std::vector<Complex>& field,
                                      const std::vector<Complex>& spectrum) {
         const bool last = s + 1 == sections.size();
-        if ((s == 0 || r > 0) && (options.allTraces || last))
+        if ((s == 0 || r > 0) && (options.allTraces || options.streamTraces || last))
           options.traceMade(static_cast<int>(s) * perSection + r, start + z, field, spectrum);
       };
     if (options.stepDone)

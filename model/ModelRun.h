@@ -53,6 +53,10 @@ struct ModelRunOptions {
   // outputs that stream a run (a results file, a live view) copy what they need.
   std::function<void(int index, double z, const std::vector<Complex>& field,
                      const std::vector<Complex>& spectrum)> traceMade;
+  // With allTraces false: traceMade sees every trace all the same, while the
+  // run keeps only its output (an output that streams the run keeps what it
+  // needs itself, so the run holds one trace, not traces x samples).
+  bool streamTraces = false;
   // Called after every accepted step with the distance reached, the run's
   // counts so far and the step taken (for a progress line in a batch log).
   std::function<void(double z, const IntegrationStats& stats, double step)> stepDone;

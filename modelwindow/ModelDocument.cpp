@@ -12,7 +12,7 @@
 #include "modelwindow/RunFileEditor.h"
 #include "processing/Intensity.h"
 #include "results/ReadInChild.h"
-#include "results/ResultsToStore.h"
+#include "results/ResultsToModelRun.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocum
   ModelDocument read;
   read.path = path;
   read.name = std::filesystem::path(path).filename().string();
-  const std::size_t n = static_cast<std::size_t>(data.sampleCount), m = static_cast<std::size_t>(data.traceCount);
-  if (data.layout == ResultsLayout::runFile && data.complexFields) {
+  const std::size_t n = static_cast<std::size_t>(data.traces.samples), m = static_cast<std::size_t>(data.traces.TraceCount());
+  if (data.layout == ResultsLayout::runFile && data.traces.HasFields()) {
     // As zova-run --from draws them: re^2 + im^2 of the stored fields, each
     // frequency sample at its wavelength (NaN where none belongs).
     ModelResults run;
@@ -92,20 +92,20 @@ std::optional<std::string> OpenModelDocument(const std::string& path, ModelDocum
     read.fields = std::make_shared<const ModelResults>(std::move(run));
   } else {
     read.kind = data.layout == ResultsLayout::runFile ? ModelFileKind::runFile : ModelFileKind::parameterFile;
-    read.spectrum.traces = Rows(data.intensitySpectrum, n, m);
-    read.pulse.traces = Rows(data.intensityTime, n, m);
+    read.spectrum.traces = Rows(data.traces.spectrumIntensityBlock, n, m);
+    read.pulse.traces = Rows(data.traces.timeIntensityBlock, n, m);
     if (read.kind == ModelFileKind::runFile && data.wavelength.size() == n) {
       read.spectrum.abscissa = data.wavelength;
       read.spectrum.abscissaTitle = "Wavelength (nm)";
       read.pulse.abscissaTitle = "Delay (ps)";
     } else {
-      read.spectrum.abscissa = data.frequencyAxis;
+      read.spectrum.abscissa = data.traces.omega;
       read.spectrum.abscissaTitle = "Frequency (1/T0)";
       read.pulse.abscissaTitle = "Time (T0)";
     }
-    read.pulse.abscissa = data.timeAxis;
+    read.pulse.abscissa = data.traces.time;
   }
-  read.spectrum.distances = read.pulse.distances = data.distances;
+  read.spectrum.distances = read.pulse.distances = data.traces.distances;
   read.spectrum.valueTitle = "Spectral density (dB)";
   read.pulse.valueTitle = "Intensity (dB)";
   // sum |A|^2 dT: pJ in ps and W, W T0 in a parameter file's units.

@@ -21,7 +21,7 @@
 #include "run/CarrierDispersion.h"
 #include "run/EngineRoute.h"
 #include "run/KeptBytes.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
     return;
   }
   m_phase = failure == "stopped" ? Phase::stopped : Phase::finished;
-  const RunFields fields = FieldsOfModelRun(results);
+  const RunTraces fields = TracesOfModelRun(results);
   if (fields.TraceCount() > 0 || m_phase == Phase::finished) {
     FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
     m_begun = true;
@@ -268,9 +268,9 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
   emit ended();
 }
 
-RunFields ModelRunController::EngineFields() const {
+RunTraces ModelRunController::EngineFields() const {
   const Job& job = *m_engineJob;
-  RunFields fields = FieldsOfEngineRun(job.store, job.engineRun.fields, CarrierFrequency(m_run->pulse.wavelength),
+  RunTraces fields = TracesOfEngineRun(job.store, job.engineRun.fields, CarrierFrequency(m_run->pulse.wavelength),
                                        job.engineRun.timeStep, job.engineRun.steps);
   if (m_phase == Phase::stopped) {
     // The traces recorded before the stop.
@@ -303,7 +303,7 @@ void ModelRunController::EngineEnded(Job& job) {
     if (const int trace = FirstNonFiniteTrace(job.store); trace >= 0)
       m_warnings.push_back("trace " + std::to_string(trace) + ": " + NonFiniteFieldText(job.store.traceDistances[trace]));
   }
-  const RunFields fields = EngineFields();
+  const RunTraces fields = EngineFields();
   if (fields.TraceCount() > 0) FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
   m_begun = true;
   emit traced();
@@ -322,7 +322,7 @@ std::optional<std::string> ModelRunController::SaveResults(const std::string& pa
     record.warnings = results.model.warnings;
   }
   ResultsView view;
-  const RunFields traces = m_engineJob ? EngineFields() : FieldsOfModelRun(results);
+  const RunTraces traces = m_engineJob ? EngineFields() : TracesOfModelRun(results);
   if (const auto error = RunFileResultsContent(*m_run, traces, m_runText,
                                                QCoreApplication::applicationVersion().toStdString(), record, view))
     return "cannot write \"" + path + "\": " + *error;

@@ -24,7 +24,7 @@
 #include "modelwindow/ModelDocument.h"
 #include "modelwindow/RunProgress.h"
 #include "run/GeneralModelRun.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 #include "run/RunFileResults.h"
 
 class ModelRunController : public QObject {
@@ -80,7 +80,7 @@ class ModelRunController : public QObject {
   void OnEnded(const std::shared_ptr<Job>& job);
   void Join();
   void EngineEnded(Job& job);
-  RunFields EngineFields() const;
+  RunTraces EngineFields() const;
 
   ModelDocument& m_document;
   Phase m_phase = Phase::ready;

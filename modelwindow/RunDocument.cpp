@@ -82,11 +82,11 @@ void AddLiveTrace(ModelDocument& document, const FibreModel& grid, const LiveTra
   Changed(document);
 }
 
-void FinishedRunDocument(ModelDocument& document, const RunFields& traces, double length, bool stopped) {
-  SetAxes(document, traces.time, traces.omega, traces.carrier, traces.samples);
+void FinishedRunDocument(ModelDocument& document, const RunTraces& traces, double length, bool stopped) {
+  SetAxes(document, traces.time.data(), traces.omega.data(), traces.carrier, traces.samples);
   for (int r = 0; r < traces.TraceCount(); ++r)
     Append(document, traces.distances[static_cast<std::size_t>(r)], traces.fields[static_cast<std::size_t>(r)],
-           traces.spectra[static_cast<std::size_t>(r)], traces.omega, traces.carrier, traces.dT);
+           traces.spectra[static_cast<std::size_t>(r)], traces.omega.data(), traces.carrier, traces.dT);
   if (stopped) SpanRows(document, length);
   Changed(document);
 }

@@ -9,7 +9,7 @@
 #include "modelwindow/ModelDocument.h"
 #include "model/Ensemble.h"
 #include "model/FibreModel.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 
 // Empties the document's traces and gives it the grid's axes, the rows
 // spanning the fibre's length (m), for the traces to come.
@@ -21,7 +21,7 @@ void AddLiveTrace(ModelDocument& document, const FibreModel& grid, const LiveTra
 // The document of a run that has ended: every trace of traces; stopped:
 // the rows keep spanning the fibre's length (m), so the map shows where the
 // run stopped.
-void FinishedRunDocument(ModelDocument& document, const RunFields& traces, double length, bool stopped);
+void FinishedRunDocument(ModelDocument& document, const RunTraces& traces, double length, bool stopped);
 // An ensemble's |g12| over its mean spectrum, as its results file keeps them
 // (none when the run made none, as a single shot).
 void CoherenceDocument(ModelDocument& document, const FibreModel& grid, const Coherence& coherence);

@@ -1,5 +1,7 @@
 #include "parameters/ResultsFileContent.h"
 
+#include "engine/RunTraces.h"
+
 #include <cstdio>
 
 #include "engine/FieldTraces.h"
@@ -56,19 +58,8 @@ std::size_t FieldBytes(const SolverValues& values) {
 ResultsView DescribeRun(const SolverValues& values, StepMethod method, const ResultsStore& results,
                         const FieldTraces* fields, const std::string& version, const std::string& intensityReason) {
   ResultsView view;
-  view.sampleCount = results.sampleCount;
-  view.traceCount = results.traceCount;
-  view.timeAxis = results.timeAxis;
-  view.frequencyAxis = results.frequencyAxis;
-  view.distances = results.traceDistances;
-  if (fields != nullptr && fields->Holds(results.sampleCount, results.traceCount)) {
-    view.fieldTime = fields->time;
-    view.fieldSpectrum = fields->spectrum;
-  } else {
-    view.intensityTime = results.timeTraces;
-    view.intensitySpectrum = results.spectrumTraces;
-    view.intensityReason = intensityReason;
-  }
+  view.traces = TracesOfStore(results, fields);
+  if (!view.traces.HasFields()) view.intensityReason = intensityReason;
   SolverValues copy = values;
   for (int index = 0; index < kParameterCount; ++index) {
     ResultsParameter parameter;

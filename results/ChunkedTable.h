@@ -8,6 +8,8 @@
 
 #include "results/Hdf5Handle.h"
 
+class StreamedTable;
+
 // Creation properties of a dataset or group that record no times.
 Hdf5Handle TimelessProperties(hid_t propertyClass);
 
@@ -21,10 +23,17 @@ struct TableShape {
   bool columnMajor = false;
 };
 
-// Writes the table into a new dataset `name` of where; rowAt(r) gives row
-// r's first element. Returns the dataset, or an invalid handle with error set.
+// Where a table's rows come from: rowAt(r) gives row r's first element, or
+// streamed holds them as a run stored them, chunk by chunk.
+struct TableRows {
+  std::function<const void*(int)> rowAt;
+  const StreamedTable* streamed = nullptr;
+};
+
+// Writes the table into a new dataset `name` of where. Returns the dataset,
+// or an invalid handle with error set.
 Hdf5Handle WriteTable(hid_t where, const char* name, hid_t fileType, hid_t memoryType, std::size_t elementBytes,
-                      const TableShape& shape, const std::function<const void*(int)>& rowAt, std::string& error);
+                      const TableShape& shape, const TableRows& rows, std::string& error);
 
 // The threads the tables are compressed on, and the memory it takes beyond
 // the file itself for rows of rowBytes.

@@ -125,10 +125,10 @@ class MatWriter {
 
   // M x N in MATLAB (trace x sample), one chunk per trace.
   void Table(Struct* in, const std::string& name, hid_t fileType, hid_t memoryType, std::size_t elementBytes,
-             int rows, int columns, const std::function<const void*(int)>& rowAt) {
+             int rows, int columns, const TableRows& rowSource) {
     if (!Ok()) return;
     Handle set = WriteTable(in->Id(), name.c_str(), fileType, memoryType, elementBytes,
-                            TableShape{rows, columns, true}, rowAt, error);
+                            TableShape{rows, columns, true}, rowSource, error);
     if (!set.Valid()) return;
     in->fields.push_back(name);
     ClassAttribute(set.Id(), "double");
@@ -228,10 +228,10 @@ std::vector<unsigned char> MatlabHeader() {
 
 std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& view) {
   MatWriter w(file);
-  const std::size_t n = static_cast<std::size_t>(view.sampleCount);
-  const std::size_t m = static_cast<std::size_t>(view.traceCount);
-  w.Int64(nullptr, "sample_count", view.sampleCount);
-  w.Int64(nullptr, "trace_count", view.traceCount);
+  const std::size_t n = static_cast<std::size_t>(view.SampleCount());
+  const std::size_t m = static_cast<std::size_t>(view.TraceCount());
+  w.Int64(nullptr, "sample_count", view.SampleCount());
+  w.Int64(nullptr, "trace_count", view.TraceCount());
   w.Text(nullptr, "program", "ZOVA " + view.version);
   w.Text(nullptr, "format", "ZOVA results 1");
   {
@@ -239,18 +239,19 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
     if (view.HasComplexFields()) {
       w.Text(&field, "content", "complex amplitude A (sqrt(W)) and dT * FFT(A)");
       const Handle fileType = ComplexType(16, H5T_IEEE_F64LE), memoryType = ComplexType(sizeof(Complex), H5T_NATIVE_DOUBLE);
-      w.Table(&field, "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount, view.sampleCount,
-              [&](int r) -> const void* { return view.TimeRow(r); });
-      w.Table(&field, "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
-              view.sampleCount, [&](int r) -> const void* { return view.SpectrumRow(r); });
+      w.Table(&field, "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.TraceCount(), view.SampleCount(),
+              TableRows{[&](int r) -> const void* { return view.TimeRow(r); }, view.streamedTime});
+      w.Table(&field, "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.TraceCount(),
+              view.SampleCount(),
+              TableRows{[&](int r) -> const void* { return view.SpectrumRow(r); }, view.streamedSpectrum});
     } else {
       w.Text(&field, "content",
              "intensity only, |A|^2 (W) and |dT * FFT(A)|^2" +
                  (view.intensityReason.empty() ? std::string() : ": " + view.intensityReason));
-      w.Table(&field, "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount, view.sampleCount,
-              [&](int r) -> const void* { return view.intensityTime[r]; });
-      w.Table(&field, "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.traceCount,
-              view.sampleCount, [&](int r) -> const void* { return view.intensitySpectrum[r]; });
+      w.Table(&field, "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.TraceCount(), view.SampleCount(),
+              TableRows{[&](int r) -> const void* { return view.traces.timeIntensities[static_cast<std::size_t>(r)]; }});
+      w.Table(&field, "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), view.TraceCount(),
+              view.SampleCount(), TableRows{[&](int r) -> const void* { return view.traces.spectrumIntensities[static_cast<std::size_t>(r)]; }});
     }
     w.Text(&field, "dimensions", "trace (axes.distance) x sample (axes.time for time, axes.frequency for spectrum)");
     if (!view.spectrumUnit.empty()) {
@@ -261,11 +262,11 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
   }
   {
     MatWriter::Struct axes = w.OpenStruct("axes");
-    w.Doubles(&axes, "time", view.timeAxis, n, 1);
-    w.Text(&axes, "time_unit", view.timeUnit);
-    w.Doubles(&axes, "frequency", view.frequencyAxis, n, 1);
-    w.Text(&axes, "frequency_unit", view.frequencyUnit);
-    w.Doubles(&axes, "distance", view.distances, m, 1);
+    w.Doubles(&axes, "time", view.traces.time.data(), n, 1);
+    w.Text(&axes, "time_unit", view.traces.units.time);
+    w.Doubles(&axes, "frequency", view.traces.omega.data(), n, 1);
+    w.Text(&axes, "frequency_unit", view.traces.units.frequency);
+    w.Doubles(&axes, "distance", view.traces.distances.data(), m, 1);
     w.Text(&axes, "distance_unit", "m");
     if (view.wavelength.size() == n) {
       w.Doubles(&axes, "wavelength", view.wavelength.data(), n, 1);
@@ -348,9 +349,11 @@ std::optional<std::string> WriteMatlabContent(hid_t file, const ResultsView& vie
         w.Doubles(&group, name, set.values.data(), set.columns, 1);
       else
         w.Table(&group, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double), static_cast<int>(set.rows),
-                static_cast<int>(set.columns), [&](int r) -> const void* {
-                  return set.values.data() + static_cast<std::size_t>(r) * set.columns;
-                });
+                static_cast<int>(set.columns),
+                TableRows{[&](int r) -> const void* {
+                            return set.values.data() + static_cast<std::size_t>(r) * set.columns;
+                          },
+                          set.streamed});
       for (const auto& [attribute, text] : set.texts) w.Text(&group, MatlabName(set.name + "_" + attribute), text);
       for (const auto& [attribute, value] : set.reals) w.Double(&group, MatlabName(set.name + "_" + attribute), value);
     }

@@ -14,7 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <cstdint>
 #include <type_traits>
+
+#include "results/ResultsDataFields.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZOVA_ADDRESS_SANITIZER 1
@@ -31,6 +34,7 @@ enum : std::uint8_t { kData = 0, kMessage = 1 };
 
 // ---- the child's side: straight to the file, no second copy of the run ----
 
+// Writes what VisitResultsData lists, in its order.
 class Sender {
  public:
   explicit Sender(int fd) : m_fd(fd) {}
@@ -53,8 +57,13 @@ class Sender {
     static_assert(std::is_trivially_copyable_v<T>);
     Raw(&value, sizeof value);
   }
+  template <typename E>
+  void Choice(const E& value, E) {
+    Value(static_cast<std::uint8_t>(value));
+  }
   template <typename T>
   void Array(const std::vector<T>& values) {
+    static_assert(std::is_trivially_copyable_v<T>);
     Value<std::uint64_t>(values.size());
     Raw(values.data(), values.size() * sizeof(T));
   }
@@ -62,59 +71,30 @@ class Sender {
     Value<std::uint64_t>(text.size());
     Raw(text.data(), text.size());
   }
+  template <typename T, typename Each>
+  void List(std::vector<T>& items, Each each) {
+    Value<std::uint64_t>(items.size());
+    for (T& item : items) each(item);
+  }
+  template <typename T, typename Each>
+  void Optional(std::optional<T>& value, Each each) {
+    Value<std::uint8_t>(value ? 1 : 0);
+    if (value) each(*value);
+  }
 
  private:
   int m_fd;
 };
 
-void Send(Sender& out, const ResultsData& data) {
+void Send(Sender& out, ResultsData& data) {
   out.Value<std::uint8_t>(kData);
-  out.Value<std::uint8_t>(static_cast<std::uint8_t>(data.layout));
-  out.Value<std::int32_t>(data.sampleCount);
-  out.Value<std::int32_t>(data.traceCount);
-  out.Array(data.timeAxis);
-  out.Array(data.frequencyAxis);
-  out.Array(data.distances);
-  out.Value<std::uint8_t>(data.complexFields ? 1 : 0);
-  out.Array(data.fieldTime);
-  out.Array(data.fieldSpectrum);
-  out.Array(data.intensityTime);
-  out.Array(data.intensitySpectrum);
-  out.Text(data.content);
-  out.Value<std::uint64_t>(data.parameters.size());
-  for (const ResultsParameter& p : data.parameters) {
-    out.Text(p.name);
-    out.Text(p.unit);
-    out.Value<std::uint8_t>(static_cast<std::uint8_t>(p.kind));
-    out.Value<std::int64_t>(p.integer);
-    out.Value(p.real);
-    out.Text(p.text);
-  }
-  out.Text(data.method);
-  out.Value<std::int32_t>(data.steps);
-  out.Text(data.version);
-  out.Text(data.parameterFileText);
-  out.Array(data.energy);
-  out.Value<std::uint8_t>(data.errorEstimate ? 1 : 0);
-  const ResultsErrorEstimate estimate = data.errorEstimate.value_or(ResultsErrorEstimate{});
-  out.Value(estimate.time);
-  out.Value(estimate.frequency);
-  out.Value<std::int32_t>(estimate.order);
-  out.Array(data.wavelength);
-  out.Value(data.carrierWavelength);
-  out.Value(data.carrierFrequency);
-  out.Value(data.engineT0);
-  // /diagnostics' series beside the energy (photon number, ...).
-  out.Value<std::uint64_t>(data.diagnosticSeries.size());
-  for (const ResultsSeries& series : data.diagnosticSeries) {
-    out.Text(series.name);
-    out.Text(series.unit);
-    out.Array(series.values);
-  }
+  VisitResultsData(data, out);
 }
 
 // ---- the parent's side: every size checked against what is left ----------
 
+// Reads what VisitResultsData lists, in its order; a size larger than the
+// bytes left, or an enumeration out of its range, is no whole answer.
 class Receiver {
  public:
   Receiver(int fd, std::uint64_t size) : m_fd(fd), m_left(size) {}
@@ -139,15 +119,31 @@ class Receiver {
     }
   }
   template <typename T>
-  T Value() {
+  T Take() {
     static_assert(std::is_trivially_copyable_v<T>);
     T value{};
     Raw(&value, sizeof value);
     return ok ? value : T{};
   }
   template <typename T>
+  void Value(T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+      const auto byte = Take<std::uint8_t>();
+      if (byte > 1) ok = false;
+      value = byte == 1;
+    } else {
+      value = Take<T>();
+    }
+  }
+  template <typename E>
+  void Choice(E& value, E last) {
+    const auto byte = Take<std::uint8_t>();
+    if (byte > static_cast<std::uint8_t>(last)) ok = false;
+    value = ok ? static_cast<E>(byte) : E{};
+  }
+  template <typename T>
   void Array(std::vector<T>& values) {
-    const auto count = Value<std::uint64_t>();
+    const auto count = Take<std::uint64_t>();
     if (!ok || count > m_left / sizeof(T)) {
       ok = false;
       return;
@@ -156,13 +152,32 @@ class Receiver {
     Raw(values.data(), values.size() * sizeof(T));
   }
   void Text(std::string& text) {
-    const auto count = Value<std::uint64_t>();
+    const auto count = Take<std::uint64_t>();
     if (!ok || count > m_left) {
       ok = false;
       return;
     }
     text.resize(static_cast<std::size_t>(count));
     Raw(text.data(), text.size());
+  }
+  // Every element takes at least one byte, so a count beyond the bytes left is no list.
+  template <typename T, typename Each>
+  void List(std::vector<T>& items, Each each) {
+    const auto count = Take<std::uint64_t>();
+    if (!ok || count > m_left) {
+      ok = false;
+      return;
+    }
+    items.clear();
+    for (std::uint64_t k = 0; k < count && ok; ++k) each(items.emplace_back());
+  }
+  template <typename T, typename Each>
+  void Optional(std::optional<T>& value, Each each) {
+    bool present = false;
+    Value(present);
+    value.reset();
+    if (!ok || !present) return;
+    each(value.emplace());
   }
 
  private:
@@ -172,86 +187,40 @@ class Receiver {
 
 // The run as received holds the shapes every later step indexes by.
 bool Consistent(const ResultsData& d, const ResultsLimits& limits) {
-  if (d.sampleCount < 0 || d.traceCount < 0 || d.sampleCount > limits.largestSamples ||
-      d.traceCount > limits.largestTraces)
+  const RunTraces& t = d.traces;
+  if (t.samples < 0 || t.samples > limits.largestSamples || t.distances.size() > static_cast<std::size_t>(limits.largestTraces))
     return false;
-  const auto n = static_cast<std::size_t>(d.sampleCount), m = static_cast<std::size_t>(d.traceCount);
+  const auto n = static_cast<std::size_t>(t.samples), m = t.distances.size();
   const std::size_t cells = n * m;
-  const std::size_t fields = d.complexFields ? cells : 0;
+  const bool fields = !t.fieldBlock.empty();
   // A run file's layout has its wavelengths and complex fields, and the pictures over wavelength index both.
-  if (d.layout == ResultsLayout::runFile && (d.wavelength.size() != n || !d.complexFields)) return false;
-  return d.timeAxis.size() == n && d.frequencyAxis.size() == n && d.distances.size() == m &&
-         (d.wavelength.empty() || d.wavelength.size() == n) &&
-         d.intensityTime.size() == cells && d.intensitySpectrum.size() == cells && d.fieldTime.size() == fields &&
-         d.fieldSpectrum.size() == fields && (d.energy.empty() || d.energy.size() == m);
+  if (d.layout == ResultsLayout::runFile && (d.wavelength.size() != n || !fields)) return false;
+  for (const ResultsDataset& set : d.datasets)
+    if (set.streamed != nullptr || set.columns == 0 || (set.rows != 0 && set.columns > SIZE_MAX / set.rows) ||
+        set.values.size() != (set.rows == 0 ? set.columns : set.rows * set.columns))
+      return false;
+  return t.time.size() == n && t.omega.size() == n && (d.wavelength.empty() || d.wavelength.size() == n) &&
+         t.timeIntensityBlock.size() == cells && t.spectrumIntensityBlock.size() == cells &&
+         t.fieldBlock.size() == (fields ? cells : 0) && t.spectrumBlock.size() == (fields ? cells : 0) &&
+         (d.energy.empty() || d.energy.size() == m);
 }
 
 // Fills data, or sets message; false when what came is not a whole answer.
 bool Receive(Receiver& in, ResultsData& data, std::optional<std::string>& message, const ResultsLimits& limits) {
-  const auto kind = in.Value<std::uint8_t>();
+  const auto kind = in.Take<std::uint8_t>();
   if (kind == kMessage) {
     std::string text;
     in.Text(text);
-    const bool whole = in.ok && in.Value<std::uint32_t>() == kEndMark && in.ok && in.Left() == 0;
+    const bool whole = in.ok && in.Take<std::uint32_t>() == kEndMark && in.ok && in.Left() == 0;
     if (whole) message = std::move(text);
     return whole;
   }
   if (kind != kData) return false;
   ResultsData got;
-  const auto layout = in.Value<std::uint8_t>();
-  if (layout > static_cast<std::uint8_t>(ResultsLayout::runFile)) return false;
-  got.layout = static_cast<ResultsLayout>(layout);
-  got.sampleCount = in.Value<std::int32_t>();
-  got.traceCount = in.Value<std::int32_t>();
-  in.Array(got.timeAxis);
-  in.Array(got.frequencyAxis);
-  in.Array(got.distances);
-  got.complexFields = in.Value<std::uint8_t>() != 0;
-  in.Array(got.fieldTime);
-  in.Array(got.fieldSpectrum);
-  in.Array(got.intensityTime);
-  in.Array(got.intensitySpectrum);
-  in.Text(got.content);
-  const auto parameters = in.Value<std::uint64_t>();
-  // Each parameter takes at least its three lengths, kind and two numbers.
-  if (!in.ok || parameters > in.Left() / 41) return false;
-  got.parameters.resize(static_cast<std::size_t>(parameters));
-  for (ResultsParameter& p : got.parameters) {
-    in.Text(p.name);
-    in.Text(p.unit);
-    const auto kindOf = in.Value<std::uint8_t>();
-    if (kindOf > static_cast<std::uint8_t>(ResultsParameter::Kind::text)) return false;
-    p.kind = static_cast<ResultsParameter::Kind>(kindOf);
-    p.integer = in.Value<std::int64_t>();
-    p.real = in.Value<double>();
-    in.Text(p.text);
-  }
-  in.Text(got.method);
-  got.steps = in.Value<std::int32_t>();
-  in.Text(got.version);
-  in.Text(got.parameterFileText);
-  in.Array(got.energy);
-  const bool hasEstimate = in.Value<std::uint8_t>() != 0;
-  ResultsErrorEstimate estimate;
-  estimate.time = in.Value<double>();
-  estimate.frequency = in.Value<double>();
-  estimate.order = in.Value<std::int32_t>();
-  if (hasEstimate) got.errorEstimate = estimate;
-  in.Array(got.wavelength);
-  got.carrierWavelength = in.Value<double>();
-  got.carrierFrequency = in.Value<double>();
-  got.engineT0 = in.Value<double>();
-  const auto series = in.Value<std::uint64_t>();
-  // Each series takes at least its three lengths.
-  if (!in.ok || series > in.Left() / 24) return false;
-  got.diagnosticSeries.resize(static_cast<std::size_t>(series));
-  for (ResultsSeries& s : got.diagnosticSeries) {
-    in.Text(s.name);
-    in.Text(s.unit);
-    in.Array(s.values);
-  }
-  if (!in.ok || in.Value<std::uint32_t>() != kEndMark || !in.ok || in.Left() != 0) return false;
+  VisitResultsData(got, in);
+  if (!in.ok || in.Take<std::uint32_t>() != kEndMark || !in.ok || in.Left() != 0) return false;
   if (!Consistent(got, limits)) return false;
+  got.traces.RowsFromBlocks();
   data = std::move(got);
   return true;
 }

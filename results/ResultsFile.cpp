@@ -83,12 +83,12 @@ class Writer {
     return set;
   }
 
-  // M x N, one chunk per trace. rowAt(r) gives row r's first element.
+  // M x N, one chunk per trace, from rows in memory or streamed.
   Handle Table(hid_t where, const char* name, hid_t fileType, hid_t memoryType, std::size_t elementBytes, int rows,
-               int columns, const std::function<const void*(int)>& rowAt) {
+               int columns, const TableRows& rowSource) {
     if (!ok) return {};
-    Handle set = WriteTable(where, name, fileType, memoryType, elementBytes, TableShape{rows, columns, false}, rowAt,
-                            error);
+    Handle set = WriteTable(where, name, fileType, memoryType, elementBytes, TableShape{rows, columns, false},
+                            rowSource, error);
     if (!set.Valid()) ok = false;
     return set;
   }
@@ -549,9 +549,9 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
     if (found != unit)
       return std::string(path) + " is in \"" + found + "\", but a run file's results file has it in \"" + unit + "\"";
   }
-  const std::size_t n = static_cast<std::size_t>(data.sampleCount);
+  const std::size_t n = static_cast<std::size_t>(data.traces.samples);
   // The run's grid is centred on the carrier, which has a wavelength.
-  if (data.frequencyAxis[n / 2] != 0.0)
+  if (data.traces.omega[n / 2] != 0.0)
     return "/axes/frequency: sample " + std::to_string(n / 2) + " is not 0, the carrier, as a run's grid has it";
   if (!reader.Vector("/axes/wavelength", n, "sample_count", data.wavelength)) return reader.error;
   Handle set = reader.OpenDataset("/axes/wavelength");
@@ -569,7 +569,7 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
     return "/parameters carrier_frequency " + std::to_string(*carrier) + " rad/ps is not the carrier of " +
            std::to_string(*carrierWavelength) + " nm";
   for (std::size_t k = 0; k < n; ++k) {
-    const double expected = WavelengthNm(*carrier, data.frequencyAxis[k]);
+    const double expected = WavelengthNm(*carrier, data.traces.omega[k]);
     const double wavelength = data.wavelength[k];
     const bool right = HasWavelength(expected) ? near(wavelength, expected) : std::isnan(wavelength);
     if (!right)
@@ -582,7 +582,7 @@ std::optional<std::string> ReadRunFileAxes(Reader& reader, ResultsData& data) {
     data.engineT0 = *t0;
   }
   data.carrierWavelength = *carrierWavelength;
-  data.carrierFrequency = *carrier;
+  data.traces.carrier = *carrier;
   return std::nullopt;
 }
 
@@ -672,6 +672,64 @@ std::optional<std::string> ReadRunRecord(Reader& reader, ResultsData& data) {
   return std::nullopt;
 }
 
+// The further datasets of a run (ResultsDataset): every group beside the
+// file's own, each dataset of doubles in it, one or two dimensions, with its
+// text and real attributes; groups, datasets and attributes by name. What is
+// not of that form (a user's own additions) is left alone.
+std::optional<std::string> ReadFurtherDatasets(Reader& reader, ResultsData& data) {
+  static const char* const kOwnGroups[] = {"field", "axes", "parameters", "diagnostics", "grid", "inputs"};
+  // Beside the fields, at most what the fields themselves may take.
+  std::uint64_t valuesLeft = reader.limits.largestBytes / (2 * sizeof(double));
+  for (const std::string& group : LinkNames(reader.file)) {
+    if (std::find(std::begin(kOwnGroups), std::end(kOwnGroups), group) != std::end(kOwnGroups)) continue;
+    const std::string groupPath = "/" + group;
+    H5O_info_t info;
+    if (H5Oget_info_by_name(reader.file, groupPath.c_str(), &info, H5P_DEFAULT) < 0 || info.type != H5O_TYPE_GROUP)
+      continue;
+    Handle handle(H5Gopen2(reader.file, groupPath.c_str(), H5P_DEFAULT), H5Gclose);
+    if (!handle.Valid()) return groupPath + " cannot be opened";
+    for (const std::string& name : LinkNames(handle.Id())) {
+      const std::string path = groupPath + "/" + name;
+      if (H5Oget_info_by_name(reader.file, path.c_str(), &info, H5P_DEFAULT) < 0 || info.type != H5O_TYPE_DATASET)
+        continue;
+      Handle set(H5Dopen2(reader.file, path.c_str(), H5P_DEFAULT), H5Dclose);
+      if (!set.Valid()) return path + " cannot be opened";
+      Handle type(H5Dget_type(set.Id()), H5Tclose);
+      Handle space(H5Dget_space(set.Id()), H5Sclose);
+      if (!type.Valid() || !Reader::IsDouble(type.Id()) || !space.Valid()) continue;
+      const int rank = H5Sget_simple_extent_ndims(space.Id());
+      if (rank != 1 && rank != 2) continue;
+      hsize_t dims[2] = {0, 0};
+      if (!reader.Shape(set.Id(), path.c_str(), rank, dims)) return reader.error;
+      const std::uint64_t count = rank == 1 ? dims[0] : dims[0] * dims[1];
+      if ((rank == 2 && dims[1] != 0 && dims[0] > valuesLeft / dims[1]) || count > valuesLeft)
+        return path + " holds more values than a results file may";
+      valuesLeft -= count;
+      if (!reader.PlainStorage(set.Id(), path.c_str(), rank, dims)) return reader.error;
+      ResultsDataset dataset;
+      dataset.group = group;
+      dataset.name = name;
+      dataset.rows = rank == 2 ? static_cast<std::size_t>(dims[0]) : 0;
+      dataset.columns = static_cast<std::size_t>(rank == 2 ? dims[1] : dims[0]);
+      dataset.values.assign(static_cast<std::size_t>(count), 0.0);
+      if (count > 0 && H5Dread(set.Id(), H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, dataset.values.data()) < 0)
+        return path + " cannot be read (the file may be truncated or damaged)";
+      std::vector<std::string> attributes;
+      hsize_t index = 0;
+      if (H5Aiterate2(set.Id(), H5_INDEX_NAME, H5_ITER_NATIVE, &index, CollectParameter, &attributes) < 0)
+        return path + ": its attributes cannot be read (the file may be damaged)";
+      for (const std::string& attribute : attributes) {
+        if (const auto text = reader.TextAttribute(set.Id(), attribute.c_str()))
+          dataset.texts.emplace_back(attribute, *text);
+        else if (const auto real = reader.RealAttribute(set.Id(), attribute.c_str()))
+          dataset.reals.emplace_back(attribute, *real);
+      }
+      data.datasets.push_back(std::move(dataset));
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   ResultsData data;
   const hid_t root = reader.file;
@@ -690,21 +748,20 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
   if (m * n > limits.largestBytes / std::max<std::uint64_t>(limits.bytesPerValue, 1))
     return std::to_string(m) + " traces of " + std::to_string(n) + " samples would take more memory than allowed (" +
            std::to_string(limits.largestBytes >> 20) + " MiB)";
-  data.sampleCount = static_cast<int>(n);
-  data.traceCount = static_cast<int>(m);
+  data.traces.samples = static_cast<int>(n);
 
-  if (!reader.Vector("/axes/time", n, "sample_count", data.timeAxis) ||
-      !reader.Vector("/axes/frequency", n, "sample_count", data.frequencyAxis) ||
-      !reader.Vector("/axes/distance", m, "trace_count", data.distances))
+  if (!reader.Vector("/axes/time", n, "sample_count", data.traces.time) ||
+      !reader.Vector("/axes/frequency", n, "sample_count", data.traces.omega) ||
+      !reader.Vector("/axes/distance", m, "trace_count", data.traces.distances))
     return reader.error;
-  for (std::size_t i = 0; i < data.timeAxis.size(); ++i) {
-    if (!std::isfinite(data.timeAxis[i]) || !std::isfinite(data.frequencyAxis[i]))
+  for (std::size_t i = 0; i < data.traces.time.size(); ++i) {
+    if (!std::isfinite(data.traces.time[i]) || !std::isfinite(data.traces.omega[i]))
       return "/axes: value " + std::to_string(i) + " is not finite";
-    if (i > 0 && !(data.timeAxis[i] > data.timeAxis[i - 1])) return "/axes/time does not increase";
-    if (i > 0 && !(data.frequencyAxis[i] > data.frequencyAxis[i - 1])) return "/axes/frequency does not increase";
+    if (i > 0 && !(data.traces.time[i] > data.traces.time[i - 1])) return "/axes/time does not increase";
+    if (i > 0 && !(data.traces.omega[i] > data.traces.omega[i - 1])) return "/axes/frequency does not increase";
   }
-  for (std::size_t r = 0; r < data.distances.size(); ++r)
-    if (!std::isfinite(data.distances[r]) || (r > 0 && data.distances[r] < data.distances[r - 1]))
+  for (std::size_t r = 0; r < data.traces.distances.size(); ++r)
+    if (!std::isfinite(data.traces.distances[r]) || (r > 0 && data.traces.distances[r] < data.traces.distances[r - 1]))
       return "/axes/distance: value " + std::to_string(r) + " is not finite or lies before the one above it";
   // The wavelength axis is the run file's layout, and all of it is asked for.
   const bool runLayout = reader.Exists("/axes/wavelength");
@@ -714,7 +771,7 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
 
   const std::size_t count = static_cast<std::size_t>(m * n);
   const Handle complexType = ComplexMemoryType();
-  bool first = true;
+  bool first = true, complexFields = false;
   for (const char* path : {"/field/time", "/field/spectrum"}) {
     Handle set = reader.OpenDataset(path);
     if (!set.Valid()) return reader.error;
@@ -724,18 +781,18 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
       return std::string(path) + " holds neither complex numbers {r, i} nor doubles";
     if (runLayout && !complexField)
       return std::string(path) + " holds doubles, but a run file's results file holds complex numbers {r, i}";
-    if (first) data.complexFields = complexField;
-    if (complexField != data.complexFields) return "/field/time and /field/spectrum are of different types";
+    if (first) complexFields = complexField;
+    if (complexField != complexFields) return "/field/time and /field/spectrum are of different types";
     hsize_t dims[2] = {0, 0};
     if (!reader.Shape(set.Id(), path, 2, dims)) return reader.error;
     if (dims[0] != m || dims[1] != n)
       return std::string(path) + " is " + std::to_string(dims[0]) + " x " + std::to_string(dims[1]) +
              ", but the counts say " + std::to_string(m) + " x " + std::to_string(n);
     if (!reader.PlainStorage(set.Id(), path, 2, dims)) return reader.error;
-    std::vector<double>& intensity = first ? data.intensityTime : data.intensitySpectrum;
+    std::vector<double>& intensity = first ? data.traces.timeIntensityBlock : data.traces.spectrumIntensityBlock;
     intensity.assign(count, 0.0);
     if (complexField) {
-      std::vector<Complex>& field = first ? data.fieldTime : data.fieldSpectrum;
+      std::vector<Complex>& field = first ? data.traces.fieldBlock : data.traces.spectrumBlock;
       field.assign(count, Complex());
       if (H5Dread(set.Id(), complexType.Id(), H5S_ALL, H5S_ALL, H5P_DEFAULT, field.data()) < 0)
         return reader.NameDamagedRow(set.Id(), path, complexType.Id(), sizeof(Complex), m, n);
@@ -773,6 +830,13 @@ std::optional<std::string> ReadOpenFile(Reader& reader, ResultsData& out) {
     }
   }
   if (const auto error = ReadRunRecord(reader, data)) return error;
+  if (const auto error = ReadFurtherDatasets(reader, data)) return error;
+  RunTraces& read = data.traces;
+  read.dT = read.time[1] - read.time[0];
+  if (runLayout) read.units = TraceUnits::Physical();
+  read.intensityForm = runLayout && data.engineT0 == 0.0 ? IntensityForm::sumOfSquares : IntensityForm::squaredMagnitude;
+  read.steps = data.steps;
+  read.RowsFromBlocks();
   out = std::move(data);
   return std::nullopt;
 }
@@ -827,9 +891,10 @@ void WriteFurtherDatasets(Writer& writer, const ResultsView& view) {
                          ? writer.Vector(group.Id(), set.name.c_str(), set.values.data(), set.columns, nullptr)
                          : writer.Table(group.Id(), set.name.c_str(), H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE,
                                         sizeof(double), static_cast<int>(set.rows), static_cast<int>(set.columns),
-                                        [&](int r) -> const void* {
-                                          return set.values.data() + static_cast<std::size_t>(r) * set.columns;
-                                        });
+                                        TableRows{[&](int r) -> const void* {
+                                                    return set.values.data() + static_cast<std::size_t>(r) * set.columns;
+                                                  },
+                                                  set.streamed});
     if (!writer.ok) return;
     for (const auto& [name, text] : set.texts) writer.TextAttribute(written.Id(), name.c_str(), text);
     for (const auto& [name, value] : set.reals) writer.RealAttribute(written.Id(), name.c_str(), value);
@@ -838,11 +903,11 @@ void WriteFurtherDatasets(Writer& writer, const ResultsView& view) {
 
 std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view) {
   const bool complexFields = view.HasComplexFields();
-  const std::size_t n = static_cast<std::size_t>(view.sampleCount);
-  const std::size_t m = static_cast<std::size_t>(view.traceCount);
+  const std::size_t n = static_cast<std::size_t>(view.SampleCount());
+  const std::size_t m = static_cast<std::size_t>(view.TraceCount());
   Writer writer(file);
-  writer.IntegerAttribute(file, "sample_count", view.sampleCount);
-  writer.IntegerAttribute(file, "trace_count", view.traceCount);
+  writer.IntegerAttribute(file, "sample_count", view.SampleCount());
+  writer.IntegerAttribute(file, "trace_count", view.TraceCount());
   writer.TextAttribute(file, "program", "ZOVA " + view.version);
   writer.TextAttribute(file, "format", "ZOVA results 1");
   Handle fieldTime, fieldSpectrum, axisTime, axisFrequency, axisDistance, axisWavelength, energy;
@@ -851,28 +916,29 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
     if (complexFields) {
       writer.TextAttribute(field.Id(), "content", "complex amplitude A (sqrt(W)) and dT * FFT(A), {r, i}");
       const Handle fileType = ComplexFileType(), memoryType = ComplexMemoryType();
-      fieldTime = writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.traceCount,
-                               view.sampleCount, [&](int r) -> const void* { return view.TimeRow(r); });
-      fieldSpectrum = writer.Table(field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex),
-                                   view.traceCount, view.sampleCount,
-                                   [&](int r) -> const void* { return view.SpectrumRow(r); });
+      fieldTime = writer.Table(field.Id(), "time", fileType.Id(), memoryType.Id(), sizeof(Complex), view.TraceCount(),
+                               view.SampleCount(),
+                               TableRows{[&](int r) -> const void* { return view.TimeRow(r); }, view.streamedTime});
+      fieldSpectrum = writer.Table(
+          field.Id(), "spectrum", fileType.Id(), memoryType.Id(), sizeof(Complex), view.TraceCount(), view.SampleCount(),
+          TableRows{[&](int r) -> const void* { return view.SpectrumRow(r); }, view.streamedSpectrum});
     } else {
       writer.TextAttribute(field.Id(), "content",
                            "intensity only, |A|^2 (W) and |dT * FFT(A)|^2" +
                                (view.intensityReason.empty() ? std::string() : ": " + view.intensityReason));
       fieldTime = writer.Table(field.Id(), "time", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
-                               view.traceCount, view.sampleCount,
-                               [&](int r) -> const void* { return view.intensityTime[r]; });
+                               view.TraceCount(), view.SampleCount(),
+                               TableRows{[&](int r) -> const void* { return view.traces.timeIntensities[static_cast<std::size_t>(r)]; }});
       fieldSpectrum = writer.Table(field.Id(), "spectrum", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, sizeof(double),
-                                   view.traceCount, view.sampleCount,
-                                   [&](int r) -> const void* { return view.intensitySpectrum[r]; });
+                                   view.TraceCount(), view.SampleCount(),
+                                   TableRows{[&](int r) -> const void* { return view.traces.spectrumIntensities[static_cast<std::size_t>(r)]; }});
     }
   }
   {
     Handle axes = writer.Group("/axes");
-    axisTime = writer.Vector(axes.Id(), "time", view.timeAxis, n, view.timeUnit.c_str());
-    axisFrequency = writer.Vector(axes.Id(), "frequency", view.frequencyAxis, n, view.frequencyUnit.c_str());
-    axisDistance = writer.Vector(axes.Id(), "distance", view.distances, m, "m");
+    axisTime = writer.Vector(axes.Id(), "time", view.traces.time.data(), n, view.traces.units.time.c_str());
+    axisFrequency = writer.Vector(axes.Id(), "frequency", view.traces.omega.data(), n, view.traces.units.frequency.c_str());
+    axisDistance = writer.Vector(axes.Id(), "distance", view.traces.distances.data(), m, "m");
     if (view.wavelength.size() == n) {
       axisWavelength = writer.Vector(axes.Id(), "wavelength", view.wavelength.data(), n, "nm");
       Handle set(H5Dopen2(axes.Id(), "wavelength", H5P_DEFAULT), H5Dclose);
@@ -968,9 +1034,13 @@ std::optional<std::string> WriteHdf5Content(hid_t file, const ResultsView& view)
 std::optional<std::string> WriteResults(const ResultsView& view, ResultsFormat format, const std::string& folder,
                                         const ResultsSink& sink, const std::function<bool()>& stop) {
   QuietLibrary();
-  const bool intensities = view.intensityTime != nullptr && view.intensitySpectrum != nullptr;
-  if (view.sampleCount <= 0 || view.traceCount <= 0 || view.timeAxis == nullptr || view.frequencyAxis == nullptr ||
-      view.distances == nullptr || (!view.HasComplexFields() && !intensities))
+  const RunTraces& traces = view.traces;
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  const std::size_t m = traces.distances.size();
+  const bool intensities = traces.timeIntensities.size() == m && traces.spectrumIntensities.size() == m;
+  const bool fields = traces.HasFields() ? traces.fields.size() == m
+                                         : view.streamedTime != nullptr && view.streamedSpectrum != nullptr;
+  if (n == 0 || m == 0 || traces.time.size() != n || traces.omega.size() != n || (!fields && !intensities))
     return std::string("there are no results to write");
   try {
     // Built in a scratch file (not in memory: the file is as large as the

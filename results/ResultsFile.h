@@ -24,7 +24,9 @@
 //   /diagnostics (attributes)      the error estimate, where one was made
 //   further groups                 datasets a run asked for (ResultsDataset):
 //                                  /spectrogram (model/Spectrogram.h) and
-//                                  /spectral_density/per_wavelength
+//                                  /spectral_density/per_wavelength; written
+//                                  and read back (ResultsData::datasets) as
+//                                  they come, so a new one needs no change here
 //   /diagnostics/photon_number     M doubles, a run file's: sum |S|^2 dw / (2 pi hbar (w0 + w))
 //   /inputs/<key>                  a run file's: the text of each table it names
 //
@@ -53,6 +55,9 @@
 #include <vector>
 
 #include "engine/Complex.h"
+#include "engine/RunTraces.h"
+
+class StreamedTable;
 
 // One value of /parameters. Integers and reals keep their type; a shape is text.
 struct ResultsParameter {
@@ -74,6 +79,8 @@ struct ResultsDataset {
   std::size_t rows = 0;  // 0: a vector of `columns` values
   std::size_t columns = 0;
   std::vector<double> values;
+  // A table's rows as a run stored them (results/StreamedTable.h), in place of values.
+  const StreamedTable* streamed = nullptr;
   std::vector<std::pair<std::string, std::string>> texts;  // attributes: "unit", "content" ...
   std::vector<std::pair<std::string, double>> reals;
 };
@@ -101,23 +108,17 @@ struct ResultsErrorEstimate {
   int order = 1;
 };
 
-// What is written: pointers into the caller's arrays, not copies (a run of
-// 2048 x 1000 holds 65 MB of fields). Rows are contiguous per domain (the
-// FieldTraces layout) for the complex fields, row pointers for intensities.
+// What is written: the traces (engine/RunTraces.h), whose rows point into
+// the caller's arrays, not copies (a run of 2048 x 1000 holds 65 MB of
+// fields), or only their grid and distances with the fields as the run
+// stored them while it went on (results/StreamedTable.h); and the record of
+// the run beside them.
 struct ResultsView {
-  int sampleCount = 0;
-  int traceCount = 0;
-  const double* timeAxis = nullptr;
-  const double* frequencyAxis = nullptr;
-  const double* distances = nullptr;
-  // Either both complex blocks, or both intensity tables.
-  const Complex* fieldTime = nullptr;
-  const Complex* fieldSpectrum = nullptr;
-  // Or the complex fields as one pointer per trace, where they are not one block.
-  const Complex* const* fieldTimeRows = nullptr;
-  const Complex* const* fieldSpectrumRows = nullptr;
-  const double* const* intensityTime = nullptr;
-  const double* const* intensitySpectrum = nullptr;
+  RunTraces traces;
+  // Or the complex fields as the run stored them while it went on: no trace
+  // of them is held in memory.
+  const StreamedTable* streamedTime = nullptr;
+  const StreamedTable* streamedSpectrum = nullptr;
   std::string intensityReason;  // why only intensities were kept
   std::vector<ResultsParameter> parameters;
   std::string method;             // "split-step" or "rk4ip"
@@ -126,10 +127,8 @@ struct ResultsView {
   std::string parameterFileText;  // the 23 values, enough to repeat the run
   std::vector<double> energy;     // per trace
   std::optional<ResultsErrorEstimate> errorEstimate;
-  // A run in physical units (the run file's model) names its own units and
-  // adds the wavelength axis; the parameter file's runs keep T0's.
-  std::string timeUnit = "unit of T0";
-  std::string frequencyUnit = "rad per unit of T0";
+  // A run in physical units (the run file's model) names its own units
+  // (traces.units) and adds the wavelength axis; the parameter file's runs keep T0's.
   std::string energyUnit = "W x unit of T0";
   std::string spectrumUnit;            // /field/spectrum's "unit" and "density_unit", when given
   std::string spectralDensityUnit;
@@ -137,18 +136,15 @@ struct ResultsView {
   double carrierWavelength = 0.0;      // nm
   std::vector<ResultsDataset> datasets;  // written after everything else, in their order
 
+  int SampleCount() const { return traces.samples; }
+  int TraceCount() const { return traces.TraceCount(); }
   bool HasComplexFields() const {
-    return (fieldTime != nullptr && fieldSpectrum != nullptr) ||
-           (fieldTimeRows != nullptr && fieldSpectrumRows != nullptr);
+    return traces.HasFields() || (streamedTime != nullptr && streamedSpectrum != nullptr);
   }
-  const Complex* TimeRow(int r) const {
-    return fieldTime != nullptr ? fieldTime + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
-                                : fieldTimeRows[r];
-  }
+  // Row r of a field held in memory (null for streamed fields).
+  const Complex* TimeRow(int r) const { return traces.HasFields() ? traces.fields[static_cast<std::size_t>(r)] : nullptr; }
   const Complex* SpectrumRow(int r) const {
-    return fieldSpectrum != nullptr
-               ? fieldSpectrum + static_cast<std::size_t>(r) * static_cast<std::size_t>(sampleCount)
-               : fieldSpectrumRows[r];
+    return traces.HasFields() ? traces.spectra[static_cast<std::size_t>(r)] : nullptr;
   }
 
   std::vector<ResultsSeries> diagnosticSeries;     // /diagnostics/<name>; "energy" is the one above
@@ -183,17 +179,15 @@ ResultsImage MakeResultsImage(const ResultsView& view, ResultsFormat format = Re
 
 enum class ResultsLayout { parameterFile, runFile };
 
-// What a results file holds, read back and checked.
+// What a results file holds, read back and checked: its traces
+// (engine/RunTraces.h, holding their blocks: the fields where the file has
+// them, and always the intensities |A|^2 as the run formed them, the
+// program's engine as |A| |A|, the general model's integrators as
+// re^2 + im^2; the carrier in rad/ps for a run file's layout) and the
+// record of the run beside them.
 struct ResultsData {
   ResultsLayout layout = ResultsLayout::parameterFile;
-  int sampleCount = 0;
-  int traceCount = 0;
-  std::vector<double> timeAxis, frequencyAxis, distances;
-  bool complexFields = false;
-  std::vector<Complex> fieldTime, fieldSpectrum;          // M * N, when complexFields
-  // M * N, always: |A|^2 from the fields as the run forms it (the program's
-  // engine as |A| |A|, the general model's integrators as re^2 + im^2).
-  std::vector<double> intensityTime, intensitySpectrum;
+  RunTraces traces;
   std::string content;  // /field's "content" attribute
   std::vector<ResultsParameter> parameters;
   std::string method;
@@ -204,7 +198,6 @@ struct ResultsData {
   std::optional<ResultsErrorEstimate> errorEstimate;
   std::vector<double> wavelength;   // /axes/wavelength (nm), empty when the file has none
   double carrierWavelength = 0.0;   // nm, its "carrier_wavelength"
-  double carrierFrequency = 0.0;    // rad/ps, /parameters carrier_frequency (the run file's layout)
   // A run file's run on the program's own engine: its T0 in ps (/parameters
   // engine_t0), by which its plot windows' time is scaled; 0 for the general
   // model's integrators.
@@ -212,6 +205,9 @@ struct ResultsData {
   std::vector<ResultsSeries> diagnosticSeries;
   std::vector<ResultsParameter> diagnosticValues;
   std::vector<ResultsInputText> inputs;
+  // The further datasets a run asked for, as written (ResultsView::datasets),
+  // read back group by group and name by name in the order of their names.
+  std::vector<ResultsDataset> datasets;
 
   const ResultsParameter* Parameter(const std::string& name) const;
   const ResultsSeries* Series(const std::string& name) const;

@@ -56,6 +56,19 @@ bool ScratchFile::WriteAt(const void* bytes, std::size_t size, long long offset)
   return true;
 }
 
+bool ScratchFile::ReadAt(void* bytes, std::size_t size, long long offset) const {
+  auto* p = static_cast<unsigned char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::pread(m_fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
 bool ScratchFile::CopyTo(const std::function<bool(const unsigned char*, std::size_t)>& sink,
                          const std::function<bool()>& stop) const {
   std::vector<unsigned char> buffer(std::size_t{1} << 20);

@@ -22,6 +22,8 @@ class ScratchFile {
   // Removes its name (the file lives on through the descriptor).
   void Unlink();
   bool WriteAt(const void* bytes, std::size_t size, long long offset);
+  // Reads size bytes at offset; false when fewer are there.
+  bool ReadAt(void* bytes, std::size_t size, long long offset) const;
   // Hands the whole file to sink in pieces; false when reading failed, sink
   // refused or stop said so.
   bool CopyTo(const std::function<bool(const unsigned char*, std::size_t)>& sink,

@@ -124,7 +124,7 @@ TruerRunRefusal TruerModelRun(const RunDescription& run, RunDescription& finer, 
   return TruerRunRefusal::none;
 }
 
-bool EstimateOutputError(const RunFields& traces, const RunFields& truerTraces, TruerRunDescription& truer,
+bool EstimateOutputError(const RunTraces& traces, const RunTraces& truerTraces, TruerRunDescription& truer,
                          OutputDifference& figures) {
   truer.truerSteps = truerTraces.steps;
   if (traces.TraceCount() == 0 || truerTraces.TraceCount() == 0 || truerTraces.samples != traces.samples)

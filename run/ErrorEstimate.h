@@ -6,7 +6,7 @@
 #include "engine/Complex.h"
 #include "model/EngineCase.h"
 #include "model/RunDescription.h"
-#include "run/RunFields.h"
+#include "run/TracesOfRun.h"
 
 class ResultsStore;
 
@@ -76,5 +76,5 @@ TruerRunRefusal TruerModelRun(const RunDescription& run, RunDescription& finer, 
 // The estimate of traces' output from the truer run's (truer.truerSteps
 // filled in from it): the output difference scaled to the first run's
 // error. False when either run has no output, or their grids differ.
-bool EstimateOutputError(const RunFields& traces, const RunFields& truerTraces, TruerRunDescription& truer,
+bool EstimateOutputError(const RunTraces& traces, const RunTraces& truerTraces, TruerRunDescription& truer,
                          OutputDifference& figures);

@@ -10,6 +10,7 @@ GeneralModelTraces RunGeneralModel(const RunDescription& run, const GeneralModel
     watch.warning = observer.warning;
     watch.shotsInFlight = request.shotsInFlight;
     watch.stepDone = observer.stepDone;
+    if (request.streamTraces) watch.firstShotTraceMade = observer.traceMade;
     EnsembleResults shots = RunEnsemble(
         run, request.threads,
         [&](int done) {
@@ -25,9 +26,10 @@ GeneralModelTraces RunGeneralModel(const RunDescription& run, const GeneralModel
   }
   ModelRunOptions options;
   options.shot = request.shot;
-  options.allTraces = !request.outputOnly;
+  options.allTraces = !request.outputOnly && !request.streamTraces;
   options.progress = observer.tracesDone;
   options.traceMade = observer.traceMade;
+  options.streamTraces = request.streamTraces;
   options.stop = request.stop;
   options.threads = request.threads;
   options.warning = observer.warning;

@@ -33,6 +33,10 @@ struct GeneralModelRequest {
   bool ensemble = false;      // all the run file's shots; else the one shot below
   int shot = 0;               // the shot run alone
   bool outputOnly = false;    // the one shot keeps only its output trace
+  // The observer's traceMade sees every trace of the one shot (an
+  // ensemble's shot 0), which keeps only its output (an output that streams
+  // the run, such as the results file, keeps them).
+  bool streamTraces = false;
   unsigned threads = 0;       // in all; 0: chosen from the samples and the machine
   unsigned shotsInFlight = 0; // an ensemble's shots at once (memory); 0: as many as threads
   const std::atomic<bool>* stop = nullptr;  // set: the run ends within one step (failure "stopped")

@@ -5,18 +5,27 @@
 #include "engine/Complex.h"
 #include "model/ModelRun.h"
 #include "model/Spectrogram.h"
+#include "results/ResultsFile.h"
+#include "run/RunFileResultsStream.h"
 
-double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height) {
+double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height,
+                 bool streamed) {
   const double samples = run.samples, traces = run.output.traces;
-  double kept = TraceBytes(run);
-  if (ensemble) kept += (run.noise.shots + 3.0) * samples * sizeof(Complex);
+  const double spectrograms =
+      static_cast<double>(run.output.spectrogramAt.size() * kLargestSpectrogramValues * sizeof(double));
+  // An ensemble's output spectra and coherence sums.
+  const double ensembleBytes = ensemble ? (run.noise.shots + 3.0) * samples * sizeof(Complex) : 0.0;
+  if (streamed) {
+    // The output trace (field and spectrum) and the store of it, the stream, the write.
+    return samples * (2 * sizeof(Complex) + 2 * sizeof(double)) + RunFileResultsStream::KeptBytes(run) +
+           static_cast<double>(ResultsWriteBytes(run.samples)) + spectrograms + ensembleBytes;
+  }
+  double kept = TraceBytes(run) + ensembleBytes;
   double outputs = 0;
   if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
   if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
   // The results file's further datasets, at their largest: the spectra per
   // unit wavelength and the spectrograms.
-  if (resultsFile)
-    outputs += traces * samples * sizeof(double) +
-               static_cast<double>(run.output.spectrogramAt.size() * kLargestSpectrogramValues * sizeof(double));
+  if (resultsFile) outputs += traces * samples * sizeof(double) + spectrograms;
   return kept + outputs;
 }

@@ -74,28 +74,37 @@ const char* IntegratorName(Integrator integrator) {
   return "";
 }
 
-std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunFields& traces,
+void TraceFigures::Take(const RunTraces& grid, double z, const Complex* field, const Complex* spectrum) {
+  distances.push_back(z);
+  energy.push_back(FieldEnergy(field, static_cast<std::size_t>(grid.samples), grid.dT));
+  photons.push_back(PhotonNumber(spectrum, grid.omega.data(), grid.samples, grid.carrier));
+}
+
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunTraces& traces,
                                               const std::string& runText, const std::string& version,
                                               const ModelRunRecord& record) {
-  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
   const std::size_t m = static_cast<std::size_t>(traces.TraceCount());
-  if (n == 0 || m == 0 || traces.fields.size() != m || traces.spectra.size() != m || traces.time == nullptr ||
-      traces.omega == nullptr)
+  if (traces.fields.size() != m || traces.spectra.size() != m) return std::nullopt;
+  TraceFigures figures;
+  for (std::size_t r = 0; r < m; ++r) figures.Take(traces, traces.distances[r], traces.fields[r], traces.spectra[r]);
+  // Row by row, straight from the run's own arrays.
+  return RunFileResultsView(run, traces, std::move(figures), runText, version, record);
+}
+
+std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const RunTraces& traces,
+                                              TraceFigures figures, const std::string& runText,
+                                              const std::string& version, const ModelRunRecord& record) {
+  const std::size_t n = static_cast<std::size_t>(std::max(traces.samples, 0));
+  const std::size_t m = figures.distances.size();
+  if (n == 0 || m == 0 || figures.energy.size() != m || figures.photons.size() != m ||
+      traces.distances.size() != m || traces.time.size() != n || traces.omega.size() != n)
     return std::nullopt;
-  std::vector<double> energy, photons;
-  for (const Complex* row : traces.fields) energy.push_back(FieldEnergy(row, n, traces.dT));
-  for (const Complex* row : traces.spectra)
-    photons.push_back(PhotonNumber(row, traces.omega, traces.samples, traces.carrier));
+  std::vector<double> energy = std::move(figures.energy), photons = std::move(figures.photons);
 
   ResultsView view;
-  view.sampleCount = traces.samples;
-  view.traceCount = static_cast<int>(m);
-  view.timeAxis = traces.time;
-  view.frequencyAxis = traces.omega;
-  view.distances = traces.distances.data();
-  // Row by row, straight from the run's own arrays.
-  view.fieldTimeRows = traces.fields.data();
-  view.fieldSpectrumRows = traces.spectra.data();
+  // The grid, the distances and, held in memory, the rows of the fields.
+  view.traces = traces;
+  view.traces.units = TraceUnits::Physical();
   view.method = IntegratorName(run.method.integrator);
   view.steps = static_cast<int>(std::min<long>(traces.steps, std::numeric_limits<int>::max()));
   view.version = version;
@@ -130,8 +139,6 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
     view.diagnosticValues.push_back(Text("warnings", warnings));
   }
   view.inputs = record.inputs;
-  view.timeUnit = "ps";
-  view.frequencyUnit = "rad/ps from the carrier";
   view.energyUnit = "pJ (W ps)";
   view.spectrumUnit = "sqrt(W) ps: dT * FFT(A), the transform of A(T) over T";
   view.spectralDensityUnit =
@@ -154,9 +161,40 @@ std::optional<ResultsView> RunFileResultsView(const RunDescription& run, const R
   return view;
 }
 
-std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunFields& traces, ResultsView& view) {
+std::vector<TraceTable> AskedTraceTables(const RunDescription& run, const std::vector<double>& wavelength) {
+  std::vector<TraceTable> tables;
+  if (run.output.perWavelength)
+    tables.push_back(
+        {"spectral_density",
+         "per_wavelength",
+         {{"unit", kPerWavelengthUnit},
+          {"jacobian", kPerWavelengthJacobian},
+          {"dimensions", "trace (/axes/distance) x sample (/axes/wavelength of /axes/frequency)"},
+          {"content", "the spectral density per unit wavelength of each trace; NaN where a sample has no wavelength"}},
+         [&wavelength](const Complex*, const Complex* spectrum, double* row) {
+           for (std::size_t k = 0; k < wavelength.size(); ++k) {
+             const Complex a = spectrum[k];
+             row[k] = (a.re * a.re + a.im * a.im) * PerWavelengthFactor(wavelength[k]);
+           }
+         }});
+  return tables;
+}
+
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces, ResultsView& view) {
+  std::vector<SpectrogramTrace> spectrograms;
+  if (!traces.fields.empty())
+    for (const double z : run.output.spectrogramAt) {
+      const std::size_t trace = static_cast<std::size_t>(NearestTrace(traces.distances, z));
+      spectrograms.push_back({traces.fields[trace], traces.fields.front(), traces.distances[trace]});
+    }
+  return AddAskedDatasets(run, traces, {}, spectrograms, view);
+}
+
+std::optional<std::string> AddAskedDatasets(const RunDescription& run, const RunTraces& traces,
+                                            const std::vector<const StreamedTable*>& traceTables,
+                                            const std::vector<SpectrogramTrace>& spectrograms, ResultsView& view) {
   const std::vector<double>& wavelength = view.wavelength;
-  const std::size_t n = wavelength.size(), m = traces.spectra.size();
+  const std::size_t n = wavelength.size(), m = traces.distances.size();
   if (!run.chain.empty()) {
     // The fibres of a chain: "start_m name" per section, one a line.
     std::string sections;
@@ -174,31 +212,31 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
                                  run.output.spectrogramGate.kind == SpectrogramGateKind::input ? "input" : "gaussian"));
   if (run.output.spectrogramGate.kind == SpectrogramGateKind::gaussian)
     view.parameters.push_back(Real("spectrogram_gate_fwhm", run.output.spectrogramGate.fwhm, "ps"));
-  if (run.output.perWavelength) {
+  const std::vector<TraceTable> tables = AskedTraceTables(run, wavelength);
+  for (std::size_t t = 0; t < tables.size(); ++t) {
     ResultsDataset set;
-    set.group = "spectral_density";
-    set.name = "per_wavelength";
+    set.group = tables[t].group;
+    set.name = tables[t].name;
     set.rows = m;
     set.columns = n;
-    set.values.resize(m * n);
-    for (std::size_t r = 0; r < m; ++r)
-      for (std::size_t k = 0; k < n; ++k) {
-        const Complex a = traces.spectra[r][k];
-        set.values[r * n + k] = (a.re * a.re + a.im * a.im) * PerWavelengthFactor(wavelength[k]);
-      }
-    set.texts = {{"unit", kPerWavelengthUnit},
-                 {"jacobian", kPerWavelengthJacobian},
-                 {"dimensions", "trace (/axes/distance) x sample (/axes/wavelength of /axes/frequency)"},
-                 {"content", "the spectral density per unit wavelength of each trace; NaN where a sample has no "
-                             "wavelength"}};
+    set.texts = tables[t].texts;
+    if (t < traceTables.size()) {
+      set.streamed = traceTables[t];
+    } else {
+      if (traces.fields.size() != m || traces.spectra.size() != m)
+        return "no traces to make /" + set.group + "/" + set.name + " of";
+      set.values.resize(m * n);
+      for (std::size_t r = 0; r < m; ++r) tables[t].row(traces.fields[r], traces.spectra[r], set.values.data() + r * n);
+    }
     view.datasets.push_back(std::move(set));
   }
   for (std::size_t i = 0; i < run.output.spectrogramAt.size(); ++i) {
     const double z = run.output.spectrogramAt[i];
-    const std::size_t trace = static_cast<std::size_t>(NearestTrace(traces.distances, z));
+    if (i >= spectrograms.size()) return "no spectrogram at " + std::to_string(z) + " m: no trace is kept for it";
+    const SpectrogramTrace& trace = spectrograms[i];
     Spectrogram s;
-    if (const auto error = MakeSpectrogram(traces.fields[trace], traces.fields.front(), run.output.spectrogramGate,
-                                           traces.samples, traces.dT, traces.time, traces.omega, s))
+    if (const auto error = MakeSpectrogram(trace.field, trace.input, run.output.spectrogramGate, traces.samples,
+                                           traces.dT, traces.time.data(), traces.omega.data(), s))
       return "no spectrogram at " + std::to_string(z) + " m: " + *error;
     if (i == 0) {
       std::vector<double> lambda;
@@ -226,7 +264,7 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
                  {"content", "|integral A(T) g(T - tau) exp(i w T) dT|^2 with the gate g at unit peak modulus"},
                  {"dimensions", "delay (/spectrogram/delay) x frequency (/spectrogram/frequency)"},
                  {"gate", GateName(run.output.spectrogramGate)}};
-    set.reals = {{"distance", traces.distances[trace]},
+    set.reals = {{"distance", trace.distance},
                  {"asked_distance", z},
                  {"gate_fwhm", s.gateFwhm},
                  {"delay_step", s.delay.size() > 1 ? s.delay[1] - s.delay[0] : 0.0}};
@@ -236,7 +274,7 @@ std::optional<std::string> AddAskedDatasets(const RunDescription& run, const Run
 }
 
 
-std::optional<std::string> RunFileResultsContent(const RunDescription& run, const RunFields& traces,
+std::optional<std::string> RunFileResultsContent(const RunDescription& run, const RunTraces& traces,
                                                  const std::string& runText, const std::string& version,
                                                  const ModelRunRecord& record, ResultsView& view) {
   std::optional<ResultsView> made = RunFileResultsView(run, traces, runText, version, record);

@@ -2,6 +2,7 @@
 // summary, and an ensemble split into shots and combined.
 #include <sys/stat.h>
 
+#include "results/ResultsFile.h"
 #include "tests/cli/ZovaRunSupport.h"
 
 namespace {
@@ -115,6 +116,31 @@ TEST_F(ZovaModelRun, ARunBeyondTheAddressSpaceLimitIsRefusedBeforeItStarts) {
         << outcome.err;
     EXPECT_FALSE(fs::exists(m_folder / "out.txt"));
   }
+}
+
+// A results file alone is written as the run goes: the run keeps one trace,
+// so traces x samples beyond the address space a run may have still run,
+// while a picture beside the file (which needs every trace) is refused.
+TEST_F(ZovaModelRun, AResultsFileAloneNeedsNoRoomForEveryTrace) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "needs an address-space limit, which AddressSanitizer cannot run under";
+#endif
+  std::string run = kSoliton;
+  run.replace(run.find("samples = 256"), 13, "samples = 128");
+  run.replace(run.find("length_m = 0.5"), 14, "length_m = 0.05");
+  run.replace(run.find("traces = 5"), 10, "traces = 20000");
+  WriteFile(m_folder / "many.toml", run);  // about 300 MB of traces, fields and outputs kept
+  const Outcome kept = Run({"--threads", "1", "many.toml", "-o", "kept.h5", "--plot", "output-pulse=p.png"},
+                           "ulimit -v 300000;");
+  EXPECT_EQ(kept.exitCode, 3) << kept.err;
+  EXPECT_NE(kept.err.find("for the traces and the outputs"), std::string::npos) << kept.err;
+  const Outcome streamed = Run({"--threads", "1", "-q", "many.toml", "-o", "streamed.h5"}, "ulimit -v 300000;");
+  ASSERT_EQ(streamed.exitCode, 0) << streamed.err;
+  ResultsData data;
+  ASSERT_EQ(ReadResultsFile((m_folder / "streamed.h5").string(), data), std::nullopt);
+  EXPECT_EQ(data.traces.TraceCount(), 20000);
+  EXPECT_EQ(data.traces.samples, 128);
+  EXPECT_EQ(data.traces.distances.back(), 0.05);
 }
 
 TEST_F(ZovaModelRun, TheTableIsTheSameAtAnyThreadCount) {

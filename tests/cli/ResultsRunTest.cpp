@@ -90,18 +90,18 @@ TEST_F(ZovaRun, ResultsFileHoldsTheTableTheScheduleAndRepeatsTheRun) {
   ASSERT_EQ(ReadResultsFile((m_folder / "run.h5").string(), data), std::nullopt);
   const Table table = ParseTable(ReadFile(m_folder / "run.txt"));
   ASSERT_EQ(table.m, 11);
-  ASSERT_EQ(data.traceCount, 11);
-  ASSERT_TRUE(data.complexFields);
+  ASSERT_EQ(data.traces.TraceCount(), 11);
+  ASSERT_TRUE(data.traces.HasFields());
   // The text has six digits of what the file holds in full.
   for (int r = 0; r < 11; ++r)
     for (int k = 0; k < 128; ++k) {
-      const double full = data.intensityTime[static_cast<std::size_t>(r * 128 + k)];
+      const double full = data.traces.timeIntensityBlock[static_cast<std::size_t>(r * 128 + k)];
       ASSERT_NEAR(table.timeRows[r][k], full, 5e-6 * std::abs(full) + 1e-300) << r << " " << k;
     }
   // Trace r at pass trunc(r * 100 / 10), each pass h = distance / steps.
   const double h = 0.123456789012345 / 100;
   for (int r = 0; r < 11; ++r)
-    EXPECT_TRUE(SameBits(data.distances[r], std::trunc(r * (100.0 / 10)) * h)) << r << " " << data.distances[r];
+    EXPECT_TRUE(SameBits(data.traces.distances[r], std::trunc(r * (100.0 / 10)) * h)) << r << " " << data.traces.distances[r];
   EXPECT_EQ(data.method, "split-step");
   EXPECT_EQ(data.steps, 100);
 
@@ -110,10 +110,10 @@ TEST_F(ZovaRun, ResultsFileHoldsTheTableTheScheduleAndRepeatsTheRun) {
   ASSERT_EQ(Run({"--quiet", "again.zov", "-o", "again.h5"}).exitCode, 0);
   ResultsData again;
   ASSERT_EQ(ReadResultsFile((m_folder / "again.h5").string(), again), std::nullopt);
-  ASSERT_EQ(again.fieldTime.size(), data.fieldTime.size());
-  for (std::size_t k = 0; k < data.fieldTime.size(); ++k)
-    ASSERT_TRUE(SameBits(again.fieldTime[k].re, data.fieldTime[k].re) &&
-                SameBits(again.fieldTime[k].im, data.fieldTime[k].im))
+  ASSERT_EQ(again.traces.fieldBlock.size(), data.traces.fieldBlock.size());
+  for (std::size_t k = 0; k < data.traces.fieldBlock.size(); ++k)
+    ASSERT_TRUE(SameBits(again.traces.fieldBlock[k].re, data.traces.fieldBlock[k].re) &&
+                SameBits(again.traces.fieldBlock[k].im, data.traces.fieldBlock[k].im))
         << k;
 }
 
@@ -214,9 +214,9 @@ TEST_F(ZovaRun, AChainOfFibresHoldsEverySectionOnOneDistanceAxisAndNamesThem) {
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   ResultsData data;
   ASSERT_EQ(ReadResultsFile((m_folder / "chain.h5").string(), data), std::nullopt);
-  ASSERT_EQ(data.traceCount, 5);  // three per section, the boundary's once
-  EXPECT_EQ(data.distances[2], 0.01);
-  EXPECT_NEAR(data.distances.back(), 0.02, 1e-15);
+  ASSERT_EQ(data.traces.TraceCount(), 5);  // three per section, the boundary's once
+  EXPECT_EQ(data.traces.distances[2], 0.01);
+  EXPECT_NEAR(data.traces.distances.back(), 0.02, 1e-15);
   std::string sections;
   for (const ResultsParameter& p : data.parameters)
     if (p.name == "fibre_sections") sections = p.text;
@@ -239,16 +239,16 @@ TEST_F(ZovaRun, RunFileResultsFileHoldsWavelengthsAndSpectralDensity) {
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   ResultsData data;
   ASSERT_EQ(ReadResultsFile((m_folder / "short.h5").string(), data), std::nullopt);
-  ASSERT_EQ(data.sampleCount, 256);
-  ASSERT_EQ(data.traceCount, 3);
-  ASSERT_TRUE(data.complexFields);
+  ASSERT_EQ(data.traces.samples, 256);
+  ASSERT_EQ(data.traces.TraceCount(), 3);
+  ASSERT_TRUE(data.traces.HasFields());
   EXPECT_EQ(data.carrierWavelength, 1550.0);
-  EXPECT_NEAR(data.distances.back(), 0.01, 1e-15);
+  EXPECT_NEAR(data.traces.distances.back(), 0.01, 1e-15);
   const double c = 299792.458, w0 = 2 * M_PI * c / 1550.0;
   ASSERT_EQ(data.wavelength.size(), 256u);
   int undefined = 0;
   for (int k = 0; k < 256; ++k) {
-    const double absolute = w0 + data.frequencyAxis[k];
+    const double absolute = w0 + data.traces.omega[k];
     if (absolute <= 0) {
       EXPECT_TRUE(std::isnan(data.wavelength[k])) << k;
       ++undefined;
@@ -260,12 +260,12 @@ TEST_F(ZovaRun, RunFileResultsFileHoldsWavelengthsAndSpectralDensity) {
   EXPECT_NEAR(data.wavelength[128], 1550.0, 1e-9);
   // W ps^2 per unit angular frequency: its integral over w over 2 pi is the
   // energy in the time domain (Parseval), trace by trace.
-  const double dW = data.frequencyAxis[1] - data.frequencyAxis[0], dT = data.timeAxis[1] - data.timeAxis[0];
+  const double dW = data.traces.omega[1] - data.traces.omega[0], dT = data.traces.time[1] - data.traces.time[0];
   for (int r = 0; r < 3; ++r) {
     double spectral = 0, temporal = 0;
     for (int k = 0; k < 256; ++k) {
-      spectral += data.intensitySpectrum[r * 256 + k] * dW / (2 * M_PI);
-      temporal += data.intensityTime[r * 256 + k] * dT;
+      spectral += data.traces.spectrumIntensityBlock[r * 256 + k] * dW / (2 * M_PI);
+      temporal += data.traces.timeIntensityBlock[r * 256 + k] * dT;
     }
     EXPECT_NEAR(spectral / temporal, 1.0, 1e-9);
     EXPECT_NEAR(data.energy[r], temporal, 1e-12 * temporal);
@@ -489,31 +489,31 @@ TEST_F(ZovaRun, TheProgramsOwnEngineWritesTheResultsFileAndPicturesOfTheGeneralM
     ASSERT_EQ(ReadResultsFile((m_folder / "engine.h5").string(), engine), std::nullopt);
     EXPECT_EQ(engine.method, method);
     EXPECT_EQ(engine.steps, 40);
-    ASSERT_TRUE(engine.complexFields);
-    ASSERT_EQ(engine.sampleCount, adaptive.sampleCount);
-    ASSERT_EQ(engine.traceCount, adaptive.traceCount);
+    ASSERT_TRUE(engine.traces.HasFields());
+    ASSERT_EQ(engine.traces.samples, adaptive.traces.samples);
+    ASSERT_EQ(engine.traces.TraceCount(), adaptive.traces.TraceCount());
     EXPECT_EQ(engine.carrierWavelength, 1550.0);
     // The same axes in the same units: the engine's frequency step is taken
     // with pi to 12 digits, which is all that tells them apart.
-    const int n = engine.sampleCount;
+    const int n = engine.traces.samples;
     for (int k = 0; k < n; ++k) {
-      EXPECT_NEAR(engine.timeAxis[k], adaptive.timeAxis[k], 1e-15) << k;
-      EXPECT_NEAR(engine.frequencyAxis[k], adaptive.frequencyAxis[k], 1e-12 * std::abs(adaptive.frequencyAxis[0]))
+      EXPECT_NEAR(engine.traces.time[k], adaptive.traces.time[k], 1e-15) << k;
+      EXPECT_NEAR(engine.traces.omega[k], adaptive.traces.omega[k], 1e-12 * std::abs(adaptive.traces.omega[0]))
           << k;
       EXPECT_NEAR(engine.wavelength[k], adaptive.wavelength[k], 1e-9) << k;
     }
     // The same fields, and both the broadened Gaussian, to rounding.
-    const double peak = std::sqrt(2.0), spectralPeak = std::abs(AsStd(adaptive.fieldSpectrum[n / 2]));
-    for (int r = 0; r < engine.traceCount; ++r) {
-      EXPECT_NEAR(engine.distances[r], adaptive.distances[r], 1e-15) << r;
+    const double peak = std::sqrt(2.0), spectralPeak = std::abs(AsStd(adaptive.traces.spectrumBlock[n / 2]));
+    for (int r = 0; r < engine.traces.TraceCount(); ++r) {
+      EXPECT_NEAR(engine.traces.distances[r], adaptive.traces.distances[r], 1e-15) << r;
       EXPECT_NEAR(engine.energy[r], adaptive.energy[r], 1e-12 * adaptive.energy[r]) << r;
       double fromTheory = 0, fromAdaptive = 0, spectra = 0;
       for (int k = 0; k < n; ++k) {
         const std::size_t i = static_cast<std::size_t>(r * n + k);
-        const std::complex<double> a = AsStd(engine.fieldTime[i]);
-        fromTheory = std::max(fromTheory, std::abs(a - BroadenedGaussian(engine.timeAxis[k], engine.distances[r])));
-        fromAdaptive = std::max(fromAdaptive, std::abs(a - AsStd(adaptive.fieldTime[i])));
-        spectra = std::max(spectra, std::abs(AsStd(engine.fieldSpectrum[i]) - AsStd(adaptive.fieldSpectrum[i])));
+        const std::complex<double> a = AsStd(engine.traces.fieldBlock[i]);
+        fromTheory = std::max(fromTheory, std::abs(a - BroadenedGaussian(engine.traces.time[k], engine.traces.distances[r])));
+        fromAdaptive = std::max(fromAdaptive, std::abs(a - AsStd(adaptive.traces.fieldBlock[i])));
+        spectra = std::max(spectra, std::abs(AsStd(engine.traces.spectrumBlock[i]) - AsStd(adaptive.traces.spectrumBlock[i])));
       }
       EXPECT_LT(fromTheory / peak, 1e-11) << r;
       EXPECT_LT(fromAdaptive / peak, 1e-11) << r;
@@ -525,7 +525,7 @@ TEST_F(ZovaRun, TheProgramsOwnEngineWritesTheResultsFileAndPicturesOfTheGeneralM
     ASSERT_EQ(ReadShotSpectrum(shotText, "shot.txt", shot), std::nullopt);
     ASSERT_EQ(shot.spectrum.size(), static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
-      const Complex& last = engine.fieldSpectrum[static_cast<std::size_t>((engine.traceCount - 1) * n + k)];
+      const Complex& last = engine.traces.spectrumBlock[static_cast<std::size_t>((engine.traces.TraceCount() - 1) * n + k)];
       EXPECT_TRUE(SameBits(shot.spectrum[k].re, last.re) && SameBits(shot.spectrum[k].im, last.im)) << k;
     }
     // The pictures over wavelength and delay are drawn from those fields.
@@ -673,13 +673,11 @@ TEST_F(ZovaRun, FromRefusesWhatItsFileCannotDraw) {
 
   // A file of neither layout: no wavelengths, and no 23 values.
   const std::vector<double> axis = {-1, 0, 1, 2}, distance = {0}, row = {1, 2, 3, 4};
-  const double* rows[] = {row.data()};
   ResultsView view;
-  view.sampleCount = 4;
-  view.traceCount = 1;
-  view.timeAxis = view.frequencyAxis = axis.data();
-  view.distances = distance.data();
-  view.intensityTime = view.intensitySpectrum = rows;
+  view.traces.samples = 4;
+  view.traces.time = view.traces.omega = axis;
+  view.traces.distances = distance;
+  view.traces.timeIntensities = view.traces.spectrumIntensities = {row.data()};
   view.method = "split-step";
   view.parameterFileText = "a note, not a run";
   const ResultsImage image = MakeResultsImage(view);
@@ -775,4 +773,43 @@ TEST_F(ZovaRun, APictureWhoseViewMissesTheLightIsWrittenWithAWarning) {
                               "spectrum-map=map.png"});
   ASSERT_EQ(inside.exitCode, 0) << inside.err;
   EXPECT_EQ(inside.err, "");
+}
+
+TEST_F(ZovaRun, AResultsFileAloneIsWrittenAsTheRunGoesWithTheBytesOfOneMadeFromMemory) {
+  // -o run.h5 alone streams the traces to the file as they are made; with a
+  // picture beside it the run keeps every trace and writes the file at the
+  // end. Both give the same bytes (spectra per wavelength and spectrograms
+  // too), in either form, and the same notes.
+  WriteFile(m_folder / "short.toml", std::string(kShortPulseRun) +
+                                         "spectral_density = \"wavelength\"\nspectrogram_at_m = [0.004, 0.01]\n");
+  for (const char* suffix : {".h5", ".mat"}) {
+    SCOPED_TRACE(suffix);
+    const std::string streamed = std::string("streamed") + suffix, kept = std::string("kept") + suffix;
+    const Outcome alone = Run({"--threads", "1", "short.toml", "-o", streamed});
+    const Outcome beside =
+        Run({"--threads", "1", "short.toml", "-o", kept, "--plot", "spectrum-map=map.png"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    ASSERT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_TRUE(ReadFile(m_folder / streamed) == ReadFile(m_folder / kept));
+    EXPECT_EQ(alone.err, beside.err);
+  }
+}
+
+TEST_F(ZovaRun, AStoppedStreamingRunLeavesTheOldResultsFileAndNothingElse) {
+  // The traces stored as the run went are in files without a name: a run
+  // stopped part way leaves the old file as it was and no scratch file.
+  WriteFile(m_folder / "long.toml", "[pulse]\nt0_fs = 30\npeak_power_w = 10\nwavelength_nm = 1550\n"
+                                    "[fibre]\nlength_m = 1000\nbetas_psk_per_km = [-20]\ngamma_per_w_km = 1.3\n"
+                                    "[grid]\nsamples = 1024\nwindow_ps = 2\n[output]\ntraces = 100000\n"
+                                    "[method]\ntolerance = 1e-10\n");
+  WriteFile(m_folder / "run.h5", "the old file");
+  const std::string command = "cd " + ShellQuoted(m_folder.string()) + " && (" + ShellQuoted(ZOVA_RUN_PATH) +
+                              " long.toml -o run.h5 2>err & pid=$!; while [ ! -s err ]; do sleep 0.02; done;"
+                              " sleep 0.3; kill -TERM $pid; wait $pid; echo $? >status)";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(m_folder / "status"), "143\n") << ReadFile(m_folder / "err");
+  EXPECT_EQ(ReadFile(m_folder / "run.h5"), "the old file");
+  std::vector<std::string> files = Files();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"err", "long.toml", "run.h5", "status"}));
 }

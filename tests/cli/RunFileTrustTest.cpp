@@ -78,16 +78,16 @@ TEST_F(ZovaRun, TheErrorEstimateOfARunFileIsWithinTwiceTheErrorAgainstAConverged
         << outcome.err;
     const ResultsData run = Read(m_folder / "run.h5");
     ASSERT_TRUE(run.errorEstimate);
-    const double time = OutputError(run.fieldTime, reference.fieldTime, run.sampleCount, run.traceCount);
-    const double frequency = OutputError(run.fieldSpectrum, reference.fieldSpectrum, run.sampleCount, run.traceCount);
+    const double time = OutputError(run.traces.fieldBlock, reference.traces.fieldBlock, run.traces.samples, run.traces.TraceCount());
+    const double frequency = OutputError(run.traces.spectrumBlock, reference.traces.spectrumBlock, run.traces.samples, run.traces.TraceCount());
     EXPECT_GT(run.errorEstimate->time, time / 2);
     EXPECT_LT(run.errorEstimate->time, time * 2);
     EXPECT_GT(run.errorEstimate->frequency, frequency / 2);
     EXPECT_LT(run.errorEstimate->frequency, frequency * 2);
     const ResultsParameter* decibels = run.DiagnosticValue("error_estimate_largest_db_change");
     ASSERT_NE(decibels, nullptr);
-    const double change = LargestDecibelChange(run.fieldSpectrum, reference.fieldSpectrum, run.sampleCount,
-                                               run.traceCount);
+    const double change = LargestDecibelChange(run.traces.spectrumBlock, reference.traces.spectrumBlock, run.traces.samples,
+                                               run.traces.TraceCount());
     EXPECT_GT(decibels->real, change / 2);
     EXPECT_LT(decibels->real, change * 2);
   }

@@ -155,11 +155,7 @@ TEST(StopOnSignalWrites, ASignalDuringAWriteKeepsTheOldFileAndEndsTheResultsFile
   const double axis[2] = {0, 1}, distances[2] = {0, 1};
   const Complex fields[4] = {};
   ResultsView view;
-  view.sampleCount = 2;
-  view.traceCount = 2;
-  view.timeAxis = view.frequencyAxis = axis;
-  view.distances = distances;
-  view.fieldTime = view.fieldSpectrum = fields;
+  view.traces = RunTraces::OfBlocks(2, 2, axis, axis, distances, fields, fields);
   view.energy = {0, 0};
   std::vector<unsigned char> bytes;
   const auto stopped = WriteResults(

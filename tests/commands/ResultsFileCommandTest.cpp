@@ -60,10 +60,10 @@ class SaveResultsFile : public ::testing::Test {
 TEST_F(SaveResultsFile, WritesTheFieldsOfTheRunWithTheValuesItRanWith) {
   ASSERT_EQ(SaveAs("run.h5"), std::nullopt);
   EXPECT_TRUE(messages.Messages().empty());
-  ASSERT_TRUE(read.complexFields);
-  ASSERT_EQ(read.sampleCount, 64);
-  EXPECT_EQ(read.fieldSpectrum[3 * 64 + 30].re, fields.spectrum[3 * 64 + 30].re);
-  EXPECT_EQ(read.distances[4], store.traceDistances[4]);
+  ASSERT_TRUE(read.traces.HasFields());
+  ASSERT_EQ(read.traces.samples, 64);
+  EXPECT_EQ(read.traces.spectrumBlock[3 * 64 + 30].re, fields.spectrum[3 * 64 + 30].re);
+  EXPECT_EQ(read.traces.distances[4], store.traceDistances[4]);
   ASSERT_NE(read.Parameter("samples"), nullptr);
   EXPECT_EQ(read.Parameter("samples")->integer, 64);
   EXPECT_EQ(read.Parameter("gamma")->unit, "1/(W m)");
@@ -90,15 +90,15 @@ TEST_F(SaveResultsFile, IsWhatABareNameBecomesWithTheHdf5TypeChosenInTheDialog) 
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_FALSE(std::filesystem::exists(typed + ".txt"));
   EXPECT_EQ(ReadResultsFile(typed + ".h5", read), std::nullopt);
-  EXPECT_EQ(read.intensityTime[2 * 64 + 32], store.timeTraces[2][32]);
+  EXPECT_EQ(read.traces.timeIntensityBlock[2 * 64 + 32], store.timeTraces[2][32]);
 }
 
 TEST_F(SaveResultsFile, WithoutFieldsItHoldsTheIntensitiesAndSaysSo) {
   fields.Release();  // did not fit the budget
   ASSERT_EQ(SaveAs("intensities.h5"), std::nullopt);
-  EXPECT_FALSE(read.complexFields);
+  EXPECT_FALSE(read.traces.HasFields());
   EXPECT_NE(read.content.find("did not fit the memory budget"), std::string::npos) << read.content;
-  EXPECT_EQ(read.intensityTime[2 * 64 + 32], store.timeTraces[2][32]);
+  EXPECT_EQ(read.traces.timeIntensityBlock[2 * 64 + 32], store.timeTraces[2][32]);
 }
 
 TEST_F(SaveResultsFile, AFileThatCannotBeOpenedIsReportedAndNothingIsLeft) {

@@ -93,15 +93,23 @@ TEST(FibreChain, IsItsFirstFibreThenTheSecondStartedFromTheFirstOutput) {
 
 TEST(FibreChain, HandsEachTraceToItsWatcherOnceAsItIsMade) {
   // The streamed traces are the kept ones, in order, the boundary once; with
-  // only the output kept, only the output is handed on.
+  // only the output kept, only the output is handed on, unless the traces
+  // are streamed: then every trace is, with the bits of a run that keeps
+  // them all, while the run itself keeps the output alone and checks every
+  // trace's light as that run does.
   RunDescription half = ChainRun(kStandard, "integrator = \"rk4ip\"\nsteps = 32", 5);
   half.fibre.length = 0.5;
-  for (const bool all : {true, false}) {
+  const ModelResults reference = RunChain(half, {half.fibre, half.fibre});
+  ASSERT_TRUE(reference.failure.empty()) << reference.failure;
+  enum class Mode { all, outputOnly, streamed };
+  for (const Mode mode : {Mode::all, Mode::outputOnly, Mode::streamed}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     std::vector<int> indices;
     std::vector<double> distances;
     std::vector<std::vector<Complex>> fields, spectra;
     ModelRunOptions options;
-    options.allTraces = all;
+    options.allTraces = mode == Mode::all;
+    options.streamTraces = mode == Mode::streamed;
     options.traceMade = [&](int index, double z, const std::vector<Complex>& field,
                             const std::vector<Complex>& spectrum) {
       indices.push_back(index);
@@ -111,12 +119,21 @@ TEST(FibreChain, HandsEachTraceToItsWatcherOnceAsItIsMade) {
     };
     const ModelResults chain = RunChain(half, {half.fibre, half.fibre}, options);
     ASSERT_TRUE(chain.failure.empty()) << chain.failure;
-    EXPECT_EQ(distances, chain.distances) << all;
-    EXPECT_EQ(indices, all ? (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}) : std::vector<int>{8});
-    ASSERT_EQ(fields.size(), chain.fields.size());
+    const bool every = mode != Mode::outputOnly;
+    EXPECT_EQ(indices, every ? (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}) : std::vector<int>{8});
+    EXPECT_EQ(distances, every ? reference.distances : std::vector<double>{reference.distances.back()});
+    EXPECT_EQ(chain.fields.size(), mode == Mode::all ? reference.fields.size() : 1u);
+    const std::size_t first = every ? 0 : reference.fields.size() - 1;
+    ASSERT_EQ(fields.size(), reference.fields.size() - first);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      EXPECT_TRUE(SameBits(fields[i], chain.fields[i])) << i;
-      EXPECT_TRUE(SameBits(spectra[i], chain.spectra[i])) << i;
+      EXPECT_TRUE(SameBits(fields[i], reference.fields[first + i])) << i;
+      EXPECT_TRUE(SameBits(spectra[i], reference.spectra[first + i])) << i;
+    }
+    EXPECT_TRUE(SameBits(chain.fields.back(), reference.fields.back()));
+    if (mode == Mode::streamed) {
+      EXPECT_EQ(chain.model.warnings, reference.model.warnings);
+      EXPECT_EQ(chain.model.edgeChecks.frequencyEdge, reference.model.edgeChecks.frequencyEdge);
+      EXPECT_EQ(chain.model.edgeChecks.timeEdge, reference.model.edgeChecks.timeEdge);
     }
   }
 }

@@ -208,7 +208,9 @@ TEST_F(ModelRunTest, ARefusedRunShowsTheRunnersTextAndLosesNothing) {
   text.replace(text.find("traces = 51"), 11, "traces = 90000");
   const std::string path = (m_folder / "huge.toml").string();
   WriteFile(path, text);
-  const std::string runner = Run({path, "-o", (m_folder / "huge.h5").string()}).err;
+  // With a picture beside the file zova-run keeps every trace, as the window does.
+  const std::string runner =
+      Run({path, "-o", (m_folder / "huge.h5").string(), "--plot", "output-spectrum=" + (m_folder / "huge.png").string()}).err;
   ASSERT_NE(runner.find("traces of"), std::string::npos) << runner;
   CModelWindow* window = Open(path);
   ASSERT_NE(window, nullptr);
@@ -360,7 +362,7 @@ TEST_F(ModelRunTest, LiveTracesFillTheMapsAsTheFinishedRunDoes) {
   }
   EXPECT_EQ(live.Figures().steps, results.stats.steps);
   EXPECT_EQ(live.Figures().z, run.fibre.length);
-  FinishedRunDocument(finished, FieldsOfModelRun(results), run.fibre.length, false);
+  FinishedRunDocument(finished, TracesOfModelRun(results), run.fibre.length, false);
   ASSERT_EQ(shown.TraceCount(), finished.TraceCount());
   EXPECT_TRUE(SameBits(shown.spectrum.abscissa, finished.spectrum.abscissa));
   EXPECT_TRUE(SameBits(shown.pulse.abscissa, finished.pulse.abscissa));

@@ -9,7 +9,11 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <complex>
+#include <type_traits>
+
 #include "results/ReadInChild.h"
+#include "results/ResultsDataFields.h"
 
 namespace {
 
@@ -17,17 +21,15 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 ResultsData SmallRun() {
   ResultsData d;
-  d.sampleCount = 3;
-  d.traceCount = 2;
-  d.timeAxis = {-1.0, 0.0, 1.0};
-  d.frequencyAxis = {-0.5, 0.0, 0.5};
-  d.distances = {0.0, 0.25};
-  d.complexFields = true;
+  d.traces.samples = 3;
+  d.traces.time = {-1.0, 0.0, 1.0};
+  d.traces.omega = {-0.5, 0.0, 0.5};
+  d.traces.distances = {0.0, 0.25};
   for (int k = 0; k < 6; ++k) {
-    d.fieldTime.push_back({k * 0.1, -k * 1e-300});
-    d.fieldSpectrum.push_back({-k * 3.0, k * 7.0});
-    d.intensityTime.push_back(k * k * 0.01);
-    d.intensitySpectrum.push_back(k * 0.5);
+    d.traces.fieldBlock.push_back({k * 0.1, -k * 1e-300});
+    d.traces.spectrumBlock.push_back({-k * 3.0, k * 7.0});
+    d.traces.timeIntensityBlock.push_back(k * k * 0.01);
+    d.traces.spectrumIntensityBlock.push_back(k * 0.5);
   }
   d.content = "complex field";
   ResultsParameter shape{"shape", "", ResultsParameter::Kind::text, 0, 0.0, "Sech"};
@@ -43,7 +45,7 @@ ResultsData SmallRun() {
   d.layout = ResultsLayout::runFile;
   d.wavelength = {1560.0, 1550.0, std::nan("")};
   d.carrierWavelength = 1550.0;
-  d.carrierFrequency = 1215.3;
+  d.traces.carrier = 1215.3;
   d.engineT0 = 0.05;
   return d;
 }
@@ -56,19 +58,19 @@ TEST(ReadInChild, TheWholeRunComesBack) {
   ASSERT_EQ(ReadInChild("run.h5", [&](ResultsData& d) { d = sent; return std::optional<std::string>(); }, got,
                         {}, {}),
             std::nullopt);
-  EXPECT_EQ(got.sampleCount, 3);
-  EXPECT_EQ(got.traceCount, 2);
-  EXPECT_EQ(got.timeAxis, sent.timeAxis);
-  EXPECT_EQ(got.frequencyAxis, sent.frequencyAxis);
-  EXPECT_EQ(got.distances, sent.distances);
-  ASSERT_TRUE(got.complexFields);
-  ASSERT_EQ(got.fieldTime.size(), 6u);
+  EXPECT_EQ(got.traces.samples, 3);
+  EXPECT_EQ(got.traces.TraceCount(), 2);
+  EXPECT_EQ(got.traces.time, sent.traces.time);
+  EXPECT_EQ(got.traces.omega, sent.traces.omega);
+  EXPECT_EQ(got.traces.distances, sent.traces.distances);
+  ASSERT_TRUE(got.traces.HasFields());
+  ASSERT_EQ(got.traces.fieldBlock.size(), 6u);
   for (std::size_t k = 0; k < 6; ++k) {
-    EXPECT_TRUE(SameBits(got.fieldTime[k].im, sent.fieldTime[k].im)) << k;
-    EXPECT_TRUE(SameBits(got.fieldSpectrum[k].re, sent.fieldSpectrum[k].re)) << k;
+    EXPECT_TRUE(SameBits(got.traces.fieldBlock[k].im, sent.traces.fieldBlock[k].im)) << k;
+    EXPECT_TRUE(SameBits(got.traces.spectrumBlock[k].re, sent.traces.spectrumBlock[k].re)) << k;
   }
-  EXPECT_EQ(got.intensityTime, sent.intensityTime);
-  EXPECT_EQ(got.intensitySpectrum, sent.intensitySpectrum);
+  EXPECT_EQ(got.traces.timeIntensityBlock, sent.traces.timeIntensityBlock);
+  EXPECT_EQ(got.traces.spectrumIntensityBlock, sent.traces.spectrumIntensityBlock);
   EXPECT_EQ(got.content, sent.content);
   ASSERT_EQ(got.parameters.size(), 3u);
   EXPECT_EQ(got.parameters[0].text, "Sech");
@@ -88,8 +90,111 @@ TEST(ReadInChild, TheWholeRunComesBack) {
   ASSERT_EQ(got.wavelength.size(), 3u);
   EXPECT_TRUE(SameBits(got.wavelength[2], sent.wavelength[2]));
   EXPECT_EQ(got.carrierWavelength, 1550.0);
-  EXPECT_EQ(got.carrierFrequency, 1215.3);
+  EXPECT_EQ(got.traces.carrier, 1215.3);
   EXPECT_EQ(got.engineT0, 0.05);
+}
+
+namespace {
+
+// Gives every member VisitResultsData lists a value of its own.
+struct Filler {
+  int next = 1;
+  template <typename T>
+  void Value(T& value) {
+    if constexpr (std::is_same_v<T, bool>)
+      value = true;
+    else if constexpr (std::is_floating_point_v<T>)
+      value = next++ * 0.375 + 1e-300;
+    else
+      value = static_cast<T>(next++);
+  }
+  template <typename E>
+  void Choice(E& value, E last) { value = last; }
+  template <typename T>
+  void Array(std::vector<T>& values) {
+    values.resize(2);
+    for (T& v : values) {
+      if constexpr (std::is_same_v<T, Complex>) {
+        v = Complex(next * 0.5, -next * 0.25);
+        ++next;
+      } else {
+        Value(v);
+      }
+    }
+  }
+  void Text(std::string& text) { text = "text " + std::to_string(next++); }
+  template <typename T, typename Each>
+  void List(std::vector<T>& items, Each each) {
+    items.resize(2);
+    for (T& item : items) each(item);
+  }
+  template <typename T, typename Each>
+  void Optional(std::optional<T>& value, Each each) { each(value.emplace()); }
+};
+
+// Every listed member's bytes, in order: equal for equal data.
+struct Bytes {
+  std::string bytes;
+  template <typename T>
+  void Value(const T& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+  template <typename E>
+  void Choice(const E& value, E) { Value(value); }
+  template <typename T>
+  void Array(const std::vector<T>& values) {
+    Value(values.size());
+    bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+  }
+  void Text(const std::string& text) {
+    Value(text.size());
+    bytes += text;
+  }
+  template <typename T, typename Each>
+  void List(std::vector<T>& items, Each each) {
+    Value(items.size());
+    for (T& item : items) each(item);
+  }
+  template <typename T, typename Each>
+  void Optional(std::optional<T>& value, Each each) {
+    Value(value.has_value());
+    if (value) each(*value);
+  }
+};
+
+std::string BytesOf(ResultsData data) {
+  Bytes out;
+  VisitResultsData(data, out);
+  return out.bytes;
+}
+
+}  // namespace
+
+TEST(ReadInChild, EveryListedMemberComesBack) {
+  // Each member a value of its own, the shapes then made whole: what comes
+  // back has every member's bits, those of /diagnostics' values, /inputs
+  // and the further datasets among them.
+  ResultsData sent;
+  Filler filler;
+  VisitResultsData(sent, filler);
+  sent.traces.samples = 2;  // and two distances, as every array
+  for (std::vector<Complex>* field : {&sent.traces.fieldBlock, &sent.traces.spectrumBlock}) field->resize(4, Complex(3, 4));
+  for (std::vector<double>* intensity : {&sent.traces.timeIntensityBlock, &sent.traces.spectrumIntensityBlock}) intensity->resize(4, 25.0);
+  for (ResultsDataset& set : sent.datasets) {
+    set.rows = 1;
+    set.columns = 2;
+  }
+  ResultsData got;
+  ASSERT_EQ(ReadInChild("run.h5", [&](ResultsData& d) { d = sent; return std::optional<std::string>(); }, got,
+                        {}, {}),
+            std::nullopt);
+  EXPECT_EQ(got.diagnosticValues.size(), 2u);
+  EXPECT_EQ(got.inputs.size(), 2u);
+  EXPECT_EQ(got.datasets.size(), 2u);
+  EXPECT_TRUE(BytesOf(got) == BytesOf(sent));
+  // A shape that does not hold is no whole answer.
+  sent.datasets.front().columns = 3;
+  EXPECT_NE(ReadInChild("run.h5", [&](ResultsData& d) { d = sent; return std::optional<std::string>(); }, got,
+                        {}, {}),
+            std::nullopt);
 }
 
 TEST(ReadInChild, TheReadersMessagePassesUnchangedAndDataStaysAsItWas) {
@@ -125,7 +230,7 @@ TEST(ReadInChild, AChildThatFailsEndsInAMessageNamingTheFile) {
       {"lying counts",
        [](ResultsData& d) -> std::optional<std::string> {
          d = SmallRun();
-         d.traceCount = 1000;
+         d.traces.samples = 1000;
          return {};
        },
        "its reading came back incomplete"},

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "engine/FieldTraces.h"
+#include "engine/RunTraces.h"
 #include "engine/RunSimulation.h"
 #include "engine/SimulationResults.h"
 #include "model/ModelRun.h"
 #include "results/MatlabFile.h"
 #include "results/ResultsFile.h"
-#include "results/ResultsToStore.h"
+#include "results/ResultsToModelRun.h"
+#include "results/StreamedTable.h"
 #include "tests/support/RunRequests.h"
 
 namespace {
@@ -32,13 +34,7 @@ struct SmallRun {
     SimulationRequest request = StartValuesRequest(64, 20, 5);
     request.fields = &fields;
     RunSimulation(request, store);
-    view.sampleCount = store.sampleCount;
-    view.traceCount = store.traceCount;
-    view.timeAxis = store.timeAxis;
-    view.frequencyAxis = store.frequencyAxis;
-    view.distances = store.traceDistances;
-    view.fieldTime = fields.time;
-    view.fieldSpectrum = fields.spectrum;
+    view.traces = TracesOfStore(store, &fields);
     view.parameters = {{"samples", "count", ResultsParameter::Kind::integer, 64, 0.0, ""},
                        {"distance", "m", ResultsParameter::Kind::real, 0, 1.570796326795, ""},
                        {"shape", "name", ResultsParameter::Kind::text, 0, 0.0, "Secant"}};
@@ -141,26 +137,26 @@ TEST(ResultsFile, ARunComesBackBitForBit) {
   const std::vector<unsigned char> bytes = run.Image();
   ResultsData data;
   ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
-  ASSERT_EQ(data.sampleCount, 64);
-  ASSERT_EQ(data.traceCount, 5);
-  ASSERT_TRUE(data.complexFields);
+  ASSERT_EQ(data.traces.samples, 64);
+  ASSERT_EQ(data.traces.TraceCount(), 5);
+  ASSERT_TRUE(data.traces.HasFields());
   for (int r = 0; r < 5; ++r) {
-    EXPECT_TRUE(SameBits(data.distances[r], run.store.traceDistances[r]));
+    EXPECT_TRUE(SameBits(data.traces.distances[r], run.store.traceDistances[r]));
     for (int k = 0; k < 64; ++k) {
       const std::size_t at = static_cast<std::size_t>(r * 64 + k);
-      ASSERT_TRUE(SameBits(data.fieldTime[at].re, run.fields.time[at].re) &&
-                  SameBits(data.fieldTime[at].im, run.fields.time[at].im) &&
-                  SameBits(data.fieldSpectrum[at].re, run.fields.spectrum[at].re) &&
-                  SameBits(data.fieldSpectrum[at].im, run.fields.spectrum[at].im))
+      ASSERT_TRUE(SameBits(data.traces.fieldBlock[at].re, run.fields.time[at].re) &&
+                  SameBits(data.traces.fieldBlock[at].im, run.fields.time[at].im) &&
+                  SameBits(data.traces.spectrumBlock[at].re, run.fields.spectrum[at].re) &&
+                  SameBits(data.traces.spectrumBlock[at].im, run.fields.spectrum[at].im))
           << r << " " << k;
       // |A|^2 as the run forms it: the store's own intensities.
-      ASSERT_TRUE(SameBits(data.intensityTime[at], run.store.timeTraces[r][k]));
-      ASSERT_TRUE(SameBits(data.intensitySpectrum[at], run.store.spectrumTraces[r][k]));
+      ASSERT_TRUE(SameBits(data.traces.timeIntensityBlock[at], run.store.timeTraces[r][k]));
+      ASSERT_TRUE(SameBits(data.traces.spectrumIntensityBlock[at], run.store.spectrumTraces[r][k]));
     }
   }
   for (int k = 0; k < 64; ++k) {
-    EXPECT_TRUE(SameBits(data.timeAxis[k], run.store.timeAxis[k]));
-    EXPECT_TRUE(SameBits(data.frequencyAxis[k], run.store.frequencyAxis[k]));
+    EXPECT_TRUE(SameBits(data.traces.time[k], run.store.timeAxis[k]));
+    EXPECT_TRUE(SameBits(data.traces.omega[k], run.store.frequencyAxis[k]));
   }
   ASSERT_NE(data.Parameter("samples"), nullptr);
   EXPECT_EQ(data.Parameter("samples")->kind, ResultsParameter::Kind::integer);
@@ -177,23 +173,21 @@ TEST(ResultsFile, ARunComesBackBitForBit) {
 
   // And back into a store, as --from uses it.
   ResultsStore store;
-  ASSERT_EQ(StoreFromResultsFile(data, store), std::nullopt);
+  ASSERT_TRUE(StoreOfTraces(data.traces, store));
   EXPECT_TRUE(SameBits(store.spectrumTraces[4][40], run.store.spectrumTraces[4][40]));
 }
 
 TEST(ResultsFile, IntensitiesOnlySayWhyAndReadBack) {
   SmallRun run;
-  run.view.fieldTime = run.view.fieldSpectrum = nullptr;
-  run.view.intensityTime = run.store.timeTraces;
-  run.view.intensitySpectrum = run.store.spectrumTraces;
+  run.view.traces = TracesOfStore(run.store, nullptr);
   run.view.intensityReason = "the fields did not fit";
   const std::vector<unsigned char> bytes = run.Image();
   ResultsData data;
   ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
-  EXPECT_FALSE(data.complexFields);
+  EXPECT_FALSE(data.traces.HasFields());
   EXPECT_NE(data.content.find("intensity only"), std::string::npos) << data.content;
   EXPECT_NE(data.content.find("the fields did not fit"), std::string::npos);
-  EXPECT_TRUE(SameBits(data.intensityTime[2 * 64 + 31], run.store.timeTraces[2][31]));
+  EXPECT_TRUE(SameBits(data.traces.timeIntensityBlock[2 * 64 + 31], run.store.timeTraces[2][31]));
 }
 
 TEST(ResultsFile, BrokenFilesAreNamedAndChangeNothing) {
@@ -252,19 +246,17 @@ TEST(ResultsFile, BrokenFilesAreNamedAndChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ResultsData data;
-    data.sampleCount = -7;  // what the caller held stays
+    data.traces.samples = -7;  // what the caller held stays
     const auto error = ReadResultsImage(c.bytes.data(), c.bytes.size(), data);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
-    EXPECT_EQ(data.sampleCount, -7);
+    EXPECT_EQ(data.traces.samples, -7);
   }
 }
 
 TEST(ResultsFile, AxesThatCannotBeDrawnAreRefused) {
   SmallRun run;
-  std::vector<double> distances(run.store.traceDistances, run.store.traceDistances + 5);
-  distances[3] = std::numeric_limits<double>::quiet_NaN();
-  run.view.distances = distances.data();
+  run.view.traces.distances[3] = std::numeric_limits<double>::quiet_NaN();
   std::vector<unsigned char> bytes = run.Image();
   ResultsData data;
   const auto error = ReadResultsImage(bytes.data(), bytes.size(), data);
@@ -282,8 +274,7 @@ struct SmallRunFileRun : SmallRun {
     for (int k = 0; k < 64; ++k) wavelength.push_back(2 * M_PI * c / (carrier + store.frequencyAxis[k]));
     view.wavelength = wavelength;
     view.carrierWavelength = 1550.0;
-    view.timeUnit = "ps";
-    view.frequencyUnit = "rad/ps from the carrier";
+    view.traces.units = TraceUnits::Physical();
     view.parameters = {{"carrier_frequency", "rad/ps", ResultsParameter::Kind::real, 0, carrier, ""}};
     view.parameterFileText = "[pulse]\nwavelength_nm = 1550\n";
   }
@@ -321,14 +312,14 @@ TEST(ResultsFile, ARunFilesLayoutComesBackWithItsCarrierAndItsOwnIntensities) {
   ASSERT_EQ(ReadResultsImage(bytes.data(), bytes.size(), data), std::nullopt);
   EXPECT_EQ(data.layout, ResultsLayout::runFile);
   EXPECT_EQ(data.carrierWavelength, 1550.0);
-  EXPECT_TRUE(SameBits(data.carrierFrequency, run.view.parameters[0].real));
+  EXPECT_TRUE(SameBits(data.traces.carrier, run.view.parameters[0].real));
   EXPECT_EQ(data.wavelength, run.wavelength);
   // The general model's integrators form |A|^2 as re^2 + im^2, and its
   // pictures are drawn from that, not from |A| |A|.
-  for (std::size_t k = 0; k < data.fieldTime.size(); ++k) {
-    const Complex a = data.fieldTime[k], s = data.fieldSpectrum[k];
-    ASSERT_TRUE(SameBits(data.intensityTime[k], a.re * a.re + a.im * a.im)) << k;
-    ASSERT_TRUE(SameBits(data.intensitySpectrum[k], s.re * s.re + s.im * s.im)) << k;
+  for (std::size_t k = 0; k < data.traces.fieldBlock.size(); ++k) {
+    const Complex a = data.traces.fieldBlock[k], s = data.traces.spectrumBlock[k];
+    ASSERT_TRUE(SameBits(data.traces.timeIntensityBlock[k], a.re * a.re + a.im * a.im)) << k;
+    ASSERT_TRUE(SameBits(data.traces.spectrumIntensityBlock[k], s.re * s.re + s.im * s.im)) << k;
   }
   ModelResults back;
   ASSERT_EQ(TakeModelResults(data, back), std::nullopt);
@@ -346,7 +337,7 @@ TEST(ResultsFile, ARunFilesLayoutComesBackWithItsCarrierAndItsOwnIntensities) {
   EXPECT_EQ(data.engineT0, 0.0);
   for (int r = 0; r < 5; ++r)
     for (int k = 0; k < 64; ++k)
-      ASSERT_TRUE(SameBits(engineData.intensityTime[static_cast<std::size_t>(r * 64 + k)], run.store.timeTraces[r][k]));
+      ASSERT_TRUE(SameBits(engineData.traces.timeIntensityBlock[static_cast<std::size_t>(r * 64 + k)], run.store.timeTraces[r][k]));
 
   // The parameter file's layout has no run of this kind to give.
   const SmallRun parameterFileRun;
@@ -411,11 +402,11 @@ TEST(ResultsFile, ABrokenRunFilesLayoutIsNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ResultsData data;
-    data.sampleCount = -7;
+    data.traces.samples = -7;
     const auto error = ReadResultsImage(c.bytes.data(), c.bytes.size(), data);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(c.message), std::string::npos) << *error;
-    EXPECT_EQ(data.sampleCount, -7);
+    EXPECT_EQ(data.traces.samples, -7);
   }
 }
 
@@ -500,4 +491,54 @@ TEST(ResultsFile, TheSameRunGivesTheSameBytes) {
   EXPECT_EQ(undated[125], 0x02);
   EXPECT_EQ(undated[126], 'I');
   EXPECT_EQ(undated[127], 'M');
+}
+
+TEST(ResultsFile, RowsStoredAsTheRunWentGiveTheBytesOfRowsInMemory) {
+  // The fields and a further table handed over trace by trace, each stored
+  // at once in a scratch file, make the file the rows in memory make, in
+  // either form; a table whose rows are not the view's is refused.
+  SmallRunFileRun run;
+  const int n = run.view.SampleCount(), m = run.view.TraceCount();
+  ResultsDataset table;
+  table.group = "spectral_density";
+  table.name = "per_wavelength";
+  table.rows = static_cast<std::size_t>(m);
+  table.columns = static_cast<std::size_t>(n);
+  for (int k = 0; k < n * m; ++k) table.values.push_back(std::sin(0.37 * k) * 1e-3);
+  table.texts = {{"unit", "pJ/nm"}};
+  run.view.datasets.push_back(table);
+  StreamedTable time("", n, sizeof(Complex)), spectrum("", n, sizeof(Complex)), density("", n, sizeof(double));
+  for (int r = 0; r < m; ++r) {
+    ASSERT_TRUE(time.Add(run.view.TimeRow(r))) << time.Error();
+    ASSERT_TRUE(spectrum.Add(run.view.SpectrumRow(r))) << spectrum.Error();
+    ASSERT_TRUE(density.Add(table.values.data() + static_cast<std::size_t>(r * n))) << density.Error();
+  }
+  ResultsView streamed = run.view;
+  streamed.traces.fields.clear();
+  streamed.traces.spectra.clear();
+  streamed.streamedTime = &time;
+  streamed.streamedSpectrum = &spectrum;
+  streamed.datasets.back().values.clear();
+  streamed.datasets.back().streamed = &density;
+  for (const ResultsFormat format : {ResultsFormat::hdf5, ResultsFormat::matlab}) {
+    SCOPED_TRACE(format == ResultsFormat::hdf5 ? "hdf5" : "matlab");
+    const ResultsImage inMemory = MakeResultsImage(run.view, format), fromStore = MakeResultsImage(streamed, format);
+    ASSERT_EQ(fromStore.error, "");
+    EXPECT_EQ(fromStore.bytes, inMemory.bytes);
+  }
+  // The further table comes back as written, beside the fields.
+  ResultsData data;
+  const ResultsImage image = MakeResultsImage(streamed);
+  ASSERT_EQ(ReadResultsImage(image.bytes.data(), image.bytes.size(), data), std::nullopt);
+  ASSERT_EQ(data.datasets.size(), 1u);
+  EXPECT_EQ(data.datasets[0].group, "spectral_density");
+  EXPECT_EQ(data.datasets[0].name, "per_wavelength");
+  EXPECT_EQ(data.datasets[0].rows, static_cast<std::size_t>(m));
+  EXPECT_EQ(data.datasets[0].values, table.values);
+  EXPECT_EQ(data.datasets[0].texts, table.texts);
+  StreamedTable shorter("", n, sizeof(Complex));
+  ASSERT_TRUE(shorter.Add(run.view.TimeRow(0)));
+  streamed.streamedTime = &shorter;
+  const ResultsImage refused = MakeResultsImage(streamed);
+  EXPECT_NE(refused.error.find("its streamed rows are not the table's"), std::string::npos) << refused.error;
 }

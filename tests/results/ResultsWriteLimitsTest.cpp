@@ -29,12 +29,8 @@ struct Fields {
     }
     for (std::size_t k = 0; k < axis.size(); ++k) axis[k] = static_cast<double>(k);
     for (std::size_t r = 0; r < distances.size(); ++r) distances[r] = 0.5 * static_cast<double>(r);
-    view.sampleCount = samples;
-    view.traceCount = 64;
-    view.timeAxis = view.frequencyAxis = axis.data();
-    view.distances = distances.data();
-    view.fieldTime = time.data();
-    view.fieldSpectrum = spectrum.data();
+    view.traces = RunTraces::OfBlocks(samples, 64, axis.data(), axis.data(), distances.data(), time.data(),
+                                      spectrum.data());
     view.method = "split-step";
     view.version = "test";
   }

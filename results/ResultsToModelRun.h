@@ -1,18 +1,14 @@
 #pragma once
-// A results file back in the shape of a run's store, so that the painters
-// and the text export take it as they take a run.
+// A run file's results file back as the general model's run, for the
+// pictures over wavelength and delay. (The plot windows' store of any
+// results file is StoreOfTraces of its traces: engine/RunTraces.h.)
 #include <optional>
 #include <string>
 
 #include "model/Spectrogram.h"
 #include "results/ResultsFile.h"
 
-class ResultsStore;
 struct ModelResults;
-
-// Replaces store with data's axes, distances and intensities. Returns the
-// error text when the store cannot be had (memory).
-std::optional<std::string> StoreFromResultsFile(const ResultsData& data, ResultsStore& store);
 
 // A run file's results file (ResultsLayout::runFile) back as the run's own
 // results, for the pictures over wavelength and delay: the grid, the
