@@ -47,15 +47,22 @@ void RealConvolution::Spectrum(WorkerPool* pool) {
   const Complex* const fromZ = m_fromZ.data();
   const Complex* const fromConjugate = m_fromConjugate.data();
   Complex* const w = m_spectrum.data();
-  // One loop per block with its arrays in locals, and no division by a
-  // count: the pass then costs little beside the transforms.
-  ForEachBlock(pool, half, [=](std::size_t begin, std::size_t end) {
+  // W[q] and W[N/2 - q] read the same two values: one iteration makes both
+  // (q = 0 and q = N/4 pair with themselves). The arrays in locals and no
+  // division by a count: the pass then costs little beside the transforms.
+  const auto merge = [=](std::size_t q, const Complex& zk, const Complex& zm) {
+    const Complex a = fromZ[q], b = fromConjugate[q];
+    // a zk + b conj(zm)
+    w[q] = Complex((a.re * zk.re - a.im * zk.im) + (b.re * zm.re + b.im * zm.im),
+                   (a.re * zk.im + a.im * zk.re) + (b.im * zm.re - b.re * zm.im));
+  };
+  const std::size_t quarter = half / 2;
+  ForEachBlock(pool, quarter + 1, [=](std::size_t begin, std::size_t end) {
     for (std::size_t q = begin; q < end; ++q) {
-      const Complex zk = z[q], zm = z[q == 0 ? 0 : half - q];
-      const Complex a = fromZ[q], b = fromConjugate[q];
-      // a zk + b conj(zm)
-      w[q] = Complex((a.re * zk.re - a.im * zk.im) + (b.re * zm.re + b.im * zm.im),
-                     (a.re * zk.im + a.im * zk.re) + (b.im * zm.re - b.re * zm.im));
+      const std::size_t m = q == 0 ? 0 : half - q;
+      const Complex zk = z[q], zm = z[m];
+      merge(q, zk, zm);
+      if (m != q) merge(m, zm, zk);
     }
   });
 }
