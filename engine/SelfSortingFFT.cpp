@@ -75,7 +75,8 @@ unsigned Log2(size_t count) {
 // log2 of each pass's radix, first to last, for count >= 8: radix 8 but
 // for a first pass of 2 or 4 that takes up what log2 N leaves over (8
 // samples: 2 then 4). Fewer passes than all of radix 4: fewer trips
-// through memory and fewer twiddle products.
+// through memory and fewer twiddle products. (Radix 16 would outgrow the
+// sixteen AVX registers with its values and twiddles.)
 struct PassRadices {
   unsigned passes = 0;
   unsigned bits[24] = {};

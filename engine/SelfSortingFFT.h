@@ -10,9 +10,12 @@
 // ulp or so (a polynomial on the first octant, made by additions and
 // multiplications only, so they are the same doubles on every processor);
 // the literal form's recurrence drifts with N. No operation is fused (the
-// engine is built with contraction off), and every kernel set does the same
-// operations in the same order, so the bits are the same on every processor,
-// at any thread count and from run to run; they are not those of FFTPlan.
+// engine is built with contraction off: a fused multiply-add rounds once
+// where a product and a sum round twice, so the plain kernels would have to
+// call fma() to give the same bits, in software on an x86-64 without it),
+// and every kernel set does the same operations in the same order, so the
+// bits are the same on every processor, at any thread count and from run to
+// run; they are not those of FFTPlan.
 //
 // Contract as FFTPlan's: in and out hold count values and may be the same
 // array; work holds ScratchDoubles() doubles (4 * count: two buffers for the
