@@ -16,6 +16,7 @@
 #include "engine/FFTPlan.h"
 #include "engine/ReferenceFFT.h"
 #include "engine/SelfSortingFFT.h"
+#include "engine/WorkerPool.h"
 #include "FastestTimes.h"
 
 namespace {
@@ -102,6 +103,27 @@ void SelfSorting(benchmark::State& state) {
   }
 }
 
+// The same on a pool of state.range(1) threads (the bits are those of one
+// thread): what sharing its passes gains at each size.
+void SelfSortingShared(benchmark::State& state) {
+  const unsigned count = static_cast<unsigned>(state.range(0));
+  SelfSortingFFT::Made made = SelfSortingFFT::Make(count, nullptr);
+  if (!made) {
+    state.SkipWithError("out of memory");
+    return;
+  }
+  const SelfSortingFFT& plan = *made.plan;
+  WorkerPool pool(static_cast<unsigned>(state.range(1)));
+  const std::vector<Complex> in = RandomSignal(count);
+  std::vector<Complex> out(count);
+  std::vector<double> work(plan.ScratchDoubles());
+  for (auto _ : state) {
+    plan.Forward(in.data(), out.data(), work.data(), &pool);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void Fftw(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   fftw_complex* in = fftw_alloc_complex(static_cast<std::size_t>(count));
@@ -129,6 +151,11 @@ BENCHMARK(OursSse2)->Name("fft/ours_sse2")->RangeMultiplier(2)->Range(64, 65536)
 BENCHMARK(OursPortable)->Name("fft/ours_portable")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(OursInverse)->Name("fft/ours_inverse")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(SelfSorting)->Name("fft/self_sorting")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
+BENCHMARK(SelfSortingShared)
+    ->Name("fft/self_sorting_threads")
+    ->ArgsProduct({{16384, 65536, 262144}, {1, 2, 4, 8}})
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(Fftw)->Name("fft/fftw")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 BENCHMARK(Literal)->Name("fft/literal")->RangeMultiplier(2)->Range(64, 65536)->ComputeStatistics("min", Fastest);
 

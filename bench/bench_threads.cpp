@@ -6,7 +6,8 @@
 // plans made once, outside the timing). After the table it prints, for each
 // integrator and N, the speed-ups over one thread and the automatic count's
 // time over one thread's, flagging "LOSES" where the automatic count is
-// slower beyond noise; then the ratios to FFTW.
+// slower beyond noise; then the ratios to FFTW. pool_pass times one hand-out
+// of an empty loop on 2, 4 and 8 threads.
 //   taskset -c 0-7 bench_threads --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -209,6 +210,20 @@ void FftwBaseline(benchmark::State& state) {
   }
 }
 
+// What handing out one loop costs: a pass of the pool over state.range(0)
+// threads whose blocks do nothing (the spin, the wake-up and the sweep for
+// the blocks' ends), the floor under every shared loop of a step.
+void PoolPass(benchmark::State& state) {
+  WorkerPool pool(static_cast<unsigned>(state.range(0)));
+  std::vector<double> touched(64 * pool.ThreadCount());
+  for (auto _ : state) {
+    pool.ForEachBlock(pool.ThreadCount(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) touched[64 * i] += 1.0;
+    });
+    benchmark::ClobberMemory();
+  }
+}
+
 void Sizes(benchmark::internal::Benchmark* b, bool withThreads) {
   for (long n : kSizes) {
     if (!withThreads) {
@@ -237,6 +252,7 @@ BENCHMARK_CAPTURE(WholeRun, rk4ip, Scheme::rk4ip)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
+BENCHMARK(PoolPass)->Name("pool_pass")->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->ComputeStatistics("min", Fastest);
 BENCHMARK(FftwBaseline)
     ->Name("fftw_split_step")
     ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, false); })

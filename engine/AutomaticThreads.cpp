@@ -15,38 +15,38 @@ struct Crossovers {
 };
 constexpr std::size_t kNever = SIZE_MAX;
 
-// From whole runs on 1, 2, 4 and 8 threads, the fastest of three to five
+// From whole runs on 1, 2, 4 and 8 threads, the fastest of three
 // (bench_threads and bench_model, pinned to 8 cores of a 15-core machine that
-// other builds kept busy, load 10 to 26), as speed-ups over one thread on
-// 2 / 4 / 8 threads, from one series; the others gave, for the counts
-// chosen, 4 threads of ERK4(3)-IP at 32768 samples 1.26, 1.37 and 0.59, at
-// 65536 0.78, 1.56 and 0.86, at 131072 2.00, 2.20 and 2.97; 4 threads of
-// RK4IP at 65536 0.82 and 1.51, at 131072 1.36 and 1.97:
+// other builds kept busy, load 8 to 23), as speed-ups over one thread on
+// 2 / 4 / 8 threads; the general model's on its radix-8 self-sorting
+// transform and real Raman convolution:
 //
 //   N        split step          RK4IP               ERK4(3)-IP
-//   1024     1.15 0.87 0.81      0.47 0.47 0.45      0.56 0.67 0.40
-//   2048     1.27 1.71 1.70      0.58 0.62 0.63      0.66 0.53 0.52
-//   4096     1.54 1.53 1.13      0.66 0.61 0.61      0.62 0.58 0.59
-//   8192     1.13 1.71 1.16      0.63 0.82 0.72      0.60 0.98 0.88
-//   16384    1.35 2.22 2.06      0.74 1.08 1.09      0.76 1.11 0.84
-//   32768    1.56 2.52 2.50      0.87 1.35 1.35      0.83 1.30 0.97
-//   65536    1.64 2.64 2.10      0.95 1.50 1.18      1.01 1.58 1.54
-//   131072   1.58 2.70 2.37      1.20 1.83 1.49      1.26 2.13 2.12
-//   262144   1.55 2.37 2.26      1.01 1.08 0.94      1.44 2.54 1.77
+//   1024     1.16 1.39 1.42      0.43 0.47 0.41      0.55 0.41 0.41
+//   2048     1.27 1.46 1.33      0.62 0.60 0.61      0.67 0.52 0.57
+//   4096     1.34 1.61 1.65      0.97 0.65 0.72      0.81 0.73 0.77
+//   8192     1.24 1.12 0.91      0.65 0.87 0.99      1.08 0.89 0.97
+//   16384    1.23 2.08 2.18      0.71 1.12 1.02      0.65 0.79 0.70
+//   32768    1.44 2.46 1.94      0.81 1.29 1.30      1.32 0.88 0.59
+//   65536    1.52 2.44 1.63      1.00 1.59 2.07      0.84 1.13 0.87
+//   131072   1.64 1.59 1.59      1.71 1.71 2.56      1.26 1.41 0.96
+//   262144   1.81 2.60 1.73      1.38 2.13 2.07      1.30 2.05 1.74
 //
-// (the split step with self-steepening and Raman scales like the Kerr one).
+// (the split step with self-steepening and Raman scales like the Kerr one;
+// an earlier, quieter series gave ERK4(3)-IP 1.01 1.58 1.54 at 65536).
 // The split step's per-sample work (a cosine and a sine per sample) is worth
 // sharing from 1024 samples, where its passes outlast handing them out. RK4IP
 // and ERK4(3)-IP do a few multiply-adds per sample between transforms, and
-// below 8192 samples the transform itself runs on one thread: sharing only
+// below 16384 samples the transform itself runs on one thread: sharing only
 // moves the samples between the cores' caches, and loses until the grids are
-// large. Eight threads beat four only at the largest grids, where a pass is
-// bound by memory more than by the hand-out. Where any series lost, the
-// crossover is the next size at which none did: a count that is a little late
-// gives up some of a gain; a count that is early can lose half.
+// large. Eight threads beat four only here and there, where a pass is
+// bound by memory more than by the hand-out. A run on a count chosen here
+// measures as it goes whether sharing pays (WorkerPool's Sharing::measured)
+// and runs its loops on one thread while it does not, so a count a little
+// early costs the trials, not the run.
 constexpr Crossovers kSplitStep{1024, 2048, 262144};
-constexpr Crossovers kRk4ip{131072, 131072, kNever};
-constexpr Crossovers kInteractionPicture{131072, 131072, 131072};
+constexpr Crossovers kRk4ip{65536, 65536, kNever};
+constexpr Crossovers kInteractionPicture{65536, 131072, kNever};
 
 // Where a single run gained at least twice (the shots of an ensemble). Two
 // shots of ERK4(3)-IP on 4 threads each, on 8 cores of the busy machine, took
@@ -54,7 +54,7 @@ constexpr Crossovers kInteractionPicture{131072, 131072, 131072};
 // samples (0.91 and 0.85 in a quieter series); at 2^18, 0.62.
 constexpr Crossovers kSplitStepShots{kNever, 16384, 262144};
 constexpr Crossovers kRk4ipShots{kNever, 131072, kNever};
-constexpr Crossovers kInteractionPictureShots{kNever, 131072, 131072};
+constexpr Crossovers kInteractionPictureShots{kNever, 131072, kNever};
 
 constexpr Crossovers CrossoversOf(SharedWork work, bool shots) {
   switch (work) {

@@ -112,8 +112,10 @@ int Run::Travel() {
   Propagator& propagator = *held;
   // Made once for the run; its threads wait between passes and end with it.
   const SharedWork work = m_request.method == StepMethod::rk4ip ? SharedWork::rk4ip : SharedWork::splitStep;
+  // A count chosen here shares its loops only while sharing is seen to pay.
   WorkerPool pool(m_request.threads != 0 ? m_request.threads
-                                         : AutomaticThreadCount(static_cast<std::size_t>(m_count), work));
+                                         : AutomaticThreadCount(static_cast<std::size_t>(m_count), work),
+                  m_request.threads != 0 ? WorkerPool::Sharing::always : WorkerPool::Sharing::measured);
   m_pool = pool.ThreadCount() > 1 ? &pool : nullptr;
   propagator.UseWorkerPool(m_pool);
   propagator.SetLoss(m_request.alpha);

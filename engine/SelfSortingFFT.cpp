@@ -28,7 +28,7 @@ void CosSinOfFirstOctant(double x, double& c, double& s) {
 // exp(sign 2 pi i m / n), n a power of two: the angle brought to the first
 // octant in integers (exactly), the quadrant and the octant's mirror put back
 // by swaps and signs.
-Complex RootOfUnity(size_t m, size_t n, double sign) {
+Complex ExactRootOfUnity(size_t m, size_t n, double sign) {
   constexpr double kHalfPi = 1.57079632679489661923;
   m %= n;
   const size_t quadrant = 4 * m / n;
@@ -72,11 +72,42 @@ unsigned Log2(size_t count) {
   return bits;
 }
 
-// The twiddles the plan keeps: 3 s for each radix-4 pass of span s >= 2.
+// log2 of each pass's radix, first to last, for count >= 8: radix 8 but
+// for a first pass of 2 or 4 that takes up what log2 N leaves over (8
+// samples: 2 then 4). Fewer passes than all of radix 4: fewer trips
+// through memory and fewer twiddle products. (Radix 16 would outgrow the
+// sixteen AVX registers with its values and twiddles.)
+struct PassRadices {
+  unsigned passes = 0;
+  unsigned bits[24] = {};
+};
+PassRadices RadicesOf(size_t count) {
+  PassRadices plan;
+  const unsigned total = Log2(count);
+  if (total == 3) {
+    plan.passes = 2;
+    plan.bits[0] = 1;
+    plan.bits[1] = 2;
+    return plan;
+  }
+  const unsigned rest = total % 3;
+  if (rest != 0) plan.bits[plan.passes++] = rest;
+  for (unsigned done = rest; done < total; done += 3) plan.bits[plan.passes++] = 3;
+  return plan;
+}
+
+// The twiddles the plan keeps: (R - 1) s for each pass but the first, and
+// the spare value the AVX set reads past the last.
 size_t TwiddleCount(size_t count) {
-  size_t total = 0;
-  for (size_t span = Log2(count) % 2 == 1 ? 2 : 4; span < count; span *= 4) total += 3 * span;
-  return total + 1;  // the spare value the AVX set reads past the last
+  if (count < 8) return 1;
+  const PassRadices plan = RadicesOf(count);
+  size_t total = 0, span = size_t{1} << plan.bits[0];
+  for (unsigned p = 1; p < plan.passes; ++p) {
+    const size_t radix = size_t{1} << plan.bits[p];
+    total += (radix - 1) * span;
+    span *= radix;
+  }
+  return total + 1;
 }
 
 // From this many samples a pass is long enough to share among threads; the
@@ -103,7 +134,7 @@ void SmallTransform(const Complex* in, Complex* out, size_t count, bool inverse)
   }
   Complex y[4];
   const SelfSortingKernelSet& portable = PortableSelfSortingKernels();
-  portable.radixFour[inverse ? 1 : 0][0](in, y, 4, 1, nullptr, 1.0, 0, 1);
+  portable.passes[1][inverse ? 1 : 0][0](in, y, 4, 1, nullptr, 1.0, 0, 1);
   for (size_t q = 0; q < 4; ++q) out[q ^ 2] = scaled(y[q]);
 }
 
@@ -145,21 +176,29 @@ SelfSortingFFT::~SelfSortingFFT() {
 
 const char* SelfSortingFFT::KernelName() const { return m_kernels->name; }
 
+Complex SelfSortingFFT::RootOfUnity(size_t m, size_t n, double sign) { return ExactRootOfUnity(m, n, sign); }
+
 void SelfSortingFFT::Fill() {
   const size_t count = m_count;
   size_t offset = 0;
-  for (size_t span = Log2(count) % 2 == 1 ? 2 : 4; span < count; span *= 4) {
-    // w^(r k) = exp(+-2 pi i r k / 4s) = exp(+-2 pi i (r k N / 4s) / N).
-    const size_t stride = count / (4 * span);
-    for (size_t r = 1; r <= 3; ++r) {
-      for (size_t k = 0; k < span; ++k) {
-        // The layout of SelfSortingPasses.h: the twiddles of k and k + 1 side by side per r.
-        const size_t at = offset + (k >> 1) * 6 + (r - 1) * 2 + (k & 1);
-        m_forwardTwiddles[at] = RootOfUnity(r * k * stride, count, 1.0);
-        m_inverseTwiddles[at] = RootOfUnity(r * k * stride, count, -1.0);
+  if (count >= 8) {
+    const PassRadices plan = RadicesOf(count);
+    size_t span = size_t{1} << plan.bits[0];
+    for (unsigned p = 1; p < plan.passes; ++p) {
+      const size_t radix = size_t{1} << plan.bits[p];
+      // w^(r k) = exp(+-2 pi i r k / R s) = exp(+-2 pi i (r k N / R s) / N).
+      const size_t stride = count / (radix * span);
+      for (size_t r = 1; r < radix; ++r) {
+        for (size_t k = 0; k < span; ++k) {
+          // The layout of SelfSortingPasses.h's TwiddleAt: k and k + 1 side by side per r.
+          const size_t at = offset + (k >> 1) * (2 * (radix - 1)) + (r - 1) * 2 + (k & 1);
+          m_forwardTwiddles[at] = RootOfUnity(r * k * stride, count, 1.0);
+          m_inverseTwiddles[at] = RootOfUnity(r * k * stride, count, -1.0);
+        }
       }
+      offset += (radix - 1) * span;
+      span *= radix;
     }
-    offset += 3 * span;
   }
   m_forwardTwiddles[offset] = Complex();
   m_inverseTwiddles[offset] = Complex();
@@ -188,12 +227,18 @@ void SelfSortingFFT::Transform(const Complex* in, Complex* out, double* work, co
   const double scale = 1.0 / static_cast<double>(count);
   Complex* buffers[2] = {reinterpret_cast<Complex*>(work), reinterpret_cast<Complex*>(work) + count};
   const unsigned threads = count >= kSharedTransformMin && pool != nullptr ? pool->ThreadCount() : 1;
+  const PassRadices plan = RadicesOf(count);
 
   // Each pass but the last writes the other buffer; `in` is only read by the
   // first, so out may be in.
   const Complex* src = in;
   int next = 0;
-  auto run = [&](SelfSortingKernelSet::Pass pass, size_t span, const Complex* table, size_t groups) {
+  const Complex* table = twiddles;
+  size_t span = 1;
+  for (unsigned p = 0; p + 1 < plan.passes; ++p) {
+    const size_t radix = size_t{1} << plan.bits[p];
+    const SelfSortingKernelSet::Pass pass = k.passes[plan.bits[p] - 1][direction][p == 0 ? 0 : 1];
+    const size_t groups = count / radix;
     Complex* dst = buffers[next];
     next ^= 1;
     if (threads == 1) {
@@ -204,26 +249,12 @@ void SelfSortingFFT::Transform(const Complex* in, Complex* out, double* work, co
       });
     }
     src = dst;
-  };
-  size_t span = 1;
-  if (Log2(count) % 2 == 1) {
-    run(k.radixTwoFirst, 1, nullptr, count / 2);
-    span = 2;
-  } else {
-    run(k.radixFour[direction][0], 1, nullptr, count / 4);
-    span = 4;
+    if (p > 0) table += (radix - 1) * span;
+    span *= radix;
   }
-  // The radix-4 passes after the first; the last stores in out. (Two passes
-  // fused into one of radix 16 were slower here: sixteen values of a group
-  // and their twiddles outgrow the sixteen AVX registers.)
-  const Complex* table = twiddles;
-  for (; 4 * span < count; span *= 4) {
-    run(k.radixFour[direction][1], span, table, count / 4);
-    table += 3 * span;
-  }
-  // The last pass, span N/4: groups [a, b) store out[a + u N/4 .. b + u N/4).
-  const SelfSortingKernelSet::Pass last = k.radixFour[direction][2];
-  const size_t slots = 4;
+  // The last pass, span N/R: groups [a, b) store out[a + u N/R .. b + u N/R).
+  const size_t slots = size_t{1} << plan.bits[plan.passes - 1];
+  const SelfSortingKernelSet::Pass last = k.passes[plan.bits[plan.passes - 1] - 1][direction][2];
   auto finish = [&](size_t first, size_t end) {
     for (size_t a = first; a < end; a += kGroupUnit) {
       const size_t b = std::min(end, a + kGroupUnit);

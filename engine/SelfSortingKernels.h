@@ -5,12 +5,13 @@
 // lane, the same operations in the same order, so all sets give the same
 // bits.
 //
-// A radix-4 pass of span s (the length of the transforms already made):
-//   x_r = src[j + r N/4] w^(r k),  k = j mod s,  w = exp(+-2 pi i / 4s),
-//   dst[(j - k) 4 + k + q s] = sum_r x_r (+-i)^(r q),
-// the first pass (s = 1) with the input's halves swapped, the last (s = N/4)
-// with the output's halves swapped (and scaled by 1/N when inverse). The
-// radix-2 pass runs first only, when log2 N is odd.
+// A pass of radix R (2, 4 or 8) and span s (the length of the transforms
+// already made), for the groups j of [0, N/R):
+//   x_r = src[j + r N/R] w^(r k),  k = j mod s,  w = exp(+-2 pi i / R s),
+//   dst[(j - k) R + k + q s] = sum_r x_r exp(+-2 pi i r q / R),
+// the first pass (s = 1, no twiddle) with the input's halves swapped, the
+// last (s = N/R) with the output's halves swapped (and scaled by 1/N when
+// inverse).
 #include <cstddef>
 
 #include "engine/Complex.h"
@@ -19,12 +20,11 @@ struct SelfSortingKernelSet {
   const char* name;
   std::size_t lanes;          // complex values per register
   std::size_t smallestCount;  // the set runs from this count on
-  // twiddles: for the pass of span s, w^(r k), r = 1..3, at TwiddleAt(k, r)
-  // (SelfSortingPasses.h), 3 s values.
+  // twiddles: for a pass of radix R and span s, w^(r k), r = 1 .. R-1, at
+  // TwiddleAt<R>(k, r) (SelfSortingPasses.h), (R - 1) s values.
   using Pass = void (*)(const Complex* src, Complex* dst, std::size_t count, std::size_t span,
                         const Complex* twiddles, double scale, std::size_t first, std::size_t last);
-  Pass radixFour[2][3];  // [inverse][first, middle, last]
-  Pass radixTwoFirst;    // both directions: no twiddle
+  Pass passes[3][2][3];  // [radix 2, 4, 8][inverse][first, middle, last]
 };
 
 // Plain C++, one complex value at a time: builds and gives the same bits everywhere.

@@ -11,82 +11,127 @@
 
 namespace {
 
-// Where w^(r k) (r = 1..3) of a pass's table lies: the three twiddles of two
-// neighbouring k side by side, (k, k + 1) for each r in turn, so that a group
-// finds its twiddles in one or two cache lines however large the span.
-inline std::size_t TwiddleAt(std::size_t k, std::size_t r) { return (k >> 1) * 6 + (r - 1) * 2 + (k & 1); }
+// sqrt(1/2), the real and imaginary parts of e^(i pi/4), rounded.
+constexpr double kSquareRootOfHalf = 0.70710678118654752440;
 
-template <class V, bool inverse, int kind>  // kind: 0 first, 1 middle, 2 last
-ZOVA_PASS_TARGET void RadixFourPass(const Complex* src, Complex* dst, std::size_t count, std::size_t span,
-                                    const Complex* twiddles, double scale, std::size_t first, std::size_t last) {
+// Where w^(r k) (r = 1 .. R-1) of a pass of radix R lies in its table: the
+// twiddles of two neighbouring k side by side, (k, k + 1) for each r in
+// turn, so that a group finds its twiddles in one or two cache lines however
+// large the span (and a register of two lanes loads k and k + 1 at once).
+template <int radix>
+inline std::size_t TwiddleAt(std::size_t k, std::size_t r) {
+  return (k >> 1) * (2 * (radix - 1)) + (r - 1) * 2 + (k & 1);
+}
+
+// The four-point transform y_q = sum_r x_r (+-i)^(r q) in place, as two
+// levels of two-point ones.
+template <class V, bool inverse>
+ZOVA_PASS_TARGET __attribute__((always_inline)) inline void FourPoint(typename V::T& x0, typename V::T& x1, typename V::T& x2,
+                                       typename V::T& x3) {
   using T = typename V::T;
-  const std::size_t quarter = count / 4;
+  const T t0 = V::Add(x0, x2), t1 = V::Subtract(x0, x2);
+  const T t2 = V::Add(x1, x3), t3 = V::template QuarterTurn<inverse>(V::Subtract(x1, x3));
+  x0 = V::Add(t0, t2);
+  x1 = V::Add(t1, t3);
+  x2 = V::Subtract(t0, t2);
+  x3 = V::Subtract(t1, t3);
+}
+
+// The R-point transform y_q = sum_r x_r e^(+-2 pi i r q / R) in place. The
+// eight points: the four-point transforms a of the even and b of the odd
+// inputs, y_q = a_q + e^(+-i pi q/4) b_q and y_(q+4) = a_q - e^(+-i pi q/4) b_q.
+template <class V, int radix, bool inverse>
+ZOVA_PASS_TARGET __attribute__((always_inline)) inline void Butterfly(typename V::T* x) {
+  using T = typename V::T;
+  if constexpr (radix == 2) {
+    const T y0 = V::Add(x[0], x[1]), y1 = V::Subtract(x[0], x[1]);
+    x[0] = y0;
+    x[1] = y1;
+  } else if constexpr (radix == 4) {
+    FourPoint<V, inverse>(x[0], x[1], x[2], x[3]);
+  } else {
+    static_assert(radix == 8);
+    T a0 = x[0], a1 = x[2], a2 = x[4], a3 = x[6];
+    T b0 = x[1], b1 = x[3], b2 = x[5], b3 = x[7];
+    FourPoint<V, inverse>(a0, a1, a2, a3);
+    FourPoint<V, inverse>(b0, b1, b2, b3);
+    b1 = V::template EighthTurn<inverse>(b1);
+    b2 = V::template QuarterTurn<inverse>(b2);
+    b3 = V::template QuarterTurn<inverse>(V::template EighthTurn<inverse>(b3));
+    x[0] = V::Add(a0, b0);
+    x[1] = V::Add(a1, b1);
+    x[2] = V::Add(a2, b2);
+    x[3] = V::Add(a3, b3);
+    x[4] = V::Subtract(a0, b0);
+    x[5] = V::Subtract(a1, b1);
+    x[6] = V::Subtract(a2, b2);
+    x[7] = V::Subtract(a3, b3);
+  }
+}
+
+// A pass of radix R and span s (SelfSortingKernels.h). kind: 0 first (s = 1,
+// no twiddle, the input's halves swapped), 1 middle, 2 last (s = N/R, the
+// output's halves swapped and scaled by 1/N when inverse).
+template <class V, int radix, bool inverse, int kind>
+ZOVA_PASS_TARGET void RadixPass(const Complex* src, Complex* dst, std::size_t count, std::size_t span,
+                                const Complex* twiddles, double scale, std::size_t first, std::size_t last) {
+  using T = typename V::T;
+  constexpr int half = radix / 2;
+  const std::size_t stride = count / radix;
   const auto scaling = V::Broadcast(scale);
   for (std::size_t j = first; j < last; j += V::lanes) {
-    T x0, x1, x2, x3;
+    T x[radix];
     const std::size_t k = j & (span - 1);
     if constexpr (kind == 0) {
-      // Slot r reads (j + r N/4) xor N/2 = j + (r xor 2) N/4: the halves swapped.
-      x0 = V::Load(src + j + 2 * quarter);
-      x1 = V::Load(src + j + 3 * quarter);
-      x2 = V::Load(src + j);
-      x3 = V::Load(src + j + quarter);
+      // Slot r reads (j + r N/R) xor N/2 = j + ((r + R/2) mod R) N/R.
+#pragma GCC unroll 8
+      for (int r = 0; r < radix; ++r) x[r] = V::Load(src + j + static_cast<std::size_t>((r + half) % radix) * stride);
     } else {
-      x0 = V::Load(src + j);
-      x1 = V::Multiply(V::Load(src + j + quarter), twiddles + TwiddleAt(k, 1));
-      x2 = V::Multiply(V::Load(src + j + 2 * quarter), twiddles + TwiddleAt(k, 2));
-      x3 = V::Multiply(V::Load(src + j + 3 * quarter), twiddles + TwiddleAt(k, 3));
+      x[0] = V::Load(src + j);
+      const Complex* w = twiddles + TwiddleAt<radix>(k, 1);
+#pragma GCC unroll 8
+      for (int r = 1; r < radix; ++r)
+        x[r] = V::Multiply(V::Load(src + j + static_cast<std::size_t>(r) * stride), w + 2 * (r - 1));
     }
-    const T t0 = V::Add(x0, x2), t1 = V::Subtract(x0, x2);
-    const T t2 = V::Add(x1, x3), t3 = V::template QuarterTurn<inverse>(V::Subtract(x1, x3));
-    const T y0 = V::Add(t0, t2), y1 = V::Add(t1, t3), y2 = V::Subtract(t0, t2), y3 = V::Subtract(t1, t3);
+    Butterfly<V, radix, inverse>(x);
     if constexpr (kind == 0) {
-      V::StoreSpreadFour(dst + 4 * j, y0, y1, y2, y3);
+      V::template StoreSpread<radix>(dst + radix * j, x);
     } else if constexpr (kind == 1) {
-      Complex* base = dst + 4 * (j - k) + k;
-      V::Store(base, y0);
-      V::Store(base + span, y1);
-      V::Store(base + 2 * span, y2);
-      V::Store(base + 3 * span, y3);
+      Complex* base = dst + radix * (j - k) + k;
+#pragma GCC unroll 8
+      for (int q = 0; q < radix; ++q) V::Store(base + static_cast<std::size_t>(q) * span, x[q]);
     } else {
-      // j < span = N/4: output q lands at j + q N/4, moved by the half swap to (q xor 2) N/4.
-      if constexpr (inverse) {
-        V::Store(dst + j + 2 * span, V::Scale(y0, scaling));
-        V::Store(dst + j + 3 * span, V::Scale(y1, scaling));
-        V::Store(dst + j, V::Scale(y2, scaling));
-        V::Store(dst + j + span, V::Scale(y3, scaling));
-      } else {
-        V::Store(dst + j + 2 * span, y0);
-        V::Store(dst + j + 3 * span, y1);
-        V::Store(dst + j, y2);
-        V::Store(dst + j + span, y3);
+      // j < s = N/R: output q lands at j + q N/R, moved by the half swap to ((q + R/2) mod R) N/R.
+#pragma GCC unroll 8
+      for (int q = 0; q < radix; ++q) {
+        Complex* at = dst + j + static_cast<std::size_t>((q + half) % radix) * span;
+        if constexpr (inverse) {
+          V::Store(at, V::Scale(x[q], scaling));
+        } else {
+          V::Store(at, x[q]);
+        }
       }
     }
   }
 }
 
-// The first pass of odd log2 N (span 1): slot r reads (j + r N/2) xor N/2.
-template <class V>
-ZOVA_PASS_TARGET void RadixTwoFirstPass(const Complex* src, Complex* dst, std::size_t count, std::size_t,
-                                        const Complex*, double, std::size_t first, std::size_t last) {
-  using T = typename V::T;
-  const std::size_t half = count / 2;
-  for (std::size_t j = first; j < last; j += V::lanes) {
-    const T x0 = V::Load(src + j + half), x1 = V::Load(src + j);
-    V::StoreSpreadTwo(dst + 2 * j, V::Add(x0, x1), V::Subtract(x0, x1));
-  }
-}
+template <class V, int radix, bool inverse>
+constexpr SelfSortingKernelSet::Pass kPassesOf[3] = {&RadixPass<V, radix, inverse, 0>,
+                                                     &RadixPass<V, radix, inverse, 1>,
+                                                     &RadixPass<V, radix, inverse, 2>};
 
 template <class V>
 SelfSortingKernelSet MakeSet(const char* name, std::size_t smallestCount) {
-  return SelfSortingKernelSet{
-      name,
-      V::lanes,
-      smallestCount,
-      {{&RadixFourPass<V, false, 0>, &RadixFourPass<V, false, 1>, &RadixFourPass<V, false, 2>},
-       {&RadixFourPass<V, true, 0>, &RadixFourPass<V, true, 1>, &RadixFourPass<V, true, 2>}},
-      &RadixTwoFirstPass<V>,
-  };
+  SelfSortingKernelSet set{name, V::lanes, smallestCount, {}};
+  for (int kind = 0; kind < 3; ++kind) {
+    set.passes[0][0][kind] = kPassesOf<V, 2, false>[kind];
+    set.passes[0][1][kind] = kPassesOf<V, 2, true>[kind];
+    set.passes[1][0][kind] = kPassesOf<V, 4, false>[kind];
+    set.passes[1][1][kind] = kPassesOf<V, 4, true>[kind];
+    set.passes[2][0][kind] = kPassesOf<V, 8, false>[kind];
+    set.passes[2][1][kind] = kPassesOf<V, 8, true>[kind];
+  }
+  return set;
 }
 
 }  // namespace

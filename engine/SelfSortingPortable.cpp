@@ -3,32 +3,36 @@
 #define ZOVA_PASS_TARGET
 #include "engine/SelfSortingPasses.h"
 
+// Each lane operation folds into the pass that uses it.
+#define ZOVA_LANE ZOVA_PASS_TARGET __attribute__((always_inline))
+
 namespace {
 
 struct OneValue {
   using T = Complex;
   static constexpr std::size_t lanes = 1;
-  static T Load(const Complex* p) { return *p; }
-  static void Store(Complex* p, const T& v) { *p = v; }
-  static double Broadcast(double s) { return s; }
-  static T Add(const T& a, const T& b) { return T(a.re + b.re, a.im + b.im); }
-  static T Subtract(const T& a, const T& b) { return T(a.re - b.re, a.im - b.im); }
-  static T Multiply(const T& a, const Complex* w) { return T(a.re * w->re - a.im * w->im, a.im * w->re + a.re * w->im); }
+  ZOVA_LANE static T Load(const Complex* p) { return *p; }
+  ZOVA_LANE static void Store(Complex* p, const T& v) { *p = v; }
+  ZOVA_LANE static double Broadcast(double s) { return s; }
+  ZOVA_LANE static T Add(const T& a, const T& b) { return T(a.re + b.re, a.im + b.im); }
+  ZOVA_LANE static T Subtract(const T& a, const T& b) { return T(a.re - b.re, a.im - b.im); }
+  ZOVA_LANE static T Multiply(const T& a, const Complex* w) { return T(a.re * w->re - a.im * w->im, a.im * w->re + a.re * w->im); }
   // Times +i (forward) or -i (inverse): exact.
   template <bool inverse>
-  static T QuarterTurn(const T& a) {
+  ZOVA_LANE static T QuarterTurn(const T& a) {
     return inverse ? T(a.im, -a.re) : T(-a.im, a.re);
   }
-  static T Scale(const T& a, double s) { return T(a.re * s, a.im * s); }
-  static void StoreSpreadFour(Complex* p, const T& y0, const T& y1, const T& y2, const T& y3) {
-    p[0] = y0;
-    p[1] = y1;
-    p[2] = y2;
-    p[3] = y3;
+  // Times e^(+-i pi/4), in the AVX set's order of operands.
+  template <bool inverse>
+  ZOVA_LANE static T EighthTurn(const T& a) {
+    const double c = kSquareRootOfHalf;
+    return inverse ? T((a.re + a.im) * c, (a.im + -a.re) * c) : T((a.re - a.im) * c, (a.im + a.re) * c);
   }
-  static void StoreSpreadTwo(Complex* p, const T& y0, const T& y1) {
-    p[0] = y0;
-    p[1] = y1;
+  ZOVA_LANE static T Scale(const T& a, double s) { return T(a.re * s, a.im * s); }
+  template <int radix>
+  ZOVA_LANE static void StoreSpread(Complex* p, const T* x) {
+#pragma GCC unroll 8
+    for (int q = 0; q < radix; ++q) p[q] = x[q];
   }
 };
 

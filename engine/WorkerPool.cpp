@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <system_error>
 
@@ -43,7 +44,90 @@ inline unsigned AwaitChange(const std::atomic<unsigned>& value, unsigned seen) {
   return value.load(std::memory_order_acquire);
 }
 
+// The trial periods, shared and here in turn (the order cancels a drift of
+// the machine's load), each of at least kTrialNs and kTrialLoops loops; then
+// the faster way for kChosenNs before the next trials.
+constexpr bool kTrialOrder[4] = {true, false, false, true};
+constexpr std::int64_t kTrialNs = 10'000'000;
+constexpr std::uint64_t kTrialLoops = 16;
+constexpr std::int64_t kChosenNs = 1'000'000'000;
+constexpr std::int64_t kLongestGapNs = 2'000'000;
+// A ratio of costs this far from 1 after the first two periods needs no more.
+constexpr double kClearly = 1.25;
+
 }  // namespace
+
+std::int64_t WorkerPool::Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void WorkerPool::Took(Call call, std::size_t count, bool shared, std::int64_t start, std::int64_t end) {
+  if (m_periodStart < 0) m_periodStart = start;
+  ++m_periodLoops;
+  const bool trial = m_period < 4;
+  // A loop is booked with the time since the loop before it ended: the code
+  // between loops is slower too when its samples were left in other cores'
+  // caches. A long gap (a trace written out) is left out.
+  const std::int64_t from = m_lastEnd >= m_periodStart ? std::max(m_lastEnd, start - kLongestGapNs) : start;
+  m_lastEnd = end;
+  if (trial) {
+    if (LoopRecord* record = RecordOf(call, count)) {
+      record->ns[shared ? 1 : 0] += end - from;
+      ++record->runs[shared ? 1 : 0];
+    }
+  }
+  const std::int64_t length = end - m_periodStart;
+  if (trial ? (length < kTrialNs || m_periodLoops < kTrialLoops) : length < kChosenNs) return;
+  // The next period.
+  m_periodStart = end;
+  m_periodLoops = 0;
+  // After one period each way, a clear difference decides at once.
+  const bool decided = trial && (m_period == 3 || (m_period == 1 && Clearly(SharingCosts())));
+  if (decided) {
+    const Costs costs = SharingCosts();
+    m_period = 4;
+    m_sharing = costs.shared < costs.here;  // a tie goes to the calling thread: sharing must pay for itself
+  } else if (trial) {
+    m_sharing = kTrialOrder[++m_period];
+  } else {
+    for (LoopRecord& record : m_records) record = LoopRecord();
+    m_period = 0;
+    m_sharing = kTrialOrder[0];
+  }
+}
+
+// Each loop seen both ways weighs in by its mean time either way times the
+// runs it had: the cost of the trials' mix of loops done all one way.
+WorkerPool::Costs WorkerPool::SharingCosts() const {
+  Costs costs;
+  for (const LoopRecord& record : m_records) {
+    if (record.call == nullptr || record.runs[0] == 0 || record.runs[1] == 0) continue;
+    const double runs = static_cast<double>(record.runs[0] + record.runs[1]);
+    costs.here += runs * static_cast<double>(record.ns[0]) / static_cast<double>(record.runs[0]);
+    costs.shared += runs * static_cast<double>(record.ns[1]) / static_cast<double>(record.runs[1]);
+  }
+  return costs;
+}
+
+bool WorkerPool::Clearly(const Costs& costs) {
+  return costs.shared > kClearly * costs.here || costs.here > kClearly * costs.shared;
+}
+
+WorkerPool::LoopRecord* WorkerPool::RecordOf(Call call, std::size_t count) {
+  const std::size_t hash =
+      (reinterpret_cast<std::uintptr_t>(call) >> 4) * 0x9E3779B97F4A7C15ull ^ count * 0xC2B2AE3D27D4EB4Full;
+  for (std::size_t probe = 0; probe < kLoopRecords; ++probe) {
+    LoopRecord& record = m_records[(hash + probe) % kLoopRecords];
+    if (record.call == call && record.count == count) return &record;
+    if (record.call == nullptr) {
+      record.call = call;
+      record.count = count;
+      return &record;
+    }
+  }
+  return nullptr;
+}
 
 unsigned UsableCores() {
   cpu_set_t set;
@@ -56,7 +140,7 @@ unsigned UsableCores() {
 }
 
 
-WorkerPool::WorkerPool(unsigned threads) {
+WorkerPool::WorkerPool(unsigned threads, Sharing sharing) : m_measured(sharing == Sharing::measured) {
   const unsigned wanted = std::min(std::max(threads, 1u), kMaxThreads);
   try {
     m_workers.reserve(wanted - 1);

@@ -15,12 +15,26 @@
 // every pass on a busy machine), it runs that block itself; a block is still
 // run whole, by one thread.
 //
+// With Sharing::measured (a thread count chosen for the user), whether the
+// loops are shared at all is measured as the run goes: the pool runs them
+// all shared for 10 ms, then all on the calling thread (each loop whole, as
+// one thread runs it), and once more each way unless the first two differ
+// clearly; it times every loop (its task's type and count) together with
+// the code since the loop before, and keeps to the way that would have made
+// the mix of loops seen faster, for a second, then measures again (the
+// machine's load changes). A loop run whole here is the one-thread loop, so
+// the bits are the same either way; what sharing costs (handing out blocks,
+// samples moving between the cores' caches for the loops and the code
+// between them, a worker the system has descheduled) is paid only while it
+// is seen to pay.
+//
 // Made once per run and kept for its length: between passes the workers spin
 // briefly (a pass lasts microseconds, too short to sleep through) and then
 // sleep until the next pass or the pool's end. One thread drives the pool at
 // a time; the tasks must not throw.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -29,7 +43,10 @@ class WorkerPool {
  public:
   // threads: the total, the calling thread included; 0 and 1 make no worker.
   // If the system refuses a thread, the pool keeps those it has.
-  explicit WorkerPool(unsigned threads);
+  // always: every loop of two or more indices is shared (a count the user
+  // asked for, and the tests of the bits); measured: see above.
+  enum class Sharing { always, measured };
+  explicit WorkerPool(unsigned threads, Sharing sharing = Sharing::always);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -44,8 +61,21 @@ class WorkerPool {
       return;
     }
     using Held = std::remove_reference_t<Task>;
-    Dispatch(&CallTask<Held>, const_cast<void*>(static_cast<const void*>(&task)), count);
+    const Call call = &CallTask<Held>;
+    if (!m_measured) {
+      Dispatch(call, const_cast<void*>(static_cast<const void*>(&task)), count);
+      return;
+    }
+    const bool share = m_sharing;
+    const std::int64_t start = Now();
+    if (share) {
+      Dispatch(call, const_cast<void*>(static_cast<const void*>(&task)), count);
+    } else {
+      task(std::size_t{0}, count);
+    }
+    Took(call, count, share, start, Now());
   }
+
 
   // The block of [0, count) that thread `index` of `threads` owns.
   static std::size_t BlockBegin(std::size_t count, unsigned index, unsigned threads) {
@@ -59,6 +89,25 @@ class WorkerPool {
     (*static_cast<Task*>(task))(begin, end);
   }
   void Dispatch(Call call, void* task, std::size_t count);
+
+  // What one loop took shared and run here in the trials.
+  struct LoopRecord {
+    Call call = nullptr;
+    std::size_t count = 0;
+    std::int64_t ns[2] = {0, 0};   // [run here, shared]
+    std::uint64_t runs[2] = {0, 0};
+  };
+  // Books a loop's time and moves the trials on.
+  void Took(Call call, std::size_t count, bool shared, std::int64_t start, std::int64_t end);
+  // The record of (call, count), made on first use; nullptr when the table is full.
+  LoopRecord* RecordOf(Call call, std::size_t count);
+  // The trials' loops, all shared and all run here (ns, weighed as in WorkerPool.cpp).
+  struct Costs {
+    double shared = 0, here = 0;
+  };
+  Costs SharingCosts() const;
+  static bool Clearly(const Costs& costs);
+  static std::int64_t Now();
   void WorkerLoop(unsigned index);
   // Runs block `block` of pass `generation` if no thread has claimed it yet.
   void RunIfUnclaimed(unsigned generation, unsigned block);
@@ -82,6 +131,15 @@ class WorkerPool {
   std::size_t m_count = 0;
   std::atomic<unsigned> m_generation{0};
   std::atomic<bool> m_stopping{false};
+  // Used by the driving thread only.
+  static constexpr std::size_t kLoopRecords = 128;
+  LoopRecord m_records[kLoopRecords];
+  bool m_measured = false;
+  bool m_sharing = true;
+  unsigned m_period = 0;              // the trial period (kTrialOrder) or the chosen one
+  std::int64_t m_periodStart = -1;    // ns; -1 before the first loop
+  std::uint64_t m_periodLoops = 0;
+  std::int64_t m_lastEnd = -1;        // ns, when the last loop ended
 };
 
 // ForEachBlock on a pool that may be absent (then the loop runs here, whole).

@@ -47,7 +47,8 @@ class FibreIntegration {
     const unsigned threads = m_options.threads != 0
                                  ? m_options.threads
                                  : AutomaticThreadCount(m_results.model.time.size(), SharedWork::interactionPicture);
-    WorkerPool pool(threads);
+    // A count chosen here shares its loops only while sharing is seen to pay.
+    WorkerPool pool(threads, m_options.threads != 0 ? WorkerPool::Sharing::always : WorkerPool::Sharing::measured);
     const bool fifth = m_run.method.integrator == Integrator::adaptive5;
     InteractionPicture picture(m_results.model, input, pool.ThreadCount() > 1 ? &pool : nullptr,
                                fifth ? EmbeddedPair::dormandPrince54 : EmbeddedPair::erk43,

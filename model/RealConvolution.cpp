@@ -1,54 +1,68 @@
 #include "model/RealConvolution.h"
 
-#include <cmath>
+#include <complex>
 #include <new>
 
-RealConvolution::RealConvolution(std::size_t count, const std::vector<Complex>& response)
-    : m_half(count / 2), m_response(response) {
-  FFTPlan::Made plan = FFTPlan::Make(static_cast<unsigned>(m_half), nullptr);
+RealConvolution::RealConvolution(std::size_t count, const std::vector<Complex>& response) : m_half(count / 2) {
+  SelfSortingFFT::Made plan = SelfSortingFFT::Make(static_cast<unsigned>(m_half), nullptr);
   if (!plan) throw std::bad_alloc();
   m_plan.emplace(std::move(*plan.plan));
   m_work.resize(m_plan->ScratchDoubles());
   m_packed.resize(m_half);
   m_values = reinterpret_cast<double*>(m_packed.data());
   m_spectrum.resize(m_half);
-  m_twiddle.resize(m_half);
-  const double quarter = static_cast<double>(m_half / 2);
+  // For q in [0, N/2), k = q - N/4 on the half grid: Z[k] is at q and
+  // Z[-k] at (N/2 - q) mod N/2; on the full grid k sits at a = q + N/4 and
+  // k + N/2 at b = (a + N/2) mod N, where w^(k + N/2) = -w^k. With
+  // E = (Z[k] + conj Z[-k]) / 2, O = (Z[k] - conj Z[-k]) / 2i and t = w^k,
+  //   Y[k] + Y[k + N/2] = (Ha + Hb) E + (Ha - Hb) t O,
+  //   Y[k] - Y[k + N/2] = (Ha - Hb) E + (Ha + Hb) t O,
+  // so W[k] = P E + Q O with P = ((Ha + Hb) + i conj(t) (Ha - Hb)) / 2 and
+  // Q = ((Ha - Hb) t + i (Ha + Hb)) / 2, that is
+  //   W[k] = A Z[k] + B conj Z[-k],  A = (P - i Q) / 2,  B = (P + i Q) / 2:
+  // two products a sample, the factors made once here (in long double).
+  m_fromZ.resize(m_half);
+  m_fromConjugate.resize(m_half);
+  const std::size_t quarter = m_half / 2;
+  using Wide = std::complex<long double>;
+  const Wide i(0.0L, 1.0L);
   for (std::size_t q = 0; q < m_half; ++q) {
-    const double angle = 2 * M_PI * (static_cast<double>(q) - quarter) / static_cast<double>(count);
-    m_twiddle[q] = Complex(std::cos(angle), std::sin(angle));
+    // w^k = exp(2 pi i k / N) for k = q - N/4, that is for m = k mod N.
+    const Complex root = SelfSortingFFT::RootOfUnity(q + count - quarter, count, 1.0);
+    const Wide t(root.re, root.im);
+    const std::size_t a = q + quarter, b = a + m_half < count ? a + m_half : a - m_half;
+    const Wide ha(response[a].re, response[a].im), hb(response[b].re, response[b].im);
+    const Wide p = ((ha + hb) + i * std::conj(t) * (ha - hb)) / 2.0L;
+    const Wide r = ((ha - hb) * t + i * (ha + hb)) / 2.0L;
+    const Wide fromZ = (p - i * r) / 2.0L, fromConjugate = (p + i * r) / 2.0L;
+    m_fromZ[q] = Complex(static_cast<double>(fromZ.real()), static_cast<double>(fromZ.imag()));
+    m_fromConjugate[q] = Complex(static_cast<double>(fromConjugate.real()), static_cast<double>(fromConjugate.imag()));
   }
 }
 
-// For q in [0, N/2), k = q - N/4 on the half grid: Z[k] is at q and Z[-k] at
-// (N/2 - q) mod N/2; on the full grid k sits at a = q + N/4 and k + N/2 at
-// b = (a + N/2) mod N, where w^(k + N/2) = -w^k.
 void RealConvolution::Spectrum(WorkerPool* pool) {
   m_plan->Forward(m_packed.data(), m_packed.data(), m_work.data(), pool);
-  const std::size_t half = m_half, count = 2 * half, quarter = half / 2;
+  const std::size_t half = m_half;
   const Complex* const z = m_packed.data();
-  const Complex* const h = m_response.data();
-  const Complex* const twiddle = m_twiddle.data();
+  const Complex* const fromZ = m_fromZ.data();
+  const Complex* const fromConjugate = m_fromConjugate.data();
   Complex* const w = m_spectrum.data();
-  // One loop per block with its arrays in locals, and no division by a
-  // count: the pass then costs little beside the transforms.
-  ForEachBlock(pool, half, [=](std::size_t begin, std::size_t end) {
+  // W[q] and W[N/2 - q] read the same two values: one iteration makes both
+  // (q = 0 and q = N/4 pair with themselves). The arrays in locals and no
+  // division by a count: the pass then costs little beside the transforms.
+  const auto merge = [=](std::size_t q, const Complex& zk, const Complex& zm) {
+    const Complex a = fromZ[q], b = fromConjugate[q];
+    // a zk + b conj(zm)
+    w[q] = Complex((a.re * zk.re - a.im * zk.im) + (b.re * zm.re + b.im * zm.im),
+                   (a.re * zk.im + a.im * zk.re) + (b.im * zm.re - b.re * zm.im));
+  };
+  const std::size_t quarter = half / 2;
+  ForEachBlock(pool, quarter + 1, [=](std::size_t begin, std::size_t end) {
     for (std::size_t q = begin; q < end; ++q) {
-      const Complex zk = z[q], zm = z[q == 0 ? 0 : half - q];
-      const double evenRe = (zk.re + zm.re) / 2, evenIm = (zk.im - zm.im) / 2;
-      const double oddRe = (zk.im + zm.im) / 2, oddIm = (zm.re - zk.re) / 2;  // (zk - conj zm) / 2i
-      const Complex t = twiddle[q];
-      const double turnedRe = t.re * oddRe - t.im * oddIm, turnedIm = t.re * oddIm + t.im * oddRe;
-      const std::size_t a = q + quarter, b = a + half < count ? a + half : a - half;
-      const Complex ha = h[a], hb = h[b];
-      const double xaRe = evenRe + turnedRe, xaIm = evenIm + turnedIm;
-      const double xbRe = evenRe - turnedRe, xbIm = evenIm - turnedIm;
-      const double yaRe = xaRe * ha.re - xaIm * ha.im, yaIm = xaRe * ha.im + xaIm * ha.re;
-      const double ybRe = xbRe * hb.re - xbIm * hb.im, ybIm = xbRe * hb.im + xbIm * hb.re;
-      // (sum + i conj(t) difference) / 2
-      const double dRe = yaRe - ybRe, dIm = yaIm - ybIm;
-      const double backRe = t.re * dRe + t.im * dIm, backIm = t.re * dIm - t.im * dRe;
-      w[q] = Complex((yaRe + ybRe - backIm) / 2, (yaIm + ybIm + backRe) / 2);
+      const std::size_t m = q == 0 ? 0 : half - q;
+      const Complex zk = z[q], zm = z[m];
+      merge(q, zk, zm);
+      if (m != q) merge(m, zm, zk);
     }
   });
 }

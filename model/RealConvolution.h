@@ -9,22 +9,23 @@
 // real, and its even and odd samples come out of one inverse of N/2 as
 //   W[k] = ((Y[k] + Y[k + N/2]) + i w^-k (Y[k] - Y[k + N/2])) / 2,
 //   F^-1[W][j] = y[2j] + i y[2j+1].
-// Both halves of the spectrum that share Z[k] and Z[-k] are made in one pass
-// that writes W straight away: the spectrum of x is never stored.
+// With H folded in, W[k] = A[k] Z[k] + B[k] conj Z[-k] for factors A and B
+// made once: the spectrum of x is never stored.
 //
-// Every operation is per sample, and the transforms give the same bits at
-// any thread count, so the result does too.
+// The transforms are the general model's self-sorting ones (SelfSortingFFT.h)
+// and the twiddles w^k its exact roots: every operation is per sample and
+// the transforms give the same bits at any thread count and on every
+// processor, so the result does too.
 #include <cstddef>
 #include <optional>
 #include <vector>
 
-#include "engine/FFTPlan.h"
+#include "engine/SelfSortingFFT.h"
 #include "engine/WorkerPool.h"
 
 class RealConvolution {
  public:
-  // count: N, a power of two from 4; response: H, N values, kept by
-  // reference (it must outlive this).
+  // count: N, a power of two from 4; response: H, N values, read here once.
   RealConvolution(std::size_t count, const std::vector<Complex>& response);
   RealConvolution(const RealConvolution&) = delete;
   RealConvolution& operator=(const RealConvolution&) = delete;
@@ -32,12 +33,12 @@ class RealConvolution {
   // Sets x[i]; for each i before Convolve (from any thread, one i once).
   void SetInput(std::size_t i, double x) { m_values[i] = x; }
   // y, then body(begin, end) on ranges of sample indices that together cover
-  // [0, N) once, each after its y are stored (FFTPlan::OutputPass's rules).
+  // [0, N) once, each after its y are stored (SelfSortingFFT::OutputPass's rules).
   template <typename Body>
   void Convolve(WorkerPool* pool, Body& body) {
     Spectrum(pool);
     auto pairs = [&](std::size_t begin, std::size_t end) { body(2 * begin, 2 * end); };
-    const FFTPlan::OutputPass pass(pairs);
+    const SelfSortingFFT::OutputPass pass(pairs);
     m_plan->Inverse(m_spectrum.data(), m_packed.data(), m_work.data(), pool, &pass);
   }
   // y[i] after Convolve (within body, for the indices it was given).
@@ -48,11 +49,11 @@ class RealConvolution {
   void Spectrum(WorkerPool* pool);
 
   std::size_t m_half;
-  const std::vector<Complex>& m_response;
-  std::optional<FFTPlan> m_plan;  // of N/2
+  std::optional<SelfSortingFFT> m_plan;  // of N/2
   std::vector<double> m_work;
   std::vector<Complex> m_packed, m_spectrum;  // z (then y), and Z (then W)
-  std::vector<Complex> m_twiddle;             // w^k, k = q - N/4 for q in [0, N/2)
+  // W[q] = fromZ[q] Z[q] + fromConjugate[q] conj Z[-q] (RealConvolution.cpp)
+  std::vector<Complex> m_fromZ, m_fromConjugate;
   // z and y as N doubles: x[2j] and x[2j+1] are z[j]'s re and im (a Complex
   // is these two doubles, as the transforms' kernels read it).
   double* m_values;

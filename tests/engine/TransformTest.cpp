@@ -539,5 +539,5 @@ TEST(SelfSortingTransform, TheSameBitsOnEveryProcessor) {
         mix(c.im);
       }
   }
-  EXPECT_EQ(fingerprint, 0x823b483dfabada41ull) << std::hex << fingerprint;
+  EXPECT_EQ(fingerprint, 0x0b2f66d954d0c83bull) << std::hex << fingerprint;
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -38,6 +40,33 @@ TEST(WorkerPool, EveryIndexOnceInFixedContiguousBlocks) {
       }
     }
   }
+}
+
+// A pool that measures whether sharing pays runs each loop either shared in
+// its fixed blocks or whole on the calling thread, every index once, through
+// its trials (10 ms each) and the choice after them.
+TEST(WorkerPool, AMeasuredPoolRunsEveryIndexOnceSharedOrWhole) {
+  WorkerPool pool(4, WorkerPool::Sharing::measured);
+  const std::size_t count = 4096;
+  std::vector<double> values(count);
+  std::vector<int> hits(count);
+  const auto start = std::chrono::steady_clock::now();
+  int loops = 0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60)) {
+    std::fill(hits.begin(), hits.end(), 0);
+    std::atomic<int> blocks{0};
+    pool.ForEachBlock(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        ++hits[i];
+        values[i] = std::sqrt(values[i] + static_cast<double>(i));
+      }
+      ++blocks;
+    });
+    ASSERT_TRUE(blocks.load() == 1 || blocks.load() == 4) << blocks.load();
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(hits[i], 1) << "loop " << loops << ", index " << i;
+    ++loops;
+  }
+  EXPECT_GT(loops, 16);
 }
 
 TEST(WorkerPool, ForEachBlockWithoutAPoolRunsTheWholeRangeHere) {
