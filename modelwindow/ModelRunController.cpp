@@ -257,7 +257,8 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
   m_phase = failure == "stopped" ? Phase::stopped : Phase::finished;
   const RunFields fields = FieldsOfModelRun(results);
   if (fields.TraceCount() > 0 || m_phase == Phase::finished) {
-    FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
+    FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped,
+                        m_run->output.spectrogramGate);
     m_begun = true;
   }
   if (m_phase == Phase::finished) CoherenceDocument(m_document, m_grid, m_traces.coherence);
@@ -304,7 +305,8 @@ void ModelRunController::EngineEnded(Job& job) {
       m_warnings.push_back("trace " + std::to_string(trace) + ": " + NonFiniteFieldText(job.store.traceDistances[trace]));
   }
   const RunFields fields = EngineFields();
-  if (fields.TraceCount() > 0) FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
+  if (fields.TraceCount() > 0) FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped,
+                        m_run->output.spectrogramGate);
   m_begun = true;
   emit traced();
   emit ended();

@@ -9,6 +9,7 @@
 #include "modelwindow/ModelRunController.h"
 
 class CommandMenu;
+class CRunFileForm;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -18,7 +19,8 @@ class ModelRunPanel : public QWidget {
  public:
   // window: the model window the panel sits in (its title, its Close);
   // menu: its menu, whose Run and Stop follow the run.
-  ModelRunPanel(ModelDocument& document, QWidget& window, CommandMenu& menu);
+  // form: the run file's form, read-only while a run goes.
+  ModelRunPanel(ModelDocument& document, QWidget& window, CommandMenu& menu, CRunFileForm* form);
 
   void Run();
   void Stop();
@@ -27,6 +29,9 @@ class ModelRunPanel : public QWidget {
   ModelRunController& Controller() { return m_controller; }
   QProgressBar& Bar() { return *m_bar; }
   QLabel& Status() { return *m_status; }
+  // Buttons, menu, form and title after the run's phase (and the form's
+  // file name and unsaved edits, in the title).
+  void Follow();
 
  signals:
   // The document's traces changed: the window's controls and view follow.
@@ -42,11 +47,11 @@ class ModelRunPanel : public QWidget {
  private:
   void ShowProgress();
   void Ended();
-  void Follow();  // buttons, menu and title after the run's phase
 
   ModelDocument& m_document;
   QWidget& m_window;
   CommandMenu& m_menu;
+  CRunFileForm* m_form = nullptr;
   ModelRunController m_controller;
   QPushButton* m_run = nullptr;
   QPushButton* m_stop = nullptr;

@@ -18,10 +18,12 @@ void BeginLiveDocument(ModelDocument& document, const FibreModel& grid, double l
 // file keeps them) with its energy and photon number.
 void AddLiveTrace(ModelDocument& document, const FibreModel& grid, const LiveTrace& trace);
 
-// The document of a run that has ended: every trace of traces; stopped:
-// the rows keep spanning the fibre's length (m), so the map shows where the
-// run stopped.
-void FinishedRunDocument(ModelDocument& document, const RunFields& traces, double length, bool stopped);
+// The document of a run that has ended: every trace of traces, with their
+// complex fields for the spectrograms under gate (the run's [output]
+// spectrogram_gate, as its results file keeps it); stopped: the rows keep
+// spanning the fibre's length (m), so the map shows where the run stopped.
+void FinishedRunDocument(ModelDocument& document, const RunFields& traces, double length, bool stopped,
+                         const SpectrogramGate& gate = {});
 // An ensemble's |g12| over its mean spectrum, as its results file keeps them
 // (none when the run made none, as a single shot).
 void CoherenceDocument(ModelDocument& document, const FibreModel& grid, const Coherence& coherence);

@@ -162,6 +162,15 @@ void CRunFileForm::Build() {
   m_general->setStyleSheet(QStringLiteral("color: #b00020"));
   m_general->hide();
   column->addWidget(m_general);
+  m_runningNote = new QLabel(page);
+  m_runningNote->setWordWrap(true);
+  m_runningNote->setText(QStringLiteral(
+      "The run uses the values as they stood when it began: the form can be edited again when it ends or is "
+      "stopped (Esc)."));
+  m_runningNote->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); "
+                                              "padding: 4px"));
+  m_runningNote->hide();
+  column->addWidget(m_runningNote);
   const RunFileLayout& layout = m_editor->Layout();
   for (const RunFormSection& section : RunFormSections()) {
     std::vector<const RunFileSection*> chain;
@@ -441,6 +450,17 @@ bool CRunFileForm::MayClose() {
   }
   return false;
 }
+
+void CRunFileForm::SetRunning(bool running) {
+  m_running = running;
+  for (FieldWidgets& widgets : m_fields) {
+    if (widgets.line != nullptr) widgets.line->setReadOnly(running);
+    if (widgets.combo != nullptr) widgets.combo->setEnabled(!running);
+  }
+  m_runningNote->setVisible(running);
+}
+
+QString CRunFileForm::RunningNote() const { return m_runningNote->isHidden() ? QString() : m_runningNote->text(); }
 
 void CRunFileForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

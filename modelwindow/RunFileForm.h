@@ -48,6 +48,13 @@ class CRunFileForm : public QWidget {
   // The scales follow the edited text at once rather than a moment later (tests).
   void UpdateScalesNow();
 
+  // While a run goes the form shows the values it runs: its fields are
+  // read-only and a note above them says so (Save and Save As still write).
+  void SetRunning(bool running);
+  bool Running() const { return m_running; }
+  // The note above the fields while a run goes.
+  QString RunningNote() const;
+
  signals:
   void edited();  // the text changed, or it was saved
 
@@ -76,6 +83,8 @@ class CRunFileForm : public QWidget {
   std::vector<QWidget*> m_tabOrder;
   QScrollArea* m_scroll = nullptr;
   QLabel* m_general = nullptr;
+  QLabel* m_runningNote = nullptr;
+  bool m_running = false;
   QLabel* m_scales = nullptr;
   QTimer* m_scalesTimer = nullptr;
 };
