@@ -99,6 +99,16 @@ void CModelView::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), m_buffer.Screen());
+  if (m_document.TraceCount() == 0 && m_document.runFile) {
+    // A run file before its first run: empty frames alone would look broken.
+    const QString note = QStringLiteral("No run yet: Run (F5) runs the form's values, and the maps fill in as it goes.");
+    const QRect room = rect().adjusted(40, 40, -40, -40);
+    const QRect text = painter.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, note).adjusted(-10, -6, 10, 6);
+    painter.fillRect(text, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(text);
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, note);
+  }
   if (m_dragFrom && std::abs(m_dragTo.x() - m_dragFrom->x()) >= 4) {
     // The band of a zoom, over the cached picture.
     painter.setPen(QPen(Qt::white, 1, Qt::DashLine));

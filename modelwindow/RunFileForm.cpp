@@ -1,6 +1,7 @@
 #include "modelwindow/RunFileForm.h"
 
 #include <QCloseEvent>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -145,12 +146,14 @@ CRunFileForm::CRunFileForm(std::shared_ptr<RunFileEditor> editor, QWidget* paren
   UpdateScalesNow();
   // The window asks before it closes with unsaved changes.
   if (parent != nullptr) parent->window()->installEventFilter(this);
+  FollowWindowWidth();
   UpdateTitle();
 }
 
 void CRunFileForm::Build() {
-  auto* outer = new QHBoxLayout(this);
+  auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
   outer->setContentsMargins(4, 4, 4, 4);
+  m_outer = outer;
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -267,6 +270,7 @@ void CRunFileForm::AddSection(QVBoxLayout& column, const RunFormSection& section
     } else {
       auto* line = new QLineEdit(QString::fromStdString(shown), box);
       line->setPlaceholderText(QStringLiteral("not given"));
+      line->setCursorPosition(0);  // a long list shows its start, not its end
       connect(line, &QLineEdit::textEdited, this,
               [this, ref](const QString& text) { FieldChanged(ref, text.toStdString()); });
       widgets.line = line;
@@ -352,7 +356,10 @@ void CRunFileForm::UpdateScalesNow() {
 void CRunFileForm::RefreshFields() {
   for (const FieldWidgets& widgets : m_fields) {
     const QString shown = QString::fromStdString(m_editor->Shown(widgets.ref));
-    if (widgets.line && widgets.line->text() != shown) widgets.line->setText(shown);
+    if (widgets.line && widgets.line->text() != shown) {
+      widgets.line->setText(shown);
+      widgets.line->setCursorPosition(0);
+    }
     if (widgets.combo) {
       if (widgets.combo->findText(shown) < 0) widgets.combo->addItem(shown);
       widgets.combo->setCurrentIndex(widgets.combo->findText(shown));
@@ -454,7 +461,7 @@ bool CRunFileForm::MayClose() {
 void CRunFileForm::SetRunning(bool running) {
   m_running = running;
   for (FieldWidgets& widgets : m_fields) {
-    if (widgets.line != nullptr) widgets.line->setReadOnly(running);
+    if (widgets.line != nullptr) widgets.line->setEnabled(!running);
     if (widgets.combo != nullptr) widgets.combo->setEnabled(!running);
   }
   m_runningNote->setVisible(running);
@@ -469,7 +476,18 @@ void CRunFileForm::showEvent(QShowEvent* event) {
                               2 * m_scroll->frameWidth());
 }
 
+void CRunFileForm::FollowWindowWidth() {
+  // The scales beside the form in a wide window; below it in a narrower one
+  // (a 1280-pixel screen), so that the maps keep room to be read.
+  const bool wide = window() == this || window()->width() >= kScalesBesideWidth;
+  const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (m_outer->direction() != direction) m_outer->setDirection(direction);
+}
+
+bool CRunFileForm::ScalesBeside() const { return m_outer->direction() == QBoxLayout::LeftToRight; }
+
 bool CRunFileForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == window()) FollowWindowWidth();
   if (event->type() == QEvent::Close && watched == window() && !MayClose()) {
     event->ignore();
     return true;

@@ -15,6 +15,7 @@
 
 #include "modelwindow/RunFileEditor.h"
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -47,9 +48,13 @@ class CRunFileForm : public QWidget {
 
   // The scales follow the edited text at once rather than a moment later (tests).
   void UpdateScalesNow();
+  // Whether the scales stand beside the form (a window at least
+  // kScalesBesideWidth wide) or below it.
+  bool ScalesBeside() const;
+  static constexpr int kScalesBesideWidth = 1500;
 
   // While a run goes the form shows the values it runs: its fields are
-  // read-only and a note above them says so (Save and Save As still write).
+  // grayed and a note above them says so (Save and Save As still write).
   void SetRunning(bool running);
   bool Running() const { return m_running; }
   // The note above the fields while a run goes.
@@ -77,10 +82,12 @@ class CRunFileForm : public QWidget {
   void RefreshFields();
   bool WriteTo(const std::string& path);
   void UpdateTitle();
+  void FollowWindowWidth();
 
   std::shared_ptr<RunFileEditor> m_editor;
   std::vector<FieldWidgets> m_fields;
   std::vector<QWidget*> m_tabOrder;
+  QBoxLayout* m_outer = nullptr;
   QScrollArea* m_scroll = nullptr;
   QLabel* m_general = nullptr;
   QLabel* m_runningNote = nullptr;

@@ -478,13 +478,13 @@ TEST_F(ModelRunTest, TheFormIsReadOnlyWhileARunGoesAndSaveResultsFollowsTheRun) 
   MessageRecorder messages;
   window->OnCommand(res::kCommandRunModel);
   EXPECT_TRUE(form.Running());
-  EXPECT_TRUE(traces->isReadOnly());
+  EXPECT_FALSE(traces->isEnabled());
   EXPECT_FALSE(form.RunningNote().isEmpty());
   window->OnCommand(res::kCommandStopRun);
   WaitForTheEnd(run);
   ASSERT_EQ(run.CurrentPhase(), ModelRunController::Phase::stopped);
   EXPECT_FALSE(form.Running());
-  EXPECT_FALSE(traces->isReadOnly());
+  EXPECT_TRUE(traces->isEnabled());
   EXPECT_TRUE(form.RunningNote().isEmpty());
   EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandSaveResults));
   // The bar says where it stopped, with no time left.
@@ -516,6 +516,17 @@ TEST_F(ModelRunTest, ARunFilesWindowOpensWithinTheScreen) {
   EXPECT_LE(least.width(), 1280);
   EXPECT_LE(window->width(), std::max(screen.width(), least.width()));
   EXPECT_LE(window->height(), std::max(screen.height(), least.height()));
+  // On a 1280 x 800 screen the scales go below the form, so that the maps
+  // keep room for their titles; a wider window has them beside it.
+  window->show();
+  window->resize(1280, 800);
+  QApplication::processEvents();
+  ASSERT_NE(window->Form(), nullptr);
+  EXPECT_FALSE(window->Form()->ScalesBeside());
+  EXPECT_GE(window->View().width(), 700);
+  window->resize(1700, 900);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->Form()->ScalesBeside());
 }
 
 TEST(RunProgressText, FractionRemainingTimeAndLine) {
