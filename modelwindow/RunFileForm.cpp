@@ -87,6 +87,13 @@ std::string TableRows(const NumberTable& table) {
   return text;
 }
 
+// Shows the item that writes word; a word the file has that is none of the
+// choices is added, for the reader's message about it.
+void ShowChoice(QComboBox& combo, const QString& word) {
+  if (combo.findData(word) < 0) combo.addItem(word, word);
+  combo.setCurrentIndex(combo.findData(word));
+}
+
 std::string ScalesOf(const RunDescription& run) {
   const RunFileScales s = ScalesOfRun(run);
   std::string text;
@@ -256,15 +263,14 @@ void CRunFileForm::AddSection(QVBoxLayout& column, const RunFormSection& section
     QWidget* editor = nullptr;
     if (key.kind == RunFormKind::choice || key.kind == RunFormKind::boolean) {
       auto* combo = new QComboBox(box);
-      combo->addItem(QString());  // not given: the reader's default
+      // Each item holds the word it writes; the first, "not given", none (the reader's default).
+      combo->addItem(QStringLiteral("not given"), QString());
       const std::vector<std::string> words =
           key.kind == RunFormKind::boolean ? std::vector<std::string>{"true", "false"} : key.choices;
-      for (const std::string& word : words) combo->addItem(QString::fromStdString(word));
-      // A word the file has that is none of these is shown, for the reader's message about it.
-      if (combo->findText(QString::fromStdString(shown)) < 0) combo->addItem(QString::fromStdString(shown));
-      combo->setCurrentIndex(combo->findText(QString::fromStdString(shown)));
+      for (const std::string& word : words) combo->addItem(QString::fromStdString(word), QString::fromStdString(word));
+      ShowChoice(*combo, QString::fromStdString(shown));
       connect(combo, &QComboBox::activated, this,
-              [this, ref, combo](int) { FieldChanged(ref, combo->currentText().toStdString()); });
+              [this, ref, combo](int) { FieldChanged(ref, combo->currentData().toString().toStdString()); });
       widgets.combo = combo;
       editor = combo;
     } else {
@@ -360,10 +366,7 @@ void CRunFileForm::RefreshFields() {
       widgets.line->setText(shown);
       widgets.line->setCursorPosition(0);
     }
-    if (widgets.combo) {
-      if (widgets.combo->findText(shown) < 0) widgets.combo->addItem(shown);
-      widgets.combo->setCurrentIndex(widgets.combo->findText(shown));
-    }
+    if (widgets.combo) ShowChoice(*widgets.combo, shown);
   }
 }
 
