@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -489,6 +490,13 @@ bool CModelWindow::event(QEvent* event) {
     }
   }
   return QWidget::event(event);
+}
+
+void CModelWindow::closeEvent(QCloseEvent* event) {
+  // Reached once the form has let the window close (its unsaved edits saved
+  // or let go): a run going stops now and its thread is joined (one step).
+  if (m_runPanel) m_runPanel->Controller().StopAndJoin();
+  QWidget::closeEvent(event);
 }
 
 void CModelWindow::dragEnterEvent(QDragEnterEvent* event) {

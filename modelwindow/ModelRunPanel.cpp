@@ -51,17 +51,10 @@ ModelRunPanel::ModelRunPanel(ModelDocument& document, QWidget& window, CommandMe
   // windows go (no thread outlives the program's objects).
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_controller.StopAndJoin(); });
-  window.installEventFilter(this);
   m_bar->setFormat(QStringLiteral("Ready to run"));
   m_status->setText(QStringLiteral("Run (F5): the maps fill in as it goes"));
   m_bar->setValue(0);
   Follow();
-}
-
-bool ModelRunPanel::eventFilter(QObject* watched, QEvent* event) {
-  // Close during a run stops it and waits for its thread (within one step).
-  if (watched == &m_window && event->type() == QEvent::Close) m_controller.StopAndJoin();
-  return false;
 }
 
 void ModelRunPanel::Run() {

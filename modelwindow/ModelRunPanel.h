@@ -2,8 +2,9 @@
 // The run row of a run file's model window: Run and Stop, the progress bar
 // (distance, steps taken and rejected, elapsed and remaining time) and the
 // run's state, over a ModelRunController. The window's title says when the
-// run goes, was stopped or failed; Close during a run stops and joins it,
-// as does the program's end.
+// run goes, was stopped or failed; the window's Close during a run stops
+// and joins it (once the form has not kept the window open), as does the
+// program's end.
 #include <QWidget>
 
 #include "modelwindow/ModelRunController.h"
@@ -40,9 +41,6 @@ class ModelRunPanel : public QWidget {
   void viewAsked(int command);
   // The run has ended (finished, stopped or failed).
   void runEnded();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowProgress();

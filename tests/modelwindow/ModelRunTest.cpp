@@ -207,6 +207,30 @@ TEST_F(ModelRunTest, CloseDuringARunStopsAndJoinsIt) {
   EXPECT_TRUE(watched.isNull());
 }
 
+// Unsaved edits and a run going: Cancel on the question keeps both the
+// window and its run; letting the edits go closes it and joins the run.
+TEST_F(ModelRunTest, CloseCancelledOverUnsavedEditsLeavesTheRunGoing) {
+  CModelWindow* window = Open(LongRunFile());
+  ASSERT_NE(window, nullptr);
+  QPointer<CModelWindow> watched(window);
+  window->show();
+  window->Document().runFile->Set({"output", 0, "traces"}, "11");
+  window->OnCommand(res::kCommandRunModel);
+  ModelRunController& run = window->RunPanel()->Controller();
+  ASSERT_TRUE(run.Running());
+  MessageRecorder messages;
+  messages.SetAnswer(SaveAnswer::cancel);
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(run.Running());
+  EXPECT_EQ(ModelRunController::RunsAlive(), 1);  // not stopped and joined
+  messages.SetAnswer(SaveAnswer::discard);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(ModelRunController::RunsAlive(), 0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_TRUE(watched.isNull());
+}
+
 TEST_F(ModelRunTest, ARefusedRunShowsTheRunnersTextAndLosesNothing) {
   // Traces the memory cannot hold: the run refuses before it starts, in zova-run's words.
   std::string text = ReadFile(Example("spm-normal-dispersion.toml"));
