@@ -108,14 +108,14 @@ void AddLiveTrace(ModelDocument& document, const FibreModel& grid, const LiveTra
 }
 
 void FinishedRunDocument(ModelDocument& document, const RunFields& traces, double length, bool stopped,
-                         const SpectrogramGate& gate) {
+                         const SpectrogramGate& gate, std::shared_ptr<const ModelResults> fields) {
   SetAxes(document, traces.time, traces.omega, traces.carrier, traces.samples);
   for (int r = 0; r < traces.TraceCount(); ++r)
     Append(document, traces.distances[static_cast<std::size_t>(r)], traces.fields[static_cast<std::size_t>(r)],
            traces.spectra[static_cast<std::size_t>(r)], traces.omega, traces.carrier, traces.dT);
   if (stopped) SpanRows(document, length);
   try {
-    document.fields = FieldsOf(traces);
+    document.fields = fields && fields->fields.size() == traces.fields.size() ? std::move(fields) : FieldsOf(traces);
   } catch (const std::bad_alloc&) {
     document.fields.reset();  // no spectrograms then; the maps are kept
   }
