@@ -319,6 +319,10 @@ void CModelWindow::Refresh() {
     m_menu->Enable(v.command, HasView(m_document, v.kind));
   }
   for (const ColourCommand& c : kColourCommands) m_menu->Check(c.command, c.map == m_state.colourMap);
+  // A view with nothing in it yet (a run file before its run) has no picture.
+  const bool pictured = HasView(m_document, m_state.kind);
+  m_menu->Enable(res::kCommandSavePicture, pictured);
+  m_menu->Enable(res::kCommandCopyPicture, pictured);
   m_menu->Enable(res::kCommandSaveRunFile, m_form != nullptr);
   m_menu->Enable(res::kCommandSaveRunFileAs, m_form != nullptr);
   m_menu->Check(res::kCommandDecibels, m_state.decibel);
@@ -414,6 +418,7 @@ bool CModelWindow::ParsedPictureSize(int& width, int& height) {
 }
 
 void CModelWindow::SavePicture() {
+  if (!HasView(m_document, m_state.kind)) return;
   int width = 0, height = 0;
   if (!ParsedPictureSize(width, height)) return;
   FileDialogRequest request;
@@ -434,6 +439,7 @@ void CModelWindow::SavePicture() {
 }
 
 void CModelWindow::CopyPicture() {
+  if (!HasView(m_document, m_state.kind)) return;
   const QByteArray png = ModelViewPicture(m_document, m_state, m_view->width(), m_view->height(), PictureFormat::png);
   QImage image;
   if (png.isEmpty() || !image.loadFromData(png, "PNG")) return;

@@ -498,6 +498,9 @@ TEST_F(ModelRunTest, TheFormIsReadOnlyWhileARunGoesAndSaveResultsFollowsTheRun) 
   ASSERT_NE(traces, nullptr);
   ModelRunController& run = window->RunPanel()->Controller();
   EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandSaveResults));
+  // Nor is there a picture of an empty view.
+  EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandSavePicture));
+  EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandCopyPicture));
   EXPECT_TRUE(form.RunningNote().isEmpty());
   MessageRecorder messages;
   window->OnCommand(res::kCommandRunModel);
@@ -527,6 +530,8 @@ TEST_F(ModelRunTest, TheFormIsReadOnlyWhileARunGoesAndSaveResultsFollowsTheRun) 
   EXPECT_TRUE(messages.Messages().empty());
   EXPECT_EQ(window->Document().TraceCount(), 11);
   EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandSaveResults));
+  EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandSavePicture));
+  EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandCopyPicture));
   EXPECT_TRUE(window->isWindowModified());
 }
 
