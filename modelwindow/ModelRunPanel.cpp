@@ -91,7 +91,7 @@ void ModelRunPanel::Ended() {
       break;
     case ModelRunController::Phase::stopped:
       m_bar->setValue(static_cast<int>(ProgressFraction(progress) * kBarSteps));
-      m_bar->setFormat(QStringLiteral("Stopped at ") + QString::fromStdString(ProgressText(progress, false)));
+      m_bar->setFormat(QStringLiteral("Stopped: ") + QString::fromStdString(ProgressText(progress, false)));
       status = traces > 0 ? QStringLiteral("Stopped at %1: %2 traces kept")
                                 .arg(Distance(m_document.pulse.distances.back()))
                                 .arg(traces)
@@ -99,7 +99,7 @@ void ModelRunPanel::Ended() {
       break;
     case ModelRunController::Phase::failed:
       m_bar->setValue(static_cast<int>(ProgressFraction(progress) * kBarSteps));
-      m_bar->setFormat(QStringLiteral("Failed at ") + QString::fromStdString(ProgressText(progress, false)));
+      m_bar->setFormat(QStringLiteral("Failed: ") + QString::fromStdString(ProgressText(progress, false)));
       status = QStringLiteral("Failed");
       break;
     default:

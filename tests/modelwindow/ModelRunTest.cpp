@@ -516,7 +516,7 @@ TEST_F(ModelRunTest, TheFormIsReadOnlyWhileARunGoesAndSaveResultsFollowsTheRun) 
   EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandSaveResults));
   // The bar says where it stopped, with no time left.
   const QString bar = window->RunPanel()->Bar().format();
-  EXPECT_TRUE(bar.startsWith(QStringLiteral("Stopped at "))) << bar.toStdString();
+  EXPECT_TRUE(bar.startsWith(QStringLiteral("Stopped: "))) << bar.toStdString();
   EXPECT_FALSE(bar.contains(QStringLiteral("left"))) << bar.toStdString();
   // An edit after the stop: the title keeps saying where it stopped, and marks the edit.
   traces->setFocus();
