@@ -246,6 +246,7 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
     connect(m_form, &CRunFileForm::edited, this, [this] {
       m_document.name = std::filesystem::path(m_document.runFile->Path()).filename().string();
       m_runPanel->Follow();
+      m_runPanel->FormEdited();
     });
     layout->addWidget(m_runPanel);
     connect(m_runPanel, &ModelRunPanel::documentChanged, this, [this] {

@@ -51,6 +51,8 @@ class ModelRunController : public QObject {
   RunProgress Progress() const;
   // The runner's text of a failed run.
   const std::string& Failure() const { return m_failure; }
+  // The form's text the last run began with.
+  const std::string& RunText() const { return m_runText; }
   // The run's warnings (the edges of the windows, a step held at min_step_m, a field no longer finite).
   const std::vector<std::string>& Warnings() const { return m_warnings; }
   // The traces of the last run of the general model that ended (finished or

@@ -109,6 +109,7 @@ void ModelRunPanel::Ended() {
   QString tip;
   for (const std::string& warning : warnings) tip += (tip.isEmpty() ? "" : "\n") + QString::fromStdString(warning);
   if (!warnings.empty()) status += QStringLiteral(" (%1 warning%2: see the tip)").arg(warnings.size()).arg(warnings.size() == 1 ? "" : "s");
+  m_endedStatus = status;
   m_status->setText(status);
   m_status->setToolTip(tip);
   Follow();
@@ -146,6 +147,13 @@ void ModelRunPanel::Follow() {
       m_document.runFile ? std::filesystem::path(m_document.runFile->Path()).filename().string() : m_document.name;
   m_window.setWindowTitle(QString::fromStdString(name) + QStringLiteral("[*]") + state + QStringLiteral(" \u2014 ZOVA"));
   m_window.setWindowModified(m_document.runFile && m_document.runFile->Modified());
+}
+
+void ModelRunPanel::FormEdited() {
+  if (m_controller.Running() || m_endedStatus.isEmpty() || !m_document.runFile) return;
+  const bool changed = m_document.runFile->Text() != m_controller.RunText();
+  m_status->setText(changed ? m_endedStatus + QStringLiteral(" \u2014 the form has changed since (F5 runs it)")
+                            : m_endedStatus);
 }
 
 void ModelRunPanel::SaveResults() {

@@ -33,6 +33,9 @@ class ModelRunPanel : public QWidget {
   // Buttons, menu, form and title after the run's phase (and the form's
   // file name and unsaved edits, in the title).
   void Follow();
+  // The form was edited: after a run, the status says when the views no
+  // longer show the form's values.
+  void FormEdited();
 
  signals:
   // The document's traces changed: the window's controls and view follow.
@@ -55,4 +58,5 @@ class ModelRunPanel : public QWidget {
   QPushButton* m_stop = nullptr;
   QProgressBar* m_bar = nullptr;
   QLabel* m_status = nullptr;
+  QString m_endedStatus;  // the status the last run ended with
 };

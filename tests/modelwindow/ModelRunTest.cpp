@@ -525,6 +525,8 @@ TEST_F(ModelRunTest, TheFormIsReadOnlyWhileARunGoesAndSaveResultsFollowsTheRun) 
   EXPECT_EQ(window->Document().runFile->Shown({"output", 0, "traces"}), "11");
   EXPECT_TRUE(window->isWindowModified());
   EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("[*] (stopped at"))) << window->windowTitle().toStdString();
+  // The views show the run of the values before the edit, and the status says so.
+  EXPECT_TRUE(window->RunPanel()->Status().text().contains(QStringLiteral("the form has changed since")));
   window->OnCommand(res::kCommandRunModel);
   WaitForTheEnd(run);
   EXPECT_TRUE(messages.Messages().empty());
@@ -533,6 +535,7 @@ TEST_F(ModelRunTest, TheFormIsReadOnlyWhileARunGoesAndSaveResultsFollowsTheRun) 
   EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandSavePicture));
   EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandCopyPicture));
   EXPECT_TRUE(window->isWindowModified());
+  EXPECT_FALSE(window->RunPanel()->Status().text().contains(QStringLiteral("changed")));
 }
 
 // The form, its scales and the maps open within the screen (1280 x 800 holds them).
