@@ -356,6 +356,17 @@ TEST_F(ModelRunTest, TheProgramsOwnModelRunsOnItsEngineAsInZovaRun) {
   EXPECT_FALSE(run.SaveResults(saved).has_value());
   QCoreApplication::setApplicationVersion(before);
   EXPECT_TRUE(ReadFile(saved) == ReadFile(m_folder / "runner.h5"));
+  // Its spectrograms too are those of its results file.
+  ASSERT_TRUE(window->Menu().IsEnabled(res::kCommandViewSpectrogram));
+  ModelViewState spectrogram;
+  spectrogram.kind = ModelViewKind::spectrogram;
+  ASSERT_EQ(Run({"--from", saved, "--plot", "spectrogram@end=engine.png", "--size", "585x465", "--colour-map",
+                 "inferno", "--ticks", "round", "--quiet"})
+                .exitCode,
+            0);
+  EXPECT_TRUE(ModelViewPicture(const_cast<ModelDocument&>(window->Document()), spectrogram, 585, 465,
+                               PictureFormat::png)
+                  .toStdString() == ReadFile(m_folder / "engine.png"));
   window->OnCommand(res::kCommandRunModel);
   window->OnCommand(res::kCommandStopRun);
   WaitForTheEnd(run);
