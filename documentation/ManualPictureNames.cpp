@@ -38,7 +38,8 @@ std::optional<ManualPicture> ParseManualPictureName(const std::string& fileName)
     picture.subject = ManualPicture::Subject::modelWindow;
     picture.run = stem.substr(modelWindow.size(), dash - modelWindow.size());
     picture.view = stem.substr(dash + 1);
-    if (picture.view != "maps" && picture.view != "spectrogram") return std::nullopt;
+    if (picture.view != "maps" && picture.view != "spectrogram" && picture.view != "form" && picture.view != "run")
+      return std::nullopt;
     return picture;
   }
   const std::string spectrogram = "-spectrogram";

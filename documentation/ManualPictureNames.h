@@ -24,7 +24,10 @@
 //                            no finer than kModelWindowTolerance, to keep the
 //                            build short) showing VIEW: maps (the spectrum and
 //                            pulse maps side by side) or spectrogram (at the
-//                            output)
+//                            output); or a whole model window at 1280 x 800
+//                            over the run file itself, VIEW form (its form and
+//                            scales as it opens) or run (the shorter run made
+//                            in the window to its end, the maps beside the form)
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +47,7 @@ struct ManualPicture {
   PlotKind kind = plotWaterfall;
   PlotDomain domain = domainTime;
   bool zoomed = false;
-  std::string view;  // a model window's: "maps" or "spectrogram"
+  std::string view;  // a model window's: "maps", "spectrogram", "form" or "run"
 };
 
 // What a file name (NAME.png, without folder) shows; nullopt for a name that

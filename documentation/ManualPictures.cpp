@@ -36,6 +36,7 @@
 #include "engine/SimulationResults.h"
 #include "modelwindow/CModelWindow.h"
 #include "modelwindow/ModelDocument.h"
+#include "modelwindow/ModelRunPanel.h"
 #include "platform/MessageBox.h"
 #include "plot/CPlotterDlg.h"
 #include "plotmodel/PlotCommands.h"
@@ -196,6 +197,49 @@ std::string ShorterRun(const std::string& text) {
   return out;
 }
 
+// A whole model window at a screen's size over examples/RUN.toml: its form and
+// scales as it opens (form), or a shorter run of it made in the window to its
+// end (run). The form shows the file it edits: the example itself, or the
+// shorter run's text.
+void RunFileWindowPicture(Job& job, const QTemporaryDir& scratch, const std::filesystem::path& examples,
+                          const std::string& run, const std::string& view, const std::string& name) {
+  std::string path = (examples / (run + ".toml")).string();
+  if (view == "run") {
+    QFile example(QString::fromStdString(path));
+    path = scratch.filePath(QString::fromStdString(run + "-window.toml")).toStdString();
+    QFile shorter(QString::fromStdString(path));
+    if (!example.open(QIODevice::ReadOnly) || !shorter.open(QIODevice::WriteOnly) ||
+        shorter.write(QByteArray::fromStdString(ShorterRun(example.readAll().toStdString()))) < 0) {
+      Fail(job, name + ": cannot write a shorter examples/" + run + ".toml");
+      return;
+    }
+  }
+  ModelDocument document;
+  if (const auto error = OpenModelDocument(path, document)) {
+    Fail(job, name + ": " + *error);
+    return;
+  }
+  CModelWindow window(std::move(document));
+  window.setAttribute(Qt::WA_DeleteOnClose, false);
+  window.resize(1280, 800);
+  window.show();
+  Settle();
+  if (view == "run") {
+    ModelRunController& controller = window.RunPanel()->Controller();
+    window.OnCommand(res::kCommandRunModel);
+    QElapsedTimer waited;
+    waited.start();
+    while (controller.Running() && waited.elapsed() < kRunTimeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    Settle();
+    if (controller.CurrentPhase() != ModelRunController::Phase::finished) {
+      Fail(job, name + ": the run in the model window did not finish" +
+                    (controller.Failure().empty() ? std::string() : ": " + controller.Failure()));
+      return;
+    }
+  }
+  Save(job, window.grab().toImage(), name);
+}
+
 // A whole model window over the results file of a shorter run of examples/RUN.toml.
 void ModelWindowPictures(Job& job, const std::string& zovaRun, const std::filesystem::path& examples,
                          const std::vector<std::tuple<std::string, std::string, std::string>>& wanted) {
@@ -206,6 +250,10 @@ void ModelWindowPictures(Job& job, const std::string& zovaRun, const std::filesy
   }
   std::map<std::string, std::string> resultsOf;  // run: its results file
   for (const auto& [run, view, name] : wanted) {
+    if (view == "form" || view == "run") {
+      RunFileWindowPicture(job, scratch, examples, run, view, name);
+      continue;
+    }
     if (!resultsOf.count(run)) {
       QFile example(QString::fromStdString((examples / (run + ".toml")).string()));
       const std::string toml = scratch.filePath(QString::fromStdString(run + ".toml")).toStdString();
@@ -289,7 +337,7 @@ int main(int argc, char** argv) {
     if (!picture) {
       Fail(job, "the manual names the picture \"" + source + "\", which is none of " + prefix +
                     "{solver-window,advanced-options,plot-window,RUN-KIND-DOMAIN[-zoomed],RUN-spectrogram,"
-                    "model-window-RUN-{maps,spectrogram}}.png");
+                    "model-window-RUN-{maps,spectrogram,form,run}}.png");
       continue;
     }
     job.named.insert(fileName);

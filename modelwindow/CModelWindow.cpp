@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -14,13 +15,17 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 #include "modelwindow/ModelRunPanel.h"
 #include "modelwindow/OpenModelWindow.h"
+#include "modelwindow/RunFileEditor.h"
 #include "modelwindow/RunFileForm.h"
 #include "platform/AppIcon.h"
 #include "platform/CommandMenu.h"
@@ -95,6 +100,16 @@ void CModelView::paintEvent(QPaintEvent*) {
   }
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), m_buffer.Screen());
+  if (m_document.TraceCount() == 0 && m_document.runFile) {
+    // A run file before its first run: empty frames alone would look broken.
+    const QString note = QStringLiteral("No run yet: Run (F5) runs the form's values, and the maps fill in as it goes.");
+    const QRect room = rect().adjusted(40, 40, -40, -40);
+    const QRect text = painter.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, note).adjusted(-10, -6, 10, 6);
+    painter.fillRect(text, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(text);
+    painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, note);
+  }
   if (m_dragFrom && std::abs(m_dragTo.x() - m_dragFrom->x()) >= 4) {
     // The band of a zoom, over the cached picture.
     painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
@@ -211,7 +226,9 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   DefaultPictureSize(m_state.kind, w, h);
   m_pictureSize->setText(QStringLiteral("%1x%2").arg(w).arg(h));
   m_readout = new QLabel(this);
-  m_readout->setMinimumWidth(240);
+  // As wide as a long read-out, so that the row does not shift as the cursor moves.
+  m_readout->setMinimumWidth(
+      m_readout->fontMetrics().horizontalAdvance(QStringLiteral("0000.00 nm (000.00 THz), 0.00000 m, -000.0 dB")));
   row->addWidget(distanceLabel);
   row->addWidget(m_distance, 1);
   row->addWidget(m_distanceText);
@@ -224,7 +241,13 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   if (m_form && m_form->LastField()) setTabOrder(m_form->LastField(), m_view);
   if (m_document.runFile) {
     // A run file's window runs it here; the controls follow the traces as they come.
-    m_runPanel = new ModelRunPanel(m_document, *this, *m_menu);
+    m_runPanel = new ModelRunPanel(m_document, *this, *m_menu, m_form);
+    // The title follows the form's file name and unsaved edits beside the run's state.
+    connect(m_form, &CRunFileForm::edited, this, [this] {
+      m_document.name = std::filesystem::path(m_document.runFile->Path()).filename().string();
+      m_runPanel->Follow();
+      m_runPanel->FormEdited();
+    });
     layout->addWidget(m_runPanel);
     connect(m_runPanel, &ModelRunPanel::documentChanged, this, [this] {
       const bool atOutput = m_distance->value() == m_distance->maximum();
@@ -256,7 +279,11 @@ CModelWindow::CModelWindow(ModelDocument document, QWidget* parent)
   connect(m_view, &CModelView::readout, m_readout, &QLabel::setText);
   connect(m_view, &CModelView::traceChosen, m_distance, &QSlider::setValue);
   connect(m_view, &CModelView::zoomed, this, &CModelWindow::Refresh);
-  resize(m_form ? 1500 : 1170, m_form ? 760 : 560);
+  // As large as the screen allows, never beyond it (a 1280 x 800 screen holds
+  // the form, its scales and the maps).
+  QSize wanted(m_form ? 1500 : 1170, m_form ? 760 : 560);
+  if (const QScreen* shown = screen()) wanted = wanted.boundedTo(shown->availableGeometry().size());
+  resize(wanted.expandedTo(minimumSizeHint()));
   OpenWindows().push_back(this);
   for (CModelWindow* window : OpenWindows()) window->Refresh();
 }
@@ -267,7 +294,24 @@ CModelWindow::~CModelWindow() {
   for (CModelWindow* window : OpenWindows()) window->Refresh();
 }
 
+void CModelWindow::ShowKind(ModelViewKind kind) {
+  m_state.kind = kind;
+  int w = 0, h = 0;
+  DefaultPictureSize(kind, w, h);
+  m_pictureSize->setText(QStringLiteral("%1x%2").arg(w).arg(h));
+  m_readout->clear();  // of the view before
+}
+
 void CModelWindow::Refresh() {
+  // A view whose data a new run has emptied (a spectrogram, an ensemble's
+  // coherence) gives way to the maps until its data is back.
+  if (m_state.kind != ModelViewKind::maps && !HasView(m_document, m_state.kind)) {
+    m_awaitedKind = m_state.kind;
+    ShowKind(ModelViewKind::maps);
+  } else if (m_awaitedKind && m_state.kind == ModelViewKind::maps && HasView(m_document, *m_awaitedKind)) {
+    ShowKind(*m_awaitedKind);
+    m_awaitedKind.reset();
+  }
   m_state.compared.clear();
   for (const CModelWindow* window : OpenWindows())
     if (window != this) m_state.compared.push_back(&window->m_document);
@@ -276,6 +320,10 @@ void CModelWindow::Refresh() {
     m_menu->Enable(v.command, HasView(m_document, v.kind));
   }
   for (const ColourCommand& c : kColourCommands) m_menu->Check(c.command, c.map == m_state.colourMap);
+  // A view with nothing in it yet (a run file before its run) has no picture.
+  const bool pictured = HasView(m_document, m_state.kind);
+  m_menu->Enable(res::kCommandSavePicture, pictured);
+  m_menu->Enable(res::kCommandCopyPicture, pictured);
   m_menu->Enable(res::kCommandSaveRunFile, m_form != nullptr);
   m_menu->Enable(res::kCommandSaveRunFileAs, m_form != nullptr);
   m_menu->Check(res::kCommandDecibels, m_state.decibel);
@@ -290,11 +338,8 @@ void CModelWindow::Refresh() {
 void CModelWindow::OnCommand(int command) {
   for (const ViewCommand& v : kViewCommands)
     if (command == v.command && HasView(m_document, v.kind)) {
-      m_state.kind = v.kind;
-      int w = 0, h = 0;
-      DefaultPictureSize(v.kind, w, h);
-      m_pictureSize->setText(QStringLiteral("%1x%2").arg(w).arg(h));
-      m_readout->clear();  // of the view before
+      ShowKind(v.kind);
+      m_awaitedKind.reset();
       Refresh();
       return;
     }
@@ -374,6 +419,7 @@ bool CModelWindow::ParsedPictureSize(int& width, int& height) {
 }
 
 void CModelWindow::SavePicture() {
+  if (!HasView(m_document, m_state.kind)) return;
   int width = 0, height = 0;
   if (!ParsedPictureSize(width, height)) return;
   FileDialogRequest request;
@@ -394,6 +440,7 @@ void CModelWindow::SavePicture() {
 }
 
 void CModelWindow::CopyPicture() {
+  if (!HasView(m_document, m_state.kind)) return;
   const QByteArray png = ModelViewPicture(m_document, m_state, m_view->width(), m_view->height(), PictureFormat::png);
   QImage image;
   if (png.isEmpty() || !image.loadFromData(png, "PNG")) return;
@@ -450,6 +497,13 @@ bool CModelWindow::event(QEvent* event) {
     }
   }
   return QWidget::event(event);
+}
+
+void CModelWindow::closeEvent(QCloseEvent* event) {
+  // Reached once the form has let the window close (its unsaved edits saved
+  // or let go): a run going stops now and its thread is joined (one step).
+  if (m_runPanel) m_runPanel->Controller().StopAndJoin();
+  QWidget::closeEvent(event);
 }
 
 void CModelWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -74,6 +74,7 @@ class CModelWindow : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -83,6 +84,7 @@ class CModelWindow : public QWidget {
   void SaveResults();
   void OpenManual();
   bool ParsedPictureSize(int& width, int& height);
+  void ShowKind(ModelViewKind kind);
 
   ModelDocument m_document;
   ModelViewState m_state;
@@ -95,4 +97,7 @@ class CModelWindow : public QWidget {
   QLabel* m_readout = nullptr;
   CRunFileForm* m_form = nullptr;
   ModelRunPanel* m_runPanel = nullptr;
+  // The view chosen that has no data now (a new run emptied it): the maps
+  // show meanwhile, and it comes back when its data does.
+  std::optional<ModelViewKind> m_awaitedKind;
 };

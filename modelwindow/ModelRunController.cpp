@@ -239,12 +239,12 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
   Join();
   m_timer.stop();
   m_elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-  m_traces = std::move(job->traces);
+  m_traces = std::make_shared<GeneralModelTraces>(std::move(job->traces));
   if (job->engineCase) {
     EngineEnded(*job);
     return;
   }
-  const ModelResults& results = m_traces.results;
+  const ModelResults& results = m_traces->results;
   const std::string& failure = results.failure;
   if (!failure.empty() && failure != "stopped") {
     // The document keeps what it showed: the traces made so far, or the run before.
@@ -257,10 +257,12 @@ void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
   m_phase = failure == "stopped" ? Phase::stopped : Phase::finished;
   const RunTraces fields = TracesOfModelRun(results);
   if (fields.TraceCount() > 0 || m_phase == Phase::finished) {
-    FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
+    // The document's spectrograms read the run's own fields (no copy).
+    FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped,
+                        m_run->output.spectrogramGate, std::shared_ptr<const ModelResults>(m_traces, &m_traces->results));
     m_begun = true;
   }
-  if (m_phase == Phase::finished) CoherenceDocument(m_document, m_grid, m_traces.coherence);
+  if (m_phase == Phase::finished) CoherenceDocument(m_document, m_grid, m_traces->coherence);
   m_warnings = results.model.warnings;
   if (!results.finite)
     m_warnings.push_back("the field became infinite or NaN; the traces up to there are kept");
@@ -304,7 +306,8 @@ void ModelRunController::EngineEnded(Job& job) {
       m_warnings.push_back("trace " + std::to_string(trace) + ": " + NonFiniteFieldText(job.store.traceDistances[trace]));
   }
   const RunTraces fields = EngineFields();
-  if (fields.TraceCount() > 0) FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped);
+  if (fields.TraceCount() > 0) FinishedRunDocument(m_document, fields, m_run->fibre.length, m_phase == Phase::stopped,
+                        m_run->output.spectrogramGate);
   m_begun = true;
   emit traced();
   emit ended();
@@ -314,7 +317,7 @@ std::optional<std::string> ModelRunController::SaveResults(const std::string& pa
   if (m_phase != Phase::finished || !m_run)
     return std::string(m_phase == Phase::stopped ? "the run was stopped: only a run made to the end has a results file"
                                                  : "no run has been made to the end here");
-  const ModelResults& results = m_traces.results;
+  const ModelResults& results = m_traces->results;
   ModelRunRecord record = m_record;
   // The general model's checks after the run (the engine makes none).
   if (!m_engineJob) {

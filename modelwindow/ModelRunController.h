@@ -51,11 +51,13 @@ class ModelRunController : public QObject {
   RunProgress Progress() const;
   // The runner's text of a failed run.
   const std::string& Failure() const { return m_failure; }
+  // The form's text the last run began with.
+  const std::string& RunText() const { return m_runText; }
   // The run's warnings (the edges of the windows, a step held at min_step_m, a field no longer finite).
   const std::vector<std::string>& Warnings() const { return m_warnings; }
   // The traces of the last run of the general model that ended (finished or
   // stopped), as the run layer gave them (empty for the program's own engine).
-  const GeneralModelTraces& Traces() const { return m_traces; }
+  const GeneralModelTraces& Traces() const { return *m_traces; }
 
   // The results file of the run that finished here, the bytes zova-run -o
   // writes for the same run (.mat: its MATLAB form); the error text.
@@ -97,7 +99,8 @@ class ModelRunController : public QObject {
   ModelRunRecord m_record;  // what its results file keeps beside the traces
   std::shared_ptr<const RunDescription> m_run;  // the description run
   std::string m_runText;
-  GeneralModelTraces m_traces;
+  // Shared with the document, whose spectrograms read its fields.
+  std::shared_ptr<GeneralModelTraces> m_traces = std::make_shared<GeneralModelTraces>();
   // A run file of the program's own model: the engine's run, kept for its traces.
   std::shared_ptr<Job> m_engineJob;
   std::string m_failure;

@@ -7,6 +7,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <filesystem>
+
+#include "modelwindow/RunFileEditor.h"
+#include "modelwindow/RunFileForm.h"
 #include "platform/CommandMenu.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -20,8 +24,8 @@ QString Distance(double metres) { return QStringLiteral("%1 m").arg(metres, 0, '
 
 }  // namespace
 
-ModelRunPanel::ModelRunPanel(ModelDocument& document, QWidget& window, CommandMenu& menu)
-    : QWidget(&window), m_document(document), m_window(window), m_menu(menu), m_controller(document, this) {
+ModelRunPanel::ModelRunPanel(ModelDocument& document, QWidget& window, CommandMenu& menu, CRunFileForm* form)
+    : QWidget(&window), m_document(document), m_window(window), m_menu(menu), m_form(form), m_controller(document, this) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 0, 8, 0);
   m_run = new QPushButton(QStringLiteral("Run"), this);
@@ -47,17 +51,10 @@ ModelRunPanel::ModelRunPanel(ModelDocument& document, QWidget& window, CommandMe
   // windows go (no thread outlives the program's objects).
   if (QCoreApplication* app = QCoreApplication::instance())
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_controller.StopAndJoin(); });
-  window.installEventFilter(this);
   m_bar->setFormat(QStringLiteral("Ready to run"));
   m_status->setText(QStringLiteral("Run (F5): the maps fill in as it goes"));
   m_bar->setValue(0);
   Follow();
-}
-
-bool ModelRunPanel::eventFilter(QObject* watched, QEvent* event) {
-  // Close during a run stops it and waits for its thread (within one step).
-  if (watched == &m_window && event->type() == QEvent::Close) m_controller.StopAndJoin();
-  return false;
 }
 
 void ModelRunPanel::Run() {
@@ -93,14 +90,16 @@ void ModelRunPanel::Ended() {
       status = QStringLiteral("%1 traces").arg(traces);
       break;
     case ModelRunController::Phase::stopped:
-      ShowProgress();
+      m_bar->setValue(static_cast<int>(ProgressFraction(progress) * kBarSteps));
+      m_bar->setFormat(QStringLiteral("Stopped: ") + QString::fromStdString(ProgressText(progress, false)));
       status = traces > 0 ? QStringLiteral("Stopped at %1: %2 traces kept")
                                 .arg(Distance(m_document.pulse.distances.back()))
                                 .arg(traces)
                           : QStringLiteral("Stopped");
       break;
     case ModelRunController::Phase::failed:
-      ShowProgress();
+      m_bar->setValue(static_cast<int>(ProgressFraction(progress) * kBarSteps));
+      m_bar->setFormat(QStringLiteral("Failed: ") + QString::fromStdString(ProgressText(progress, false)));
       status = QStringLiteral("Failed");
       break;
     default:
@@ -110,6 +109,7 @@ void ModelRunPanel::Ended() {
   QString tip;
   for (const std::string& warning : warnings) tip += (tip.isEmpty() ? "" : "\n") + QString::fromStdString(warning);
   if (!warnings.empty()) status += QStringLiteral(" (%1 warning%2: see the tip)").arg(warnings.size()).arg(warnings.size() == 1 ? "" : "s");
+  m_endedStatus = status;
   m_status->setText(status);
   m_status->setToolTip(tip);
   Follow();
@@ -128,6 +128,9 @@ void ModelRunPanel::Follow() {
   m_stop->setEnabled(running);
   m_menu.Enable(res::kCommandRunModel, !running);
   m_menu.Enable(res::kCommandStopRun, running);
+  // Only a run made to the end has a results file.
+  m_menu.Enable(res::kCommandSaveResults, m_controller.CurrentPhase() == ModelRunController::Phase::finished);
+  if (m_form != nullptr) m_form->SetRunning(running);
   QString state;
   switch (m_controller.CurrentPhase()) {
     case ModelRunController::Phase::running: state = QStringLiteral(" (running)"); break;
@@ -139,7 +142,18 @@ void ModelRunPanel::Follow() {
     case ModelRunController::Phase::failed: state = QStringLiteral(" (failed)"); break;
     default: break;
   }
-  m_window.setWindowTitle(QString::fromStdString(m_document.name) + state + QStringLiteral(" \u2014 ZOVA"));
+  // The file's name as it is now (Save As changes it), "*" while the form has unsaved edits.
+  const std::string name =
+      m_document.runFile ? std::filesystem::path(m_document.runFile->Path()).filename().string() : m_document.name;
+  m_window.setWindowTitle(QString::fromStdString(name) + QStringLiteral("[*]") + state + QStringLiteral(" \u2014 ZOVA"));
+  m_window.setWindowModified(m_document.runFile && m_document.runFile->Modified());
+}
+
+void ModelRunPanel::FormEdited() {
+  if (m_controller.Running() || m_endedStatus.isEmpty() || !m_document.runFile) return;
+  const bool changed = m_document.runFile->Text() != m_controller.RunText();
+  m_status->setText(changed ? m_endedStatus + QStringLiteral(" \u2014 the form has changed since (F5 runs it)")
+                            : m_endedStatus);
 }
 
 void ModelRunPanel::SaveResults() {

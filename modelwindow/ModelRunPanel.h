@@ -2,13 +2,15 @@
 // The run row of a run file's model window: Run and Stop, the progress bar
 // (distance, steps taken and rejected, elapsed and remaining time) and the
 // run's state, over a ModelRunController. The window's title says when the
-// run goes, was stopped or failed; Close during a run stops and joins it,
-// as does the program's end.
+// run goes, was stopped or failed; the window's Close during a run stops
+// and joins it (once the form has not kept the window open), as does the
+// program's end.
 #include <QWidget>
 
 #include "modelwindow/ModelRunController.h"
 
 class CommandMenu;
+class CRunFileForm;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -18,7 +20,8 @@ class ModelRunPanel : public QWidget {
  public:
   // window: the model window the panel sits in (its title, its Close);
   // menu: its menu, whose Run and Stop follow the run.
-  ModelRunPanel(ModelDocument& document, QWidget& window, CommandMenu& menu);
+  // form: the run file's form, read-only while a run goes.
+  ModelRunPanel(ModelDocument& document, QWidget& window, CommandMenu& menu, CRunFileForm* form);
 
   void Run();
   void Stop();
@@ -27,6 +30,12 @@ class ModelRunPanel : public QWidget {
   ModelRunController& Controller() { return m_controller; }
   QProgressBar& Bar() { return *m_bar; }
   QLabel& Status() { return *m_status; }
+  // Buttons, menu, form and title after the run's phase (and the form's
+  // file name and unsaved edits, in the title).
+  void Follow();
+  // The form was edited: after a run, the status says when the views no
+  // longer show the form's values.
+  void FormEdited();
 
  signals:
   // The document's traces changed: the window's controls and view follow.
@@ -36,20 +45,18 @@ class ModelRunPanel : public QWidget {
   // The run has ended (finished, stopped or failed).
   void runEnded();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void ShowProgress();
   void Ended();
-  void Follow();  // buttons, menu and title after the run's phase
 
   ModelDocument& m_document;
   QWidget& m_window;
   CommandMenu& m_menu;
+  CRunFileForm* m_form = nullptr;
   ModelRunController m_controller;
   QPushButton* m_run = nullptr;
   QPushButton* m_stop = nullptr;
   QProgressBar* m_bar = nullptr;
   QLabel* m_status = nullptr;
+  QString m_endedStatus;  // the status the last run ended with
 };

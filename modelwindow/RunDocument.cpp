@@ -4,8 +4,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <sstream>
 
+#include "model/ModelRun.h"
 #include "model/RunFile.h"
 #include "render/PaintCoherence.h"
 #include "processing/Energy.h"
@@ -39,6 +42,7 @@ void SetAxes(ModelDocument& document, const double* time, const double* omega, d
   document.photonNumber.clear();
   document.energyUnit = "pJ";
   document.coherence.reset();
+  document.fields.reset();
   document.spectrumPeak = document.pulsePeak = 0.0;
 }
 
@@ -46,6 +50,27 @@ void SetAxes(ModelDocument& document, const double* time, const double* omega, d
 void Changed(ModelDocument& document) {
   document.litViews[0] = document.litViews[1] = ModelDocument::LitView{};
   document.spectrumPerWavelength.reset();
+  document.spectrogramMade = ModelDocument::SpectrogramMade{};
+}
+
+// The complex fields of every trace on the run's grid, as a results file
+// read back holds them (the spectra are not kept: a spectrogram needs none).
+std::shared_ptr<const ModelResults> FieldsOf(const RunTraces& traces) {
+  if (traces.TraceCount() == 0 || traces.samples < 2) return nullptr;
+  const std::size_t n = static_cast<std::size_t>(traces.samples);
+  auto kept = std::make_shared<ModelResults>();
+  FibreModel& grid = kept->model;
+  grid.count = traces.samples;
+  grid.dT = traces.dT;
+  grid.carrier = traces.carrier;
+  grid.time.assign(traces.time.begin(), traces.time.begin() + static_cast<std::ptrdiff_t>(n));
+  grid.omega.assign(traces.omega.begin(), traces.omega.begin() + static_cast<std::ptrdiff_t>(n));
+  grid.wavelength.resize(n);
+  for (std::size_t k = 0; k < n; ++k) grid.wavelength[k] = WavelengthNm(traces.carrier, traces.omega[k]);
+  kept->distances = traces.distances;
+  kept->fields.reserve(traces.fields.size());
+  for (const Complex* field : traces.fields) kept->fields.emplace_back(field, field + n);
+  return kept;
 }
 
 void Append(ModelDocument& document, double z, const Complex* field, const Complex* spectrum, const double* omega,
@@ -82,12 +107,19 @@ void AddLiveTrace(ModelDocument& document, const FibreModel& grid, const LiveTra
   Changed(document);
 }
 
-void FinishedRunDocument(ModelDocument& document, const RunTraces& traces, double length, bool stopped) {
+void FinishedRunDocument(ModelDocument& document, const RunTraces& traces, double length, bool stopped,
+                         const SpectrogramGate& gate, std::shared_ptr<const ModelResults> fields) {
   SetAxes(document, traces.time.data(), traces.omega.data(), traces.carrier, traces.samples);
   for (int r = 0; r < traces.TraceCount(); ++r)
     Append(document, traces.distances[static_cast<std::size_t>(r)], traces.fields[static_cast<std::size_t>(r)],
            traces.spectra[static_cast<std::size_t>(r)], traces.omega.data(), traces.carrier, traces.dT);
   if (stopped) SpanRows(document, length);
+  try {
+    document.fields = fields && fields->fields.size() == traces.fields.size() ? std::move(fields) : FieldsOf(traces);
+  } catch (const std::bad_alloc&) {
+    document.fields.reset();  // no spectrograms then; the maps are kept
+  }
+  document.gate = gate;
   Changed(document);
 }
 

@@ -1,6 +1,7 @@
 #include "modelwindow/RunFileForm.h"
 
 #include <QCloseEvent>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -86,6 +87,13 @@ std::string TableRows(const NumberTable& table) {
   return text;
 }
 
+// Shows the item that writes word; a word the file has that is none of the
+// choices is added, for the reader's message about it.
+void ShowChoice(QComboBox& combo, const QString& word) {
+  if (combo.findData(word) < 0) combo.addItem(word, word);
+  combo.setCurrentIndex(combo.findData(word));
+}
+
 std::string ScalesOf(const RunDescription& run) {
   const RunFileScales s = ScalesOfRun(run);
   std::string text;
@@ -145,12 +153,14 @@ CRunFileForm::CRunFileForm(std::shared_ptr<RunFileEditor> editor, QWidget* paren
   UpdateScalesNow();
   // The window asks before it closes with unsaved changes.
   if (parent != nullptr) parent->window()->installEventFilter(this);
+  FollowWindowWidth();
   UpdateTitle();
 }
 
 void CRunFileForm::Build() {
-  auto* outer = new QHBoxLayout(this);
+  auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
   outer->setContentsMargins(4, 4, 4, 4);
+  m_outer = outer;
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -162,6 +172,15 @@ void CRunFileForm::Build() {
   m_general->setStyleSheet(QStringLiteral("color: #b00020"));
   m_general->hide();
   column->addWidget(m_general);
+  m_runningNote = new QLabel(page);
+  m_runningNote->setWordWrap(true);
+  m_runningNote->setText(QStringLiteral(
+      "The run uses the values as they stood when it began: the form can be edited again when it ends or is "
+      "stopped (Esc)."));
+  m_runningNote->setStyleSheet(QStringLiteral("background: palette(highlight); color: palette(highlighted-text); "
+                                              "padding: 4px"));
+  m_runningNote->hide();
+  column->addWidget(m_runningNote);
   const RunFileLayout& layout = m_editor->Layout();
   for (const RunFormSection& section : RunFormSections()) {
     std::vector<const RunFileSection*> chain;
@@ -244,20 +263,20 @@ void CRunFileForm::AddSection(QVBoxLayout& column, const RunFormSection& section
     QWidget* editor = nullptr;
     if (key.kind == RunFormKind::choice || key.kind == RunFormKind::boolean) {
       auto* combo = new QComboBox(box);
-      combo->addItem(QString());  // not given: the reader's default
+      // Each item holds the word it writes; the first, "not given", none (the reader's default).
+      combo->addItem(QStringLiteral("not given"), QString());
       const std::vector<std::string> words =
           key.kind == RunFormKind::boolean ? std::vector<std::string>{"true", "false"} : key.choices;
-      for (const std::string& word : words) combo->addItem(QString::fromStdString(word));
-      // A word the file has that is none of these is shown, for the reader's message about it.
-      if (combo->findText(QString::fromStdString(shown)) < 0) combo->addItem(QString::fromStdString(shown));
-      combo->setCurrentIndex(combo->findText(QString::fromStdString(shown)));
+      for (const std::string& word : words) combo->addItem(QString::fromStdString(word), QString::fromStdString(word));
+      ShowChoice(*combo, QString::fromStdString(shown));
       connect(combo, &QComboBox::activated, this,
-              [this, ref, combo](int) { FieldChanged(ref, combo->currentText().toStdString()); });
+              [this, ref, combo](int) { FieldChanged(ref, combo->currentData().toString().toStdString()); });
       widgets.combo = combo;
       editor = combo;
     } else {
       auto* line = new QLineEdit(QString::fromStdString(shown), box);
       line->setPlaceholderText(QStringLiteral("not given"));
+      line->setCursorPosition(0);  // a long list shows its start, not its end
       connect(line, &QLineEdit::textEdited, this,
               [this, ref](const QString& text) { FieldChanged(ref, text.toStdString()); });
       widgets.line = line;
@@ -343,11 +362,11 @@ void CRunFileForm::UpdateScalesNow() {
 void CRunFileForm::RefreshFields() {
   for (const FieldWidgets& widgets : m_fields) {
     const QString shown = QString::fromStdString(m_editor->Shown(widgets.ref));
-    if (widgets.line && widgets.line->text() != shown) widgets.line->setText(shown);
-    if (widgets.combo) {
-      if (widgets.combo->findText(shown) < 0) widgets.combo->addItem(shown);
-      widgets.combo->setCurrentIndex(widgets.combo->findText(shown));
+    if (widgets.line && widgets.line->text() != shown) {
+      widgets.line->setText(shown);
+      widgets.line->setCursorPosition(0);
     }
+    if (widgets.combo) ShowChoice(*widgets.combo, shown);
   }
 }
 
@@ -442,6 +461,17 @@ bool CRunFileForm::MayClose() {
   return false;
 }
 
+void CRunFileForm::SetRunning(bool running) {
+  m_running = running;
+  for (FieldWidgets& widgets : m_fields) {
+    if (widgets.line != nullptr) widgets.line->setEnabled(!running);
+    if (widgets.combo != nullptr) widgets.combo->setEnabled(!running);
+  }
+  m_runningNote->setVisible(running);
+}
+
+QString CRunFileForm::RunningNote() const { return m_runningNote->isHidden() ? QString() : m_runningNote->text(); }
+
 void CRunFileForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (QWidget* page = m_scroll->widget())
@@ -449,7 +479,18 @@ void CRunFileForm::showEvent(QShowEvent* event) {
                               2 * m_scroll->frameWidth());
 }
 
+void CRunFileForm::FollowWindowWidth() {
+  // The scales beside the form in a wide window; below it in a narrower one
+  // (a 1280-pixel screen), so that the maps keep room to be read.
+  const bool wide = window() == this || window()->width() >= kScalesBesideWidth;
+  const auto direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (m_outer->direction() != direction) m_outer->setDirection(direction);
+}
+
+bool CRunFileForm::ScalesBeside() const { return m_outer->direction() == QBoxLayout::LeftToRight; }
+
 bool CRunFileForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == window()) FollowWindowWidth();
   if (event->type() == QEvent::Close && watched == window() && !MayClose()) {
     event->ignore();
     return true;

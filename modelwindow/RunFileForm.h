@@ -15,6 +15,7 @@
 
 #include "modelwindow/RunFileEditor.h"
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,17 @@ class CRunFileForm : public QWidget {
 
   // The scales follow the edited text at once rather than a moment later (tests).
   void UpdateScalesNow();
+  // Whether the scales stand beside the form (a window at least
+  // kScalesBesideWidth wide) or below it.
+  bool ScalesBeside() const;
+  static constexpr int kScalesBesideWidth = 1500;
+
+  // While a run goes the form shows the values it runs: its fields are
+  // grayed and a note above them says so (Save and Save As still write).
+  void SetRunning(bool running);
+  bool Running() const { return m_running; }
+  // The note above the fields while a run goes.
+  QString RunningNote() const;
 
  signals:
   void edited();  // the text changed, or it was saved
@@ -70,12 +82,16 @@ class CRunFileForm : public QWidget {
   void RefreshFields();
   bool WriteTo(const std::string& path);
   void UpdateTitle();
+  void FollowWindowWidth();
 
   std::shared_ptr<RunFileEditor> m_editor;
   std::vector<FieldWidgets> m_fields;
   std::vector<QWidget*> m_tabOrder;
+  QBoxLayout* m_outer = nullptr;
   QScrollArea* m_scroll = nullptr;
   QLabel* m_general = nullptr;
+  QLabel* m_runningNote = nullptr;
+  bool m_running = false;
   QLabel* m_scales = nullptr;
   QTimer* m_scalesTimer = nullptr;
 };

@@ -30,7 +30,7 @@ std::string DurationText(double seconds) {
   return text;
 }
 
-std::string ProgressText(const RunProgress& progress) {
+std::string ProgressText(const RunProgress& progress, bool going) {
   char text[200];
   if (progress.shots > 1)
     std::snprintf(text, sizeof text, "%d of %d shots", progress.shotsDone, progress.shots);
@@ -38,6 +38,6 @@ std::string ProgressText(const RunProgress& progress) {
     std::snprintf(text, sizeof text, "%.4g of %.4g m, %ld steps, %ld rejected", progress.z, progress.length,
                   progress.steps, progress.rejected);
   std::string line = std::string(text) + ", " + DurationText(progress.elapsed) + " elapsed";
-  if (const auto left = RemainingSeconds(progress)) line += ", about " + DurationText(*left) + " left";
+  if (const auto left = going ? RemainingSeconds(progress) : std::nullopt) line += ", about " + DurationText(*left) + " left";
   return line;
 }

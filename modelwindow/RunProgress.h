@@ -21,4 +21,6 @@ double ProgressFraction(const RunProgress& progress);
 std::optional<double> RemainingSeconds(const RunProgress& progress);
 // "0:07", "12:03", "1:02:03".
 std::string DurationText(double seconds);
-std::string ProgressText(const RunProgress& progress);
+// going: the run goes on, so the line ends with the time left; a run that
+// has ended has none.
+std::string ProgressText(const RunProgress& progress, bool going = true);

@@ -1,6 +1,5 @@
 #include "render/FieldPictures.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -248,7 +247,13 @@ void DrawDecibelBar(Canvas& canvas, const FieldArea& area, int barLeft, double r
 
 // The value's title above the map and the map's frame.
 void DrawTitleAndBox(Canvas& canvas, const FieldArea& area, const FieldPicture& picture) {
-  canvas.TextOut((area.left + area.right) / 2 - 70, area.top - 24, picture.valueTitle);
+  // Centred over the map; over a narrower map, clear of the axis title at its
+  // left while it still fits above the map (a map narrower still keeps it centred).
+  constexpr int kAxisTitleRoom = 80, kValueTitleRoom = 140;
+  int x = (area.left + area.right) / 2 - 70;
+  if (x < area.left + kAxisTitleRoom && area.left + kAxisTitleRoom + kValueTitleRoom <= area.right)
+    x = area.left + kAxisTitleRoom;
+  canvas.TextOut(x, area.top - 24, picture.valueTitle);
   canvas.MoveTo(area.left, area.top);
   canvas.LineTo(area.right, area.top);
   canvas.LineTo(area.right, area.bottom);

@@ -184,6 +184,14 @@ TEST(ManualPictures, CaptionsSayWhatThePicturesShow) {
         EXPECT_TRUE(Contains(caption, "examples/" + picture.what.run + ".toml")) << caption;
         break;
       case ManualPicture::Subject::modelWindow:
+        if (picture.what.view == "form" || picture.what.view == "run") {
+          // A run file's window: its form and scales, or the run made in it.
+          EXPECT_TRUE(Contains(caption, picture.what.view == "form" ? "examples/" + picture.what.run + ".toml"
+                                                                    : std::string("\"Run\"")))
+              << caption;
+          EXPECT_TRUE(Contains(caption, picture.what.view == "form" ? "\"Scales of the run\"" : "shorter")) << caption;
+          break;
+        }
         EXPECT_TRUE(Contains(caption, "model window")) << caption;
         EXPECT_TRUE(Contains(caption, picture.what.view == "maps" ? "\"Spectrum and Pulse Maps\""
                                                                   : "\"Spectrogram at Distance\""))
@@ -242,8 +250,13 @@ TEST(ManualPictures, PixelsAreThoseOfTheWindowOrPainterNamed) {
       case ManualPicture::Subject::modelWindow: {
         // A whole window (menu bar, view, controls) whose view is a map in
         // inferno: a good part of the picture is in its saturated colours.
+        // A run file's window before its run is at a screen's size with an empty view.
         EXPECT_GE(image.width(), 600);
         EXPECT_GE(image.height(), 400);
+        if (picture.what.view == "form" || picture.what.view == "run") {
+          EXPECT_EQ(image.size(), QSize(1280, 800));
+        }
+        if (picture.what.view == "form") break;
         int coloured = 0;
         for (int y = 0; y < image.height(); ++y)
           for (int x = 0; x < image.width(); ++x) {
@@ -304,6 +317,8 @@ TEST(ManualPictures, NamesSayWhatTheBuildMakes) {
       {"model-window-supercontinuum-benchmark-maps.png", true, Subject::modelWindow, "supercontinuum-benchmark",
        plotWaterfall, domainTime, false},
       {"model-window-a-spectrogram.png", true, Subject::modelWindow, "a", plotWaterfall, domainTime, false},
+      {"model-window-a-form.png", true, Subject::modelWindow, "a", plotWaterfall, domainTime, false},
+      {"model-window-a-run.png", true, Subject::modelWindow, "a", plotWaterfall, domainTime, false},
       {"model-window-a-energy.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
       {"model-window-maps.png", false, Subject::plot, "", plotWaterfall, domainTime, false},
   };

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
 #include <QSlider>
 
 #include <chrono>
@@ -19,6 +22,8 @@
 #include "modelwindow/ModelRunPanel.h"
 #include "modelwindow/RunDocument.h"
 #include "modelwindow/RunFileEditor.h"
+#include "modelwindow/RunFileForm.h"
+#include "modelwindow/ModelView.h"
 #include "model/RunFile.h"
 #include "modelwindow/OpenModelWindow.h"
 #include "platform/CommandMenu.h"
@@ -141,7 +146,8 @@ TEST_F(ModelRunTest, ARunToTheEndShowsTheRunLayersTracesLiveAndAtTheEnd) {
   EXPECT_EQ(window->Document().TraceCount(), 21);
   EXPECT_EQ(window->Document().energy.size(), 21u);
   EXPECT_EQ(window->DistanceSlider().maximum(), 20);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("small.toml \u2014 ZOVA"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("small.toml[*] \u2014 ZOVA"));
+  EXPECT_FALSE(window->isWindowModified());
   EXPECT_EQ(window->RunPanel()->Bar().value(), window->RunPanel()->Bar().maximum());
   EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandViewSpectrum));
   EXPECT_EQ(ModelRunController::RunsAlive(), 0);
@@ -201,6 +207,30 @@ TEST_F(ModelRunTest, CloseDuringARunStopsAndJoinsIt) {
   EXPECT_TRUE(watched.isNull());
 }
 
+// Unsaved edits and a run going: Cancel on the question keeps both the
+// window and its run; letting the edits go closes it and joins the run.
+TEST_F(ModelRunTest, CloseCancelledOverUnsavedEditsLeavesTheRunGoing) {
+  CModelWindow* window = Open(LongRunFile());
+  ASSERT_NE(window, nullptr);
+  QPointer<CModelWindow> watched(window);
+  window->show();
+  window->Document().runFile->Set({"output", 0, "traces"}, "11");
+  window->OnCommand(res::kCommandRunModel);
+  ModelRunController& run = window->RunPanel()->Controller();
+  ASSERT_TRUE(run.Running());
+  MessageRecorder messages;
+  messages.SetAnswer(SaveAnswer::cancel);
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(run.Running());
+  EXPECT_EQ(ModelRunController::RunsAlive(), 1);  // not stopped and joined
+  messages.SetAnswer(SaveAnswer::discard);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(ModelRunController::RunsAlive(), 0);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_TRUE(watched.isNull());
+}
+
 TEST_F(ModelRunTest, ARefusedRunShowsTheRunnersTextAndLosesNothing) {
   // Traces the memory cannot hold: the run refuses before it starts, in zova-run's words.
   std::string text = ReadFile(Example("spm-normal-dispersion.toml"));
@@ -246,6 +276,15 @@ TEST_F(ModelRunTest, AnEnsembleShowsItsShotsThenShotZerosTraces) {
   EXPECT_TRUE(window->Menu().IsChecked(res::kCommandViewCoherence));
   ASSERT_TRUE(window->Document().coherence.has_value());
   EXPECT_EQ(window->Document().coherence->g12.size(), run.Traces().coherence.g12.size());
+  window->grab();
+  // Run again as a single shot: no coherence, so the maps show rather than an empty view.
+  window->Document().runFile->Set({"noise", 0, "shots"}, "1");
+  window->OnCommand(res::kCommandRunModel);
+  WaitForTheEnd(run);
+  EXPECT_FALSE(window->Document().coherence.has_value());
+  EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandViewCoherence));
+  EXPECT_EQ(window->State().kind, ModelViewKind::maps);
+  EXPECT_TRUE(window->Menu().IsChecked(res::kCommandViewMaps));
   window->grab();
   // A single shot has none.
   CModelWindow* single = Open(SmallRunFile("one.toml"));
@@ -319,6 +358,17 @@ TEST_F(ModelRunTest, TheProgramsOwnModelRunsOnItsEngineAsInZovaRun) {
   EXPECT_FALSE(run.SaveResults(saved).has_value());
   QCoreApplication::setApplicationVersion(before);
   EXPECT_TRUE(ReadFile(saved) == ReadFile(m_folder / "runner.h5"));
+  // Its spectrograms too are those of its results file.
+  ASSERT_TRUE(window->Menu().IsEnabled(res::kCommandViewSpectrogram));
+  ModelViewState spectrogram;
+  spectrogram.kind = ModelViewKind::spectrogram;
+  ASSERT_EQ(Run({"--from", saved, "--plot", "spectrogram@end=engine.png", "--size", "585x465", "--colour-map",
+                 "inferno", "--ticks", "round", "--quiet"})
+                .exitCode,
+            0);
+  EXPECT_TRUE(ModelViewPicture(const_cast<ModelDocument&>(window->Document()), spectrogram, 585, 465,
+                               PictureFormat::png)
+                  .toStdString() == ReadFile(m_folder / "engine.png"));
   window->OnCommand(res::kCommandRunModel);
   window->OnCommand(res::kCommandStopRun);
   WaitForTheEnd(run);
@@ -395,6 +445,135 @@ TEST_F(ModelRunTest, LiveTracesFillTheMapsAsTheFinishedRunDoes) {
   EXPECT_FALSE(std::isfinite(top->decibel));
 }
 
+std::string Exact(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// After a run made here, "Spectrogram at Distance" is the picture zova-run
+// draws from the results file of that run, under the run file's gate.
+TEST_F(ModelRunTest, ARunMadeHereHasTheSpectrogramsOfItsResultsFile) {
+  struct Case {
+    const char* what;
+    std::string gate;  // [output] lines
+    int trace;         // -1: the output
+  };
+  const std::vector<Case> cases = {
+      {"the input pulse as the gate, at the output", "", -1},
+      {"a Gaussian gate, midway", "spectrogram_gate = \"gaussian\"\nspectrogram_gate_fwhm_fs = 3000\n", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = ReadFile(SmallRunFile());
+    text.replace(text.find("traces = 21"), 11, "traces = 21\n" + c.gate);
+    const std::string path = (m_folder / "gated.toml").string();
+    WriteFile(path, text);
+    CModelWindow* window = Open(path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandViewSpectrogram));
+    ModelRunController& run = window->RunPanel()->Controller();
+    window->OnCommand(res::kCommandRunModel);
+    WaitForTheEnd(run);
+    ASSERT_EQ(run.CurrentPhase(), ModelRunController::Phase::finished);
+    ASSERT_TRUE(window->Menu().IsEnabled(res::kCommandViewSpectrogram));
+    window->OnCommand(res::kCommandViewSpectrogram);
+    EXPECT_EQ(window->State().kind, ModelViewKind::spectrogram);
+    const std::string saved = (m_folder / "gated.h5").string();
+    ASSERT_FALSE(run.SaveResults(saved).has_value());
+    ModelViewState state = window->State();
+    state.trace = c.trace;
+    const ModelDocument& document = window->Document();
+    const std::string at = c.trace < 0 ? "end" : Exact(document.pulse.distances[static_cast<std::size_t>(c.trace)]);
+    const Outcome drawn = Run({"--from", saved, "--plot", "spectrogram@" + at + "=runner.png", "--size", "585x465",
+                               "--colour-map", "inferno", "--ticks", "round", "--quiet"});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    const QByteArray picture =
+        ModelViewPicture(const_cast<ModelDocument&>(document), state, 585, 465, PictureFormat::png);
+    EXPECT_TRUE(picture.toStdString() == ReadFile(m_folder / "runner.png"));
+    // The next run empties the traces as it starts; the spectrogram comes back when it ends.
+    window->OnCommand(res::kCommandRunModel);
+    WaitForTheEnd(run);
+    EXPECT_EQ(window->State().kind, ModelViewKind::spectrogram);
+    EXPECT_TRUE(ModelViewPicture(const_cast<ModelDocument&>(document), state, 585, 465, PictureFormat::png) == picture);
+    delete window;
+  }
+}
+
+// While a run goes the form shows what runs: read-only, with a note; Save
+// Results only for a run made to the end; the title keeps both the run's
+// state and the form's unsaved edits.
+TEST_F(ModelRunTest, TheFormIsReadOnlyWhileARunGoesAndSaveResultsFollowsTheRun) {
+  CModelWindow* window = Open(SmallRunFile());
+  ASSERT_NE(window, nullptr);
+  CRunFileForm& form = *window->Form();
+  auto* traces = qobject_cast<QLineEdit*>(form.Field({"output", 0, "traces"}));
+  ASSERT_NE(traces, nullptr);
+  ModelRunController& run = window->RunPanel()->Controller();
+  EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandSaveResults));
+  // Nor is there a picture of an empty view.
+  EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandSavePicture));
+  EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandCopyPicture));
+  EXPECT_TRUE(form.RunningNote().isEmpty());
+  MessageRecorder messages;
+  window->OnCommand(res::kCommandRunModel);
+  EXPECT_TRUE(form.Running());
+  EXPECT_FALSE(traces->isEnabled());
+  EXPECT_FALSE(form.RunningNote().isEmpty());
+  window->OnCommand(res::kCommandStopRun);
+  WaitForTheEnd(run);
+  ASSERT_EQ(run.CurrentPhase(), ModelRunController::Phase::stopped);
+  EXPECT_FALSE(form.Running());
+  EXPECT_TRUE(traces->isEnabled());
+  EXPECT_TRUE(form.RunningNote().isEmpty());
+  EXPECT_FALSE(window->Menu().IsEnabled(res::kCommandSaveResults));
+  // The bar says where it stopped, with no time left.
+  const QString bar = window->RunPanel()->Bar().format();
+  EXPECT_TRUE(bar.startsWith(QStringLiteral("Stopped: "))) << bar.toStdString();
+  EXPECT_FALSE(bar.contains(QStringLiteral("left"))) << bar.toStdString();
+  // An edit after the stop: the title keeps saying where it stopped, and marks the edit.
+  traces->setFocus();
+  traces->selectAll();
+  QTest::keyClicks(traces, "11");
+  EXPECT_EQ(window->Document().runFile->Shown({"output", 0, "traces"}), "11");
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("[*] (stopped at"))) << window->windowTitle().toStdString();
+  // The views show the run of the values before the edit, and the status says so.
+  EXPECT_TRUE(window->RunPanel()->Status().text().contains(QStringLiteral("the form has changed since")));
+  window->OnCommand(res::kCommandRunModel);
+  WaitForTheEnd(run);
+  EXPECT_TRUE(messages.Messages().empty());
+  EXPECT_EQ(window->Document().TraceCount(), 11);
+  EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandSaveResults));
+  EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandSavePicture));
+  EXPECT_TRUE(window->Menu().IsEnabled(res::kCommandCopyPicture));
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_FALSE(window->RunPanel()->Status().text().contains(QStringLiteral("changed")));
+}
+
+// The form, its scales and the maps open within the screen (1280 x 800 holds them).
+TEST_F(ModelRunTest, ARunFilesWindowOpensWithinTheScreen) {
+  CModelWindow* window = Open(Example("supercontinuum-benchmark.toml"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->screen(), nullptr);
+  const QSize screen = window->screen()->availableGeometry().size();
+  const QSize least = window->minimumSizeHint();
+  EXPECT_LE(least.width(), 1280);
+  EXPECT_LE(window->width(), std::max(screen.width(), least.width()));
+  EXPECT_LE(window->height(), std::max(screen.height(), least.height()));
+  // On a 1280 x 800 screen the scales go below the form, so that the maps
+  // keep room for their titles; a wider window has them beside it.
+  window->show();
+  window->resize(1280, 800);
+  QApplication::processEvents();
+  ASSERT_NE(window->Form(), nullptr);
+  EXPECT_FALSE(window->Form()->ScalesBeside());
+  EXPECT_GE(window->View().width(), 700);
+  window->resize(1700, 900);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->Form()->ScalesBeside());
+}
+
 TEST(RunProgressText, FractionRemainingTimeAndLine) {
   struct Case {
     RunProgress progress;
@@ -443,6 +622,8 @@ TEST(RunProgressText, FractionRemainingTimeAndLine) {
   line.rejected = 12;
   EXPECT_EQ(ProgressText(line), "0.05 of 0.15 m, 1234 steps, 12 rejected, 0:02 elapsed, about 0:04 left");
   EXPECT_EQ(ProgressText(ensemble(8, 4, 1.0, 9.0)), "8 of 10 shots, 0:09 elapsed, about 0:01 left");
+  // A run that has ended (stopped, failed) has no time left.
+  EXPECT_EQ(ProgressText(line, false), "0.05 of 0.15 m, 1234 steps, 12 rejected, 0:02 elapsed");
 }
 
 }  // namespace

@@ -274,6 +274,16 @@ TEST_F(RunFileFormTest, SaveWritesTheValuesIntoTheFilesOwnTextAndItReadsBackTheS
   ASSERT_NE(integrator, nullptr);
   integrator->setCurrentText(QStringLiteral("adaptive5"));
   emit integrator->activated(integrator->currentIndex());
+  // A choice the file leaves out reads "not given", and choosing that writes nothing.
+  auto* axis = qobject_cast<QComboBox*>(form.Field({"pulse", 0, "spectrum_axis"}));
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(axis->currentText(), QStringLiteral("not given"));
+  axis->setCurrentText(QStringLiteral("frequency_thz"));
+  emit axis->activated(axis->currentIndex());
+  EXPECT_EQ(form.Editor().Shown({"pulse", 0, "spectrum_axis"}), "frequency_thz");
+  axis->setCurrentIndex(0);
+  emit axis->activated(0);
+  EXPECT_EQ(form.Editor().Shown({"pulse", 0, "spectrum_axis"}), "");
   Type(form, {"noise", 0, "seed"}, QStringLiteral("7"));  // a section the file lacks
   EXPECT_TRUE(window->isWindowModified());
   MessageRecorder messages;

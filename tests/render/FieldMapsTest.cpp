@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -174,6 +175,36 @@ TEST(SpectrumAndPulseMaps, EachHalfHoldsThePixelsOfItsOwnMapAndTheBarFollowsTheC
     const int bar = areas.pulse.right + 20;
     EXPECT_EQ(pair.pixel(bar, areas.pulse.top), Q(MapColour(map, 40, 40)));
     EXPECT_EQ(pair.pixel(bar, areas.pulse.bottom - 1), Q(MapColour(map, 0, 40)));
+  }
+}
+
+// Over maps too narrow for the value's title to be centred clear of the
+// distance axis's title at their left (a window beside a form), the two
+// titles stand apart rather than over each other.
+TEST(SpectrumAndPulseMaps, OverANarrowMapTheTitlesStandApart) {
+  FieldPicture spectrum = Picture(true), pulse = Picture(false);
+  spectrum.ordinateTitle = pulse.ordinateTitle = "Distance (m)";
+  const QImage pair = Painted(760, 465, [&](Canvas& c) {
+    PaintSpectrumAndPulseMaps(c, spectrum, pulse, {ColourMap::inferno, true});
+  });
+  const FieldMapPair areas = FieldMapPairAreas(760, 465);
+  for (const FieldArea& area : {areas.spectrum, areas.pulse}) {
+    // Which columns of the titles' row, from the map's left edge, hold ink.
+    std::vector<bool> inked;
+    for (int x = area.left; x < area.left + 110; ++x) {
+      bool ink = false;
+      for (int y = area.top - 26; y < area.top - 6; ++y) ink = ink || qGray(pair.pixel(x, y)) < 128;
+      inked.push_back(ink);
+    }
+    // Ink at the start (the axis title) and after 80 pixels (the value's), and a gap between.
+    EXPECT_TRUE(inked[2] || inked[3] || inked[4]);
+    EXPECT_TRUE(std::find(inked.begin() + 80, inked.end(), true) != inked.end());
+    int widestGap = 0, gap = 0;
+    for (int x = 60; x < 82; ++x) {
+      gap = inked[static_cast<std::size_t>(x)] ? 0 : gap + 1;
+      widestGap = std::max(widestGap, gap);
+    }
+    EXPECT_GE(widestGap, 5) << "the titles run into each other";
   }
 }
 
