@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -236,6 +238,12 @@ void RunFileWindowPicture(Job& job, const QTemporaryDir& scratch, const std::fil
                     (controller.Failure().empty() ? std::string() : ": " + controller.Failure()));
       return;
     }
+    // The time the run took is this build's: the picture shows a fixed one,
+    // so that the manual is the same bytes from build to build.
+    for (QProgressBar* bar : window.findChildren<QProgressBar*>())
+      bar->setFormat(bar->format().replace(QRegularExpression(QStringLiteral("^Done in [0-9]+(:[0-9]+)+")),
+                                           QStringLiteral("Done in 0:01")));
+    Settle();
   }
   Save(job, window.grab().toImage(), name);
 }
