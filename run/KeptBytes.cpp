@@ -3,13 +3,21 @@
 #include <algorithm>
 
 #include "engine/Complex.h"
+#include "engine/WorkerPool.h"
+#include "model/Ensemble.h"
 #include "model/ModelRun.h"
 #include "model/Spectrogram.h"
 
-double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height) {
+double KeptBytes(const RunDescription& run, bool ensemble, bool resultsFile, bool pictures, int width, int height,
+                 unsigned shotsInFlight) {
   const double samples = run.samples, traces = run.output.traces;
   double kept = TraceBytes(run);
-  if (ensemble) kept += (run.noise.shots + 3.0) * samples * sizeof(Complex);
+  if (ensemble) {
+    const unsigned inFlight = std::min(shotsInFlight != 0 ? shotsInFlight : UsableCores(),
+                                       static_cast<unsigned>(std::max(run.noise.shots, 1)));
+    // The running sum and the cross sum (complex), the power sum (real), and the spectra held.
+    kept += (EnsembleSpectraHeld(inFlight) + 2.5) * samples * sizeof(Complex);
+  }
   double outputs = 0;
   if (resultsFile) outputs = std::max(outputs, 4.0 * traces * samples * sizeof(Complex));
   if (pictures) outputs = std::max(outputs, traces * samples * 2 * sizeof(double) + 16.0 * width * height);
