@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "cli/AccuracyReport.h"
-#include "cli/BatchProgress.h"
 #include "cli/CoherenceOutput.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
@@ -38,6 +37,7 @@
 #include "run/KeptBytes.h"
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
+#include "run/RunFileRun.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
@@ -360,125 +360,6 @@ int Combine(const ModelOptions& options) {
   return kExitSuccess;
 }
 
-// The program's own engine, for a run file of the program's own model.
-int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, ResultsStore& store,
-                     EngineRun& engineRun) {
-  SolverValues values;
-  if (const auto refusal = PrepareEngineRun(engineCase, engineRun.keepFields, values)) {
-    PrintError(options.runFile + ": " + refusal->text);
-    return refusal->kind == EngineRefusal::Kind::badValue ? kExitBadInput : kExitCheckFailed;
-  }
-  const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
-  ConsoleReporter reporter(values.m_numTraces, showProgress);
-  EngineRunRequest request;
-  request.threads = options.threads;
-  request.stop = StopOnSignal::Flag();
-  request.receiver = &reporter;
-  request.messages = &reporter;
-  RunEngineCase(engineCase, values, request, store, engineRun);
-  reporter.FinishProgress();
-  if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
-  if (reporter.Outcome() != kRunSucceeded) {
-    PrintError("run failed (outcome code " + std::to_string(reporter.Outcome()) + ")");
-    return kExitRunFailed;
-  }
-  if (!options.quiet)
-    PrintNote(std::string("the program's own model: ") + MethodName(EngineMethod(engineCase)) + ", " +
-              std::to_string(values.m_numSteps) + " steps");
-  return kExitSuccess;
-}
-
-// --error-estimate of a run file: the case run again, truer (the adaptive
-// integrator at a tenth of its tolerance, fixed steps twice as many), its
-// output against this run's. The second run keeps its output trace only.
-struct RunEstimate {
-  OutputDifference figures;  // the difference scaled to the error of the first run (dB as they are)
-  TruerRunDescription truer;
-};
-
-int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>& engineCase,
-                     const ModelOptions& options, const RunFields& traces, bool ensemble, RunEstimate& estimate) {
-  TruerRunDescription& truer = estimate.truer;
-  truer.steps = ensemble ? 0 : traces.steps;
-  ResultsStore truerStore;
-  EngineRun truerEngine;
-  ModelResults truerModel;
-  RunFields truerTraces;
-  if (engineCase) {
-    EngineCase doubled;
-    if (TruerEngineCase(*engineCase, doubled, truer) != TruerRunRefusal::none) {
-      PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(engineCase->steps) +
-                 " steps are more than a run may take");
-      return kExitCheckFailed;
-    }
-    truerEngine.keepFields = true;
-    ModelOptions quiet = options;
-    quiet.quiet = true;
-    if (const int status = RunThroughEngine(doubled, quiet, truerStore, truerEngine)) return status;
-    truerTraces = FieldsOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
-                                    truerEngine.steps);
-  } else {
-    RunDescription finer;
-    switch (TruerModelRun(run, finer, truer)) {
-      case TruerRunRefusal::none:
-        break;
-      case TruerRunRefusal::smallestTolerance:
-        PrintError(options.runFile + ": --error-estimate: no truer run than at the tolerance " +
-                   Real(run.method.tolerance) + " can be made (" + kSmallestToleranceWhy + ")");
-        return kExitCheckFailed;
-      case TruerRunRefusal::tooManySteps:
-        PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(run.method.steps) +
-                   " steps are more than a run may take");
-        return kExitCheckFailed;
-    }
-    ProgressBar progress(run.output.traces, !options.quiet && isatty(STDERR_FILENO), "traces", true,
-                         " (error estimate)");
-    RunObserver observer;
-    observer.tracesDone = [&](int done) { progress.Draw(done); };
-    GeneralModelRequest request;
-    request.shot = std::max(options.shot, 0);
-    request.outputOnly = true;
-    request.threads = options.threads;
-    request.stop = StopOnSignal::Flag();
-    truerModel = RunGeneralModel(finer, request, observer).results;
-    progress.Finish();
-    if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
-    if (!truerModel.failure.empty()) {
-      PrintError(options.runFile + ": the truer run of --error-estimate failed: " +
-                 (truerModel.failure == "out of memory" ? std::string(kOutOfMemoryText) : truerModel.failure));
-      return kExitRunFailed;
-    }
-    truerTraces = FieldsOfModelRun(truerModel);
-  }
-  if (!EstimateOutputError(traces, truerTraces, truer, estimate.figures)) {
-    PrintError(options.runFile + ": --error-estimate: the output of a run is missing");
-    return kExitRunFailed;
-  }
-  return kExitSuccess;
-}
-
-// The figures of an estimate as /diagnostics attributes beside the error
-// estimate's time, frequency and order.
-std::vector<ResultsParameter> EstimateValues(const RunEstimate& estimate) {
-  const auto real = [](const char* name, double value, const char* unit) {
-    ResultsParameter p;
-    p.name = name;
-    p.real = value;
-    p.unit = unit;
-    return p;
-  };
-  ResultsParameter how;
-  how.name = "error_estimate_method";
-  how.kind = ResultsParameter::Kind::text;
-  how.text = estimate.truer.adaptive
-                 ? "against a run at a tenth of the tolerance (" + Real(estimate.truer.truerTolerance) + ")"
-                 : "against a run with twice the steps (" + std::to_string(estimate.truer.truerSteps) + ")";
-  return {how,
-          real("error_estimate_largest_db_change", estimate.figures.largestDecibels, "dB"),
-          real("error_estimate_rms_db_change", estimate.figures.rmsDecibels, "dB"),
-          real("error_estimate_db_range", kEstimateDecibelRange, "dB below the peak of the output spectrum")};
-}
-
 // The files a run file's run reads: the run file and the tables it names.
 // runFile as given ("-": standard input).
 std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDescription& run) {
@@ -574,197 +455,122 @@ int RunFileCommand(const ModelOptions& options) {
       return kExitBadInput;
     }
 
-  // The fibre at the carrier and the scales it gives the pulse, before the
-  // run as for a parameter file; the tables' texts for the results file, as
-  // the run reads them.
-  // A grid too large for the memory is left to the run's own refusal.
-  ModelRunRecord record;
-  try {
-    FibreModel grid;
-    if (!BuildFibreModel(run, grid)) {
-      record.dispersion = DispersionOf(run, grid);
-      if (!options.quiet) PrintNote("scales: " + RunScalesText(run, record.dispersion));
-    }
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  if (choice.ResultsFile())
-    if (const auto error = ReadRunInputs(run, record.inputs)) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-
-  ResultsStore store;
-  bool finite = true;
-  std::string why;
-  const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
-  // A table named .h5 (or .mat) is the results file, as for a parameter file.
-  const bool resultsFile = choice.ResultsFile();
-  if (run.method.integrator == Integrator::splitStep && !engineCase) {
-    PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
-               "; use \"adaptive\" or \"rk4ip\"");
-    return kExitBadInput;
-  }
-  const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
+  // The run: its progress and notes as they come, its end to the outputs.
   // Ctrl+C or a scheduler's SIGTERM ends the run at its next step; nothing
   // is written then (exit 130 or 143).
   const StopOnSignal stopOnSignal;
-  ModelResults results;  // the general model's run
-  EngineRun engineRun;   // the program's own engine's
-  engineRun.keepFields = resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
-  if (engineCase) {
-    const int status = RunThroughEngine(*engineCase, options, store, engineRun);
-    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
-    if (status != kExitSuccess) return status;
-    if (engineRun.keepFields && !engineRun.fields.Holds(store.sampleCount, store.traceCount)) {
-      PrintError(runPath + ": the complex fields of the run could not be kept (memory); nothing written");
-      return kExitRunFailed;
-    }
-    if (const int trace = FirstNonFiniteTrace(store); trace >= 0) {
-      PrintError("trace " + std::to_string(trace) + ": " + NonFiniteFieldText(store.traceDistances[trace]));
-      finite = false;
-    }
-  } else {
-    if (const auto refusal = CheckTraceMemory(run)) {
-      PrintError(runPath + ": " + *refusal);
-      return kExitCheckFailed;
-    }
-    // The run's peak against what the process may really have: the shots in
-    // flight, the traces kept, and what the outputs take while written.
-    const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
-    const unsigned wantedInFlight = ensemble ? std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots)) : 1;
-    // The side-by-side maps are twice a window wide unless --size says otherwise.
-    const bool mapPair = std::any_of(choice.fieldPictures.begin(), choice.fieldPictures.end(), [](const FieldPictureRequest& p) {
-      return p.kind == FieldPictureKind::spectrumAndPulseMaps;
-    });
-    const int keptWidth =
-        mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
-    const MemoryPlanResult memory =
-        PlanRunMemory(run, wantedInFlight,
-                      KeptBytes(run, ensemble, resultsFile, !choice.fieldPictures.empty() || !choice.plots.empty(), keptWidth,
-                                options.pictureHeight),
-                      CurrentMemoryLimit());
-    if (!memory.plan) {
-      PrintError(runPath + ": " + memory.refusal);
-      return kExitCheckFailed;
-    }
-    if (memory.plan->shotsInFlight < wantedInFlight && !options.quiet)
-      PrintNote("runs " + std::to_string(memory.plan->shotsInFlight) + " shots at once, not " +
-                std::to_string(wantedInFlight) + ", to fit the memory it may have");
-    Coherence coherence;
-    // A batch log gets a line every few seconds instead of the bar, so a
-    // slow or stuck run shows; a run held at min_step_m is warned once.
-    std::optional<BatchProgress> batchProgress;
-    if (!options.quiet && !isatty(STDERR_FILENO))
-      batchProgress.emplace(run.fibre.length, ensemble ? run.noise.shots : 1, kBatchProgressSeconds,
-                            BatchProgress::SteadyClock(), [](const std::string& line) { PrintNote(line); });
-    std::atomic<bool> warnedStuck{false};
-    const auto warnStuck = [&](const std::string& text) {
-      if (warnedStuck.exchange(true)) return;
-      if (showProgress) std::fputc('\n', stderr);
-      PrintWarning(text);
-    };
-    // One bar: of the shots for an ensemble, else of the traces.
-    ProgressBar progress(ensemble ? run.noise.shots : run.output.traces, showProgress, ensemble ? "shots" : "traces",
-                         !ensemble);
-    RunObserver observer;
-    observer.warning = warnStuck;
-    observer.tracesDone = [&](int done) { progress.Draw(done); };
-    observer.shotsDone = [&](int done) {
-      progress.Draw(done);
-      if (batchProgress) batchProgress->ShotsDone(done);
-    };
-    if (batchProgress)
-      observer.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
-        batchProgress->Step(ensemble ? shot : 0, z, stats.steps, step);
-      };
-    GeneralModelRequest request;
-    request.ensemble = ensemble;
-    request.shot = std::max(options.shot, 0);
-    request.threads = options.threads;
-    request.shotsInFlight = memory.plan->shotsInFlight;
-    request.stop = StopOnSignal::Flag();
-    GeneralModelTraces delivered = RunGeneralModel(run, request, observer);
+  RunFileChoices choices;
+  choices.shot = options.shot;
+  choices.threads = options.threads;
+  choices.errorEstimate = options.errorEstimate;
+  // A table named .h5 (or .mat) is the results file, as for a parameter file.
+  choices.resultsFile = choice.ResultsFile();
+  choices.keepFields = choices.resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty();
+  choices.pictures = !choice.fieldPictures.empty() || !choice.plots.empty();
+  // The side-by-side maps are twice a window wide unless --size says otherwise.
+  const bool mapPair = std::any_of(choice.fieldPictures.begin(), choice.fieldPictures.end(),
+                                   [](const FieldPictureRequest& p) { return p.kind == FieldPictureKind::spectrumAndPulseMaps; });
+  choices.pictureWidth =
+      mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
+  choices.pictureHeight = options.pictureHeight;
+  choices.stop = StopOnSignal::Flag();
+
+  ProgressReporter progress(ProgressReporter::ModeFor(options.quiet, true), kBatchProgressSeconds);
+  SetActiveProgress(&progress);
+  struct ActiveProgressEnd {
+    ~ActiveProgressEnd() { SetActiveProgress(nullptr); }
+  } activeProgressEnd;
+  int ensembleStatus = kExitSuccess;
+  std::atomic<bool> warnedStuck{false};
+  RunFileObserver observer;
+  observer.scales = [&](const CarrierDispersion& dispersion) {
+    if (!options.quiet) PrintNote("scales: " + RunScalesText(run, dispersion));
+  };
+  observer.shotsInFlight = [&](unsigned planned, unsigned wanted) {
+    if (planned < wanted && !options.quiet)
+      PrintNote("runs " + std::to_string(planned) + " shots at once, not " + std::to_string(wanted) +
+                ", to fit the memory it may have");
+  };
+  observer.progress = [&](const RunProgress& p) { progress.Report(p); };
+  // A run held at min_step_m is warned once.
+  observer.warning = [&](const std::string& text) {
+    if (!warnedStuck.exchange(true)) PrintWarning(text);
+  };
+  observer.problem = [](const std::string& text) { PrintError(text); };
+  observer.integrated = [&](const RunFileRun& done) {
     progress.Finish();
-    results = std::move(delivered.results);
-    coherence = std::move(delivered.coherence);
-    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
-    if (!results.failure.empty()) {
-      PrintError(runPath + ": " +
-                 (results.failure == "out of memory" ? std::string(kOutOfMemoryText)
-                                                     : "the run failed: " + results.failure));
-      return kExitRunFailed;
+    if (done.engineCase) {
+      if (!options.quiet)
+        PrintNote(std::string("the program's own model: ") + MethodName(EngineMethod(*done.engineCase)) + ", " +
+                  std::to_string(done.engineSteps) + " steps");
+      return;
     }
     // The model's warnings, among them the edge checks of every trace.
-    for (const std::string& warning : results.model.warnings) PrintWarning(warning);
-    record.edgeChecks = results.model.edgeChecks;
-    record.warnings = results.model.warnings;
-    finite = results.finite;
-    const IntegrationStats& s = results.stats;
+    for (const std::string& warning : done.results.model.warnings) PrintWarning(warning);
+    const IntegrationStats& s = done.results.stats;
     if (!options.quiet)
       PrintNote(std::to_string(s.steps) + " steps, " + std::to_string(s.rejected) + " rejected, smallest " +
                 Real(s.smallestStep) + " m, largest " + Real(s.largestStep) + " m" +
                 (s.forced > 0 ? ", " + std::to_string(s.forced) + " kept above the tolerance at min_step_m" : "") +
-                (ensemble ? " (all shots)" : ""));
-    if (ensemble && finite) {
-      if (!options.quiet)
-        PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
-                  Real(coherence.SpectralAverage()));
-      const FinishedEnsemble done{results.model.omega, results.model.carrier, coherence, run.noise.shots};
-      for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
-        if (const int status = output(done)) return status;
-    }
-    if (!StoreFromModelRun(results, store)) {
-      PrintError("out of memory for the results table");
-      return kExitRunFailed;
+                (done.ensemble ? " (all shots)" : ""));
+  };
+  observer.ensembleEnded = [&](const RunFileRun& done) {
+    if (!options.quiet)
+      PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
+                Real(done.coherence.SpectralAverage()));
+    const FinishedEnsemble ended{done.results.model.omega, done.results.model.carrier, done.coherence, run.noise.shots};
+    for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
+      if ((ensembleStatus = output(ended)) != kExitSuccess) return false;
+    return true;
+  };
+  observer.tracesReady = [&](const RunFileRun& done) {
+    if (!options.quiet && done.store.traceCount > 0)
+      PrintNote(BudgetText(BudgetOf(done.store, done.traces.carrier)));
+  };
+  RunFileRun ran;
+  const RunFileStatus status = RunRunFile(run, choices, observer, ran);
+  progress.Finish();
+  if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
+  if (ensembleStatus != kExitSuccess) return ensembleStatus;
+  if (status != RunFileStatus::done) {
+    PrintError(ran.error);
+    switch (status) {
+      case RunFileStatus::badInput:
+        return kExitBadInput;
+      case RunFileStatus::refused:
+        return kExitCheckFailed;
+      default:
+        return kExitRunFailed;
     }
   }
-
-  // The results file, the shot's spectrum and the pictures over wavelength
-  // and delay, from either integrator's traces in the run file's units.
-  const RunFields traces =
-      engineCase ? FieldsOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
-                                     engineRun.timeStep, engineRun.steps)
-                 : FieldsOfModelRun(results);
-  if (!options.quiet && store.traceCount > 0) PrintNote(BudgetText(BudgetOf(store, traces.carrier)));
-  // A field that is not finite has no error to estimate: exit 6 says more.
-  std::optional<RunEstimate> estimate;
   bool toleranceExceeded = false;
-  if (options.errorEstimate && finite) {
-    estimate.emplace();
-    if (const int status = EstimateRunError(run, engineCase, options, traces, ensemble, *estimate)) {
-      if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
-      return status;
-    }
-    PrintNote(OutputEstimateText(estimate->figures, estimate->truer));
-    record.errorEstimate =
-        ResultsErrorEstimate{estimate->figures.time, estimate->figures.frequency, estimate->truer.order};
-    record.estimateValues = EstimateValues(*estimate);
+  if (ran.estimate) {
+    const RunEstimate& estimate = *ran.estimate;
+    PrintNote(OutputEstimateText(estimate.figures, estimate.truer));
     // A non-finite estimate exceeds every tolerance.
-    if (options.tolerance > 0 && !(estimate->figures.Largest() <= options.tolerance)) {
+    if (options.tolerance > 0 && !(estimate.figures.Largest() <= options.tolerance)) {
       toleranceExceeded = true;
       PrintError("the error estimate exceeds the tolerance " + Real(options.tolerance) + " (--tolerance); " +
-                 (estimate->truer.adaptive ? "a smaller [method] tolerance" : "more [method] steps") +
+                 (estimate.truer.adaptive ? "a smaller [method] tolerance" : "more [method] steps") +
                  " makes it smaller; the results are written all the same");
     }
   }
   const FinishedRun done{run,
-                         traces,
-                         store,
-                         record,
-                         engineCase ? engineCase->width : 1.0,
+                         ran.traces,
+                         ran.store,
+                         ran.record,
+                         ran.engineCase ? ran.engineCase->width : 1.0,
                          runPath,
                          fromStandardInput,
                          QCoreApplication::applicationVersion().toStdString()};
   for (const RunFileOutput& output : AttachRunFileOutputs(choice))
-    if (const int status = output(done)) return status;
-  if (!finite) {
+    if (const int outputStatus = output(done)) return outputStatus;
+  if (!ran.finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");
     return kExitNotFinite;
   }
   return toleranceExceeded ? kExitToleranceExceeded : kExitSuccess;
 }
-
 }  // namespace
 
 bool IsModelCommand(int argc, char** argv) {
