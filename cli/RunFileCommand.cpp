@@ -38,6 +38,7 @@
 #include "run/ModelRunStore.h"
 #include "run/RunFields.h"
 #include "run/RunFileRun.h"
+#include "run/ShotCombine.h"
 #include "cli/StandardInput.h"
 #include "engine/FieldTraces.h"
 #include "engine/FiniteResults.h"
@@ -209,26 +210,8 @@ std::string Real(double v) {
   return text;
 }
 
-// "3, 5-7, 9" for the sorted numbers, at most a few dozen of them named.
-std::string NumberRanges(const std::vector<int>& numbers) {
-  std::string text;
-  std::size_t named = 0;
-  for (std::size_t i = 0; i < numbers.size(); ++named) {
-    std::size_t last = i;
-    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-    if (named == 24) return text + " and more";
-    if (!text.empty()) text += ", ";
-    text += std::to_string(numbers[i]);
-    if (last > i) text += "-" + std::to_string(numbers[last]);
-    i = last + 1;
-  }
-  return text;
-}
-
-// The shots' files are read twice: their headers first, to find repeated and
-// missing shots before any spectrum is read, then each spectrum in the order
-// of its shot number (the ensemble's order, so the sums are the same bits),
-// added to the coherence sums and let go. Memory stays that of one shot.
+// --combine: the outputs checked against the shots' files, the shots joined
+// by the run layer (run/ShotCombine.h), the coherence written.
 int Combine(const ModelOptions& options) {
   // SIGINT and SIGTERM stop the reading and the writes (exit 130, 143); the old files stay.
   const StopOnSignal stopOnSignal;
@@ -255,101 +238,32 @@ int Combine(const ModelOptions& options) {
     std::istringstream given(ReadStandardInput().text);
     return ReadShotSpectrum(given, kStandardInputName, shot, headerOnly);
   };
-  struct Given {
-    std::string name;  // as given; "-" for standard input
-    std::string path;  // as messages name it
-    ShotSpectrum header;
-  };
-  std::vector<Given> given;
-  for (const std::string& name : options.shotFiles) {
-    Given shot{name, name == "-" ? std::string(kStandardInputName) : name, {}};
-    if (const auto error = readShot(shot.name, shot.header, true)) {
-      PrintError(*error);
+  std::vector<ShotSource> sources;
+  for (const std::string& name : options.shotFiles)
+    sources.push_back({name, name == "-" ? std::string(kStandardInputName) : name});
+  CombinedShots combined;
+  std::string refusal;
+  switch (CombineShots(sources, readShot, options.allowMissing, StopOnSignal::Flag(),
+                       [](const std::string& text) { PrintWarning(text); }, combined, refusal)) {
+    case CombineStatus::done:
+      break;
+    case CombineStatus::stopped:
+      return StopOnSignal::Stopped();
+    case CombineStatus::badInput:
+      PrintError(refusal);
       return kExitBadInput;
-    }
-    given.push_back(std::move(shot));
   }
-  const Given& reference = given.front();
-  for (const Given& shot : given) {
-    if (shot.header.seed != reference.header.seed) {
-      PrintError(shot.path + ": its seed differs from that of " + reference.path);
-      return kExitBadInput;
-    }
-    if (shot.header.samples != reference.header.samples || shot.header.carrier != reference.header.carrier) {
-      PrintError(shot.path + ": its grid differs from that of " + reference.path +
-                 " (shots of one run file share one grid)");
-      return kExitBadInput;
-    }
-    if (shot.header.shots != reference.header.shots) {
-      const auto size = [](int shots) {
-        return shots > 0 ? std::to_string(shots) + " shots" : std::string("not given");
-      };
-      PrintError(shot.path + ": its ensemble's size (" + size(shot.header.shots) + ") differs from that of " +
-                 reference.path + " (" + size(reference.header.shots) + ")");
-      return kExitBadInput;
-    }
-  }
-  std::stable_sort(given.begin(), given.end(),
-                   [](const Given& a, const Given& b) { return a.header.shot < b.header.shot; });
-  for (std::size_t i = 1; i < given.size(); ++i)
-    if (given[i].header.shot == given[i - 1].header.shot) {
-      PrintError("shot " + std::to_string(given[i].header.shot) + " is given twice: " + given[i - 1].path + " and " +
-                 given[i].path);
-      return kExitBadInput;
-    }
-  // The ensemble's size from the files; files of earlier versions do not
-  // give it, and then only gaps below the highest shot can be seen.
-  const int ensembleShots = reference.header.shots > 0 ? reference.header.shots : given.back().header.shot + 1;
-  std::vector<int> missing;
-  for (std::size_t i = 0, shot = 0; static_cast<int>(shot) < ensembleShots; ++shot) {
-    if (i < given.size() && given[i].header.shot == static_cast<int>(shot)) {
-      ++i;
-    } else {
-      missing.push_back(static_cast<int>(shot));
-    }
-  }
-  if (!missing.empty()) {
-    const std::string what = "missing " + std::to_string(missing.size()) + " of the ensemble's " +
-                             std::to_string(ensembleShots) + " shots: " + NumberRanges(missing);
-    if (!options.allowMissing) {
-      PrintError(what + " (--allow-missing combines the shots given)");
-      return kExitBadInput;
-    }
-    PrintWarning(what + "; the coherence is that of the " + std::to_string(given.size()) + " shots given");
-  }
-
-  ShotSpectrum first;
-  CoherenceSum sum(reference.header.samples);
-  for (const Given& file : given) {
-    if (const int status = StopOnSignal::Stopped()) return status;
-    ShotSpectrum shot;
-    if (const auto error = readShot(file.name, shot, false)) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-    if (sum.Shots() == 0) {
-      first = std::move(shot);
-      sum.Add(first.spectrum);
-      continue;
-    }
-    if (shot.omega != first.omega || shot.carrier != first.carrier) {
-      PrintError(file.path + ": its grid differs from that of " + given.front().path +
-                 " (shots of one run file share one grid)");
-      return kExitBadInput;
-    }
-    sum.Add(shot.spectrum);
-  }
-  const Coherence coherence = sum.Result();
-  const int shots = sum.Shots();
+  const Coherence& coherence = combined.coherence;
+  const int shots = combined.shots;
   if (const auto error = WriteOutput(options.output, [&](std::ostream& out) {
-        return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
+        return WriteCoherenceTable(out, combined.omega, combined.carrier, coherence, shots);
       })) {
     if (const int status = StopOnSignal::Stopped()) return status;
     PrintError(*error);
     return WriteFailureStatus();
   }
   if (!options.picture.empty())
-    if (const auto error = WriteCoherencePicture(options.picture, first.omega, first.carrier, coherence,
+    if (const auto error = WriteCoherencePicture(options.picture, combined.omega, combined.carrier, coherence,
                                                  options.pictureWidth, options.pictureHeight)) {
       if (const int status = StopOnSignal::Stopped()) return status;
       PrintError(*error);
