@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <stdexcept>
@@ -23,7 +21,6 @@
 #include "cli/OptionTable.h"
 #include "cli/OutputOverInput.h"
 #include "cli/PictureOutput.h"
-#include "cli/RunValues.h"
 #include "cli/StopOnSignal.h"
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
@@ -31,25 +28,12 @@
 #include "cli/RunDiagnostics.h"
 #include "cli/RunOptions.h"
 #include "cli/RunFileOutputs.h"
-#include "run/EngineRoute.h"
 #include "run/EngineValues.h"
-#include "run/GeneralModelRun.h"
-#include "run/KeptBytes.h"
-#include "run/ModelRunStore.h"
-#include "run/RunFields.h"
 #include "run/RunFileRun.h"
 #include "run/ShotCombine.h"
 #include "cli/StandardInput.h"
-#include "engine/FieldTraces.h"
-#include "engine/FiniteResults.h"
-#include "engine/WorkerPool.h"
-#include "model/EngineCase.h"
-#include "model/FibreModel.h"
-#include "model/Ensemble.h"
 #include "model/RunFile.h"
-#include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
-#include "results/ResultsFile.h"
 #include "solver/RealFormat.h"
 
 namespace {
