@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <new>
 #include <stdexcept>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/AccuracyReport.h"
@@ -30,6 +32,7 @@
 #include "cli/RunFileOutputs.h"
 #include "run/EngineValues.h"
 #include "run/RunFileRun.h"
+#include "run/RunFileSettings.h"
 #include "run/ShotCombine.h"
 #include "cli/StandardInput.h"
 #include "model/RunFile.h"
@@ -41,6 +44,7 @@ namespace {
 // Names are the bytes of argv, as the parameter file's route keeps them.
 struct ModelOptions {
   std::string runFile;
+  std::vector<std::string> settings;   // --set SECTION.KEY=VALUE, in order
   std::vector<std::string> shotFiles;  // --combine
   bool combine = false;
   bool allowMissing = false;  // --allow-missing: --combine takes the shots given although the ensemble has more
@@ -168,12 +172,13 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight))
       return *error;
   options.quiet = line.IsSet("quiet");
+  options.settings = line.Values("set");
   if (const auto error = ReadErrorEstimateOptions(line, options.errorEstimate, options.tolerance)) return *error;
   if (options.errorEstimate && options.combine) return "--error-estimate goes with a run file, not with --combine";
   // --combine reads no run file and draws only its coherence picture (at --size): what
   // belongs to a run or to its pictures over wavelength and delay is refused, not ignored.
   if (options.combine)
-    for (const char* runOnly : {"plot", "format", "shot", "spectrum-out", "threads", "db-range", "lambda-range",
+    for (const char* runOnly : {"plot", "set", "format", "shot", "spectrum-out", "threads", "db-range", "lambda-range",
                                 "delay-range", "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
       if (line.IsSet(runOnly)) return std::string("--") + runOnly + " goes with a run file, not with --combine";
   if (line.IsSet("threads"))
@@ -193,6 +198,37 @@ std::string Real(double v) {
   std::snprintf(text, sizeof text, "%.4g", v);
   return text;
 }
+
+// Whether path names this process's standard input: "-", /dev/stdin, or
+// any name of the same pipe or file.
+bool NamesStandardInput(const std::string& path) {
+  if (path == "-") return true;
+  struct stat named {}, input {};
+  return stat(path.c_str(), &named) == 0 && fstat(STDIN_FILENO, &input) == 0 && named.st_dev == input.st_dev &&
+         named.st_ino == input.st_ino;
+}
+
+// Whether the positional file reads as a run file: standard input by its
+// text (read once and kept), a regular file by its beginning; nullopt for
+// what cannot be looked into without being used up (another pipe, a device)
+// or read at all.
+std::optional<bool> ReadsAsRunFile(const std::string& path) {
+  if (NamesStandardInput(path)) {
+    if (ReadStandardInput().error) return std::nullopt;
+    return LooksLikeRunFile(ReadStandardInput().text);
+  }
+  struct stat file {};
+  if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string head(1 << 16, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return LooksLikeRunFile(head);
+}
+
+// A run file by its content, or by its name ending in .toml.
+bool IsRunFileArgument(const std::string& word) { return ReadsAsRunFile(word).value_or(false) || IsRunFile(word); }
 
 // --combine: the outputs checked against the shots' files, the shots joined
 // by the run layer (run/ShotCombine.h), the coherence written.
@@ -269,14 +305,26 @@ std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDesc
 
 int RunFileCommand(const ModelOptions& options) {
   // "-": the run file comes from standard input; its tables are named from the working folder.
-  const bool fromStandardInput = options.runFile == "-";
-  const std::string runPath = fromStandardInput ? kStandardInputName : options.runFile;
-  if (fromStandardInput && ReadStandardInput().error) {
-    PrintError(*ReadStandardInput().error);
+  // So does /dev/stdin (or any name of the same pipe or file), read once.
+  const bool fromStandardInput = NamesStandardInput(options.runFile);
+  const std::string runPath = options.runFile == "-" ? kStandardInputName : options.runFile;
+  std::string runText;
+  if (fromStandardInput) {
+    if (ReadStandardInput().error) {
+      PrintError(*ReadStandardInput().error);
+      return kExitBadInput;
+    }
+    runText = ReadStandardInput().text;
+  } else if (const auto error = ReadRunFileText(runPath, runText)) {
+    PrintError(*error);
     return kExitBadInput;
   }
-  const RunFileResult file =
-      fromStandardInput ? ReadRunText(ReadStandardInput().text, runPath, ".") : ReadRunFile(runPath);
+  // --set SECTION.KEY=VALUE, in the text, so that a results file keeps the run as made.
+  if (const auto error = ApplyRunFileSettings(runText, options.settings)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
+  const RunFileResult file = ReadRunText(runText, runPath, fromStandardInput ? "." : RunFileFolder(runPath));
   if (!file.description) {
     PrintError(file.error);
     return kExitBadInput;
@@ -460,7 +508,8 @@ int RunFileCommand(const ModelOptions& options) {
                          ran.engineCase ? ran.engineCase->width : 1.0,
                          runPath,
                          fromStandardInput,
-                         QCoreApplication::applicationVersion().toStdString()};
+                         QCoreApplication::applicationVersion().toStdString(),
+                         runText};
   for (const RunFileOutput& output : AttachRunFileOutputs(choice))
     if (const int outputStatus = output(done)) return outputStatus;
   if (!ran.finite) {
@@ -469,6 +518,7 @@ int RunFileCommand(const ModelOptions& options) {
   }
   return toleranceExceeded ? kExitToleranceExceeded : kExitSuccess;
 }
+
 }  // namespace
 
 bool IsModelCommand(int argc, char** argv) {
@@ -476,7 +526,7 @@ bool IsModelCommand(int argc, char** argv) {
       ExpandShortOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), kBothRoutes);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word == "--") return i + 1 < words.size() && IsRunFile(words[i + 1]);
+    if (word == "--") return i + 1 < words.size() && IsRunFileArgument(words[i + 1]);
     if (word == "--combine" || word == "-combine") return true;
     if (word.size() > 1 && word[0] == '-') {
       // An option's value (-o out.toml) is no run file.
@@ -484,9 +534,8 @@ bool IsModelCommand(int argc, char** argv) {
       if (word.find('=') == std::string::npos && OptionTakesValue(word.substr(dashes), kBothRoutes)) ++i;
       continue;
     }
-    if (IsRunFile(word)) return true;
-    // "-": standard input, a run file when it reads as one.
-    if (word == "-" && !ReadStandardInput().error && LooksLikeRunFile(ReadStandardInput().text)) return true;
+    // "-", /dev/stdin: standard input, a run file when it reads as one.
+    if (IsRunFileArgument(word)) return true;
   }
   return false;
 }

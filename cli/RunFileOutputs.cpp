@@ -1,8 +1,6 @@
 #include "cli/RunFileOutputs.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 #include "cli/CoherenceOutput.h"
@@ -11,7 +9,6 @@
 #include "cli/ModelResultsFile.h"
 #include "cli/OutputFile.h"
 #include "cli/RunSummary.h"
-#include "cli/StandardInput.h"
 #include "cli/StopOnSignal.h"
 #include "model/ShotSpectrumFile.h"
 #include "results/ResultsFile.h"
@@ -45,7 +42,7 @@ std::optional<std::string> ChooseRunFileOutputs(const RunDescription& run, const
   }
   if (choice.tablePath.empty() && choice.plots.empty() && choice.fieldPictures.empty() && choice.spectrumOut.empty() &&
       ((run.output.coherence.empty() && run.output.coherencePicture.empty()) || !ensemble))
-    choice.tablePath = "-";
+    choice.tablePath.assign(1, '-');  // not = "-": gcc 12 warns of a false overlap (-Wrestrict) there
   return std::nullopt;
 }
 
@@ -102,13 +99,8 @@ int WriteFieldPictureOutput(const RunFileOutputChoice& choice, const FieldPictur
 
 // The results file keeps the run file's text, so that the file alone repeats the run.
 int WriteResultsFileOutput(const RunFileOutputChoice& choice, const FinishedRun& done) {
-  std::ostringstream text;
-  if (done.fromStandardInput) {
-    text << ReadStandardInput().text;
-  } else {
-    std::ifstream in(done.runPath, std::ios::binary);
-    text << in.rdbuf();
-  }
+  // The text as it was run (with --set's values), not the file read again.
+  const std::string& text = done.runText;
   // The results file holds the spectra per wavelength and the spectrograms as the view says.
   RunDescription written = done.run;
   written.output.perWavelength = choice.view.perWavelength;
@@ -117,7 +109,7 @@ int WriteResultsFileOutput(const RunFileOutputChoice& choice, const FinishedRun&
     for (const double z : done.run.output.spectrogramAt)
       if (const auto note = NearestTraceNote("[output] spectrogram_at_m", done.traces.distances, z)) PrintNote(*note);
   if (const auto error =
-          WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text.str(),
+          WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text,
                                 done.version, done.record)) {
     PrintError(*error);
     return WriteFailureStatus();

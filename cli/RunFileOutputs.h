@@ -57,6 +57,7 @@ struct FinishedRun {
   std::string runPath;       // the run file, "-" read from standard input
   bool fromStandardInput = false;
   std::string version;
+  std::string runText;       // the run file's text as run (with --set's values), which a results file keeps
 };
 
 // One output: 0 when written, else the exit status of the command (the
