@@ -156,6 +156,12 @@ TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
       {"--combine", "shot-0.txt", "shot-1.txt", "shot-2.txt", "-o", "combined.txt", "--picture", "combined.png"});
   ASSERT_EQ(combined.exitCode, 0) << combined.err;
   EXPECT_EQ(ReadFile(m_folder / "combined.txt"), ReadFile(m_folder / "g12.txt"));
+  // The whole ensemble's table is the same bits on any number of threads, its shots joining the sums as they end.
+  const std::string twoThreads = ReadFile(m_folder / "g12.txt");
+  for (const char* threads : {"1", "3"}) {
+    ASSERT_EQ(Run({"noisy.toml", "--threads", threads, "-qo", "out.txt"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(m_folder / "g12.txt"), twoThreads) << threads;
+  }
   // The picture: a PNG of the plot windows' size, the same from both.
   const std::string png = ReadFile(m_folder / "g12.png");
   ASSERT_GT(png.size(), 24u);
