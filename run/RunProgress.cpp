@@ -8,7 +8,7 @@
 
 RunProgressTracker::RunProgressTracker(std::string stage, int shots, int traces, double length, Report report,
                                        Clock clock)
-    : m_report(std::move(report)), m_clock(std::move(clock)), m_start(m_clock()) {
+    : m_report(std::move(report)), m_clock(std::move(clock)), m_start(m_clock()), m_length(length) {
   m_state.stage = std::move(stage);
   m_state.shots = std::max(shots, 1);
   m_state.traces = m_state.shots > 1 ? 0 : traces;
@@ -43,7 +43,14 @@ void RunProgressTracker::Send(RunProgress& progress) {
 }
 
 void RunProgressTracker::Step(int shot, double z, const IntegrationStats& stats, double step) {
-  const std::lock_guard<std::mutex> lock(m_mutex);
+  // The shots' threads do not queue here on every step: a step that finds
+  // the state being updated is left out (the next one says more), all but a
+  // shot's last, which takes it out of those in flight.
+  std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    if (z < m_length) return;
+    lock.lock();
+  }
   m_state.stepped = true;
   m_state.shot = shot;
   m_state.z = z;

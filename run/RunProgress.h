@@ -57,6 +57,7 @@ class RunProgressTracker {
   const Report m_report;
   const Clock m_clock;
   const double m_start;
+  const double m_length;  // m, read without the lock
   std::mutex m_mutex;
   RunProgress m_state;
   std::map<int, double> m_inFlight;  // an ensemble's shots under way: the distance each has come
