@@ -305,8 +305,13 @@ std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDesc
 
 int RunFileCommand(const ModelOptions& options) {
   // "-": the run file comes from standard input; its tables are named from the working folder.
-  // So does /dev/stdin (or any name of the same pipe or file), read once.
-  const bool fromStandardInput = NamesStandardInput(options.runFile);
+  // So does /dev/stdin (or another name of the same pipe), read once; a
+  // regular file is read by its name, its tables named from its folder
+  // unless that name is a device's (/dev/stdin redirected from a file).
+  struct stat named {};
+  const bool regular = options.runFile != "-" && stat(options.runFile.c_str(), &named) == 0 && S_ISREG(named.st_mode);
+  const bool fromStandardInput = !regular && NamesStandardInput(options.runFile);
+  const bool deviceName = options.runFile.rfind("/dev/", 0) == 0 || options.runFile.rfind("/proc/", 0) == 0;
   const std::string runPath = options.runFile == "-" ? kStandardInputName : options.runFile;
   std::string runText;
   if (fromStandardInput) {
@@ -324,7 +329,8 @@ int RunFileCommand(const ModelOptions& options) {
     PrintError(*error);
     return kExitBadInput;
   }
-  const RunFileResult file = ReadRunText(runText, runPath, fromStandardInput ? "." : RunFileFolder(runPath));
+  const RunFileResult file =
+      ReadRunText(runText, runPath, fromStandardInput || deviceName ? "." : RunFileFolder(runPath));
   if (!file.description) {
     PrintError(file.error);
     return kExitBadInput;
