@@ -241,6 +241,17 @@ RunFileStatus RunRunFile(const RunDescription& run, const RunFileChoices& choice
                          RunFileRun& out) {
   const std::string& name = run.path;
   out.ensemble = run.noise.shots > 1 && choices.shot < 0;
+  // A pulse table the window cannot hold is a bad table (zova-run says so
+  // before it checks its outputs; a front end that does not is told here).
+  if (const auto error = PulseTableBeyondWindow(run)) {
+    out.error = *error;
+    return RunFileStatus::badInput;
+  }
+  if (choices.shot >= std::max(run.noise.shots, 1)) {
+    out.error = name + ": shot " + std::to_string(choices.shot) + " of an ensemble of " +
+                std::to_string(run.noise.shots) + " shots";
+    return RunFileStatus::badInput;
+  }
   // The fibre at the carrier and the scales it gives the pulse, before the
   // run as for a parameter file; the tables' texts for the results file, as
   // the run reads them. A grid too large for the memory is left to the run's
