@@ -137,34 +137,39 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
         joinedMore.wait(lock, [&] { return shot < joined + static_cast<int>(window); });
       }
       ShotEnd end;
-      // An exception may not leave a thread: a shot out of memory is a failed shot.
-      try {
-        ModelRunOptions options;
-        options.shot = shot;
-        options.allTraces = shot == 0;
-        options.stop = stop;
-        options.threads = threadsPerShot;
-        options.warning = watch.warning;
-        if (watch.stepDone)
-          options.stepDone = [&watch, shot](double z, const IntegrationStats& stats, double step) {
-            watch.stepDone(shot, z, stats, step);
-          };
-        ModelResults result = RunModel(run, options);
-        end.stats = result.stats;
-        end.failure = std::move(result.failure);
-        end.finite = result.finite;
-        if (!result.spectra.empty()) {
-          end.hasSpectrum = true;
-          if (shot == 0) {
-            end.spectrum = result.spectra.back();
-            ensemble.first = std::move(result);
-          } else {
-            end.spectrum = std::move(result.spectra.back());
+      // A stopped ensemble starts no more shots.
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+        end.failure = "stopped";
+      } else {
+        // An exception may not leave a thread: a shot out of memory is a failed shot.
+        try {
+          ModelRunOptions options;
+          options.shot = shot;
+          options.allTraces = shot == 0;
+          options.stop = stop;
+          options.threads = threadsPerShot;
+          options.warning = watch.warning;
+          if (watch.stepDone)
+            options.stepDone = [&watch, shot](double z, const IntegrationStats& stats, double step) {
+              watch.stepDone(shot, z, stats, step);
+            };
+          ModelResults result = RunModel(run, options);
+          end.stats = result.stats;
+          end.failure = std::move(result.failure);
+          end.finite = result.finite;
+          if (!result.spectra.empty()) {
+            end.hasSpectrum = true;
+            if (shot == 0) {
+              end.spectrum = result.spectra.back();
+              ensemble.first = std::move(result);
+            } else {
+              end.spectrum = std::move(result.spectra.back());
+            }
           }
+        } catch (const std::bad_alloc&) {
+          end = ShotEnd();
+          end.failure = "out of memory";
         }
-      } catch (const std::bad_alloc&) {
-        end = ShotEnd();
-        end.failure = "out of memory";
       }
       {
         const std::lock_guard<std::mutex> lock(mutex);
