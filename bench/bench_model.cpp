@@ -23,13 +23,16 @@
 // adaptive integrator's and a two-shot ensemble's time on the automatic
 // thread count over their time on one thread (one thread per shot), flagged
 // "LOSES" where the automatic count is slower beyond noise, and the 1000-shot
-// ensemble on all the cores it may use against one core. Pin it and repeat:
+// ensemble on all the cores it may use against one core, with its memory
+// beside its plan and the budget. Pin it and repeat:
 //   taskset -c 0-7 bench_model --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -281,50 +284,103 @@ BENCHMARK(EnsembleThreads)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);
 
-// 1000 shots of a small ensemble (the benchmark's first 5 mm on 2048
-// samples over 3.125 ps, the same time step; some 30 ms a shot) on state.range(0) cores (0: all
-// this process may use), with the shots in flight the memory plan allows, as
-// zova-run plans them. Reports the shots in flight, the planned peak, and
-// the process's peak resident memory.
+// 1000 shots of an ensemble on state.range(0) cores (0: all this process may
+// use), with the shots in flight the memory plan allows, as zova-run plans
+// them. By default a small ensemble (the benchmark's first 5 mm on 2048
+// samples over 3.125 ps, the same time step; some 30 ms a shot); with
+// ZOVA_BENCH_FULL_ENSEMBLE=1 the benchmark itself with shot noise (about a
+// second a shot: a quarter of an hour on one core), ZOVA_BENCH_ENSEMBLE_SHOTS
+// shots of it (default 1000). Reports the shots in flight, the spectra held
+// at most, the planned peak, the memory the process may have, and the
+// largest resident memory seen as shots ended.
 constexpr int kManyShots = 1000;
+
+bool FullEnsemble() {
+  const char* full = std::getenv("ZOVA_BENCH_FULL_ENSEMBLE");
+  return full != nullptr && std::string(full) == "1";
+}
+
+int EnsembleShots() {
+  const char* shots = FullEnsemble() ? std::getenv("ZOVA_BENCH_ENSEMBLE_SHOTS") : nullptr;
+  const int given = shots != nullptr ? std::atoi(shots) : 0;
+  return given >= 2 ? given : kManyShots;
+}
+
 RunDescription ManyShots(const RunDescription& benchmark) {
   RunDescription run = benchmark;
-  run.samples = 2048;
-  run.window = benchmark.window / 4;
-  run.fibre.length = 0.005;
-  run.output.traces = 2;
+  if (!FullEnsemble()) {
+    run.samples = 2048;
+    run.window = benchmark.window / 4;
+    run.fibre.length = 0.005;
+    run.output.traces = 2;
+  }
   run.noise.shotNoise = true;
-  run.noise.shots = kManyShots;
+  run.noise.shots = EnsembleShots();
   return run;
 }
+
+// The resident memory of the process now, bytes (VmRSS).
+double ResidentBytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kilobytes = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmRSS: %lf kB", &kilobytes) == 1) break;
+  std::fclose(status);
+  return kilobytes * 1024;
+}
+
+// The memory of the last ensemble run, for the summary.
+struct EnsembleMemory {
+  double plannedBytes = 0, limitBytes = 0, peakResidentBytes = 0;
+  std::size_t spectraHeld = 0;
+  unsigned inFlight = 0;
+};
+EnsembleMemory g_ensembleMemory;
 
 void ThousandShots(benchmark::State& state) {
   const RunFileResult file = SupercontinuumRun(state);
   if (!file.description) return;
   const RunDescription run = ManyShots(*file.description);
   const unsigned cores = state.range(0) != 0 ? static_cast<unsigned>(state.range(0)) : UsableCores();
-  const double kept = TraceBytes(run) + (kManyShots + 3.0) * run.samples * sizeof(Complex);
-  const MemoryPlanResult memory = PlanRunMemory(run, cores, kept, CurrentMemoryLimit());
+  const unsigned wanted = std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots));
+  // Shot 0's traces, the coherence sums and the spectra waiting to join them.
+  const double kept = TraceBytes(run) + (EnsembleSpectraHeld(wanted) + 2.5) * run.samples * sizeof(Complex);
+  const MemoryLimit limit = CurrentMemoryLimit();
+  const MemoryPlanResult memory = PlanRunMemory(run, wanted, kept, limit);
   if (!memory.plan) {
     state.SkipWithError(memory.refusal.c_str());
     return;
   }
   EnsembleWatch watch;
   watch.shotsInFlight = memory.plan->shotsInFlight;
+  std::atomic<double> peak{0};
   for (auto _ : state) {
-    const EnsembleResults results = RunEnsemble(run, cores, {}, nullptr, watch);
+    const EnsembleResults results = RunEnsemble(
+        run, cores,
+        [&](int) {
+          const double now = ResidentBytes();
+          if (now > peak.load()) peak = now;
+        },
+        nullptr, watch);
     if (!results.failure.empty()) {
       state.SkipWithError(results.failure.c_str());
       return;
     }
+    g_ensembleMemory.spectraHeld = results.mostSpectraHeld;
     benchmark::DoNotOptimize(results.coherence.g12.data());
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  g_ensembleMemory.plannedBytes = memory.plan->bytes;
+  g_ensembleMemory.limitBytes = limit.bytes;
+  g_ensembleMemory.peakResidentBytes = peak.load();
+  g_ensembleMemory.inFlight = memory.plan->shotsInFlight;
   state.counters["cores"] = cores;
+  state.counters["shots"] = run.noise.shots;
   state.counters["shots_in_flight"] = memory.plan->shotsInFlight;
+  state.counters["spectra_held"] = static_cast<double>(g_ensembleMemory.spectraHeld);
   state.counters["planned_MiB"] = memory.plan->bytes / (1 << 20);
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  state.counters["peak_rss_MiB"] = peak.load() / (1 << 20);
 }
 BENCHMARK(ThousandShots)->Name("thousand_shots")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)
     ->ComputeStatistics("min", Fastest);
@@ -345,9 +401,16 @@ int main(int argc, char** argv) {
   losing += PrintAutomaticThreads(reporter, "ensemble", kSizes, EnsembleShotThreads, "1 thr a shot");
   const double one = reporter.At("thousand_shots", {1});
   const double all = reporter.At("thousand_shots", {0});
-  if (one > 0 && all > 0)
-    std::printf("\n%d shots: %.1f s on one core, %.1f s on %u, %.2fx\n", kManyShots, one, all, UsableCores(),
-                one / all);
+  if (one > 0 && all > 0) {
+    std::printf("\n%d shots of %s: %.1f s on one core, %.1f s on %u, %.2fx\n", EnsembleShots(),
+                FullEnsemble() ? "the benchmark" : "the benchmark's first 5 mm on 2048 samples", one, all,
+                UsableCores(), one / all);
+    const EnsembleMemory& m = g_ensembleMemory;
+    std::printf("memory on %u cores: %u shots in flight, at most %zu spectra held, peak resident %.0f MiB, "
+                "planned %.0f MiB, budget %.0f MiB\n",
+                UsableCores(), m.inFlight, m.spectraHeld, m.peakResidentBytes / (1 << 20), m.plannedBytes / (1 << 20),
+                m.limitBytes / (1 << 20));
+  }
   if (losing > 0) std::printf("\nThe automatic count LOSES at %d sizes.\n", losing);
   return 0;
 }

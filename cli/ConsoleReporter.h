@@ -1,39 +1,65 @@
 #pragma once
-// What a headless run tells its user: a progress bar on standard error (when
-// that is a terminal and not silenced), the propagator's messages, the outcome.
+// What a headless run tells its user: its progress on standard error (a bar
+// on a terminal, a line every few seconds in a batch log, nothing when
+// silenced), the propagator's messages, the outcome.
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/MessageSink.h"
 #include "engine/RunProtocol.h"
+#include "run/RunProgress.h"
 
-// The progress bar on standard error, redrawn in place and erased at the
-// end: of a run's traces (trace 0 costs nothing) or of an ensemble's shots.
-class ProgressBar {
+// The one progress reporter of zova-run, for every kind of run: the run
+// layer's progress (run/RunProgress.h, with its elapsed and remaining time)
+// as a bar redrawn in place and erased at the end (of a run's traces or of
+// an ensemble's shots), or, where standard error is no terminal, as a line
+// every interval, so that a slow or stuck run shows where it is in a batch
+// log. Safe to call from the threads of an ensemble's shots at once.
+class ProgressReporter {
  public:
-  ProgressBar(int total, bool show, std::string unit, bool firstIsFree, std::string label = "");
-  ~ProgressBar() { Finish(); }
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
-  void Draw(int done);
-  // Clears the line, so that later text starts on a clean line.
+  enum class Mode { none, bar, lines };
+  using Print = std::function<void(const std::string&)>;
+  using Clock = RunProgressTracker::Clock;
+
+  // The bar on a terminal; lines elsewhere when batchLines; nothing when quiet.
+  static Mode ModeFor(bool quiet, bool batchLines);
+
+  explicit ProgressReporter(Mode mode, double intervalSeconds = 5.0, Print print = nullptr,
+                            Clock clock = RunProgressTracker::SteadyClock());
+  ~ProgressReporter() { Finish(); }
+  ProgressReporter(const ProgressReporter&) = delete;
+  ProgressReporter& operator=(const ProgressReporter&) = delete;
+
+  void Report(const RunProgress& progress);
+  // Clears the bar's line, so that later text starts on a clean line (the
+  // next report draws it again).
   void Finish();
 
  private:
-  int m_total;
-  bool m_show;
-  std::string m_unit;
-  bool m_firstIsFree;
-  std::string m_label;
+  const Mode m_mode;
+  const double m_interval;
+  const Print m_print;
+  const Clock m_clock;
+  std::mutex m_mutex;
   bool m_drawn = false;
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+  double m_lastLine;
+  double m_lastDraw = -1e300;
+  int m_lastCount = -1;
 };
+
+// The reporter of the run under way, which every message of zova-run on
+// standard error clears first (none: there is none).
+void SetActiveProgress(ProgressReporter* reporter);
 
 class ConsoleReporter : public RunReceiver, public MessageSink {
  public:
-  // label follows the bar, e.g. for the second run of an error estimate.
-  ConsoleReporter(int traceCount, bool showProgress, std::string label = "");
+  // stage names the run in the bar, e.g. "error estimate" for the second run of an estimate.
+  ConsoleReporter(int traceCount, bool showProgress, std::string stage = "");
+  ~ConsoleReporter() override;
 
   void Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
   void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
@@ -44,19 +70,24 @@ class ConsoleReporter : public RunReceiver, public MessageSink {
   void FinishProgress();
 
  private:
-  ProgressBar m_bar;
+  ProgressReporter m_reporter;
+  RunProgressTracker m_tracker;
   int m_tracesDone = 0;
   int m_outcome = -1;
 };
 
 // One line of progress, at most columns - 1 characters (the last column
 // would wrap on some terminals): "zova-run [####......] 12/50 traces
-// 0:03 elapsed, 0:09 left" and the label; the bar takes what room is left
-// and goes first when there is too little. Remaining time is estimated from
-// the items done, after the first where it costs nothing (a run's trace 0),
-// "--:--" until then.
-std::string ProgressLine(int done, int total, double elapsedSeconds, int columns, const std::string& label,
-                         const std::string& unit = "traces", bool firstIsFree = true);
+// 0:03 elapsed, 0:09 left (error estimate)"; of the shots for an ensemble.
+// The bar takes what room is left and goes first when there is too little;
+// the times are the run layer's, "--:--" where it has none yet.
+std::string ProgressLine(const RunProgress& progress, int columns);
+
+// The line of a batch log: "z = 0.125 m of 0.5 m (25 %), 3 steps, 1 rejected,
+// step 0.0002 m, 0:05 elapsed, 0:15 left"; an ensemble's begins "3 of 8
+// shots done; shot 5 at z = ..."; a run that reports its traces only gives
+// them in place of the steps.
+std::string BatchProgressLine(const RunProgress& progress);
 
 // "zova-run: " + text on standard error, through TerminalText.
 void PrintError(const std::string& text);

@@ -116,7 +116,7 @@ std::string RunFailureText(int outcome) {
   return "the run ended without results (outcome code " + std::to_string(outcome) + ")";
 }
 
-// One run into results, with its progress bar; 0 or kExitRunFailed.
+// One run into results, with its progress bar (label: the stage it names in the bar); 0 or kExitRunFailed.
 int Simulate(const SimulationRequest& request, int traces, bool showProgress, const std::string& label,
              const std::string& failure, ResultsStore& results) {
   ConsoleReporter reporter(traces, showProgress, label);
@@ -139,7 +139,7 @@ int EstimateAccuracy(const RunOptions& options, const SimulationRequest& request
   // The results file holds the run's own fields.
   const SimulationRequest doubled = WithTwiceTheSteps(request);
   ResultsStore fine;
-  if (const int status = Simulate(doubled, run.values.m_numTraces, showProgress, " (error estimate)",
+  if (const int status = Simulate(doubled, run.values.m_numTraces, showProgress, "error estimate",
                                   "the run with twice the steps (--error-estimate) failed: ", fine))
     return status;
   const ErrorEstimate estimate = EstimateError(results, fine, MethodOrder(options.method));

@@ -20,8 +20,9 @@ std::vector<OptionDescription> MakeOptions() {
       {{"set"},
        "NAME=VALUE",
        "Sets one value after the parameter file; repeatable. Names: " + SettableNames() +
-           ". shape takes a code 1 to 4 or a shape name.",
-       kParameterFileRoute},
+           ". shape takes a code 1 to 4 or a shape name. After a run file: SECTION.KEY=VALUE, any key of the run "
+           "file with a TOML value (a bare word is a string), e.g. --set fibre.length_m=0.5 --set pulse.shape=gaussian.",
+       kBothRoutes},
       {{"q", "quiet"}, "", "Shows no progress bar, no line of physical scales and no summary.", kBothRoutes},
       {{"plot"},
        "KIND-DOMAIN=FILE",

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,10 +13,10 @@
 #include <new>
 #include <stdexcept>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/AccuracyReport.h"
-#include "cli/BatchProgress.h"
 #include "cli/CoherenceOutput.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/ExitCodes.h"
@@ -25,7 +24,6 @@
 #include "cli/OptionTable.h"
 #include "cli/OutputOverInput.h"
 #include "cli/PictureOutput.h"
-#include "cli/RunValues.h"
 #include "cli/StopOnSignal.h"
 #include "cli/ThreadsOption.h"
 #include "cli/OutputFile.h"
@@ -33,22 +31,14 @@
 #include "cli/RunDiagnostics.h"
 #include "cli/RunOptions.h"
 #include "cli/RunFileOutputs.h"
-#include "run/EngineRoute.h"
 #include "run/EngineValues.h"
-#include "run/GeneralModelRun.h"
-#include "run/KeptBytes.h"
-#include "run/TracesOfRun.h"
+#include "run/RunFileRun.h"
+#include "run/RunFileSettings.h"
+#include "run/ShotCombine.h"
+#include "run/StreamRoom.h"
 #include "cli/StandardInput.h"
-#include "engine/FieldTraces.h"
-#include "engine/FiniteResults.h"
-#include "engine/WorkerPool.h"
-#include "model/EngineCase.h"
-#include "model/FibreModel.h"
-#include "model/Ensemble.h"
 #include "model/RunFile.h"
-#include "model/RunMemory.h"
 #include "model/ShotSpectrumFile.h"
-#include "results/ResultsFile.h"
 #include "parameters/RealFormat.h"
 
 namespace {
@@ -56,6 +46,7 @@ namespace {
 // Names are the bytes of argv, as the parameter file's route keeps them.
 struct ModelOptions {
   std::string runFile;
+  std::vector<std::string> settings;   // --set SECTION.KEY=VALUE, in order
   std::vector<std::string> shotFiles;  // --combine
   bool combine = false;
   bool allowMissing = false;  // --allow-missing: --combine takes the shots given although the ensemble has more
@@ -183,12 +174,13 @@ std::string Parse(const std::vector<std::string>& arguments, ModelOptions& optio
     if (const auto error = ParsePictureSize(line.Value("size"), options.pictureWidth, options.pictureHeight))
       return *error;
   options.quiet = line.IsSet("quiet");
+  options.settings = line.Values("set");
   if (const auto error = ReadErrorEstimateOptions(line, options.errorEstimate, options.tolerance)) return *error;
   if (options.errorEstimate && options.combine) return "--error-estimate goes with a run file, not with --combine";
   // --combine reads no run file and draws only its coherence picture (at --size): what
   // belongs to a run or to its pictures over wavelength and delay is refused, not ignored.
   if (options.combine)
-    for (const char* runOnly : {"plot", "format", "shot", "spectrum-out", "threads", "db-range", "lambda-range",
+    for (const char* runOnly : {"plot", "set", "format", "shot", "spectrum-out", "threads", "db-range", "lambda-range",
                                 "delay-range", "spectral-density", "spectrogram-gate", "colour-map", "ticks"})
       if (line.IsSet(runOnly)) return std::string("--") + runOnly + " goes with a run file, not with --combine";
   if (line.IsSet("threads"))
@@ -209,26 +201,39 @@ std::string Real(double v) {
   return text;
 }
 
-// "3, 5-7, 9" for the sorted numbers, at most a few dozen of them named.
-std::string NumberRanges(const std::vector<int>& numbers) {
-  std::string text;
-  std::size_t named = 0;
-  for (std::size_t i = 0; i < numbers.size(); ++named) {
-    std::size_t last = i;
-    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-    if (named == 24) return text + " and more";
-    if (!text.empty()) text += ", ";
-    text += std::to_string(numbers[i]);
-    if (last > i) text += "-" + std::to_string(numbers[last]);
-    i = last + 1;
-  }
-  return text;
+// Whether path names this process's standard input: "-", /dev/stdin, or
+// any name of the same pipe or file.
+bool NamesStandardInput(const std::string& path) {
+  if (path == "-") return true;
+  struct stat named {}, input {};
+  return stat(path.c_str(), &named) == 0 && fstat(STDIN_FILENO, &input) == 0 && named.st_dev == input.st_dev &&
+         named.st_ino == input.st_ino;
 }
 
-// The shots' files are read twice: their headers first, to find repeated and
-// missing shots before any spectrum is read, then each spectrum in the order
-// of its shot number (the ensemble's order, so the sums are the same bits),
-// added to the coherence sums and let go. Memory stays that of one shot.
+// Whether the positional file reads as a run file: standard input by its
+// text (read once and kept), a regular file by its beginning; nullopt for
+// what cannot be looked into without being used up (another pipe, a device)
+// or read at all.
+std::optional<bool> ReadsAsRunFile(const std::string& path) {
+  if (NamesStandardInput(path)) {
+    if (ReadStandardInput().error) return std::nullopt;
+    return LooksLikeRunFile(ReadStandardInput().text);
+  }
+  struct stat file {};
+  if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string head(1 << 16, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return LooksLikeRunFile(head);
+}
+
+// A run file by its content, or by its name ending in .toml.
+bool IsRunFileArgument(const std::string& word) { return ReadsAsRunFile(word).value_or(false) || IsRunFile(word); }
+
+// --combine: the outputs checked against the shots' files, the shots joined
+// by the run layer (run/ShotCombine.h), the coherence written.
 int Combine(const ModelOptions& options) {
   // SIGINT and SIGTERM stop the reading and the writes (exit 130, 143); the old files stay.
   const StopOnSignal stopOnSignal;
@@ -255,101 +260,32 @@ int Combine(const ModelOptions& options) {
     std::istringstream given(ReadStandardInput().text);
     return ReadShotSpectrum(given, kStandardInputName, shot, headerOnly);
   };
-  struct Given {
-    std::string name;  // as given; "-" for standard input
-    std::string path;  // as messages name it
-    ShotSpectrum header;
-  };
-  std::vector<Given> given;
-  for (const std::string& name : options.shotFiles) {
-    Given shot{name, name == "-" ? std::string(kStandardInputName) : name, {}};
-    if (const auto error = readShot(shot.name, shot.header, true)) {
-      PrintError(*error);
+  std::vector<ShotSource> sources;
+  for (const std::string& name : options.shotFiles)
+    sources.push_back({name, name == "-" ? std::string(kStandardInputName) : name});
+  CombinedShots combined;
+  std::string refusal;
+  switch (CombineShots(sources, readShot, options.allowMissing, StopOnSignal::Flag(),
+                       [](const std::string& text) { PrintWarning(text); }, combined, refusal)) {
+    case CombineStatus::done:
+      break;
+    case CombineStatus::stopped:
+      return StopOnSignal::Stopped();
+    case CombineStatus::badInput:
+      PrintError(refusal);
       return kExitBadInput;
-    }
-    given.push_back(std::move(shot));
   }
-  const Given& reference = given.front();
-  for (const Given& shot : given) {
-    if (shot.header.seed != reference.header.seed) {
-      PrintError(shot.path + ": its seed differs from that of " + reference.path);
-      return kExitBadInput;
-    }
-    if (shot.header.samples != reference.header.samples || shot.header.carrier != reference.header.carrier) {
-      PrintError(shot.path + ": its grid differs from that of " + reference.path +
-                 " (shots of one run file share one grid)");
-      return kExitBadInput;
-    }
-    if (shot.header.shots != reference.header.shots) {
-      const auto size = [](int shots) {
-        return shots > 0 ? std::to_string(shots) + " shots" : std::string("not given");
-      };
-      PrintError(shot.path + ": its ensemble's size (" + size(shot.header.shots) + ") differs from that of " +
-                 reference.path + " (" + size(reference.header.shots) + ")");
-      return kExitBadInput;
-    }
-  }
-  std::stable_sort(given.begin(), given.end(),
-                   [](const Given& a, const Given& b) { return a.header.shot < b.header.shot; });
-  for (std::size_t i = 1; i < given.size(); ++i)
-    if (given[i].header.shot == given[i - 1].header.shot) {
-      PrintError("shot " + std::to_string(given[i].header.shot) + " is given twice: " + given[i - 1].path + " and " +
-                 given[i].path);
-      return kExitBadInput;
-    }
-  // The ensemble's size from the files; files of earlier versions do not
-  // give it, and then only gaps below the highest shot can be seen.
-  const int ensembleShots = reference.header.shots > 0 ? reference.header.shots : given.back().header.shot + 1;
-  std::vector<int> missing;
-  for (std::size_t i = 0, shot = 0; static_cast<int>(shot) < ensembleShots; ++shot) {
-    if (i < given.size() && given[i].header.shot == static_cast<int>(shot)) {
-      ++i;
-    } else {
-      missing.push_back(static_cast<int>(shot));
-    }
-  }
-  if (!missing.empty()) {
-    const std::string what = "missing " + std::to_string(missing.size()) + " of the ensemble's " +
-                             std::to_string(ensembleShots) + " shots: " + NumberRanges(missing);
-    if (!options.allowMissing) {
-      PrintError(what + " (--allow-missing combines the shots given)");
-      return kExitBadInput;
-    }
-    PrintWarning(what + "; the coherence is that of the " + std::to_string(given.size()) + " shots given");
-  }
-
-  ShotSpectrum first;
-  CoherenceSum sum(reference.header.samples);
-  for (const Given& file : given) {
-    if (const int status = StopOnSignal::Stopped()) return status;
-    ShotSpectrum shot;
-    if (const auto error = readShot(file.name, shot, false)) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-    if (sum.Shots() == 0) {
-      first = std::move(shot);
-      sum.Add(first.spectrum);
-      continue;
-    }
-    if (shot.omega != first.omega || shot.carrier != first.carrier) {
-      PrintError(file.path + ": its grid differs from that of " + given.front().path +
-                 " (shots of one run file share one grid)");
-      return kExitBadInput;
-    }
-    sum.Add(shot.spectrum);
-  }
-  const Coherence coherence = sum.Result();
-  const int shots = sum.Shots();
+  const Coherence& coherence = combined.coherence;
+  const int shots = combined.shots;
   if (const auto error = WriteOutput(options.output, [&](std::ostream& out) {
-        return WriteCoherenceTable(out, first.omega, first.carrier, coherence, shots);
+        return WriteCoherenceTable(out, combined.omega, combined.carrier, coherence, shots);
       })) {
     if (const int status = StopOnSignal::Stopped()) return status;
     PrintError(*error);
     return WriteFailureStatus();
   }
   if (!options.picture.empty())
-    if (const auto error = WriteCoherencePicture(options.picture, first.omega, first.carrier, coherence,
+    if (const auto error = WriteCoherencePicture(options.picture, combined.omega, combined.carrier, coherence,
                                                  options.pictureWidth, options.pictureHeight)) {
       if (const int status = StopOnSignal::Stopped()) return status;
       PrintError(*error);
@@ -358,125 +294,6 @@ int Combine(const ModelOptions& options) {
   if (!options.quiet)
     PrintNote(std::to_string(shots) + " shots: spectrally averaged |g12| = " + Real(coherence.SpectralAverage()));
   return kExitSuccess;
-}
-
-// The program's own engine, for a run file of the program's own model.
-int RunThroughEngine(const EngineCase& engineCase, const ModelOptions& options, ResultsStore& store,
-                     EngineRun& engineRun) {
-  SolverValues values;
-  if (const auto refusal = PrepareEngineRun(engineCase, engineRun.keepFields, values)) {
-    PrintError(options.runFile + ": " + refusal->text);
-    return refusal->kind == EngineRefusal::Kind::badValue ? kExitBadInput : kExitCheckFailed;
-  }
-  const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
-  ConsoleReporter reporter(values.m_numTraces, showProgress);
-  EngineRunRequest request;
-  request.threads = options.threads;
-  request.stop = StopOnSignal::Flag();
-  request.receiver = &reporter;
-  request.messages = &reporter;
-  RunEngineCase(engineCase, values, request, store, engineRun);
-  reporter.FinishProgress();
-  if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
-  if (reporter.Outcome() != kRunSucceeded) {
-    PrintError("run failed (outcome code " + std::to_string(reporter.Outcome()) + ")");
-    return kExitRunFailed;
-  }
-  if (!options.quiet)
-    PrintNote(std::string("the program's own model: ") + MethodName(EngineMethod(engineCase)) + ", " +
-              std::to_string(values.m_numSteps) + " steps");
-  return kExitSuccess;
-}
-
-// --error-estimate of a run file: the case run again, truer (the adaptive
-// integrator at a tenth of its tolerance, fixed steps twice as many), its
-// output against this run's. The second run keeps its output trace only.
-struct RunEstimate {
-  OutputDifference figures;  // the difference scaled to the error of the first run (dB as they are)
-  TruerRunDescription truer;
-};
-
-int EstimateRunError(const RunDescription& run, const std::optional<EngineCase>& engineCase,
-                     const ModelOptions& options, const RunTraces& traces, bool ensemble, RunEstimate& estimate) {
-  TruerRunDescription& truer = estimate.truer;
-  truer.steps = ensemble ? 0 : traces.steps;
-  ResultsStore truerStore;
-  EngineRun truerEngine;
-  ModelResults truerModel;
-  RunTraces truerTraces;
-  if (engineCase) {
-    EngineCase doubled;
-    if (TruerEngineCase(*engineCase, doubled, truer) != TruerRunRefusal::none) {
-      PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(engineCase->steps) +
-                 " steps are more than a run may take");
-      return kExitCheckFailed;
-    }
-    truerEngine.keepFields = true;
-    ModelOptions quiet = options;
-    quiet.quiet = true;
-    if (const int status = RunThroughEngine(doubled, quiet, truerStore, truerEngine)) return status;
-    truerTraces = TracesOfEngineRun(truerStore, truerEngine.fields, traces.carrier, truerEngine.timeStep,
-                                    truerEngine.steps);
-  } else {
-    RunDescription finer;
-    switch (TruerModelRun(run, finer, truer)) {
-      case TruerRunRefusal::none:
-        break;
-      case TruerRunRefusal::smallestTolerance:
-        PrintError(options.runFile + ": --error-estimate: no truer run than at the tolerance " +
-                   Real(run.method.tolerance) + " can be made (" + kSmallestToleranceWhy + ")");
-        return kExitCheckFailed;
-      case TruerRunRefusal::tooManySteps:
-        PrintError(options.runFile + ": --error-estimate: twice the run's " + std::to_string(run.method.steps) +
-                   " steps are more than a run may take");
-        return kExitCheckFailed;
-    }
-    ProgressBar progress(run.output.traces, !options.quiet && isatty(STDERR_FILENO), "traces", true,
-                         " (error estimate)");
-    RunObserver observer;
-    observer.tracesDone = [&](int done) { progress.Draw(done); };
-    GeneralModelRequest request;
-    request.shot = std::max(options.shot, 0);
-    request.outputOnly = true;
-    request.threads = options.threads;
-    request.stop = StopOnSignal::Flag();
-    truerModel = RunGeneralModel(finer, request, observer).results;
-    progress.Finish();
-    if (StopOnSignal::Signal() != 0) return StopOnSignal::ExitStatus();
-    if (!truerModel.failure.empty()) {
-      PrintError(options.runFile + ": the truer run of --error-estimate failed: " +
-                 (truerModel.failure == "out of memory" ? std::string(kOutOfMemoryText) : truerModel.failure));
-      return kExitRunFailed;
-    }
-    truerTraces = TracesOfModelRun(truerModel);
-  }
-  if (!EstimateOutputError(traces, truerTraces, truer, estimate.figures)) {
-    PrintError(options.runFile + ": --error-estimate: the output of a run is missing");
-    return kExitRunFailed;
-  }
-  return kExitSuccess;
-}
-
-// The figures of an estimate as /diagnostics attributes beside the error
-// estimate's time, frequency and order.
-std::vector<ResultsParameter> EstimateValues(const RunEstimate& estimate) {
-  const auto real = [](const char* name, double value, const char* unit) {
-    ResultsParameter p;
-    p.name = name;
-    p.real = value;
-    p.unit = unit;
-    return p;
-  };
-  ResultsParameter how;
-  how.name = "error_estimate_method";
-  how.kind = ResultsParameter::Kind::text;
-  how.text = estimate.truer.adaptive
-                 ? "against a run at a tenth of the tolerance (" + Real(estimate.truer.truerTolerance) + ")"
-                 : "against a run with twice the steps (" + std::to_string(estimate.truer.truerSteps) + ")";
-  return {how,
-          real("error_estimate_largest_db_change", estimate.figures.largestDecibels, "dB"),
-          real("error_estimate_rms_db_change", estimate.figures.rmsDecibels, "dB"),
-          real("error_estimate_db_range", kEstimateDecibelRange, "dB below the peak of the output spectrum")};
 }
 
 // The files a run file's run reads: the run file and the tables it names.
@@ -490,14 +307,32 @@ std::vector<RunFileName> RunFileInputs(const std::string& runFile, const RunDesc
 
 int RunFileCommand(const ModelOptions& options) {
   // "-": the run file comes from standard input; its tables are named from the working folder.
-  const bool fromStandardInput = options.runFile == "-";
-  const std::string runPath = fromStandardInput ? kStandardInputName : options.runFile;
-  if (fromStandardInput && ReadStandardInput().error) {
-    PrintError(*ReadStandardInput().error);
+  // So does /dev/stdin (or another name of the same pipe), read once; a
+  // regular file is read by its name, its tables named from its folder
+  // unless that name is a device's (/dev/stdin redirected from a file).
+  struct stat named {};
+  const bool regular = options.runFile != "-" && stat(options.runFile.c_str(), &named) == 0 && S_ISREG(named.st_mode);
+  const bool fromStandardInput = !regular && NamesStandardInput(options.runFile);
+  const bool deviceName = options.runFile.rfind("/dev/", 0) == 0 || options.runFile.rfind("/proc/", 0) == 0;
+  const std::string runPath = options.runFile == "-" ? kStandardInputName : options.runFile;
+  std::string runText;
+  if (fromStandardInput) {
+    if (ReadStandardInput().error) {
+      PrintError(*ReadStandardInput().error);
+      return kExitBadInput;
+    }
+    runText = ReadStandardInput().text;
+  } else if (const auto error = ReadRunFileText(runPath, runText)) {
+    PrintError(*error);
+    return kExitBadInput;
+  }
+  // --set SECTION.KEY=VALUE, in the text, so that a results file keeps the run as made.
+  if (const auto error = ApplyRunFileSettings(runText, options.settings)) {
+    PrintError(*error);
     return kExitBadInput;
   }
   const RunFileResult file =
-      fromStandardInput ? ReadRunText(ReadStandardInput().text, runPath, ".") : ReadRunFile(runPath);
+      ReadRunText(runText, runPath, fromStandardInput || deviceName ? "." : RunFileFolder(runPath));
   if (!file.description) {
     PrintError(file.error);
     return kExitBadInput;
@@ -574,204 +409,136 @@ int RunFileCommand(const ModelOptions& options) {
       return kExitBadInput;
     }
 
-  // The fibre at the carrier and the scales it gives the pulse, before the
-  // run as for a parameter file; the tables' texts for the results file, as
-  // the run reads them.
-  // A grid too large for the memory is left to the run's own refusal.
-  ModelRunRecord record;
-  try {
-    FibreModel grid;
-    if (!BuildFibreModel(run, grid)) {
-      record.dispersion = DispersionOf(run, grid);
-      if (!options.quiet) PrintNote("scales: " + RunScalesText(run, record.dispersion));
-    }
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  if (choice.ResultsFile())
-    if (const auto error = ReadRunInputs(run, record.inputs)) {
-      PrintError(*error);
-      return kExitBadInput;
-    }
-
-  ResultsStore store;
-  bool finite = true;
-  std::string why;
-  const std::optional<EngineCase> engineCase = AsEngineCase(run, &why);
-  // A table named .h5 (or .mat) is the results file, as for a parameter file.
-  const bool resultsFile = choice.ResultsFile();
-  if (run.method.integrator == Integrator::splitStep && !engineCase) {
-    PrintError(runPath + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
-               "; use \"adaptive\" or \"rk4ip\"");
-    return kExitBadInput;
-  }
-  const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
+  // The run: its progress and notes as they come, its end to the outputs.
   // Ctrl+C or a scheduler's SIGTERM ends the run at its next step; nothing
   // is written then (exit 130 or 143).
   const StopOnSignal stopOnSignal;
-  ModelResults results;  // the general model's run
-  EngineRun engineRun;   // the program's own engine's
-  std::unique_ptr<RunFileResultsStream> stream;  // the results file as the run goes, when it alone needs the traces
-  engineRun.keepFields = resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty() || options.errorEstimate;
-  if (engineCase) {
-    const int status = RunThroughEngine(*engineCase, options, store, engineRun);
-    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
-    if (status != kExitSuccess) return status;
-    if (engineRun.keepFields && !engineRun.fields.Holds(store.sampleCount, store.traceCount)) {
-      PrintError(runPath + ": the complex fields of the run could not be kept (memory); nothing written");
-      return kExitRunFailed;
-    }
-    if (const int trace = FirstNonFiniteTrace(store); trace >= 0) {
-      PrintError("trace " + std::to_string(trace) + ": " + NonFiniteFieldText(store.traceDistances[trace]));
-      finite = false;
-    }
-  } else {
-    // A results file written as the run goes: the run keeps its output trace only.
-    if (StreamsResultsFile(choice, false)) stream = StartResultsStream(choice, run);
-    if (const auto refusal = stream ? std::nullopt : CheckTraceMemory(run)) {
-      PrintError(runPath + ": " + *refusal);
-      return kExitCheckFailed;
-    }
-    // The run's peak against what the process may really have: the shots in
-    // flight, the traces kept, and what the outputs take while written.
-    const unsigned cores = options.threads != 0 ? options.threads : UsableCores();
-    const unsigned wantedInFlight = ensemble ? std::min<unsigned>(cores, static_cast<unsigned>(run.noise.shots)) : 1;
-    // The side-by-side maps are twice a window wide unless --size says otherwise.
-    const bool mapPair = std::any_of(choice.fieldPictures.begin(), choice.fieldPictures.end(), [](const FieldPictureRequest& p) {
-      return p.kind == FieldPictureKind::spectrumAndPulseMaps;
-    });
-    const int keptWidth =
-        mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
-    const MemoryPlanResult memory =
-        PlanRunMemory(run, wantedInFlight,
-                      KeptBytes(run, ensemble, resultsFile, !choice.fieldPictures.empty() || !choice.plots.empty(), keptWidth,
-                                options.pictureHeight, stream != nullptr),
-                      CurrentMemoryLimit());
-    if (!memory.plan) {
-      PrintError(runPath + ": " + memory.refusal);
-      return kExitCheckFailed;
-    }
-    if (memory.plan->shotsInFlight < wantedInFlight && !options.quiet)
-      PrintNote("runs " + std::to_string(memory.plan->shotsInFlight) + " shots at once, not " +
-                std::to_string(wantedInFlight) + ", to fit the memory it may have");
-    Coherence coherence;
-    // A batch log gets a line every few seconds instead of the bar, so a
-    // slow or stuck run shows; a run held at min_step_m is warned once.
-    std::optional<BatchProgress> batchProgress;
-    if (!options.quiet && !isatty(STDERR_FILENO))
-      batchProgress.emplace(run.fibre.length, ensemble ? run.noise.shots : 1, kBatchProgressSeconds,
-                            BatchProgress::SteadyClock(), [](const std::string& line) { PrintNote(line); });
-    std::atomic<bool> warnedStuck{false};
-    const auto warnStuck = [&](const std::string& text) {
-      if (warnedStuck.exchange(true)) return;
-      if (showProgress) std::fputc('\n', stderr);
-      PrintWarning(text);
-    };
-    // One bar: of the shots for an ensemble, else of the traces.
-    ProgressBar progress(ensemble ? run.noise.shots : run.output.traces, showProgress, ensemble ? "shots" : "traces",
-                         !ensemble);
-    RunObserver observer;
-    if (stream)
-      observer.traceMade = [&stream](int index, double z, const std::vector<Complex>& field,
-                                     const std::vector<Complex>& spectrum) {
-        stream->TraceMade(index, z, field, spectrum);
-      };
-    observer.warning = warnStuck;
-    observer.tracesDone = [&](int done) { progress.Draw(done); };
-    observer.shotsDone = [&](int done) {
-      progress.Draw(done);
-      if (batchProgress) batchProgress->ShotsDone(done);
-    };
-    if (batchProgress)
-      observer.stepDone = [&](int shot, double z, const IntegrationStats& stats, double step) {
-        batchProgress->Step(ensemble ? shot : 0, z, stats.steps, step);
-      };
-    GeneralModelRequest request;
-    request.ensemble = ensemble;
-    request.shot = std::max(options.shot, 0);
-    request.threads = options.threads;
-    request.shotsInFlight = memory.plan->shotsInFlight;
-    request.streamTraces = stream != nullptr;
-    request.stop = StopOnSignal::Flag();
-    GeneralModelTraces delivered = RunGeneralModel(run, request, observer);
+  RunFileChoices choices;
+  choices.shot = options.shot;
+  choices.threads = options.threads;
+  choices.errorEstimate = options.errorEstimate;
+  // A table named .h5 (or .mat) is the results file, as for a parameter file.
+  choices.resultsFile = choice.ResultsFile();
+  choices.keepFields = choices.resultsFile || !choice.fieldPictures.empty() || !options.spectrumOut.empty();
+  choices.pictures = !choice.fieldPictures.empty() || !choice.plots.empty();
+  // The side-by-side maps are twice a window wide unless --size says otherwise.
+  const bool mapPair = std::any_of(choice.fieldPictures.begin(), choice.fieldPictures.end(),
+                                   [](const FieldPictureRequest& p) { return p.kind == FieldPictureKind::spectrumAndPulseMaps; });
+  choices.pictureWidth =
+      mapPair && !options.pictureSizeGiven ? std::max(options.pictureWidth, kMapPairWidth) : options.pictureWidth;
+  choices.pictureHeight = options.pictureHeight;
+  choices.stop = StopOnSignal::Flag();
+  // A results file written as the run goes, when it alone needs the traces
+  // of the general model: the run keeps its output trace only. Its traces
+  // wait on the disk beside the file, which must hold them.
+  std::unique_ptr<RunFileResultsStream> stream;
+  if (!AsEngineCase(run) && StreamsResultsFile(choice, false)) {
+    const std::string folder = ResultsScratchFolder(choice.tablePath);
+    if (const auto room = FreeBytesIn(folder))
+      if (const auto refusal = CheckStreamRoom(run, folder, *room)) {
+        PrintError(runPath + ": " + *refusal);
+        return kExitCheckFailed;
+      }
+    stream = StartResultsStream(choice, run);
+    choices.streamTraces = true;
+  }
+
+  ProgressReporter progress(ProgressReporter::ModeFor(options.quiet, true), kBatchProgressSeconds);
+  SetActiveProgress(&progress);
+  struct ActiveProgressEnd {
+    ~ActiveProgressEnd() { SetActiveProgress(nullptr); }
+  } activeProgressEnd;
+  int ensembleStatus = kExitSuccess;
+  std::atomic<bool> warnedStuck{false};
+  RunFileObserver observer;
+  observer.scales = [&](const CarrierDispersion& dispersion) {
+    if (!options.quiet) PrintNote("scales: " + RunScalesText(run, dispersion));
+  };
+  observer.shotsInFlight = [&](unsigned planned, unsigned wanted) {
+    if (planned < wanted && !options.quiet)
+      PrintNote("runs " + std::to_string(planned) + " shots at once, not " + std::to_string(wanted) +
+                ", to fit the memory it may have");
+  };
+  observer.progress = [&](const RunProgress& p) { progress.Report(p); };
+  // A run held at min_step_m is warned once.
+  observer.warning = [&](const std::string& text) {
+    if (!warnedStuck.exchange(true)) PrintWarning(text);
+  };
+  observer.problem = [](const std::string& text) { PrintError(text); };
+  if (stream)
+    observer.traceMade = [&stream](int index, double z, const std::vector<Complex>& field,
+                                   const std::vector<Complex>& spectrum) { stream->TraceMade(index, z, field, spectrum); };
+  observer.integrated = [&](const RunFileRun& done) {
     progress.Finish();
-    results = std::move(delivered.results);
-    coherence = std::move(delivered.coherence);
-    if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
-    if (!results.failure.empty()) {
-      PrintError(runPath + ": " +
-                 (results.failure == "out of memory" ? std::string(kOutOfMemoryText)
-                                                     : "the run failed: " + results.failure));
-      return kExitRunFailed;
+    if (done.engineCase) {
+      if (!options.quiet)
+        PrintNote(std::string("the program's own model: ") + MethodName(EngineMethod(*done.engineCase)) + ", " +
+                  std::to_string(done.engineSteps) + " steps");
+      return;
     }
     // The model's warnings, among them the edge checks of every trace.
-    for (const std::string& warning : results.model.warnings) PrintWarning(warning);
-    record.edgeChecks = results.model.edgeChecks;
-    record.warnings = results.model.warnings;
-    finite = results.finite;
-    const IntegrationStats& s = results.stats;
+    for (const std::string& warning : done.results.model.warnings) PrintWarning(warning);
+    const IntegrationStats& s = done.results.stats;
     if (!options.quiet)
       PrintNote(std::to_string(s.steps) + " steps, " + std::to_string(s.rejected) + " rejected, smallest " +
                 Real(s.smallestStep) + " m, largest " + Real(s.largestStep) + " m" +
                 (s.forced > 0 ? ", " + std::to_string(s.forced) + " kept above the tolerance at min_step_m" : "") +
-                (ensemble ? " (all shots)" : ""));
-    if (ensemble && finite) {
-      if (!options.quiet)
-        PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
-                  Real(coherence.SpectralAverage()));
-      const FinishedEnsemble done{results.model.omega, results.model.carrier, coherence, run.noise.shots};
-      record.coherence = coherence;  // the results file keeps it beside the first shot's traces
-      record.shots = run.noise.shots;
-      for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
-        if (const int status = output(done)) return status;
-    }
-    if (!StoreOfTraces(TracesOfModelRun(results), store)) {
-      PrintError("out of memory for the results table");
-      return kExitRunFailed;
+                (done.ensemble ? " (all shots)" : ""));
+  };
+  observer.ensembleEnded = [&](const RunFileRun& done) {
+    if (!options.quiet)
+      PrintNote(std::to_string(run.noise.shots) + " shots: spectrally averaged |g12| = " +
+                Real(done.coherence.SpectralAverage()));
+    const FinishedEnsemble ended{done.results.model.omega, done.results.model.carrier, done.coherence, run.noise.shots};
+    for (const EnsembleOutput& output : AttachEnsembleOutputs(run, choice))
+      if ((ensembleStatus = output(ended)) != kExitSuccess) return false;
+    return true;
+  };
+  observer.tracesReady = [&](const RunFileRun& done) {
+    if (!options.quiet && done.store.traceCount > 0)
+      PrintNote(BudgetText(stream ? stream->Budget() : BudgetOf(done.store, done.traces.carrier)));
+  };
+  RunFileRun ran;
+  const RunFileStatus status = RunRunFile(run, choices, observer, ran);
+  progress.Finish();
+  if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
+  if (ensembleStatus != kExitSuccess) return ensembleStatus;
+  if (status != RunFileStatus::done) {
+    PrintError(ran.error);
+    switch (status) {
+      case RunFileStatus::badInput:
+        return kExitBadInput;
+      case RunFileStatus::refused:
+        return kExitCheckFailed;
+      default:
+        return kExitRunFailed;
     }
   }
-
-  // The results file, the shot's spectrum and the pictures over wavelength
-  // and delay, from either integrator's traces in the run file's units.
-  const RunTraces traces =
-      engineCase ? TracesOfEngineRun(store, engineRun.fields, CarrierFrequency(run.pulse.wavelength),
-                                     engineRun.timeStep, engineRun.steps)
-                 : TracesOfModelRun(results);
-  if (!options.quiet && store.traceCount > 0)
-    PrintNote(BudgetText(stream ? stream->Budget() : BudgetOf(store, traces.carrier)));
-  // A field that is not finite has no error to estimate: exit 6 says more.
-  std::optional<RunEstimate> estimate;
   bool toleranceExceeded = false;
-  if (options.errorEstimate && finite) {
-    estimate.emplace();
-    if (const int status = EstimateRunError(run, engineCase, options, traces, ensemble, *estimate)) {
-      if (const int signalStatus = StopOnSignal::Stopped()) return signalStatus;
-      return status;
-    }
-    PrintNote(OutputEstimateText(estimate->figures, estimate->truer));
-    record.errorEstimate =
-        ResultsErrorEstimate{estimate->figures.time, estimate->figures.frequency, estimate->truer.order};
-    record.estimateValues = EstimateValues(*estimate);
+  if (ran.estimate) {
+    const RunEstimate& estimate = *ran.estimate;
+    PrintNote(OutputEstimateText(estimate.figures, estimate.truer));
     // A non-finite estimate exceeds every tolerance.
-    if (options.tolerance > 0 && !(estimate->figures.Largest() <= options.tolerance)) {
+    if (options.tolerance > 0 && !(estimate.figures.Largest() <= options.tolerance)) {
       toleranceExceeded = true;
       PrintError("the error estimate exceeds the tolerance " + Real(options.tolerance) + " (--tolerance); " +
-                 (estimate->truer.adaptive ? "a smaller [method] tolerance" : "more [method] steps") +
+                 (estimate.truer.adaptive ? "a smaller [method] tolerance" : "more [method] steps") +
                  " makes it smaller; the results are written all the same");
     }
   }
   const FinishedRun done{run,
-                         traces,
-                         store,
-                         record,
-                         engineCase ? engineCase->width : 1.0,
+                         ran.traces,
+                         ran.store,
+                         ran.record,
+                         ran.engineCase ? ran.engineCase->width : 1.0,
                          runPath,
                          fromStandardInput,
                          QCoreApplication::applicationVersion().toStdString(),
+                         runText,
                          stream.get()};
   for (const RunFileOutput& output : AttachRunFileOutputs(choice))
-    if (const int status = output(done)) return status;
-  if (!finite) {
+    if (const int outputStatus = output(done)) return outputStatus;
+  if (!ran.finite) {
     PrintError("the field became infinite or NaN; the results up to there are written");
     return kExitNotFinite;
   }
@@ -785,7 +552,7 @@ bool IsModelCommand(int argc, char** argv) {
       ExpandShortOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), kBothRoutes);
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word == "--") return i + 1 < words.size() && IsRunFile(words[i + 1]);
+    if (word == "--") return i + 1 < words.size() && IsRunFileArgument(words[i + 1]);
     if (word == "--combine" || word == "-combine") return true;
     if (word.size() > 1 && word[0] == '-') {
       // An option's value (-o out.toml) is no run file.
@@ -793,9 +560,8 @@ bool IsModelCommand(int argc, char** argv) {
       if (word.find('=') == std::string::npos && OptionTakesValue(word.substr(dashes), kBothRoutes)) ++i;
       continue;
     }
-    if (IsRunFile(word)) return true;
-    // "-": standard input, a run file when it reads as one.
-    if (word == "-" && !ReadStandardInput().error && LooksLikeRunFile(ReadStandardInput().text)) return true;
+    // "-", /dev/stdin: standard input, a run file when it reads as one.
+    if (IsRunFileArgument(word)) return true;
   }
   return false;
 }

@@ -1,8 +1,6 @@
 #include "cli/RunFileOutputs.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 #include "cli/CoherenceOutput.h"
@@ -12,7 +10,6 @@
 #include "cli/OutputFile.h"
 #include "cli/ResultsOutput.h"
 #include "cli/RunSummary.h"
-#include "cli/StandardInput.h"
 #include "cli/StopOnSignal.h"
 #include "model/ShotSpectrumFile.h"
 #include "results/ResultsFile.h"
@@ -141,13 +138,8 @@ int WriteFieldPictureOutput(const RunFileOutputChoice& choice, const FieldPictur
 
 // The results file keeps the run file's text, so that the file alone repeats the run.
 int WriteResultsFileOutput(const RunFileOutputChoice& choice, const FinishedRun& done) {
-  std::ostringstream text;
-  if (done.fromStandardInput) {
-    text << ReadStandardInput().text;
-  } else {
-    std::ifstream in(done.runPath, std::ios::binary);
-    text << in.rdbuf();
-  }
+  // The text as it was run (with --set's values), not the file read again.
+  const std::string& text = done.runText;
   const RunDescription written = WrittenRun(choice, done.run);
   const std::vector<double>& distances = done.stream != nullptr ? done.stream->Distances() : done.traces.distances;
   if (!choice.quiet)
@@ -156,13 +148,13 @@ int WriteResultsFileOutput(const RunFileOutputChoice& choice, const FinishedRun&
   std::optional<std::string> error;
   if (done.stream != nullptr) {
     ResultsView view;
-    if (const auto fault = done.stream->View(done.traces.steps, done.traces.rejected, text.str(), done.version,
+    if (const auto fault = done.stream->View(done.traces.steps, done.traces.rejected, text, done.version,
                                              done.record, view))
       error = "cannot write \"" + choice.tablePath + "\": " + *fault;
     else
       error = WriteResultsTo(choice.tablePath, view, choice.ResultsFileFormat());
   } else {
-    error = WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text.str(),
+    error = WriteModelResultsFile(choice.tablePath, choice.ResultsFileFormat(), written, done.traces, text,
                                   done.version, done.record);
   }
   if (error) {

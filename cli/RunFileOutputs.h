@@ -69,6 +69,7 @@ struct FinishedRun {
   std::string runPath;       // the run file, "-" read from standard input
   bool fromStandardInput = false;
   std::string version;
+  std::string runText;       // the run file's text as run (with --set's values), which a results file keeps
   // Set: the results file's traces as the run stored them (StartResultsStream);
   // traces then holds the output trace only.
   RunFileResultsStream* stream = nullptr;

@@ -5,10 +5,12 @@
 #   examples/sweep.sh [-d FOLDER] [-p KIND-DOMAIN] [-j JOBS] NAME VALUE... [-- ZOVA-RUN ARGUMENTS...]
 #
 #   examples/sweep.sh raman 0.01 0.02 0.05 -- examples/raman-self-frequency-shift.zov
+#   examples/sweep.sh fibre.length_m 0.1 0.2 0.5 -- examples/soliton-fission-dispersive-wave.toml
 #
 # writes sweep-raman/raman-0.01.txt and sweep-raman/raman-0.01.png, and so on
-# for each value; the arguments after "--" go to every run (a parameter file,
-# further --set, --method, --error-estimate ...).
+# for each value; the arguments after "--" go to every run (a parameter file
+# or a run file, further --set, --method, --error-estimate ...). A run file's
+# NAME is SECTION.KEY, any key of the run file.
 #   -d FOLDER       where the tables and pictures go (default sweep-NAME)
 #   -p KIND-DOMAIN  the picture of each run (default surface-time; "none": no picture)
 #   -j JOBS         runs at a time (default: one per core)

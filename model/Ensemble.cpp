@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -57,24 +58,22 @@ Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra, con
   return sum.Result();
 }
 
+unsigned EnsembleSpectraHeld(unsigned shotsInFlight) { return 2 * std::max(shotsInFlight, 1u); }
+
 EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const std::function<void(int)>& shotsDone,
                             const std::atomic<bool>* stop, const EnsembleWatch& watch) {
   const int shots = std::max(run.noise.shots, 1);
   EnsembleResults ensemble;
-  ensemble.outputSpectra.resize(static_cast<std::size_t>(shots));
   // What each shot leaves: shot 0 keeps all its traces (they are the run's
   // results); a later shot keeps its output spectrum only, and the rest of it
-  // (its model, its field) is let go as soon as it ends, so memory grows with
-  // the shots in flight and not with all of them.
+  // (its model, its field) is let go as soon as it ends.
   struct ShotEnd {
     IntegrationStats stats;
     std::string failure;
     bool finite = true;
+    bool hasSpectrum = false;
+    std::vector<Complex> spectrum;
   };
-  std::vector<ShotEnd> ends(static_cast<std::size_t>(shots));
-  std::atomic<int> next{0};
-  std::mutex progress;
-  int done = 0;
   // Shots run side by side; a shot shares its own loops only with the cores
   // the shots leave over (none when there are at least as many shots as
   // threads), so the machine is never asked for more threads than it has.
@@ -86,40 +85,106 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
   if (automatic)
     threadsPerShot =
         AutomaticShotThreadCount(static_cast<std::size_t>(run.samples), SharedWork::interactionPicture, threadsPerShot);
+
+  // The finished shots wait in a ring until every shot before them has
+  // joined the sums: shot s goes to slot s % window, and no shot starts
+  // window or more shots ahead of the next to join, so no two share a slot.
+  const unsigned window = EnsembleSpectraHeld(shotThreads);
+  std::vector<ShotEnd> waiting(window);
+  std::vector<bool> finished(window, false);
+  CoherenceSum sum(static_cast<std::size_t>(std::max(run.samples, 0)));
+  bool summable = shots >= 2;  // every shot so far left a spectrum of the grid's size
+  int joined = 0;              // the shots before this one have joined the sums
+  std::size_t held = 0;
+  std::atomic<int> next{0};
+  std::mutex mutex;
+  std::condition_variable joinedMore;
+  int done = 0;
+
+  // Under the lock: the shots finished in a row from `joined` join the sums in shot order.
+  const auto joinInOrder = [&] {
+    while (joined < shots && finished[static_cast<std::size_t>(joined) % window]) {
+      const std::size_t slot = static_cast<std::size_t>(joined) % window;
+      ShotEnd& r = waiting[slot];
+      if (!r.failure.empty() && ensemble.failure.empty()) ensemble.failure = r.failure;
+      ensemble.finite = ensemble.finite && r.finite;
+      ensemble.stats.steps += r.stats.steps;
+      ensemble.stats.rejected += r.stats.rejected;
+      ensemble.stats.forced += r.stats.forced;
+      ensemble.stats.transforms += r.stats.transforms;
+      if (r.stats.smallestStep > 0)
+        ensemble.stats.smallestStep = ensemble.stats.smallestStep == 0
+                                          ? r.stats.smallestStep
+                                          : std::min(ensemble.stats.smallestStep, r.stats.smallestStep);
+      ensemble.stats.largestStep = std::max(ensemble.stats.largestStep, r.stats.largestStep);
+      summable = summable && r.hasSpectrum && r.spectrum.size() == static_cast<std::size_t>(run.samples);
+      if (summable && ensemble.failure.empty() && ensemble.finite) {
+        sum.Add(r.spectrum);
+        if (watch.shotSpectrum) watch.shotSpectrum(joined, r.spectrum);
+      }
+      r = ShotEnd();
+      finished[slot] = false;
+      --held;
+      ++joined;
+    }
+  };
+
   const auto work = [&] {
     for (int shot = next++; shot < shots; shot = next++) {
-      ShotEnd& end = ends[static_cast<std::size_t>(shot)];
-      // An exception may not leave a thread: a shot out of memory is a failed shot.
-      try {
-        ModelRunOptions options;
-        options.shot = shot;
-        const bool streamed = shot == 0 && watch.firstShotTraceMade;
-        options.allTraces = shot == 0 && !streamed;
-        options.streamTraces = streamed;
-        if (streamed) options.traceMade = watch.firstShotTraceMade;
-        options.stop = stop;
-        options.threads = threadsPerShot;
-        options.warning = watch.warning;
-        if (watch.stepDone)
-          options.stepDone = [&watch, shot](double z, const IntegrationStats& stats, double step) {
-            watch.stepDone(shot, z, stats, step);
-          };
-        ModelResults result = RunModel(run, options);
-        end.stats = result.stats;
-        end.failure = std::move(result.failure);
-        end.finite = result.finite;
-        if (!result.spectra.empty())
-          ensemble.outputSpectra[static_cast<std::size_t>(shot)] = std::move(result.spectra.back());
-        if (shot == 0) {
-          if (!result.spectra.empty()) result.spectra.back() = ensemble.outputSpectra.front();
-          ensemble.first = std::move(result);
-        }
-      } catch (const std::bad_alloc&) {
-        end.failure = "out of memory";
+      {
+        // The shot at `joined` is always running, so this wait ends.
+        std::unique_lock<std::mutex> lock(mutex);
+        joinedMore.wait(lock, [&] { return shot < joined + static_cast<int>(window); });
       }
-      const std::lock_guard<std::mutex> lock(progress);
-      ++done;
-      if (shotsDone) shotsDone(done);
+      ShotEnd end;
+      // A stopped ensemble starts no more shots.
+      if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+        end.failure = "stopped";
+      } else {
+        // An exception may not leave a thread: a shot out of memory is a failed shot.
+        try {
+          ModelRunOptions options;
+          options.shot = shot;
+          const bool streamed = shot == 0 && watch.firstShotTraceMade;
+          options.allTraces = shot == 0 && !streamed;
+          options.streamTraces = streamed;
+          if (streamed) options.traceMade = watch.firstShotTraceMade;
+          options.stop = stop;
+          options.threads = threadsPerShot;
+          options.warning = watch.warning;
+          if (watch.stepDone)
+            options.stepDone = [&watch, shot](double z, const IntegrationStats& stats, double step) {
+              watch.stepDone(shot, z, stats, step);
+            };
+          ModelResults result = RunModel(run, options);
+          end.stats = result.stats;
+          end.failure = std::move(result.failure);
+          end.finite = result.finite;
+          if (!result.spectra.empty()) {
+            end.hasSpectrum = true;
+            if (shot == 0) {
+              end.spectrum = result.spectra.back();
+              ensemble.first = std::move(result);
+            } else {
+              end.spectrum = std::move(result.spectra.back());
+            }
+          }
+        } catch (const std::bad_alloc&) {
+          end = ShotEnd();
+          end.failure = "out of memory";
+        }
+      }
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const std::size_t slot = static_cast<std::size_t>(shot) % window;
+        waiting[slot] = std::move(end);
+        finished[slot] = true;
+        ensemble.mostSpectraHeld = std::max(ensemble.mostSpectraHeld, ++held);
+        joinInOrder();
+        ++done;
+        if (shotsDone) shotsDone(done);
+      }
+      joinedMore.notify_all();
     }
   };
   // A thread the system refuses (a process limit) means fewer shots at once.
@@ -134,21 +199,7 @@ EnsembleResults RunEnsemble(const RunDescription& run, unsigned threads, const s
   work();
   for (std::thread& thread : pool) thread.join();
 
-  for (int shot = 0; shot < shots; ++shot) {
-    const ShotEnd& r = ends[static_cast<std::size_t>(shot)];
-    if (!r.failure.empty() && ensemble.failure.empty()) ensemble.failure = r.failure;
-    ensemble.finite = ensemble.finite && r.finite;
-    ensemble.stats.steps += r.stats.steps;
-    ensemble.stats.rejected += r.stats.rejected;
-    ensemble.stats.forced += r.stats.forced;
-    ensemble.stats.transforms += r.stats.transforms;
-    if (r.stats.smallestStep > 0)
-      ensemble.stats.smallestStep = ensemble.stats.smallestStep == 0
-                                        ? r.stats.smallestStep
-                                        : std::min(ensemble.stats.smallestStep, r.stats.smallestStep);
-    ensemble.stats.largestStep = std::max(ensemble.stats.largestStep, r.stats.largestStep);
-  }
   if (!ensemble.failure.empty()) return ensemble;
-  if (shots >= 2 && ensemble.finite) ensemble.coherence = ComputeCoherence(ensemble.outputSpectra, stop);
+  if (summable && ensemble.finite && sum.Shots() == shots) ensemble.coherence = sum.Result();
   return ensemble;
 }

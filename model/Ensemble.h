@@ -5,6 +5,8 @@
 // averaged over all pairs of distinct shots. Shots run on as many threads as
 // asked; each shot's noise comes from its own seed and the results are
 // combined in shot order, so the numbers do not depend on the thread count.
+// Each shot's output spectrum joins the sums as soon as the shots before it
+// have, so an ensemble holds a few spectra at a time, not all of them.
 #include <string>
 #include <vector>
 
@@ -44,11 +46,13 @@ Coherence ComputeCoherence(const std::vector<std::vector<Complex>>& spectra,
 
 struct EnsembleResults {
   ModelResults first;  // shot 0 with all its traces (its output only when they were streamed)
-  std::vector<std::vector<Complex>> outputSpectra;  // per shot
   Coherence coherence;
   IntegrationStats stats;  // summed over the shots
   std::string failure;     // the first shot's failure, if any
   bool finite = true;
+  // The most finished shots' output spectra held at once, waiting for the
+  // shots before them (at most EnsembleSpectraHeld of the shots in flight).
+  std::size_t mostSpectraHeld = 0;
 };
 
 // What an ensemble's caller may watch and bound. The callbacks are called
@@ -62,7 +66,16 @@ struct EnsembleWatch {
   // that streams the run keeps the traces itself).
   std::function<void(int index, double z, const std::vector<Complex>& field,
                      const std::vector<Complex>& spectrum)> firstShotTraceMade;
+  // Each shot's output spectrum as it joins the sums, in shot order (one
+  // call at a time, from whichever shot's thread adds it).
+  std::function<void(int shot, const std::vector<Complex>& spectrum)> shotSpectrum;
 };
+
+// The most output spectra an ensemble of `shotsInFlight` shots at once holds
+// beside its sums: a shot starts only when it is fewer than this many shots
+// ahead of the next one to join the sums, which bounds the finished spectra
+// waiting for a slower shot before them.
+unsigned EnsembleSpectraHeld(unsigned shotsInFlight);
 
 // threads: in all, 0 for one per usable core. The shots share them first;
 // a shot has the threads left over when there are fewer shots than threads.

@@ -780,19 +780,29 @@ RunFileResult ReadRunText(const std::string& text, const std::string& name, cons
   return result;
 }
 
-RunFileResult ReadRunFile(const std::string& path) {
+std::optional<std::string> ReadRunFileText(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return RunFileResult{std::nullopt, path + ": cannot be opened"};
+  if (!in) return path + ": cannot be opened";
   // At most 1 MiB: a run file is a page of text, and a device named as one
   // must not be read for ever.
   constexpr std::size_t kLargest = 1 << 20;
-  std::string text(kLargest + 1, '\0');
+  text.assign(kLargest + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return RunFileResult{std::nullopt, path + ": cannot be read"};
+  if (in.bad()) return path + ": cannot be read";
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kLargest) return RunFileResult{std::nullopt, path + ": is larger than 1 MiB, too large for a run file"};
+  if (text.size() > kLargest) return path + ": is larger than 1 MiB, too large for a run file";
+  return std::nullopt;
+}
+
+std::string RunFileFolder(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  return ReadRunText(text, path, folder.empty() ? "." : folder.string());
+  return folder.empty() ? "." : folder.string();
+}
+
+RunFileResult ReadRunFile(const std::string& path) {
+  std::string text;
+  if (auto error = ReadRunFileText(path, text)) return RunFileResult{std::nullopt, std::move(*error)};
+  return ReadRunText(text, path, RunFileFolder(path));
 }
 
 std::vector<NamedTable> TablesOfRun(const RunDescription& run) {

@@ -26,6 +26,10 @@ const std::map<std::string, std::vector<std::string>>& RunFileKeys();
 
 // Reads the file at path.
 RunFileResult ReadRunFile(const std::string& path);
+// The text of the file at path (at most 1 MiB), or the error text; and the
+// folder its tables are named from.
+std::optional<std::string> ReadRunFileText(const std::string& path, std::string& text);
+std::string RunFileFolder(const std::string& path);
 
 // A table a run file names: its key ("dispersion_file", ...), the section
 // the key sits in and the path it was read from.

@@ -324,6 +324,11 @@ std::optional<std::string> ModelRunController::SaveResults(const std::string& pa
     record.edgeChecks = results.model.edgeChecks;
     record.warnings = results.model.warnings;
   }
+  // An ensemble's coherence, beside its first shot's traces, as zova-run keeps it.
+  if (m_shots > 1 && !m_traces->coherence.g12.empty()) {
+    record.coherence = m_traces->coherence;
+    record.shots = m_shots;
+  }
   ResultsView view;
   const RunTraces traces = m_engineJob ? EngineFields() : TracesOfModelRun(results);
   if (const auto error = RunFileResultsContent(*m_run, traces, m_runText,

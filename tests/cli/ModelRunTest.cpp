@@ -143,6 +143,22 @@ TEST_F(ZovaModelRun, AResultsFileAloneNeedsNoRoomForEveryTrace) {
   EXPECT_EQ(data.traces.distances.back(), 0.05);
 }
 
+TEST_F(ZovaModelRun, AResultsFileWhoseTracesCannotFitOnTheDiskIsRefusedBeforeTheRun) {
+  // 100000 traces of 2^22 samples: some 13 TB of fields, which no disk here
+  // holds; the run would fill the disk hours later. Refused at once, the old
+  // file kept, the folder named.
+  std::string run = kSoliton;
+  run.replace(run.find("samples = 256"), 13, "samples = 4194304");
+  run.replace(run.find("traces = 5"), 10, "traces = 100000");
+  WriteFile(m_folder / "huge.toml", run);
+  WriteFile(m_folder / "huge.h5", "old");
+  const Outcome refused = Run({"huge.toml", "-o", "huge.h5"});
+  EXPECT_EQ(refused.exitCode, 3) << refused.err;
+  EXPECT_NE(refused.err.find("before compression, more than the"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("free in \".\""), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFile(m_folder / "huge.h5"), "old");
+}
+
 TEST_F(ZovaModelRun, TheTableIsTheSameAtAnyThreadCount) {
   // 4096 samples (the automatic choice shares them) with Raman and self-steepening.
   std::string run = kSoliton;
@@ -182,6 +198,12 @@ TEST_F(ZovaModelRun, AnEnsembleSplitIntoShotsCombinesToTheSameCoherence) {
       {"--combine", "shot-0.txt", "shot-1.txt", "shot-2.txt", "-o", "combined.txt", "--picture", "combined.png"});
   ASSERT_EQ(combined.exitCode, 0) << combined.err;
   EXPECT_EQ(ReadFile(m_folder / "combined.txt"), ReadFile(m_folder / "g12.txt"));
+  // The whole ensemble's table is the same bits on any number of threads, its shots joining the sums as they end.
+  const std::string twoThreads = ReadFile(m_folder / "g12.txt");
+  for (const char* threads : {"1", "3"}) {
+    ASSERT_EQ(Run({"noisy.toml", "--threads", threads, "-qo", "out.txt"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(m_folder / "g12.txt"), twoThreads) << threads;
+  }
   // The picture: a PNG of the plot windows' size, the same from both.
   const std::string png = ReadFile(m_folder / "g12.png");
   ASSERT_GT(png.size(), 24u);
@@ -354,6 +376,8 @@ TEST_F(ZovaModelRun, StandardInputStandsForAFileWhereOneIsRead) {
   } cases[] = {
       {"a parameter file", with(small, {"in.zov", "-o", "a.txt"}), with(small, {"-", "-o", "b.txt"}), "in.zov"},
       {"a run file", {"noisy.toml", "--shot", "0", "-qo", "a.txt"}, {"-", "--shot", "0", "-qo", "b.txt"}, "noisy.toml"},
+      {"a run file as /dev/stdin", {"noisy.toml", "--shot", "0", "-qo", "a.txt"},
+       {"/dev/stdin", "--shot", "0", "-qo", "b.txt"}, "noisy.toml"},
       {"a shot's spectrum", {"--combine", "s0.txt", "s1.txt", "-qo", "a.txt"},
        {"--combine", "s0.txt", "-", "-qo", "b.txt"}, "s1.txt"},
       {"a results file", {"--from", "r.h5", "-o", "a.txt"}, {"--from", "-", "-o", "b.txt"}, "r.h5"},
@@ -366,10 +390,66 @@ TEST_F(ZovaModelRun, StandardInputStandsForAFileWhereOneIsRead) {
     ASSERT_EQ(given.exitCode, 0) << given.err;
     EXPECT_EQ(ReadFile(m_folder / "b.txt"), ReadFile(m_folder / "a.txt"));
   }
+  // Through a pipe too, and a run file of any name is known by its content.
+  ASSERT_EQ(Run({"noisy.toml", "--shot", "0", "-qo", "a.txt"}).exitCode, 0);
+  const Outcome pipedRun = Run({"/dev/stdin", "--shot", "0", "-qo", "c.txt"}, "cat noisy.toml |");
+  ASSERT_EQ(pipedRun.exitCode, 0) << pipedRun.err;
+  EXPECT_EQ(ReadFile(m_folder / "c.txt"), ReadFile(m_folder / "a.txt"));
+  WriteFile(m_folder / "noisy.run", noisy);
+  const Outcome renamed = Run({"noisy.run", "--shot", "0", "-qo", "d.txt"});
+  ASSERT_EQ(renamed.exitCode, 0) << renamed.err;
+  EXPECT_EQ(ReadFile(m_folder / "d.txt"), ReadFile(m_folder / "a.txt"));
   // A results file is read from a file only (HDF5 seeks); through a pipe it is refused by name.
   const Outcome piped = Run({"--from", "-", "-o", "c.txt"}, "cat r.h5 |");
   EXPECT_EQ(piped.exitCode, 2);
   EXPECT_NE(piped.err.find("--from -: standard input is no file"), std::string::npos) << piped.err;
+}
+
+// --set SECTION.KEY=VALUE sweeps a run file as the same run file edited.
+TEST_F(ZovaModelRun, SetGivesTheRunOfTheFileWithThatValue) {
+  WriteFile(m_folder / "soliton.toml", kSoliton);
+  std::string edited = kSoliton;
+  edited.replace(edited.find("length_m = 0.5"), 14, "length_m = 0.25");
+  edited.replace(edited.find("[pulse]\n"), 8, "[pulse]\nshape = \"gaussian\"\n");
+  edited += "[method]\ntolerance = 1e-7\n";
+  WriteFile(m_folder / "edited.toml", edited);
+  ASSERT_EQ(Run({"edited.toml", "-qo", "edited.txt"}).exitCode, 0);
+  // A value replaced, a bare word taken as a string, a key and a section added.
+  const Outcome set = Run({"soliton.toml", "--set", "fibre.length_m=0.25", "--set", "pulse.shape=gaussian", "--set",
+                           "method.tolerance=1e-7", "-qo", "set.txt"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(ReadFile(m_folder / "set.txt"), ReadFile(m_folder / "edited.txt"));
+  // The last of two settings of one key holds; the file itself is left as it was.
+  ASSERT_EQ(Run({"soliton.toml", "--set", "fibre.length_m=9", "--set", "pulse.shape=gaussian", "--set",
+                 "fibre.length_m=0.25", "--set", "method.tolerance=1e-7", "-qo", "again.txt"})
+                .exitCode,
+            0);
+  EXPECT_EQ(ReadFile(m_folder / "again.txt"), ReadFile(m_folder / "edited.txt"));
+  EXPECT_EQ(ReadFile(m_folder / "soliton.toml"), kSoliton);
+
+  std::string chain = kSoliton;
+  chain.replace(chain.find("[fibre]"), 7, "[[fibre]]");
+  chain += "[[fibre]]\nlength_m = 0.1\nbetas_psk_per_km = [-20]\ngamma_per_w_km = 1.3\n";
+  WriteFile(m_folder / "chain.toml", chain);
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } refused[] = {
+      {{"soliton.toml", "--set", "fibre.lenght_m=1"}, "--set \"fibre.lenght_m=1\": [fibre] has no key lenght_m; did you mean length_m?"},
+      {{"soliton.toml", "--set", "fiber.length_m=1"}, "a run file has no section [fiber]; did you mean fibre?"},
+      {{"soliton.toml", "--set", "length_m=1"}, "expected SECTION.KEY=VALUE"},
+      {{"soliton.toml", "--set", "grid.samples=many"}, "soliton.toml:"},
+      {{"chain.toml", "--set", "fibre.length_m=1"}, "a chain of [[fibre]] sections"},
+      {{"--combine", "a.txt", "b.txt", "--set", "fibre.length_m=1"}, "--set goes with a run file"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-qo", "refused.txt"});
+    const Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << c.message;
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(m_folder / "refused.txt"));
+  }
 }
 
 TEST_F(ZovaModelRun, RunsEveryExampleRunFileThatIsQuick) {

@@ -2,7 +2,10 @@
 // terminal is given, the progress line.
 #include <gtest/gtest.h>
 
-#include "cli/BatchProgress.h"
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "cli/RunOptions.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/TerminalText.h"
@@ -73,52 +76,95 @@ TEST(TerminalText, EscapesWhatATerminalWouldObeyAndKeepsText) {
   for (const auto& c : cases) EXPECT_EQ(TerminalText(c.in), c.out) << c.out;
 }
 
-TEST(ProgressLine, FitsTheTerminalAndEstimatesTheRemainingTime) {
+// A run's progress as the run layer states it: traces or shots, the part
+// done, the time elapsed and left.
+RunProgress Traces(int done, int total, double elapsed, double remaining) {
+  RunProgress p;
+  p.traces = total;
+  p.tracesDone = done;
+  p.fraction = total > 1 ? (done - 1.0) / (total - 1.0) : 0.0;
+  p.elapsedSeconds = elapsed;
+  p.remainingSeconds = remaining;
+  return p;
+}
+
+TEST(ProgressLine, FitsTheTerminalAndShowsTheTimesItIsGiven) {
+  RunProgress estimate = Traces(26, 51, 10.0, 10.0);
+  estimate.stage = "error estimate";
   for (const int columns : {8, 20, 45, 60, 80, 200}) {
-    const std::string line = ProgressLine(26, 51, 10.0, columns, " (error estimate)");
+    const std::string line = ProgressLine(estimate, columns);
     EXPECT_LE(line.size(), static_cast<size_t>(columns - 1)) << columns;
     EXPECT_EQ(line.find('\n'), std::string::npos);
   }
-  // Trace 0 is free: 25 traces after it took 10 s, 25 remain.
-  const std::string wide = ProgressLine(26, 51, 10.0, 200, "");
+  EXPECT_NE(ProgressLine(estimate, 200).find("left (error estimate)"), std::string::npos);
+  // Half the part after trace 0 done: half the bar.
+  const std::string wide = ProgressLine(Traces(26, 51, 10.0, 10.0), 200);
   EXPECT_NE(wide.find("26/51 traces  0:10 elapsed, 0:10 left"), std::string::npos) << wide;
   EXPECT_NE(wide.find("[" + std::string(20, '#') + std::string(20, '.') + "]"), std::string::npos) << wide;
   // Too narrow for a bar: the counts and times stay.
-  EXPECT_EQ(ProgressLine(26, 51, 10.0, 45, "").find('['), std::string::npos);
-  EXPECT_NE(ProgressLine(1, 51, 0.0, 80, "").find("--:-- left"), std::string::npos);
-  EXPECT_NE(ProgressLine(3, 51, 7300.0, 120, "").find("2:01:40 elapsed"), std::string::npos);
+  EXPECT_EQ(ProgressLine(Traces(26, 51, 10.0, 10.0), 45).find('['), std::string::npos);
+  EXPECT_NE(ProgressLine(Traces(1, 51, 0.0, std::nan("")), 80).find("--:-- left"), std::string::npos);
+  EXPECT_NE(ProgressLine(Traces(3, 51, 7300.0, 1.0), 120).find("2:01:40 elapsed"), std::string::npos);
   // The count keeps the total's width, so the bar does not move as it grows.
-  EXPECT_EQ(ProgressLine(3, 500, 1.0, 100, "").size(), ProgressLine(499, 500, 1.0, 100, "").size());
-  // An ensemble's shots all cost: 2 of 4 in 10 s leave 10 s; none done, no estimate.
-  const std::string shots = ProgressLine(2, 4, 10.0, 200, "", "shots", false);
-  EXPECT_NE(shots.find("2/4 shots  0:10 elapsed, 0:10 left"), std::string::npos) << shots;
-  EXPECT_NE(ProgressLine(0, 4, 3.0, 200, "", "shots", false).find("--:-- left"), std::string::npos);
+  EXPECT_EQ(ProgressLine(Traces(3, 500, 1.0, 1.0), 100).size(), ProgressLine(Traces(499, 500, 1.0, 1.0), 100).size());
+  // An ensemble's bar counts its shots, with the same times as a single run's.
+  RunProgress shots;
+  shots.shots = 4;
+  shots.shotsDone = 2;
+  shots.fraction = 0.5;
+  shots.elapsedSeconds = 10;
+  shots.remainingSeconds = 10;
+  EXPECT_NE(ProgressLine(shots, 200).find("2/4 shots  0:10 elapsed, 0:10 left"), std::string::npos)
+      << ProgressLine(shots, 200);
 }
 
 // A batch log's progress lines, on a clock the test moves: one at most per
-// interval, none before the first has passed, saying where the run is.
-TEST(BatchProgress, PrintsALineOncePerIntervalOnTheGivenClock) {
+// interval, none before the first has passed, saying where the run is and
+// how long it has taken and will take.
+TEST(ProgressReporter, PrintsABatchLineOncePerIntervalOnTheGivenClock) {
   double now = 100;
   std::vector<std::string> lines;
-  BatchProgress single(0.5, 1, 5, [&] { return now; }, [&](const std::string& line) { lines.push_back(line); });
+  ProgressReporter single(ProgressReporter::Mode::lines, 5, [&](const std::string& line) { lines.push_back(line); },
+                          [&] { return now; });
   const struct {
     double at;        // the clock at a step
     std::size_t lines;  // lines printed by then
   } steps[] = {{100, 0}, {104.9, 0}, {105, 1}, {106, 1}, {109.9, 1}, {110.5, 2}, {200, 3}};
-  long count = 0;
+  RunProgress p;
+  p.stepped = true;
+  p.z = 0.125;
+  p.length = 0.5;
+  p.fraction = 0.25;
+  p.step = 2e-4;
+  p.rejected = 1;
   for (const auto& step : steps) {
     now = step.at;
-    single.Step(0, 0.125, ++count, 2e-4);
+    ++p.steps;
+    p.elapsedSeconds = now - 100;
+    p.remainingSeconds = 3 * p.elapsedSeconds;
+    single.Report(p);
     EXPECT_EQ(lines.size(), step.lines) << step.at;
   }
-  EXPECT_EQ(lines[0], "z = 0.125 m of 0.5 m (25 %), 3 steps, step 0.0002 m, 5 s");
-  EXPECT_EQ(lines[2], "z = 0.125 m of 0.5 m (25 %), 7 steps, step 0.0002 m, 100 s");
+  EXPECT_EQ(lines[0], "z = 0.125 m of 0.5 m (25 %), 3 steps, 1 rejected, step 0.0002 m, 0:05 elapsed, 0:15 left");
+  EXPECT_EQ(lines[2], "z = 0.125 m of 0.5 m (25 %), 7 steps, 1 rejected, step 0.0002 m, 1:40 elapsed, 5:00 left");
 
-  std::vector<std::string> shotLines;
-  BatchProgress ensemble(2, 8, 5, [&] { return now; }, [&](const std::string& line) { shotLines.push_back(line); });
-  ensemble.ShotsDone(3);
-  now += 6;
-  ensemble.Step(5, 1, 40, 0.01);
-  ASSERT_EQ(shotLines.size(), 1u);
-  EXPECT_EQ(shotLines[0], "3 of 8 shots done; shot 5 at z = 1 m of 2 m (50 %), 40 steps, step 0.01 m, 6 s");
+  // An ensemble's line keeps the shots done first, and the times of the whole.
+  p.shots = 8;
+  p.shotsDone = 3;
+  p.shot = 5;
+  p.z = 1;
+  p.length = 2;
+  p.steps = 40;
+  p.rejected = 0;
+  p.step = 0.01;
+  p.fraction = 0.4375;
+  p.elapsedSeconds = 7;
+  p.remainingSeconds = 9;
+  EXPECT_EQ(BatchProgressLine(p), "3 of 8 shots done; shot 5 at z = 1 m of 2 m, 40 steps, 0 rejected, step 0.01 m, "
+                                  "44 % in all, 0:07 elapsed, 0:09 left");
+  // The program's own engine reports its traces: their distance stands for the steps'.
+  RunProgress traces = Traces(3, 5, 2, 4);
+  traces.length = 2;
+  traces.stage = "error estimate";
+  EXPECT_EQ(BatchProgressLine(traces), "z = 1 m of 2 m (50 %), 3 of 5 traces, 0:02 elapsed, 0:04 left (error estimate)");
 }

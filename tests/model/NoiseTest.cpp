@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "model/Ensemble.h"
 #include "tests/model/ModelTestSupport.h"
@@ -58,19 +60,62 @@ TEST(ShotNoise, TheSameSeedGivesTheSameBitsAndAnotherSeedOthers) {
   EXPECT_FALSE(SameBits(a.fields.back(), RunModel(NoisyRun(42), secondShot).fields.back()));
 }
 
-TEST(Ensemble, GivesTheSameBitsOnAnyNumberOfThreads) {
+// The shots' output spectra as they join the ensemble's sums, in shot order.
+struct EnsembleSeen {
+  EnsembleResults results;
+  std::vector<std::vector<Complex>> spectra;
+  std::vector<int> order;
+};
+EnsembleSeen WatchedEnsemble(const RunDescription& run, unsigned threads, unsigned shotsInFlight = 0) {
+  EnsembleSeen seen;
+  EnsembleWatch watch;
+  watch.shotsInFlight = shotsInFlight;
+  watch.shotSpectrum = [&](int shot, const std::vector<Complex>& spectrum) {
+    seen.order.push_back(shot);
+    seen.spectra.push_back(spectrum);
+  };
+  seen.results = RunEnsemble(run, threads, nullptr, nullptr, watch);
+  return seen;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(Ensemble, GivesTheSameBitsOnAnyNumberOfThreadsAndShotsInFlight) {
   RunDescription run = NoisyRun(5);
   run.noise.shots = 4;
-  const EnsembleResults one = RunEnsemble(run, 1, nullptr), three = RunEnsemble(run, 3, nullptr);
-  ASSERT_EQ(one.outputSpectra.size(), 4u);
-  for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(SameBits(one.outputSpectra[s], three.outputSpectra[s]));
-  EXPECT_EQ(std::memcmp(one.coherence.g12.data(), three.coherence.g12.data(), 1024 * sizeof(double)), 0);
+  const EnsembleSeen one = WatchedEnsemble(run, 1), three = WatchedEnsemble(run, 3);
+  ASSERT_EQ(one.spectra.size(), 4u);
+  EXPECT_EQ(one.order, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(three.order, one.order);
+  for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(SameBits(one.spectra[s], three.spectra[s]));
+  EXPECT_TRUE(SameBits(one.results.coherence.g12, three.results.coherence.g12));
   // Eight threads for four shots: two shots' worth of threads each.
-  const EnsembleResults eight = RunEnsemble(run, 8, nullptr);
-  for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(SameBits(one.outputSpectra[s], eight.outputSpectra[s]));
+  const EnsembleSeen eight = WatchedEnsemble(run, 8);
+  for (std::size_t s = 0; s < 4; ++s) EXPECT_TRUE(SameBits(one.spectra[s], eight.spectra[s]));
+  // The sums are those of the shots' spectra in shot order, whatever order they finished in.
+  EXPECT_TRUE(SameBits(ComputeCoherence(one.spectra).g12, one.results.coherence.g12));
+  EXPECT_TRUE(SameBits(ComputeCoherence(one.spectra).meanSpectrum, eight.results.coherence.meanSpectrum));
   // A soliton's spectrum is far above one photon per mode: fully coherent
   // where it has its light.
-  EXPECT_GT(one.coherence.SpectralAverage(), 0.999);
+  EXPECT_GT(one.results.coherence.SpectralAverage(), 0.999);
+
+  // Many more shots than in flight: the spectra held wait in a ring bounded
+  // by the shots in flight, not by the shots, and the bits stay.
+  RunDescription many = NoisyRun(9);
+  many.samples = 256;
+  many.noise.shots = 23;
+  const EnsembleSeen alone = WatchedEnsemble(many, 1);
+  EXPECT_LE(alone.results.mostSpectraHeld, 1u);
+  for (const auto& [threads, inFlight] : {std::pair{4u, 2u}, std::pair{5u, 0u}, std::pair{3u, 3u}}) {
+    const EnsembleSeen seen = WatchedEnsemble(many, threads, inFlight);
+    ASSERT_TRUE(seen.results.failure.empty()) << seen.results.failure;
+    EXPECT_LE(seen.results.mostSpectraHeld, EnsembleSpectraHeld(std::min(threads, inFlight ? inFlight : threads)));
+    EXPECT_TRUE(SameBits(seen.results.coherence.g12, alone.results.coherence.g12)) << threads << " " << inFlight;
+    EXPECT_TRUE(SameBits(seen.results.coherence.meanSpectrum, alone.results.coherence.meanSpectrum));
+    EXPECT_EQ(seen.results.stats.steps, alone.results.stats.steps);
+  }
 }
 
 // Under a process limit that refuses every further thread (in a child, as a
@@ -78,7 +123,7 @@ TEST(Ensemble, GivesTheSameBitsOnAnyNumberOfThreads) {
 TEST(Ensemble, ARefusedThreadLeavesTheShotsToTheThreadsRunning) {
   RunDescription run = NoisyRun(5);
   run.noise.shots = 4;
-  const EnsembleResults one = RunEnsemble(run, 1, nullptr);
+  const EnsembleSeen one = WatchedEnsemble(run, 1);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -88,9 +133,9 @@ TEST(Ensemble, ARefusedThreadLeavesTheShotsToTheThreadsRunning) {
       if ((geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) || setrlimit(RLIMIT_NPROC, &limit) != 0) {
         code = 5;
       } else {
-        const EnsembleResults limited = RunEnsemble(run, 4, nullptr);
-        code = 0;
-        for (std::size_t s = 0; s < 4; ++s) code = SameBits(one.outputSpectra[s], limited.outputSpectra[s]) ? code : 1;
+        const EnsembleSeen limited = WatchedEnsemble(run, 4);
+        code = limited.spectra.size() == 4 ? 0 : 1;
+        for (std::size_t s = 0; s < 4 && code == 0; ++s) code = SameBits(one.spectra[s], limited.spectra[s]) ? code : 1;
       }
     } catch (...) {
     }

@@ -295,7 +295,11 @@ TEST_F(ModelRunTest, AnEnsembleShowsItsShotsThenShotZerosTraces) {
 }
 
 TEST_F(ModelRunTest, SaveResultsWritesTheBytesZovaRunWritesForTheSameRun) {
-  const std::string path = SmallRunFile();
+  // One shot, and an ensemble (its coherence kept beside shot 0's traces).
+  for (const bool ensemble : {false, true}) {
+  SCOPED_TRACE(ensemble ? "ensemble" : "one shot");
+  const std::string path = ensemble ? SmallRunFile("shots.toml", "\n[noise]\nshot_noise = \"one-photon-per-mode\"\nshots = 3\nseed = 7\n")
+                                    : SmallRunFile();
   // The version the runner writes into the file.
   const std::string version = Run({"--version"}).out;
   ASSERT_EQ(version.rfind("zova-run ", 0), 0u);
@@ -311,7 +315,7 @@ TEST_F(ModelRunTest, SaveResultsWritesTheBytesZovaRunWritesForTheSameRun) {
   messages.Clear();
   window->OnCommand(res::kCommandRunModel);
   WaitForTheEnd(window->RunPanel()->Controller());
-  const std::string saved = (m_folder / "window.h5").string();
+  const std::string saved = (m_folder / (ensemble ? "window-shots.h5" : "window.h5")).string();
   FileDialogOverride dialog([&](const FileDialogRequest& request) {
     EXPECT_EQ(request.title, "Save Results");
     return std::optional<std::string>(saved);
@@ -328,6 +332,8 @@ TEST_F(ModelRunTest, SaveResultsWritesTheBytesZovaRunWritesForTheSameRun) {
   EXPECT_EQ(reopened->Document().TraceCount(), 21);
   EXPECT_TRUE(SameBits(reopened->Document().spectrum.traces.back(), window->Document().spectrum.traces.back()));
   EXPECT_TRUE(SameBits(reopened->Document().photonNumber, window->Document().photonNumber));
+  EXPECT_EQ(reopened->Document().coherence.has_value(), ensemble);
+  }
 }
 
 // A run file of the program's own model runs on the program's engine, as in

@@ -34,8 +34,10 @@ class ModelWindowKeyboardTest : public ModelWindowFixture {
   std::string Results() { return RunFileResults(); }
   // The window shown as the active one, so that its keys reach it.
   CModelWindow* OpenActive() {
+    // A box that could not open the file is recorded, never shown: it would wait for a click.
+    MessageRecorder messages;
     CModelWindow* window = OpenModelFile(Results(), nullptr);
-    EXPECT_NE(window, nullptr);
+    EXPECT_NE(window, nullptr) << (messages.Messages().empty() ? std::string() : messages.Messages().front().text);
     if (!window) return nullptr;
     window->show();
     window->activateWindow();

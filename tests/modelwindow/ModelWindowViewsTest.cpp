@@ -70,8 +70,10 @@ class ModelWindowViewsTest : public ModelWindowFixture {
   }
   std::string SpmResults() { return RunFileResults(); }
   CModelWindow* Open(const std::string& path) {
+    // A box that could not open the file is recorded, never shown: it would wait for a click.
+    MessageRecorder messages;
     CModelWindow* window = OpenModelFile(path, nullptr);
-    EXPECT_NE(window, nullptr) << path;
+    EXPECT_NE(window, nullptr) << (messages.Messages().empty() ? std::string() : messages.Messages().front().text);
     return window;
   }
   QByteArray Picture(CModelWindow& window, const ModelViewState& state, int width, int height) {

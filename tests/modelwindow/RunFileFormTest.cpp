@@ -71,8 +71,10 @@ class RunFileFormTest : public ZovaRun {
     return path;
   }
   CModelWindow* Open(const std::string& path) {
+    // A box that could not open the file is recorded, never shown: it would wait for a click.
+    MessageRecorder messages;
     CModelWindow* window = OpenModelFile(path, nullptr);
-    EXPECT_NE(window, nullptr);
+    EXPECT_NE(window, nullptr) << (messages.Messages().empty() ? std::string() : messages.Messages().front().text);
     if (window) {
       EXPECT_NE(window->Form(), nullptr);
     }
