@@ -27,6 +27,17 @@ ZOVA_VECTOR_LOOP void Weigh(const Complex* field, const double* convolved, Compl
   }
 }
 
+// The same in place: A becomes its product (a loop of its own, as the
+// vectoriser would not take the one above with product the field).
+ZOVA_VECTOR_LOOP void WeighInPlace(Complex* field, const double* convolved, double kerr, double f, std::size_t begin,
+                                   std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const double power = field[i].re * field[i].re + field[i].im * field[i].im;
+    const double effective = kerr * power + f * convolved[i];
+    field[i] = Complex(field[i].re * effective, field[i].im * effective);
+  }
+}
+
 // out *= factor, sample by sample.
 ZOVA_VECTOR_LOOP void MultiplyBy(Complex* out, const Complex* factor, std::size_t begin, std::size_t end) {
   for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
@@ -101,8 +112,11 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out, const Output
   // The bodies read and write through local pointers, one case a loop: the
   // compiler then keeps them in registers instead of reloading the members
   // after every store, and the loops carry no branch.
-  const Complex* const field = m_field.data();
+  Complex* const field = m_field.data();
   Complex* const product = m_product.data();
+  // Where nothing reads A after the Kerr product is made from it, the
+  // product takes A's place: one array of N fewer in the caches.
+  const bool productInField = convolved && !linearRaman;
   Complex* const slope = m_slope.data();
   double* const values = convolved ? m_convolution->Input() : nullptr;
   auto intensity = [=](std::size_t begin, std::size_t end) {
@@ -134,7 +148,13 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out, const Output
     // (the same operations, so the same value) rather than kept in an array
     // of its own: the input's array now holds the convolution.
     const double f = m_model.ramanFraction, kerr = 1 - f;
-    auto weigh = [=](std::size_t begin, std::size_t end) { Weigh(field, values, product, kerr, f, begin, end); };
+    auto weigh = [=](std::size_t begin, std::size_t end) {
+      if (productInField) {
+        WeighInPlace(field, values, kerr, f, begin, end);
+      } else {
+        Weigh(field, values, product, kerr, f, begin, end);
+      }
+    };
     m_convolution->Convolve(m_pool, weigh);
     ++m_transforms;
   }
@@ -146,7 +166,7 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out, const Output
       for (std::size_t k = begin; k < end; ++k) out[k] = Plus(out[k], gainScale * gain[k], in[k]);
     if (then != nullptr && !linearRaman) (*then)(begin, end);
   };
-  Transform(true, m_product.data(), out, scale);
+  Transform(true, productInField ? field : product, out, scale);
 
   if (linearRaman) {
     // - i gamma0 T_R s F[B d|B|^2/dT], the derivative taken spectrally (-i w).
