@@ -15,6 +15,15 @@
 // (steps keep to a ladder of sizes so that most find their factor made); the
 // per-sample work of N rides on the transforms' output passes.
 //
+// Profiled on one core (8192 samples, ERK4(3)-IP), about 62 % of the run is
+// in the transforms' passes (the radix-2 first pass of 2^13 alone 4.5 %);
+// the rest is per-sample work, vectorised but bound by the arrays it
+// streams: the real convolution's merge 3.8 %, N's factor 3.8 %, the Raman
+// weighting 3.1 %, the stages 7.4 %, the error norm 2.3 % (a sum in index
+// order, kept so for its bits), |A|^2 1.5 %. A step streams some 17 arrays
+// of N complex values (over 2 MB at 2^13), twice the 1 MB second-level cache
+// of the core measured.
+//
 // The example's tolerance, 3e-8, keeps the output spectrum within 0.1 dB of a
 // converged run (tolerance 1e-9) wherever it lies above -40 dB of its peak
 // (0.064 dB at the worst sample; 1e-7 gives 0.27 dB, 1e-6 4.6 dB).

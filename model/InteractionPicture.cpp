@@ -5,11 +5,58 @@
 #include <new>
 
 #include "engine/Rk4ipStages.h"
+#include "model/InteractionPictureLoops.h"
 
 namespace {
 
 constexpr auto Times = Rk4ipStages::Times;
 constexpr auto Plus = Rk4ipStages::Plus;
+
+// |A|^2 into power.
+ZOVA_VECTOR_LOOP void PowerOf(const Complex* field, double* power, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) power[i] = field[i].re * field[i].re + field[i].im * field[i].im;
+}
+
+// A ((1 - f) |A|^2 + f convolved) into product, kerr = 1 - f.
+ZOVA_VECTOR_LOOP void Weigh(const Complex* field, const double* convolved, Complex* product, double kerr, double f,
+                            std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const double power = field[i].re * field[i].re + field[i].im * field[i].im;
+    const double effective = kerr * power + f * convolved[i];
+    product[i] = Complex(field[i].re * effective, field[i].im * effective);
+  }
+}
+
+// The same in place: A becomes its product (a loop of its own, as the
+// vectoriser would not take the one above with product the field).
+ZOVA_VECTOR_LOOP void WeighInPlace(Complex* field, const double* convolved, double kerr, double f, std::size_t begin,
+                                   std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const double power = field[i].re * field[i].re + field[i].im * field[i].im;
+    const double effective = kerr * power + f * convolved[i];
+    field[i] = Complex(field[i].re * effective, field[i].im * effective);
+  }
+}
+
+// out *= factor, sample by sample.
+ZOVA_VECTOR_LOOP void MultiplyBy(Complex* out, const Complex* factor, std::size_t begin, std::size_t end) {
+  for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
+}
+
+// The stages of Rk4ipStages.h, their loops compiled here as the ones above.
+ZOVA_VECTOR_LOOP void OpenStage(const Rk4ipStages& stages, const Complex* k1, std::size_t begin, std::size_t end) {
+  stages.Open(k1, begin, end);
+}
+ZOVA_VECTOR_LOOP void SecondStage(const Rk4ipStages& stages, const Complex* k2, std::size_t begin, std::size_t end) {
+  stages.Second(k2, begin, end);
+}
+ZOVA_VECTOR_LOOP void ThirdStage(const Rk4ipStages& stages, const Complex* k3, std::size_t begin, std::size_t end) {
+  stages.Third(k3, begin, end);
+}
+ZOVA_VECTOR_LOOP void CloseStage(const Rk4ipStages& stages, const Complex* k4, Complex* next, std::size_t begin,
+                                 std::size_t end) {
+  stages.Close(k4, next, begin, end);
+}
 
 }  // namespace
 
@@ -38,7 +85,6 @@ InteractionPicture::InteractionPicture(const FibreModel& model, const std::vecto
     for (std::vector<Complex>& stage : m_stages) stage.resize(n);
     m_difference.resize(n);
   }
-  m_intensity.resize(n);
   const std::size_t blocks = (n + kNormBlock - 1) / kNormBlock;
   m_partialDifference.resize(blocks);
   m_partialNorm.resize(blocks);
@@ -63,16 +109,28 @@ int InteractionPicture::TransformsPerEvaluation() const {
 void InteractionPicture::Nonlinear(const Complex* in, Complex* out, const OutputPass* then) {
   const bool convolved = m_model.ramanFraction > 0;
   const bool linearRaman = !m_model.linearRaman.empty();
-  auto intensity = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
-      m_intensity[i] = m_field[i].re * m_field[i].re + m_field[i].im * m_field[i].im;
-      if (convolved) {
-        m_convolution->SetInput(i, m_intensity[i]);
-      } else {
-        m_product[i] = Complex(m_field[i].re * m_intensity[i], m_field[i].im * m_intensity[i]);
+  // The bodies read and write through local pointers, one case a loop: the
+  // compiler then keeps them in registers instead of reloading the members
+  // after every store, and the loops carry no branch.
+  Complex* const field = m_field.data();
+  Complex* const product = m_product.data();
+  // Where nothing reads A after the Kerr product is made from it, the
+  // product takes A's place: one array of N fewer in the caches.
+  const bool productInField = convolved && !linearRaman;
+  Complex* const slope = m_slope.data();
+  double* const values = convolved ? m_convolution->Input() : nullptr;
+  auto intensity = [=](std::size_t begin, std::size_t end) {
+    if (convolved) {
+      PowerOf(field, values, begin, end);
+    } else {
+      for (std::size_t i = begin; i < end; ++i) {
+        const double power = field[i].re * field[i].re + field[i].im * field[i].im;
+        product[i] = Complex(field[i].re * power, field[i].im * power);
       }
-      if (linearRaman) m_slope[i] = Complex(m_intensity[i], 0.0);
     }
+    if (linearRaman)
+      for (std::size_t i = begin; i < end; ++i)
+        slope[i] = Complex(field[i].re * field[i].re + field[i].im * field[i].im, 0.0);
   };
   if (m_model.areaScale.empty()) {
     Transform(false, in, m_field.data(), intensity);
@@ -86,45 +144,49 @@ void InteractionPicture::Nonlinear(const Complex* in, Complex* out, const Output
 
   if (convolved) {
     // h_R * |A|^2 by transforms (see FibreModel.h for why circular is right),
-    // real ones: two of N/2, counted as one of N.
-    const double f = m_model.ramanFraction;
-    auto weigh = [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        const double effective = (1 - f) * m_intensity[i] + f * m_convolution->Output(i);
-        m_product[i] = Complex(m_field[i].re * effective, m_field[i].im * effective);
+    // real ones: two of N/2, counted as one of N. |A|^2 is formed again here
+    // (the same operations, so the same value) rather than kept in an array
+    // of its own: the input's array now holds the convolution.
+    const double f = m_model.ramanFraction, kerr = 1 - f;
+    auto weigh = [=](std::size_t begin, std::size_t end) {
+      if (productInField) {
+        WeighInPlace(field, values, kerr, f, begin, end);
+      } else {
+        Weigh(field, values, product, kerr, f, begin, end);
       }
     };
     m_convolution->Convolve(m_pool, weigh);
     ++m_transforms;
   }
-  const Complex* factor = m_model.nonlinear.data();
-  const double* gain = m_model.saturableGain.empty() ? nullptr : m_model.saturableGain.data();
-  auto scale = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) out[k] = Times(out[k], factor[k]);
+  const Complex* const factor = m_model.nonlinear.data();
+  const double* const gain = m_model.saturableGain.empty() ? nullptr : m_model.saturableGain.data();
+  auto scale = [=](std::size_t begin, std::size_t end) {
+    MultiplyBy(out, factor, begin, end);
     if (gain != nullptr)
       for (std::size_t k = begin; k < end; ++k) out[k] = Plus(out[k], gainScale * gain[k], in[k]);
     if (then != nullptr && !linearRaman) (*then)(begin, end);
   };
-  Transform(true, m_product.data(), out, scale);
+  Transform(true, productInField ? field : product, out, scale);
 
   if (linearRaman) {
     // - i gamma0 T_R s F[B d|B|^2/dT], the derivative taken spectrally (-i w).
-    auto differentiate = [&](std::size_t begin, std::size_t end) {
+    const double* const omega = m_model.omega.data();
+    auto differentiate = [=](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) {
-        const double w = m_model.omega[k];
-        m_slope[k] = Complex(m_slope[k].im * w, -m_slope[k].re * w);
+        const double w = omega[k];
+        slope[k] = Complex(slope[k].im * w, -slope[k].re * w);
       }
     };
     Transform(true, m_slope.data(), m_slope.data(), differentiate);
-    auto multiply = [&](std::size_t begin, std::size_t end) {
+    auto multiply = [=](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i)
-        m_product[i] = Complex(m_field[i].re * m_slope[i].re, m_field[i].im * m_slope[i].re);
+        product[i] = Complex(field[i].re * slope[i].re, field[i].im * slope[i].re);
     };
     Transform(false, m_slope.data(), m_slope.data(), multiply);
-    const Complex* raman = m_model.linearRaman.data();
-    auto subtract = [&](std::size_t begin, std::size_t end) {
+    const Complex* const raman = m_model.linearRaman.data();
+    auto subtract = [=](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) {
-        const Complex term = Times(m_product[k], raman[k]);
+        const Complex term = Times(product[k], raman[k]);
         out[k] = Complex(out[k].re - term.re, out[k].im - term.im);
       }
       if (then != nullptr) (*then)(begin, end);
@@ -182,10 +244,10 @@ double InteractionPicture::TryErk43(double h) {
   const Rk4ipStages stages({HalfStepFactor(h), m_state.data(), m_interaction.data(), m_sum.data(), m_stage.data()}, h);
   const Complex* const k = m_k.data();
   ForEachBlock(m_pool, m_count,
-               [&](std::size_t begin, std::size_t end) { stages.Open(m_stateNonlinear.data(), begin, end); });
-  auto second = [&](std::size_t begin, std::size_t end) { stages.Second(k, begin, end); };
-  auto third = [&](std::size_t begin, std::size_t end) { stages.Third(k, begin, end); };
-  auto close = [&](std::size_t begin, std::size_t end) { stages.Close(k, m_candidate.data(), begin, end); };
+               [&](std::size_t begin, std::size_t end) { OpenStage(stages, m_stateNonlinear.data(), begin, end); });
+  auto second = [&](std::size_t begin, std::size_t end) { SecondStage(stages, k, begin, end); };
+  auto third = [&](std::size_t begin, std::size_t end) { ThirdStage(stages, k, begin, end); };
+  auto close = [&](std::size_t begin, std::size_t end) { CloseStage(stages, k, m_candidate.data(), begin, end); };
   Evaluate(m_stage.data(), m_k.data(), second);  // K2
   Evaluate(m_stage.data(), m_k.data(), third);   // K3
   Evaluate(m_stage.data(), m_k.data(), close);   // K4: S4

@@ -135,7 +135,6 @@ class InteractionPicture final : public Stepper {
   std::uint64_t m_factorUses = 0;
   std::vector<Complex> m_interaction, m_sum, m_stage, m_k;
   std::vector<Complex> m_field, m_product, m_slope;
-  std::vector<double> m_intensity;
   std::vector<double> m_partialDifference, m_partialNorm;  // per block of the error norm
   std::vector<double> m_partialEnergy;  // per block of a saturable gain's energy
   std::optional<RealConvolution> m_convolution;  // with a convolved Raman response

@@ -3,6 +3,8 @@
 #include <complex>
 #include <new>
 
+#include "model/InteractionPictureLoops.h"
+
 RealConvolution::RealConvolution(std::size_t count, const std::vector<Complex>& response) : m_half(count / 2) {
   SelfSortingFFT::Made plan = SelfSortingFFT::Make(static_cast<unsigned>(m_half), nullptr);
   if (!plan) throw std::bad_alloc();
@@ -40,6 +42,27 @@ RealConvolution::RealConvolution(std::size_t count, const std::vector<Complex>& 
   }
 }
 
+namespace {
+
+// W[q] = a[q] Z[q] + b[q] conj Z[(N/2 - q) mod N/2] for q in [begin, end),
+// z and w distinct.
+ZOVA_VECTOR_LOOP void Merge(const Complex* z, const Complex* fromZ, const Complex* fromConjugate, Complex* w,
+                            std::size_t half, std::size_t begin, std::size_t end) {
+  if (begin == 0) {
+    const Complex a = fromZ[0], b = fromConjugate[0], zk = z[0];
+    w[0] = Complex((a.re * zk.re - a.im * zk.im) + (b.re * zk.re + b.im * zk.im),
+                   (a.re * zk.im + a.im * zk.re) + (b.im * zk.re - b.re * zk.im));
+    begin = 1;
+  }
+  for (std::size_t q = begin; q < end; ++q) {
+    const Complex a = fromZ[q], b = fromConjugate[q], zk = z[q], zm = z[half - q];
+    w[q] = Complex((a.re * zk.re - a.im * zk.im) + (b.re * zm.re + b.im * zm.im),
+                   (a.re * zk.im + a.im * zk.re) + (b.im * zm.re - b.re * zm.im));
+  }
+}
+
+}  // namespace
+
 void RealConvolution::Spectrum(WorkerPool* pool) {
   m_plan->Forward(m_packed.data(), m_packed.data(), m_work.data(), pool);
   const std::size_t half = m_half;
@@ -47,22 +70,9 @@ void RealConvolution::Spectrum(WorkerPool* pool) {
   const Complex* const fromZ = m_fromZ.data();
   const Complex* const fromConjugate = m_fromConjugate.data();
   Complex* const w = m_spectrum.data();
-  // W[q] and W[N/2 - q] read the same two values: one iteration makes both
-  // (q = 0 and q = N/4 pair with themselves). The arrays in locals and no
-  // division by a count: the pass then costs little beside the transforms.
-  const auto merge = [=](std::size_t q, const Complex& zk, const Complex& zm) {
-    const Complex a = fromZ[q], b = fromConjugate[q];
-    // a zk + b conj(zm)
-    w[q] = Complex((a.re * zk.re - a.im * zk.im) + (b.re * zm.re + b.im * zm.im),
-                   (a.re * zk.im + a.im * zk.re) + (b.im * zm.re - b.re * zm.im));
-  };
-  const std::size_t quarter = half / 2;
-  ForEachBlock(pool, quarter + 1, [=](std::size_t begin, std::size_t end) {
-    for (std::size_t q = begin; q < end; ++q) {
-      const std::size_t m = q == 0 ? 0 : half - q;
-      const Complex zk = z[q], zm = z[m];
-      merge(q, zk, zm);
-      if (m != q) merge(m, zm, zk);
-    }
+  // One output a sample, the mirrored input read backwards: a loop the
+  // compiler vectorises. The arrays in locals and no division by a count.
+  ForEachBlock(pool, half, [=](std::size_t begin, std::size_t end) {
+    Merge(z, fromZ, fromConjugate, w, half, begin, end);
   });
 }

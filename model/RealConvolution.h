@@ -32,6 +32,8 @@ class RealConvolution {
 
   // Sets x[i]; for each i before Convolve (from any thread, one i once).
   void SetInput(std::size_t i, double x) { m_values[i] = x; }
+  // x as an array of N doubles (the same as SetInput; after Convolve, y).
+  double* Input() { return m_values; }
   // y, then body(begin, end) on ranges of sample indices that together cover
   // [0, N) once, each after its y are stored (SelfSortingFFT::OutputPass's rules).
   template <typename Body>
