@@ -24,17 +24,6 @@ int TerminalColumns() {
   return 80;
 }
 
-std::string Clock(double seconds) {
-  if (!std::isfinite(seconds) || seconds < 0) return "--:--";
-  const long long total = std::llround(std::min(seconds, 359999.0));
-  char text[32];
-  if (total >= 3600)
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
-  else
-    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
-  return text;
-}
-
 std::atomic<ProgressReporter*> g_active{nullptr};
 
 // Any message first clears the bar of the run under way, so that it starts on a clean line.
@@ -59,7 +48,7 @@ std::string ProgressLine(const RunProgress& progress, int columns) {
   const std::string counts = " " + std::string(totalText.size() - doneText.size(), ' ') + doneText + "/" + totalText +
                              (shots ? " shots" : " traces");
   const std::string times =
-      "  " + Clock(progress.elapsedSeconds) + " elapsed, " + Clock(progress.remainingSeconds) + " left";
+      "  " + DurationText(progress.elapsedSeconds) + " elapsed, " + DurationText(progress.remainingSeconds) + " left";
   const std::string label = progress.stage.empty() ? std::string() : " (" + progress.stage + ")";
   const std::string head = "zova-run";
   const size_t room = static_cast<size_t>(std::max(columns - 1, 0));
@@ -79,7 +68,7 @@ std::string ProgressLine(const RunProgress& progress, int columns) {
 std::string BatchProgressLine(const RunProgress& p) {
   char text[320];
   const double percent = 100 * std::clamp(p.fraction, 0.0, 1.0);
-  const std::string times = Clock(p.elapsedSeconds) + " elapsed, " + Clock(p.remainingSeconds) + " left";
+  const std::string times = DurationText(p.elapsedSeconds) + " elapsed, " + DurationText(p.remainingSeconds) + " left";
   const std::string stage = p.stage.empty() ? std::string() : " (" + p.stage + ")";
   if (!p.stepped) {
     // The program's own engine: its traces lie evenly over the fibre.

@@ -9,14 +9,6 @@ RunObserver LiveTraces::Observer() {
       const std::lock_guard<std::mutex> lock(m_mutex);
       m_pending.push_back(std::move(trace));
     };
-  observer.stepDone = [this](int, double z, const IntegrationStats& stats, double) {
-    // An ensemble's shots report side by side: the figures are the latest
-    // shot's, the shots finished say how far the ensemble is.
-    m_z.store(z, std::memory_order_relaxed);
-    m_steps.store(stats.steps, std::memory_order_relaxed);
-    m_rejected.store(stats.rejected, std::memory_order_relaxed);
-  };
-  observer.shotsDone = [this](int done) { m_shotsDone.store(done, std::memory_order_relaxed); };
   return observer;
 }
 
@@ -25,13 +17,4 @@ std::vector<LiveTrace> LiveTraces::Take() {
   const std::lock_guard<std::mutex> lock(m_mutex);
   taken.swap(m_pending);
   return taken;
-}
-
-LiveFigures LiveTraces::Figures() const {
-  LiveFigures figures;
-  figures.z = m_z.load(std::memory_order_relaxed);
-  figures.steps = m_steps.load(std::memory_order_relaxed);
-  figures.rejected = m_rejected.load(std::memory_order_relaxed);
-  figures.shotsDone = m_shotsDone.load(std::memory_order_relaxed);
-  return figures;
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -34,12 +35,13 @@ constexpr double kLiveShare = 20.0;
 
 }  // namespace
 
-// The program's own engine's reports: the traces recorded so far, and the
+// The program's own engine's reports: the traces recorded so far, as the
+// run's progress (its fixed steps lie evenly between its traces), and the
 // texts of its failures (kept, not shown, so the run never waits on a box).
 class EngineWatch : public RunReceiver, public MessageSink {
  public:
   void Post(unsigned message, std::intptr_t wParam, std::intptr_t) override {
-    if (message == WM_RUN_PROGRESS) ++traces;
+    if (message == WM_RUN_PROGRESS) Traced(++traces);
     if (message == WM_RUN_FINISHED) outcome = static_cast<int>(wParam);
   }
   void ShowMessage(const std::string& text, const std::string&, MessageIcon) override {
@@ -50,6 +52,22 @@ class EngineWatch : public RunReceiver, public MessageSink {
   int outcome = kRunSucceeded;  // WM_RUN_FINISHED's, read after the join
   std::mutex mutex;
   std::string failure;
+  // Set before the run: what the traces made say of the distance and steps.
+  std::shared_ptr<RunProgressTracker> tracker;
+  double length = 0.0;  // m
+  long steps = 0;
+  int traceCount = 0;
+
+ private:
+  void Traced(int made) {
+    if (!tracker) return;
+    const int spans = std::max(traceCount - 1, 1);
+    const int done = std::clamp(made - 1, 0, spans);
+    IntegrationStats stats;
+    stats.steps = static_cast<long>(static_cast<double>(steps) * done / spans);
+    tracker->Step(0, length * done / spans, stats, steps > 0 ? length / static_cast<double>(steps) : 0.0);
+    tracker->TracesDone(made);
+  }
 };
 
 // What the run's thread hands back, read by the window's thread after the join.
@@ -126,7 +144,6 @@ std::optional<std::string> ModelRunController::Start() {
   m_run = run;
   m_runText = m_document.runFile->Text();
   m_shots = ensemble ? run->noise.shots : 1;
-  m_shotsInFlight = ensemble ? static_cast<int>(std::max(job->request.shotsInFlight, 1u)) : 1;
   m_failure.clear();
   m_warnings.clear();
   m_begun = false;
@@ -136,10 +153,23 @@ std::optional<std::string> ModelRunController::Start() {
   m_live = std::make_unique<LiveTraces>(m_liveView && !ensemble && !job->engineCase);
   m_engineJob = job->engineCase ? job : nullptr;
   job->observer = m_live->Observer();
+  // Read with no report: the window asks for it at its timer's pace.
+  const auto tracker = std::make_shared<RunProgressTracker>(
+      "", m_shots, job->engineCase ? job->values.m_numTraces : run->output.traces, run->fibre.length, nullptr);
+  m_tracker = tracker;
+  job->observer.tracesDone = [tracker](int done) { tracker->TracesDone(done); };
+  job->observer.shotsDone = [tracker](int done) { tracker->ShotsDone(done); };
+  job->observer.stepDone = [tracker](int shot, double z, const IntegrationStats& stats, double step) {
+    tracker->Step(shot, z, stats, step);
+  };
+  if (job->engineCase) {
+    job->watch.tracker = tracker;
+    job->watch.length = run->fibre.length;
+    job->watch.steps = job->values.m_numSteps;
+    job->watch.traceCount = job->values.m_numTraces;
+  }
   job->request.stop = &m_stop;
   m_phase = Phase::running;
-  m_started = std::chrono::steady_clock::now();
-  m_elapsed = 0.0;
   ++g_runsAlive;
   try {
     m_thread = std::thread([this, job] {
@@ -192,26 +222,8 @@ void ModelRunController::StopAndJoin() {
 }
 
 RunProgress ModelRunController::Progress() const {
-  RunProgress progress;
-  progress.length = m_run ? m_run->fibre.length : 0.0;
-  progress.shots = m_shots;
-  progress.shotsInFlight = m_shotsInFlight;
-  if (m_engineJob) {
-    // Fixed steps, a trace every so many: the distance and steps of the traces made.
-    const int traces = std::max(m_run->output.traces - 1, 1);
-    const int done = std::clamp(m_engineJob->watch.traces.load() - 1, 0, traces);
-    progress.z = progress.length * done / traces;
-    progress.steps = static_cast<long>(static_cast<double>(m_engineJob->values.m_numSteps) * done / traces);
-  } else if (m_live) {
-    const LiveFigures figures = m_live->Figures();
-    progress.z = figures.z;
-    progress.steps = figures.steps;
-    progress.rejected = figures.rejected;
-    progress.shotsDone = figures.shotsDone;
-  }
-  progress.elapsed =
-      Running() ? std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count() : m_elapsed;
-  return progress;
+  if (Running() && m_tracker) return m_tracker->Current();
+  return m_endedProgress;
 }
 
 void ModelRunController::Tick() {
@@ -238,7 +250,7 @@ void ModelRunController::Tick() {
 void ModelRunController::OnEnded(const std::shared_ptr<Job>& job) {
   Join();
   m_timer.stop();
-  m_elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+  if (m_tracker) m_endedProgress = m_tracker->Current();
   m_traces = std::make_shared<GeneralModelTraces>(std::move(job->traces));
   if (job->engineCase) {
     EngineEnded(*job);

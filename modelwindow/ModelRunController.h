@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +21,8 @@
 #include "model/FibreModel.h"
 #include "modelwindow/LiveTraces.h"
 #include "modelwindow/ModelDocument.h"
-#include "modelwindow/RunProgress.h"
 #include "run/GeneralModelRun.h"
+#include "run/RunProgress.h"
 #include "run/TracesOfRun.h"
 #include "run/RunFileResults.h"
 
@@ -93,8 +92,10 @@ class ModelRunController : public QObject {
   std::atomic<bool> m_stop{false};
   std::unique_ptr<LiveTraces> m_live;
   std::thread m_thread;
-  std::chrono::steady_clock::time_point m_started;
-  double m_elapsed = 0.0;  // s, frozen when the run ends
+  // The run's progress, told by the run layer as to every front end; what
+  // it was when the run ended, frozen.
+  std::shared_ptr<RunProgressTracker> m_tracker;
+  RunProgress m_endedProgress;
   FibreModel m_grid;        // the run's axes, for the live traces
   ModelRunRecord m_record;  // what its results file keeps beside the traces
   std::shared_ptr<const RunDescription> m_run;  // the description run
@@ -105,5 +106,5 @@ class ModelRunController : public QObject {
   std::shared_ptr<Job> m_engineJob;
   std::string m_failure;
   std::vector<std::string> m_warnings;
-  int m_shots = 1, m_shotsInFlight = 1;
+  int m_shots = 1;
 };

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "modelwindow/ProgressBarText.h"
 #include "modelwindow/RunFileEditor.h"
 #include "modelwindow/RunFileForm.h"
 #include "platform/CommandMenu.h"
@@ -72,8 +73,8 @@ void ModelRunPanel::Stop() { m_controller.Stop(); }
 
 void ModelRunPanel::ShowProgress() {
   const RunProgress progress = m_controller.Progress();
-  m_bar->setValue(static_cast<int>(ProgressFraction(progress) * kBarSteps));
-  m_bar->setFormat(QString::fromStdString(ProgressText(progress)));
+  m_bar->setValue(static_cast<int>(progress.fraction * kBarSteps));
+  m_bar->setFormat(QString::fromStdString(ProgressBarText(progress)));
 }
 
 void ModelRunPanel::Ended() {
@@ -84,22 +85,22 @@ void ModelRunPanel::Ended() {
     case ModelRunController::Phase::finished:
       m_bar->setValue(kBarSteps);
       m_bar->setFormat(QStringLiteral("Done in %1: %2 steps, %3 rejected")
-                           .arg(QString::fromStdString(DurationText(progress.elapsed)))
+                           .arg(QString::fromStdString(DurationText(progress.elapsedSeconds)))
                            .arg(m_controller.Traces().results.stats.steps)
                            .arg(m_controller.Traces().results.stats.rejected));
       status = QStringLiteral("%1 traces").arg(traces);
       break;
     case ModelRunController::Phase::stopped:
-      m_bar->setValue(static_cast<int>(ProgressFraction(progress) * kBarSteps));
-      m_bar->setFormat(QStringLiteral("Stopped: ") + QString::fromStdString(ProgressText(progress, false)));
+      m_bar->setValue(static_cast<int>(progress.fraction * kBarSteps));
+      m_bar->setFormat(QStringLiteral("Stopped: ") + QString::fromStdString(ProgressBarText(progress, false)));
       status = traces > 0 ? QStringLiteral("Stopped at %1: %2 traces kept")
                                 .arg(Distance(m_document.pulse.distances.back()))
                                 .arg(traces)
                           : QStringLiteral("Stopped");
       break;
     case ModelRunController::Phase::failed:
-      m_bar->setValue(static_cast<int>(ProgressFraction(progress) * kBarSteps));
-      m_bar->setFormat(QStringLiteral("Failed: ") + QString::fromStdString(ProgressText(progress, false)));
+      m_bar->setValue(static_cast<int>(progress.fraction * kBarSteps));
+      m_bar->setFormat(QStringLiteral("Failed: ") + QString::fromStdString(ProgressBarText(progress, false)));
       status = QStringLiteral("Failed");
       break;
     default:

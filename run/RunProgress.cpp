@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "model/ModelRun.h"
@@ -33,13 +35,24 @@ double RunProgressTracker::Fraction() const {
   return std::clamp(done, 0.0, 1.0);
 }
 
-void RunProgressTracker::Send(RunProgress& progress) {
+void RunProgressTracker::Stamp(RunProgress& progress) const {
   progress.fraction = Fraction();
   progress.elapsedSeconds = std::max(0.0, m_clock() - m_start);
   progress.remainingSeconds = progress.fraction > 0
                                   ? progress.elapsedSeconds * (1 - progress.fraction) / progress.fraction
                                   : std::numeric_limits<double>::quiet_NaN();
+}
+
+void RunProgressTracker::Send(RunProgress& progress) {
+  Stamp(progress);
   if (m_report) m_report(progress);
+}
+
+RunProgress RunProgressTracker::Current() {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  RunProgress now = m_state;
+  Stamp(now);
+  return now;
 }
 
 void RunProgressTracker::Step(int shot, double z, const IntegrationStats& stats, double step) {
@@ -77,4 +90,15 @@ void RunProgressTracker::ShotsDone(int done) {
   const std::lock_guard<std::mutex> lock(m_mutex);
   m_state.shotsDone = done;
   Send(m_state);
+}
+
+std::string DurationText(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0) return "--:--";
+  const long long total = std::llround(std::min(seconds, 359999.0));
+  char text[32];
+  if (total >= 3600)
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+  else
+    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+  return text;
 }

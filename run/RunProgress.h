@@ -47,11 +47,15 @@ class RunProgressTracker {
   void Step(int shot, double z, const IntegrationStats& stats, double step);
   void TracesDone(int done);
   void ShotsDone(int done);
+  // The state as of now, its elapsed and remaining time read on the clock:
+  // for a front end that asks at its own pace rather than at every report.
+  RunProgress Current();
 
   static Clock SteadyClock();
 
  private:
-  void Send(RunProgress& progress);  // under m_mutex
+  void Stamp(RunProgress& progress) const;  // the part done and the times; under m_mutex
+  void Send(RunProgress& progress);         // under m_mutex
   double Fraction() const;           // under m_mutex
 
   const Report m_report;
@@ -62,3 +66,7 @@ class RunProgressTracker {
   RunProgress m_state;
   std::map<int, double> m_inFlight;  // an ensemble's shots under way: the distance each has come
 };
+
+// A duration as every front end shows it: "0:07", "12:03", "1:02:03" (at
+// most 99:59:59); "--:--" for one not known (NaN, negative).
+std::string DurationText(double seconds);

@@ -20,6 +20,7 @@
 
 #include "modelwindow/CModelWindow.h"
 #include "modelwindow/ModelRunPanel.h"
+#include "modelwindow/ProgressBarText.h"
 #include "modelwindow/RunDocument.h"
 #include "modelwindow/RunFileEditor.h"
 #include "modelwindow/RunFileForm.h"
@@ -135,6 +136,10 @@ TEST_F(ModelRunTest, ARunToTheEndShowsTheRunLayersTracesLiveAndAtTheEnd) {
   EXPECT_EQ(run.CurrentPhase(), ModelRunController::Phase::finished);
   // The traces the run layer handed over are the direct call's.
   const ModelResults& made = run.Traces().results;
+  // Its progress, frozen at the end: the whole fibre, the run's own step counts.
+  EXPECT_EQ(run.Progress().fraction, 1.0);
+  EXPECT_EQ(run.Progress().steps, made.stats.steps);
+  EXPECT_EQ(run.Progress().rejected, made.stats.rejected);
   ASSERT_EQ(made.fields.size(), direct.fields.size());
   for (std::size_t t = 0; t < made.fields.size(); ++t) {
     ASSERT_EQ(made.fields[t].size(), direct.fields[t].size());
@@ -264,7 +269,7 @@ TEST_F(ModelRunTest, AnEnsembleShowsItsShotsThenShotZerosTraces) {
   MessageRecorder messages;
   window->OnCommand(res::kCommandRunModel);
   EXPECT_EQ(run.Progress().shots, 3);
-  EXPECT_NE(ProgressText(run.Progress()).find("of 3 shots"), std::string::npos);
+  EXPECT_NE(ProgressBarText(run.Progress()).find("of 3 shots"), std::string::npos);
   WaitForTheEnd(run);
   EXPECT_TRUE(messages.Messages().empty());
   ASSERT_EQ(run.CurrentPhase(), ModelRunController::Phase::finished);
@@ -416,8 +421,6 @@ TEST_F(ModelRunTest, LiveTracesFillTheMapsAsTheFinishedRunDoes) {
     EXPECT_EQ(traces[t].index, static_cast<int>(t));
     AddLiveTrace(shown, grid, traces[t]);
   }
-  EXPECT_EQ(live.Figures().steps, results.stats.steps);
-  EXPECT_EQ(live.Figures().z, run.fibre.length);
   FinishedRunDocument(finished, TracesOfModelRun(results), run.fibre.length, false);
   ASSERT_EQ(shown.TraceCount(), finished.TraceCount());
   EXPECT_TRUE(SameBits(shown.spectrum.abscissa, finished.spectrum.abscissa));
@@ -580,56 +583,29 @@ TEST_F(ModelRunTest, ARunFilesWindowOpensWithinTheScreen) {
   EXPECT_TRUE(window->Form()->ScalesBeside());
 }
 
-TEST(RunProgressText, FractionRemainingTimeAndLine) {
-  struct Case {
-    RunProgress progress;
-    double fraction;
-    double remaining;  // negative: none
-  };
-  const auto shot = [](double z, double elapsed) {
-    RunProgress p;
-    p.z = z;
-    p.length = 0.15;
-    p.elapsed = elapsed;
-    return p;
-  };
-  const auto ensemble = [](int done, int inFlight, double z, double elapsed) {
-    RunProgress p;
-    p.shots = 10;
-    p.shotsDone = done;
-    p.shotsInFlight = inFlight;
-    p.z = z;
-    p.length = 2.0;
-    p.elapsed = elapsed;
-    return p;
-  };
-  const std::vector<Case> cases = {
-      {shot(0.0, 0.0), 0.0, -1},          // not begun: no estimate
-      {shot(0.05, 2.0), 1.0 / 3, 4.0},    // a third in 2 s: 4 s left
-      {shot(0.15, 6.0), 1.0, 0.0},
-      {shot(0.2, 6.0), 1.0, 0.0},         // a last step's rounding past the end
-      {ensemble(0, 4, 1.0, 5.0), 0.2, 20.0},  // four shots half way
-      {ensemble(8, 4, 1.0, 9.0), 0.9, 1.0},   // two left, each half way
-      {ensemble(10, 4, 1.0, 9.0), 1.0, 0.0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(ProgressFraction(c.progress), c.fraction, 1e-12);
-    const auto left = RemainingSeconds(c.progress);
-    EXPECT_EQ(left.has_value(), c.remaining >= 0);
-    if (left) {
-      EXPECT_NEAR(*left, c.remaining, 1e-9);
-    }
-  }
-  EXPECT_EQ(DurationText(7.4), "0:07");
-  EXPECT_EQ(DurationText(723), "12:03");
-  EXPECT_EQ(DurationText(3723), "1:02:03");
-  RunProgress line = shot(0.05, 2.0);
+// The bar's line from the run layer's progress: a single run's distance and
+// steps, an ensemble's shots, the time left only while the run goes and once
+// it can be told.
+TEST(ProgressBarText, TellsDistanceStepsShotsAndTheTimes) {
+  RunProgress line;
+  line.z = 0.05;
+  line.length = 0.15;
   line.steps = 1234;
   line.rejected = 12;
-  EXPECT_EQ(ProgressText(line), "0.05 of 0.15 m, 1234 steps, 12 rejected, 0:02 elapsed, about 0:04 left");
-  EXPECT_EQ(ProgressText(ensemble(8, 4, 1.0, 9.0)), "8 of 10 shots, 0:09 elapsed, about 0:01 left");
+  line.elapsedSeconds = 2.0;
+  line.remainingSeconds = 4.0;
+  EXPECT_EQ(ProgressBarText(line), "0.05 of 0.15 m, 1234 steps, 12 rejected, 0:02 elapsed, about 0:04 left");
   // A run that has ended (stopped, failed) has no time left.
-  EXPECT_EQ(ProgressText(line, false), "0.05 of 0.15 m, 1234 steps, 12 rejected, 0:02 elapsed");
+  EXPECT_EQ(ProgressBarText(line, false), "0.05 of 0.15 m, 1234 steps, 12 rejected, 0:02 elapsed");
+  RunProgress begun;  // nothing done yet: no estimate
+  begun.length = 0.15;
+  EXPECT_EQ(ProgressBarText(begun), "0 of 0.15 m, 0 steps, 0 rejected, 0:00 elapsed");
+  RunProgress ensemble;
+  ensemble.shots = 10;
+  ensemble.shotsDone = 8;
+  ensemble.elapsedSeconds = 9.0;
+  ensemble.remainingSeconds = 1.0;
+  EXPECT_EQ(ProgressBarText(ensemble), "8 of 10 shots, 0:09 elapsed, about 0:01 left");
 }
 
 }  // namespace

@@ -30,8 +30,19 @@ TEST(RunProgress, TheTimeLeftFollowsThePartDone) {
   single.TracesDone(6);  // half the traces after the first
   EXPECT_DOUBLE_EQ(seen.back().fraction, 0.5);
   EXPECT_DOUBLE_EQ(seen.back().remainingSeconds, 4);
+  // Asked between reports, the state is the last one's, its times as of now.
+  now = 58;
+  const RunProgress asked = single.Current();
+  EXPECT_DOUBLE_EQ(asked.fraction, 0.5);
+  EXPECT_DOUBLE_EQ(asked.elapsedSeconds, 8);
+  EXPECT_DOUBLE_EQ(asked.remainingSeconds, 8);
+  EXPECT_EQ(asked.steps, 30);
+  single.Step(0, 2.0001, stats, 0.01);  // a last step's rounding past the end
+  EXPECT_DOUBLE_EQ(seen.back().fraction, 1);
+  EXPECT_DOUBLE_EQ(seen.back().remainingSeconds, 0);
 
   // An ensemble: the shots done and the distance of those in flight, over the shots.
+  now = 54;
   RunProgressTracker shots("", 4, 11, 2.0, [&](const RunProgress& p) { seen.push_back(p); }, [&] { return now; });
   now = 60;
   shots.Step(0, 1.0, stats, 0.01);
@@ -43,6 +54,16 @@ TEST(RunProgress, TheTimeLeftFollowsThePartDone) {
   EXPECT_EQ(seen.back().shotsDone, 1);
   EXPECT_DOUBLE_EQ(seen.back().elapsedSeconds, 6);
   EXPECT_DOUBLE_EQ(seen.back().remainingSeconds, 6 * (1 - 1.25 / 4) / (1.25 / 4));
+}
+
+TEST(RunProgress, DurationsAreToldAsEveryFrontEndShowsThem) {
+  EXPECT_EQ(DurationText(0), "0:00");
+  EXPECT_EQ(DurationText(7.4), "0:07");
+  EXPECT_EQ(DurationText(723), "12:03");
+  EXPECT_EQ(DurationText(3723), "1:02:03");
+  EXPECT_EQ(DurationText(1e9), "99:59:59");
+  EXPECT_EQ(DurationText(std::nan("")), "--:--");  // no estimate yet
+  EXPECT_EQ(DurationText(-1), "--:--");
 }
 
 }  // namespace
