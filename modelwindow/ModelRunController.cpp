@@ -22,6 +22,7 @@
 #include "run/CarrierDispersion.h"
 #include "run/EngineRoute.h"
 #include "run/KeptBytes.h"
+#include "run/RunFileRun.h"
 #include "run/TracesOfRun.h"
 
 namespace {
@@ -105,12 +106,8 @@ std::optional<std::string> ModelRunController::Start() {
   const std::string& name = m_document.name;
   // The refusals zova-run makes before a run, in its words.
   if (const auto error = PulseTableBeyondWindow(*run)) return *error;
-  std::string why;
   auto job = std::make_shared<Job>();
-  job->engineCase = AsEngineCase(*run, &why);
-  if (!job->engineCase && run->method.integrator == Integrator::splitStep)
-    return name + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
-           "; use \"adaptive\" or \"rk4ip\"";
+  if (const auto refusal = ChooseRunFileRoute(*run, name, job->engineCase)) return *refusal;
   // The program's own model goes through its engine, with a parameter file's checks.
   if (job->engineCase)
     if (const auto refusal = PrepareEngineRun(*job->engineCase, true, job->values)) return name + ": " + refusal->text;

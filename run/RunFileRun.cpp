@@ -238,6 +238,16 @@ RunFileStatus RunOnGeneralModel(const RunDescription& run, const RunFileChoices&
 
 }  // namespace
 
+std::optional<std::string> ChooseRunFileRoute(const RunDescription& run, const std::string& name,
+                                              std::optional<EngineCase>& engineCase) {
+  std::string why;
+  engineCase = AsEngineCase(run, &why);
+  if (run.method.integrator == Integrator::splitStep && !engineCase)
+    return name + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
+           "; use \"adaptive\" or \"rk4ip\"";
+  return std::nullopt;
+}
+
 RunFileStatus RunRunFile(const RunDescription& run, const RunFileChoices& choices, const RunFileObserver& observer,
                          RunFileRun& out) {
   const std::string& name = run.path;
@@ -271,11 +281,8 @@ RunFileStatus RunRunFile(const RunDescription& run, const RunFileChoices& choice
       out.error = *error;
       return RunFileStatus::badInput;
     }
-  std::string why;
-  out.engineCase = AsEngineCase(run, &why);
-  if (run.method.integrator == Integrator::splitStep && !out.engineCase) {
-    out.error = name + ": [method] integrator = \"split-step\" is the program's own model, which has no " + why +
-                "; use \"adaptive\" or \"rk4ip\"";
+  if (auto refusal = ChooseRunFileRoute(run, name, out.engineCase)) {
+    out.error = std::move(*refusal);
     return RunFileStatus::badInput;
   }
 

@@ -103,6 +103,13 @@ struct RunFileObserver {
   std::function<void(const RunFileRun&)> tracesReady;
 };
 
+// The route of a run file: the program's own engine where it can run the
+// case (engineCase set), else the general model; the refusal, named by name,
+// when the file asks for the program's own model (integrator = "split-step")
+// and the engine cannot run it.
+std::optional<std::string> ChooseRunFileRoute(const RunDescription& run, const std::string& name,
+                                              std::optional<EngineCase>& engineCase);
+
 // Runs `run` (as read, its path the name messages give it) with the front
 // end's choices into `out`.
 RunFileStatus RunRunFile(const RunDescription& run, const RunFileChoices& choices, const RunFileObserver& observer,
